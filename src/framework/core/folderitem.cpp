@@ -1,0 +1,227 @@
+#include "framework/core/folderitem.h"
+
+#include "framework/core/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace fw {
+
+Result Result::fromErrno(int code, const QString& what) {
+    return failure(code, what + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(code)));
+}
+
+namespace {
+
+QString& preferencesOverride() {
+    static QString path;
+    return path;
+}
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+bool lstatOf(const QString& path, struct stat& st) {
+    return ::lstat(encoded(path).constData(), &st) == 0;
+}
+
+QString xattr(const QString& path, const char* name) {
+    char buffer[64];
+    const ssize_t n = ::lgetxattr(encoded(path).constData(), name, buffer, sizeof buffer);
+    return n > 0 ? QString::fromLatin1(buffer, int(n)) : QString();
+}
+
+} // namespace
+
+void setPreferencesFolderOverride(const QString& path) { preferencesOverride() = path; }
+
+FolderItem::FolderItem(QString absolutePath) : path_(std::move(absolutePath)) {
+    while (path_.size() > 1 && path_.endsWith(u'/'))
+        path_.chop(1);
+}
+
+FolderItem FolderItem::preferencesFolder() {
+    if (!preferencesOverride().isEmpty())
+        return FolderItem(preferencesOverride());
+#ifdef Q_OS_MACOS
+    return FolderItem(QDir::homePath() + QStringLiteral("/Library/Preferences"));
+#else
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return FolderItem(xdg);
+    return FolderItem(QDir::homePath() + QStringLiteral("/.config"));
+#endif
+}
+
+QString FolderItem::name() const {
+    const qsizetype slash = path_.lastIndexOf(u'/');
+    return slash < 0 ? path_ : path_.mid(slash + 1);
+}
+
+FolderItem FolderItem::child(const QString& name) const {
+    if (isNull())
+        throw NilObjectException("child of a nil folder item");
+    return FolderItem(path_ == QStringLiteral("/") ? u'/' + name : path_ + u'/' + name);
+}
+
+FolderItem FolderItem::parent() const {
+    const qsizetype slash = path_.lastIndexOf(u'/');
+    if (slash < 0 || path_ == QStringLiteral("/"))
+        return {};
+    return FolderItem(slash == 0 ? QStringLiteral("/") : path_.left(slash));
+}
+
+bool FolderItem::exists() const {
+    struct stat st;
+    return !isNull() && lstatOf(path_, st);
+}
+
+bool FolderItem::isDirectory() const {
+    struct stat st;
+    return !isNull() && lstatOf(path_, st) && S_ISDIR(st.st_mode);
+}
+
+bool FolderItem::isRegularFile() const {
+    struct stat st;
+    return !isNull() && lstatOf(path_, st) && S_ISREG(st.st_mode);
+}
+
+bool FolderItem::isSymLink() const {
+    struct stat st;
+    return !isNull() && lstatOf(path_, st) && S_ISLNK(st.st_mode);
+}
+
+bool FolderItem::isVisible() const { return !name().startsWith(u'.'); }
+
+qint64 FolderItem::size() const {
+    struct stat st;
+    return !isNull() && lstatOf(path_, st) ? qint64(st.st_size) : 0;
+}
+
+QStringList FolderItem::entryNames() const {
+    QStringList names;
+    if (!isDirectory())
+        return names;
+    DIR* dir = ::opendir(encoded(path_).constData());
+    if (!dir)
+        return names;
+    std::vector<QByteArray> raw;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        raw.emplace_back(n);
+    }
+    ::closedir(dir);
+    std::sort(raw.begin(), raw.end());
+    names.reserve(qsizetype(raw.size()));
+    for (const QByteArray& n : raw)
+        names.append(QFile::decodeName(n));
+    return names;
+}
+
+int FolderItem::count() const { return int(entryNames().size()); }
+
+FolderItem FolderItem::item(int index) const {
+    const QStringList names = entryNames();
+    if (index < 1 || index > names.size())
+        throw OutOfBoundsException("folder item index out of bounds");
+    return child(names[index - 1]);
+}
+
+Result FolderItem::createAsFolder() const {
+    if (isNull())
+        return Result::failure(EINVAL, QStringLiteral("no folder given"));
+    if (::mkdir(encoded(path_).constData(), 0777) != 0)
+        return Result::fromErrno(errno, path_);
+    return Result::success();
+}
+
+Result FolderItem::remove() const {
+    if (isNull())
+        return Result::failure(EINVAL, QStringLiteral("no item given"));
+    const int rc = isDirectory() ? ::rmdir(encoded(path_).constData())
+                                 : ::unlink(encoded(path_).constData());
+    return rc == 0 ? Result::success() : Result::fromErrno(errno, path_);
+}
+
+std::optional<QString> FolderItem::readAllText(qint64 maxBytes) const {
+    if (!isRegularFile() || size() > maxBytes)
+        return std::nullopt;
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+Result FolderItem::writeTextAtomically(const QString& text) const {
+    if (isNull())
+        return Result::failure(EINVAL, QStringLiteral("no file given"));
+    if (isDirectory())
+        return Result::failure(EISDIR, path_ + QStringLiteral(": is a folder"));
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::failure(EIO, path_ + QStringLiteral(": ") + file.errorString());
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return Result::failure(EIO, path_ + QStringLiteral(": ") + file.errorString());
+    }
+    if (!file.commit())
+        return Result::failure(EIO, path_ + QStringLiteral(": ") + file.errorString());
+    return Result::success();
+}
+
+void FolderItem::setMacTypeAndCreator(const QString& type, const QString& creator) const {
+    const QByteArray p = encoded(path_);
+    const QByteArray t = type.toLatin1();
+    const QByteArray c = creator.toLatin1();
+    ::lsetxattr(p.constData(), "user.mac.type", t.constData(), size_t(t.size()), 0);
+    ::lsetxattr(p.constData(), "user.mac.creator", c.constData(), size_t(c.size()), 0);
+}
+
+QString FolderItem::macType() const { return xattr(path_, "user.mac.type"); }
+
+QString FolderItem::macCreator() const { return xattr(path_, "user.mac.creator"); }
+
+QDateTime FolderItem::creationDate() const {
+    struct statx stx;
+    if (::statx(AT_FDCWD, encoded(path_).constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_BTIME | STATX_CTIME, &stx) != 0)
+        return {};
+    const statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime;
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+}
+
+QDateTime FolderItem::modificationDate() const {
+    struct stat st;
+    if (!lstatOf(path_, st))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                          st.st_mtim.tv_nsec / 1000000);
+}
+
+Result FolderItem::setModificationDate(const QDateTime& when) const {
+    const qint64 ms = when.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long(ms % 1000) * 1000000;
+    if (::utimensat(AT_FDCWD, encoded(path_).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return Result::fromErrno(errno, path_);
+    return Result::success();
+}
+
+} // namespace fw

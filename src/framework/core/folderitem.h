@@ -1,0 +1,74 @@
+#pragma once
+
+#include "framework/core/result.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace fw {
+
+// A reference to an item of the file system by absolute path, whether or not
+// the item exists. Symbolic links are never followed: every test looks at the
+// link itself (lstat), as the program treats aliases as items of their own.
+class FolderItem {
+public:
+    FolderItem() = default;
+    explicit FolderItem(QString absolutePath);
+
+    // The user's Preferences folder: $XDG_CONFIG_HOME, else ~/.config
+    // (~/Library/Preferences on macOS). Tests point it elsewhere.
+    static FolderItem preferencesFolder();
+
+    bool isNull() const { return path_.isEmpty(); }
+    const QString& path() const { return path_; }
+    QString name() const;
+    FolderItem child(const QString& name) const;
+    FolderItem parent() const;
+
+    bool exists() const;
+    bool isDirectory() const;   // a real folder, not a link to one
+    bool isRegularFile() const; // a real file, not a link to one
+    bool isSymLink() const;
+    bool isVisible() const;     // its name does not begin with "."
+    qint64 size() const;
+
+    // The folder's entries sorted by name (byte order), "." and ".." left out.
+    QStringList entryNames() const;
+    int count() const;
+    // Entry by 1-based index in name order; throws OutOfBoundsException.
+    FolderItem item(int index) const;
+
+    Result createAsFolder() const;
+    // Removes a file, a link, or an empty folder.
+    Result remove() const;
+
+    // Reads the whole file as UTF-8 text. Only regular files of at most
+    // maxBytes are read; anything else is an error.
+    std::optional<QString> readAllText(qint64 maxBytes = 64 * 1024 * 1024) const;
+    // Writes the text as UTF-8 through a temporary file that replaces the
+    // old one only once everything is on disk.
+    Result writeTextAtomically(const QString& text) const;
+
+    // The old platform's four-character type and creator codes, kept in user
+    // extended attributes. Setting them is best effort: file systems without
+    // user attributes are skipped silently.
+    void setMacTypeAndCreator(const QString& type, const QString& creator) const;
+    QString macType() const;
+    QString macCreator() const;
+
+    // Birth time where the file system records it, else the change time.
+    QDateTime creationDate() const;
+    QDateTime modificationDate() const;
+    Result setModificationDate(const QDateTime& when) const;
+
+private:
+    QString path_;
+};
+
+// Test hook: points preferencesFolder() at another folder (empty to reset).
+void setPreferencesFolderOverride(const QString& path);
+
+} // namespace fw

@@ -1,0 +1,54 @@
+#include "framework/core/plist.h"
+
+namespace fw {
+
+namespace {
+
+void appendEscaped(QString& out, const QString& text) {
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'\r': out += QLatin1String("&#13;"); break;
+        default: out += c;
+        }
+    }
+}
+
+} // namespace
+
+QString plistText(const PlistPairs& pairs) {
+    QString out;
+    out.reserve(256 + qsizetype(pairs.size()) * 48);
+    out += QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                         "<plist version=\"1.0\">\n"
+                         "<dict>");
+    for (const auto& [key, value] : pairs) {
+        out += QLatin1String("<key>");
+        appendEscaped(out, key);
+        out += QLatin1String("</key>");
+        if (value.isEmpty()) {
+            out += QLatin1String("<string/>");
+        } else {
+            out += QLatin1String("<string>");
+            appendEscaped(out, value);
+            out += QLatin1String("</string>");
+        }
+    }
+    out += QLatin1String("</dict></plist>");
+    return out;
+}
+
+Result writePlist(const FolderItem& file, const PlistPairs& pairs) {
+    if (file.isNull())
+        return Result::success();
+    Result written = file.writeTextAtomically(plistText(pairs));
+    if (written)
+        file.setMacTypeAndCreator(QStringLiteral("TEXT"), QStringLiteral("dARA"));
+    return written;
+}
+
+} // namespace fw

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/core/folderitem.h"
+#include "framework/core/result.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+using PlistPairs = std::vector<std::pair<QString, QString>>;
+
+// The text of an XML property list whose dict holds the given key and string
+// pairs, in the given order:
+//
+//   <?xml version="1.0" encoding="UTF-8"?>\n
+//   <!DOCTYPE plist PUBLIC "-//Apple Computer//DTD PLIST 1.0//EN"
+//     "http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n
+//   <plist version="1.0">\n
+//   <dict><key>K</key><string>V</string>...</dict></plist>
+//
+// (the DOCTYPE on one line). An empty value is written as <string/>. Values
+// are escaped so that every text reads back unchanged: "&", "<", ">" as
+// entities, a carriage return as &#13; (a parser would turn a bare one into a
+// line feed).
+QString plistText(const PlistPairs& pairs);
+
+// Writes plistText(pairs) to the file atomically and marks it with the type
+// "TEXT" and creator "dARA". A null item writes nothing and succeeds, as the
+// program's writers without a file reference do.
+Result writePlist(const FolderItem& file, const PlistPairs& pairs);
+
+} // namespace fw

@@ -1,0 +1,160 @@
+#include "framework/core/strings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace fw {
+
+int Len(const QString& s) { return int(s.size()); }
+
+QString Left(const QString& s, int n) { return n <= 0 ? QString() : s.left(n); }
+
+QString Right(const QString& s, int n) { return n <= 0 ? QString() : s.right(n); }
+
+QString Mid(const QString& s, int start) { return Mid(s, start, -1); }
+
+QString Mid(const QString& s, int start, int length) {
+    if (start < 1)
+        start = 1;
+    if (start > s.size() || length == 0)
+        return {};
+    return length < 0 ? s.mid(start - 1) : s.mid(start - 1, length);
+}
+
+int InStr(int start, const QString& s, const QString& find) {
+    if (start < 1)
+        start = 1;
+    if (start > s.size() + 1)
+        return 0;
+    if (find.isEmpty())
+        return start;
+    const qsizetype at = s.indexOf(find, start - 1, Qt::CaseSensitive);
+    return at < 0 ? 0 : int(at) + 1;
+}
+
+int InStr(const QString& s, const QString& find) { return InStr(1, s, find); }
+
+QString Replace(const QString& s, const QString& find, const QString& replacement) {
+    if (find.isEmpty())
+        return s;
+    const qsizetype at = s.indexOf(find, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return s;
+    QString out = s;
+    out.replace(at, find.size(), replacement);
+    return out;
+}
+
+QString ReplaceAll(const QString& s, const QString& find, const QString& replacement) {
+    if (find.isEmpty())
+        return s;
+    QString out = s;
+    return out.replace(find, replacement, Qt::CaseSensitive);
+}
+
+QString Uppercase(const QString& s) { return s.toUpper(); }
+
+QString Lowercase(const QString& s) { return s.toLower(); }
+
+QStringList Split(const QString& s, const QString& separator) {
+    if (separator.isEmpty())
+        return {s};
+    return s.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+} // namespace
+
+double Val(const QString& s) {
+    // Hand-written so that it reads like the original: no locale, no hex,
+    // no "inf" or "nan" words, stops at the first character that does not fit.
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && (s[i] == u' ' || s[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    long double mantissa = 0;
+    int exponent = 0;
+    bool anyDigit = false;
+    for (; i < n && isDigit(s[i]); ++i) {
+        anyDigit = true;
+        if (mantissa < 1e30L)
+            mantissa = mantissa * 10 + (s[i].unicode() - u'0');
+        else
+            ++exponent;
+    }
+    if (i < n && s[i] == u'.') {
+        ++i;
+        for (; i < n && isDigit(s[i]); ++i) {
+            anyDigit = true;
+            if (mantissa < 1e30L) {
+                mantissa = mantissa * 10 + (s[i].unicode() - u'0');
+                --exponent;
+            }
+        }
+    }
+    if (!anyDigit)
+        return 0;
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        bool expNegative = false;
+        if (j < n && (s[j] == u'+' || s[j] == u'-')) {
+            expNegative = s[j] == u'-';
+            ++j;
+        }
+        if (j < n && isDigit(s[j])) {
+            int e = 0;
+            for (; j < n && isDigit(s[j]); ++j)
+                e = e < 100000 ? e * 10 + (s[j].unicode() - u'0') : e;
+            exponent += expNegative ? -e : e;
+        }
+    }
+    long double value = mantissa * std::pow(10.0L, exponent);
+    const long double maxDouble = std::numeric_limits<double>::max();
+    if (value > maxDouble)
+        value = maxDouble;
+    return double(negative ? -value : value);
+}
+
+int32_t CInt32(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(v);
+}
+
+QString Str(int64_t v) { return QString::number(qlonglong(v)); }
+
+QString Str(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(qlonglong(v));
+    return QString::number(v, 'g', 7);
+}
+
+QString Format(double v, const QString& mask) {
+    const bool zerosOnly =
+        !mask.isEmpty() && std::all_of(mask.begin(), mask.end(), [](QChar c) { return c == u'0'; });
+    double rounded = std::isfinite(v) ? std::round(v) : 0.0;
+    rounded = std::clamp(rounded, -9.0e18, 9.0e18);
+    QString digits = QString::number(qlonglong(std::fabs(rounded)));
+    if (zerosOnly && digits.size() < mask.size())
+        digits = QString(mask.size() - digits.size(), u'0') + digits;
+    return rounded < 0 ? QStringLiteral("-") + digits : digits;
+}
+
+int32_t WrapAdd(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) + uint32_t(b));
+}
+
+} // namespace fw

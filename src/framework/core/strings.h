@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// Text functions with the semantics the program was written against:
+// positions count from 1, lengths count characters (UTF-16 code units, as
+// QString does), and every comparison and replacement is literal and
+// case-sensitive.
+namespace fw {
+
+int Len(const QString& s);
+// The first n characters; n <= 0 gives "", n past the end gives all of s.
+QString Left(const QString& s, int n);
+// The last n characters; n <= 0 gives "", n past the end gives all of s.
+QString Right(const QString& s, int n);
+// From 1-based position start to the end. A start below 1 counts as 1.
+QString Mid(const QString& s, int start);
+// length characters from 1-based position start; a negative length means
+// "to the end", zero gives "".
+QString Mid(const QString& s, int start, int length);
+// 1-based position of find in s at or after start, 0 when absent. An empty
+// find is found at start (when start lies within s or just past it).
+int InStr(int start, const QString& s, const QString& find);
+int InStr(const QString& s, const QString& find);
+// Replace the first / every occurrence of find by replacement. An empty find
+// changes nothing.
+QString Replace(const QString& s, const QString& find, const QString& replacement);
+QString ReplaceAll(const QString& s, const QString& find, const QString& replacement);
+QString Uppercase(const QString& s);
+QString Lowercase(const QString& s);
+// Splits on every occurrence of the separator; an empty text gives one empty field.
+QStringList Split(const QString& s, const QString& separator);
+
+// The leading decimal number of s: leading blanks skipped, an optional sign,
+// digits with an optional fraction and exponent. Anything unreadable gives 0;
+// trailing letters are ignored. Huge values saturate to +/- infinity-free
+// limits of double (they stay finite).
+double Val(const QString& s);
+// Conversion to a signed 32-bit integer as the program's Integer type does:
+// truncated toward zero, saturating at the limits, NaN gives 0.
+int32_t CInt32(double v);
+// Decimal text of an integer: "-" for negatives, no grouping, no plus sign.
+QString Str(int64_t v);
+// Decimal text of a real: integral values without a fraction ("420"),
+// others with up to 7 significant decimals ("420.5").
+QString Str(double v);
+// Decimal text of v rounded to an integer, at least as many digits as the
+// mask has "0" characters ("00": 7 -> "07", 123 -> "123", -5 -> "-05"). A
+// mask that is empty or holds anything but "0" formats as plain decimal.
+QString Format(double v, const QString& mask);
+
+// Signed 32-bit arithmetic that wraps like the original machine integer,
+// without undefined behaviour.
+int32_t WrapAdd(int32_t a, int32_t b);
+
+} // namespace fw

@@ -1,0 +1,69 @@
+#include "shell/preferencefiles.h"
+
+#include "shell/presetformat.h"
+
+#include "framework/core/plist.h"
+
+namespace PreferenceFiles {
+
+fw::FolderItem presetsFolder() { return fw::FolderItem::preferencesFolder().child(PresetsFolderName); }
+
+fw::FolderItem statusFile() { return fw::FolderItem::preferencesFolder().child(StatusFileName); }
+
+fw::FolderItem tempFolder() { return presetsFolder().child(TempFolderName); }
+
+fw::FolderItem presetFile(const QString& presetName) {
+    return presetsFolder().child(presetName + PresetExtension);
+}
+
+fw::Result FirstSet() { return fw::writePlist(presetFile(DefaultPresetName), factoryPresetPairs()); }
+
+fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
+                       const QString& winPosTop) {
+    return fw::writePlist(statusFile(), {{QStringLiteral("PresetStatus"), presetStatus},
+                                         {QStringLiteral("WinPosLeft"), winPosLeft},
+                                         {QStringLiteral("WinPosTop"), winPosTop}});
+}
+
+fw::Result ensureAtStartUp() {
+    const fw::FolderItem preferences = fw::FolderItem::preferencesFolder();
+    if (!preferences.exists()) {
+        // A brand-new account may not have its Preferences folder yet.
+        if (fw::Result made = preferences.createAsFolder(); !made)
+            return made;
+    }
+    if (!statusFile().exists()) {
+        if (fw::Result written = FirstStatus(QStringLiteral("0"), QString(), QString()); !written)
+            return written;
+    }
+    const fw::FolderItem folder = presetsFolder();
+    if (!folder.exists()) {
+        if (fw::Result made = folder.createAsFolder(); !made)
+            return made;
+        if (fw::Result made = tempFolder().createAsFolder(); !made)
+            return made;
+        return FirstSet();
+    }
+    return fw::Result::success();
+}
+
+QStringList PresetScan(ScanFor purpose) { return PresetScan(presetsFolder(), purpose); }
+
+QStringList PresetScan(const fw::FolderItem& folder, ScanFor purpose) {
+    QStringList names;
+    for (const QString& name : folder.entryNames()) {
+        if (name.startsWith(u'.') || !name.endsWith(PresetExtension))
+            continue;
+        // "Visible" is the leading-dot test again on Linux; kept as its own
+        // step so the rule reads as the program has always applied it.
+        if (!folder.child(name).isVisible())
+            continue;
+        const QString preset = name.left(name.size() - PresetExtension.size());
+        if (purpose == ScanFor::PresetManager && preset == DefaultPresetName)
+            continue;
+        names.append(preset);
+    }
+    return names;
+}
+
+} // namespace PreferenceFiles

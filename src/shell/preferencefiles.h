@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/core/folderitem.h"
+#include "framework/core/result.h"
+
+#include <QString>
+#include <QStringList>
+
+// Where the program keeps its files, and the writers and listing rule of the
+// presets folder. All of it lives under the user's Preferences folder.
+namespace PreferenceFiles {
+
+inline const QString PresetsFolderName = QStringLiteral("com.Quindle.Presets");
+inline const QString StatusFileName = QStringLiteral("com.Quindle.plist");
+inline const QString TempFolderName = QStringLiteral(".TempFolder");
+inline const QString DefaultPresetName = QStringLiteral("Default Set");
+inline const QString PresetExtension = QStringLiteral(".plist");
+
+fw::FolderItem presetsFolder();
+fw::FolderItem statusFile();
+fw::FolderItem tempFolder();
+// The preset file that a row text of a presets list names.
+fw::FolderItem presetFile(const QString& presetName);
+
+// Writes the factory default preset "Default Set.plist", replacing it.
+fw::Result FirstSet();
+// Writes the status file with the three values, replacing it.
+fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
+                       const QString& winPosTop);
+
+// The start-up duty: a missing status file is written with the first-start
+// values; a missing presets folder is created with ".TempFolder" and the
+// factory default preset. Anything else that is missing is left alone.
+fw::Result ensureAtStartUp();
+
+enum class ScanFor { PresetsMenu, PresetManager };
+// The presets in the folder, in its listing order: names not beginning with
+// ".", visible, ending in ".plist" (case-sensitive), without that ending. The
+// preset manager's list leaves out "Default Set".
+QStringList PresetScan(ScanFor purpose = ScanFor::PresetsMenu);
+QStringList PresetScan(const fw::FolderItem& folder, ScanFor purpose);
+
+} // namespace PreferenceFiles

@@ -1,0 +1,109 @@
+#include "framework/core/errors.h"
+#include "framework/core/folderitem.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <unistd.h>
+
+using fw::FolderItem;
+
+class FolderItemTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FolderItem root{dir.path()};
+
+    void touch(const QString& name) { ASSERT_TRUE(writeBytes(dir.filePath(name), "x")); }
+};
+
+TEST_F(FolderItemTest, ListsEntriesInNameOrderWithoutFollowingLinks) {
+    touch("b.txt");
+    touch("a.txt");
+    touch(".hidden");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("c"));
+    ASSERT_EQ(::symlink(dir.path().toUtf8().constData(), dir.filePath("link").toUtf8().constData()), 0);
+
+    EXPECT_EQ(root.entryNames(), QStringList({".hidden", "a.txt", "b.txt", "c", "link"}));
+    EXPECT_EQ(root.count(), 5);
+    EXPECT_EQ(root.item(2).name(), "a.txt");
+    EXPECT_THROW(root.item(6), fw::OutOfBoundsException);
+    EXPECT_THROW(root.item(0), fw::OutOfBoundsException);
+
+    const FolderItem link = root.child("link");
+    EXPECT_TRUE(link.exists());
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_FALSE(link.isDirectory()) << "a link to a folder is not a folder";
+    EXPECT_TRUE(link.entryNames().isEmpty()) << "a link is never walked into";
+    EXPECT_TRUE(root.child("c").isDirectory());
+    EXPECT_FALSE(root.child(".hidden").isVisible());
+    EXPECT_TRUE(root.child("a.txt").isVisible());
+}
+
+TEST_F(FolderItemTest, ParentAndChildRoundTrip) {
+    const FolderItem file = root.child("x").child("y.txt");
+    EXPECT_EQ(file.name(), "y.txt");
+    EXPECT_EQ(file.parent().parent().path(), root.path());
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(FolderItem("/").parent().path(), "");
+    EXPECT_THROW(FolderItem().child("a"), fw::NilObjectException);
+}
+
+TEST_F(FolderItemTest, WritesAtomicallyAndReadsBack) {
+    const FolderItem file = root.child("t.txt");
+    ASSERT_TRUE(file.writeTextAtomically(QString::fromUtf8("Grüße\r\n")).ok);
+    EXPECT_EQ(file.readAllText().value(), QString::fromUtf8("Grüße\r\n"));
+    ASSERT_TRUE(file.writeTextAtomically("second").ok);
+    EXPECT_EQ(file.readAllText().value(), "second");
+}
+
+TEST_F(FolderItemTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+    const FolderItem file = root.child("keep.txt");
+    ASSERT_TRUE(file.writeTextAtomically("old").ok);
+    const FolderItem missingFolder = root.child("nope").child("f.txt");
+    EXPECT_FALSE(missingFolder.writeTextAtomically("x").ok);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    EXPECT_FALSE(root.child("folder").writeTextAtomically("x").ok) << "a folder is never replaced";
+    EXPECT_TRUE(root.child("folder").isDirectory());
+    EXPECT_EQ(file.readAllText().value(), "old");
+}
+
+TEST_F(FolderItemTest, ReadsOnlyRegularFilesOfSaneSize) {
+    touch("small");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    EXPECT_TRUE(root.child("small").readAllText().has_value());
+    EXPECT_FALSE(root.child("sub").readAllText().has_value());
+    EXPECT_FALSE(root.child("missing").readAllText().has_value());
+    EXPECT_FALSE(root.child("small").readAllText(0).has_value());
+}
+
+TEST_F(FolderItemTest, CreatesAndRemovesFolders) {
+    const FolderItem sub = root.child("new");
+    ASSERT_TRUE(sub.createAsFolder().ok);
+    EXPECT_FALSE(sub.createAsFolder().ok);
+    EXPECT_TRUE(sub.remove().ok);
+    EXPECT_FALSE(sub.exists());
+    EXPECT_FALSE(sub.remove().ok);
+}
+
+TEST_F(FolderItemTest, ModificationDateCanBeSet) {
+    touch("d");
+    const FolderItem file = root.child("d");
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1000000000);
+    ASSERT_TRUE(file.setModificationDate(when).ok);
+    EXPECT_EQ(file.modificationDate(), when);
+    EXPECT_TRUE(file.creationDate().isValid());
+}
+
+TEST(PreferencesFolder, FollowsTheOverrideThenXdgConfigHome) {
+    {
+        TempPreferences prefs;
+        EXPECT_EQ(FolderItem::preferencesFolder().path(), FolderItem(prefs.path()).path());
+    }
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/quindle-xdg");
+    EXPECT_EQ(FolderItem::preferencesFolder().path(), "/tmp/quindle-xdg");
+    qputenv("XDG_CONFIG_HOME", "relative/path");
+    EXPECT_EQ(FolderItem::preferencesFolder().path(), QDir::homePath() + "/.config");
+    qputenv("XDG_CONFIG_HOME", old);
+}

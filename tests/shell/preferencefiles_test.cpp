@@ -1,0 +1,245 @@
+#include "shell/preferencefiles.h"
+#include "shell/presetformat.h"
+#include "support/testenv.h"
+
+#include "framework/core/xmldocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <sys/xattr.h>
+
+namespace {
+
+const char* const PlistHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+
+const char* const FactoryDict =
+    "<dict>"
+    "<key>PrefTabIDX</key><string>0</string>"
+    "<key>RenameMenuIDX</key><string>0</string>"
+    "<key>NameNummer</key><string>1</string>"
+    "<key>NameNummerFormat</key><string>00</string>"
+    "<key>NameIncrement</key><string>1</string>"
+    "<key>NamePrefix</key><string/>"
+    "<key>NameSuffix</key><string/>"
+    "<key>PDSepIDX</key><string>3</string>"
+    "<key>PDSep</key><string>-</string>"
+    "<key>PPSepIDX</key><string>0</string>"
+    "<key>PPSep</key><string>_</string>"
+    "<key>SDSepIDX</key><string>3</string>"
+    "<key>SDSep</key><string>-</string>"
+    "<key>SSSepIDX</key><string>0</string>"
+    "<key>SSSep</key><string>_</string>"
+    "<key>PreAddA</key><string>False</string>"
+    "<key>SufAddA</key><string>False</string>"
+    "<key>MenuPrefixIDX</key><string>0</string>"
+    "<key>MenuSuffixIDX</key><string>0</string>"
+    "<key>NameLastIndex</key><string>False</string>"
+    "<key>NameLastIndexValue</key><string>1</string>"
+    "<key>NameFind</key><string/>"
+    "<key>NameReplace</key><string/>"
+    "<key>FileEXT</key><string/>"
+    "<key>TruncateP</key><string/>"
+    "<key>RomNameNr</key><string>1</string>"
+    "<key>RomNameInc</key><string>1</string>"
+    "<key>RomNamePre</key><string/>"
+    "<key>RomNameSuf</key><string/>"
+    "<key>RomAddPre</key><string/>"
+    "<key>RomAddPreSep</key><string/>"
+    "<key>RomAddSuf</key><string/>"
+    "<key>RomAddSufSep</key><string/>"
+    "<key>AddAtPosi</key><string>0</string>"
+    "<key>AddAtPosiText</key><string>###</string>"
+    "<key>DefaultTargetFolder</key><string/>"
+    "<key>UseCopyFile</key><string>False</string>"
+    "<key>UseMoveFile</key><string>False</string>"
+    "<key>AddFiles</key><string>False</string>"
+    "<key>SubFolder</key><string>False</string>"
+    "<key>OFDate</key><string>False</string>"
+    "<key>QuitAfterJob</key><string>False</string>"
+    "<key>RandomRangeU_</key><string>1</string>"
+    "<key>RandomRangeO_</key><string>999</string>"
+    "<key>RandomPrefix_</key><string/>"
+    "<key>RandomSuffix_</key><string/>"
+    "<key>ImportFileListSep_</key><string>0</string>"
+    "<key>ImportFileListPath_</key><string>No Name List File</string>"
+    "</dict></plist>";
+
+bool userXattrsWork(const QString& folder) {
+    const QByteArray probe = (folder + "/.xattr-probe").toUtf8();
+    if (!writeBytes(probe, ""))
+        return false;
+    const bool ok = ::setxattr(probe.constData(), "user.probe", "1", 1, 0) == 0;
+    QFile::remove(QString::fromUtf8(probe));
+    return ok;
+}
+
+// The key texts and value texts of a plist's dict, as the readers see them.
+fw::PlistPairs readPairs(const QString& path) {
+    const auto doc = fw::XmlDocument::parse(QString::fromUtf8(readBytes(path)));
+    fw::PlistPairs pairs;
+    if (!doc || !doc->root().firstElementChild())
+        return pairs;
+    const fw::XmlNode& dict = *doc->root().firstElementChild();
+    for (int i = 0; i + 1 < dict.childCount(); i += 2)
+        pairs.emplace_back(dict.child(i).firstChildValue(), dict.child(i + 1).firstChildValue());
+    return pairs;
+}
+
+} // namespace
+
+TEST(FirstStart, WritesTheFactoryPresetAndStatusFileExactly) {
+    TempPreferences prefs;
+    ASSERT_TRUE(PreferenceFiles::ensureAtStartUp().ok);
+
+    const QString presets = prefs.path() + "/com.Quindle.Presets";
+    EXPECT_TRUE(QFileInfo(presets + "/.TempFolder").isDir());
+    EXPECT_EQ(readBytes(presets + "/Default Set.plist"), QByteArray(PlistHead) + FactoryDict);
+    EXPECT_EQ(readBytes(prefs.path() + "/com.Quindle.plist"),
+              QByteArray(PlistHead) +
+                  "<dict><key>PresetStatus</key><string>0</string>"
+                  "<key>WinPosLeft</key><string/><key>WinPosTop</key><string/></dict></plist>");
+
+    if (userXattrsWork(prefs.path())) {
+        const fw::FolderItem preset(presets + "/Default Set.plist");
+        EXPECT_EQ(preset.macType(), "TEXT");
+        EXPECT_EQ(preset.macCreator(), "dARA");
+    }
+}
+
+TEST(FirstStart, OnlyWhatIsMissingAtTheTopIsCreated) {
+    TempPreferences prefs;
+    const QString presets = prefs.path() + "/com.Quindle.Presets";
+
+    // Status file present, presets folder missing: the folder is laid down, the status file kept.
+    ASSERT_TRUE(writeBytes(prefs.path() + "/com.Quindle.plist", "mine"));
+    ASSERT_TRUE(PreferenceFiles::ensureAtStartUp().ok);
+    EXPECT_EQ(readBytes(prefs.path() + "/com.Quindle.plist"), "mine");
+    EXPECT_TRUE(QFile::exists(presets + "/Default Set.plist"));
+
+    // Presets folder present but emptied: nothing inside it is recreated.
+    QDir(presets).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(presets));
+    QFile::remove(prefs.path() + "/com.Quindle.plist");
+    ASSERT_TRUE(PreferenceFiles::ensureAtStartUp().ok);
+    EXPECT_TRUE(QFile::exists(prefs.path() + "/com.Quindle.plist"));
+    EXPECT_FALSE(QFile::exists(presets + "/Default Set.plist"));
+    EXPECT_FALSE(QFile::exists(presets + "/.TempFolder"));
+}
+
+TEST(FirstStart, FactoryResetReplacesAChangedDefaultSet) {
+    TempPreferences prefs;
+    ASSERT_TRUE(PreferenceFiles::ensureAtStartUp().ok);
+    const QString file = prefs.path() + "/com.Quindle.Presets/Default Set.plist";
+    ASSERT_TRUE(writeBytes(file, "changed"));
+    ASSERT_TRUE(PreferenceFiles::FirstSet().ok);
+    EXPECT_EQ(readBytes(file), QByteArray(PlistHead) + FactoryDict);
+}
+
+TEST(StatusFile, WritesItsThreeValuesInOrderUnchanged) {
+    TempPreferences prefs;
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("2", "-100", "420.5").ok);
+    const fw::PlistPairs expected = {{"PresetStatus", "2"}, {"WinPosLeft", "-100"}, {"WinPosTop", "420.5"}};
+    EXPECT_EQ(readPairs(prefs.path() + "/com.Quindle.plist"), expected);
+}
+
+TEST(StatusFile, AFailedWriteIsReportedAndLeavesNoFile) {
+    TempPreferences prefs;
+    // A Preferences "folder" that is really a file: nothing can be written in it.
+    ASSERT_TRUE(writeBytes(prefs.path() + "/plain", "x"));
+    fw::setPreferencesFolderOverride(prefs.path() + "/plain");
+    EXPECT_FALSE(PreferenceFiles::FirstStatus("2", "", "").ok);
+    EXPECT_FALSE(PreferenceFiles::FirstSet().ok);
+    EXPECT_FALSE(PreferenceFiles::ensureAtStartUp().ok);
+    EXPECT_EQ(readBytes(prefs.path() + "/plain"), "x");
+}
+
+TEST(PresetFormat, TheTwoKeyOrdersHoldTheSameSettings) {
+    RenameSettings s;
+    for (const PresetKey& key : PresetKeyTable)
+        setPresetValueFromText(s, key, QString::fromLatin1(key.factoryValue));
+    s.NamePrefix = "Holiday & <Friends>";
+    s.NameFind = WhiteSpaceToken;
+    s.DefaultTargetFolder = "/home/u/Pictures/Out";
+
+    const fw::PlistPairs saveOrder = presetPairs(s, PresetKeyOrder::SaveOrder);
+    const fw::PlistPairs tableOrder = presetPairs(s, PresetKeyOrder::KeyTable);
+    ASSERT_EQ(saveOrder.size(), 48u);
+    EXPECT_EQ(saveOrder.front().first, "PrefTabIDX");
+    EXPECT_EQ(saveOrder[1].first, "RenameMenuIDX");
+    EXPECT_EQ(tableOrder[1].first, "PDSepIDX");
+
+    RenameSettings fromSave, fromTable;
+    for (const auto& [k, v] : saveOrder)
+        for (const PresetKey& key : PresetKeyTable)
+            if (k == key.key)
+                setPresetValueFromText(fromSave, key, v);
+    for (size_t i = 0; i < tableOrder.size(); ++i)
+        setPresetValueFromText(fromTable, PresetKeyTable[i], tableOrder[i].second);
+    EXPECT_EQ(fromSave, s);
+    EXPECT_EQ(fromTable, s);
+}
+
+TEST(PresetFormat, FactoryPresetUsesEveryKeyOnceAndBlanksThreeIntegers) {
+    const fw::PlistPairs pairs = factoryPresetPairs();
+    QSet<QString> keys;
+    for (const auto& [k, v] : pairs)
+        keys.insert(k);
+    EXPECT_EQ(keys.size(), 48);
+    int integers = 0, booleans = 0;
+    RenameSettings s;
+    for (const PresetKey& key : PresetKeyTable) {
+        integers += std::holds_alternative<int32_t RenameSettings::*>(key.member);
+        booleans += std::holds_alternative<bool RenameSettings::*>(key.member);
+    }
+    EXPECT_EQ(integers, 17);
+    EXPECT_EQ(booleans, 9);
+    // The factory leaves TruncateP, RomAddPre and RomAddSuf empty; written from
+    // settings they are "0".
+    setPresetValueFromText(s, PresetKeyTable[30], "");
+    EXPECT_EQ(presetValueText(s, PresetKeyTable[30]), "0");
+}
+
+TEST(PresetFormat, RoundTripsOddValuesThroughTheFile) {
+    TempPreferences prefs;
+    ASSERT_TRUE(QDir().mkpath(prefs.path() + "/com.Quindle.Presets"));
+    RenameSettings s;
+    s.NamePrefix = "A&B<C>";
+    s.NameFind = WhiteSpaceToken;
+    s.NameReplace = "  ";
+    s.RandomPrefix = "PHstring";
+    s.RandomSuffix = "PLACEHOLDER__End_PList";
+    s.AddAtPosText = "tab\there\rcr";
+    s.NameNummer = -3;
+    s.UseCopyFile = true;
+    const fw::FolderItem file = PreferenceFiles::presetFile("Odd");
+    ASSERT_TRUE(fw::writePlist(file, presetPairs(s, PresetKeyOrder::KeyTable)).ok);
+
+    const fw::PlistPairs read = readPairs(file.path());
+    ASSERT_EQ(read.size(), 48u);
+    RenameSettings back;
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].first, PresetKeyTable[i].key);
+        setPresetValueFromText(back, PresetKeyTable[i], read[i].second);
+    }
+    EXPECT_EQ(back, s);
+}
+
+TEST(PresetScan, ListsPresetsInFolderOrderByTheNameRules) {
+    TempPreferences prefs;
+    const QString presets = prefs.path() + "/com.Quindle.Presets";
+    ASSERT_TRUE(QDir().mkpath(presets + "/.TempFolder"));
+    ASSERT_TRUE(QDir().mkpath(presets + "/b.plist"));
+    for (const char* name : {".hidden.plist", "notes.txt", "Default Set.plist", "x.plist.plist",
+                             ".plist", "Upper.PLIST", "a.plist"})
+        ASSERT_TRUE(writeBytes(presets + "/" + name, ""));
+
+    EXPECT_EQ(PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu),
+              QStringList({"Default Set", "a", "b", "x.plist"}));
+    EXPECT_EQ(PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetManager),
+              QStringList({"a", "b", "x.plist"}));
+}
