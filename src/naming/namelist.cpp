@@ -1,0 +1,47 @@
+#include "naming/namelist.h"
+
+#include "framework/core/strings.h"
+
+namespace naming {
+
+const std::array<NameListSeparatorRow, NameListSeparatorCount> NameListSeparatorRows = {{
+    {"Comma separated list", u','},
+    {"Semicolon separated list", u';'},
+    {"Line separated list", u'\n'},
+    {"Tab separated list", u'\t'},
+}};
+
+QStringList nameListSeparatorCaptions() {
+    QStringList captions;
+    for (const NameListSeparatorRow& row : NameListSeparatorRows)
+        captions.append(QString::fromLatin1(row.caption));
+    return captions;
+}
+
+QString nameListSeparator(int32_t row) {
+    if (row < 0 || row >= NameListSeparatorCount)
+        return {};
+    return QString(NameListSeparatorRows[size_t(row)].separator);
+}
+
+QStringList splitNameList(const QString& content, int32_t separatorRow) {
+    // An empty file would otherwise give one empty name, and a job would then
+    // give a file an empty name.
+    if (content.isEmpty())
+        return {};
+    // A colon is the old platform's path separator, so names never hold one.
+    QString text = content;
+    text.replace(u':', u'-');
+    return fw::Split(text, nameListSeparator(separatorRow));
+}
+
+std::optional<QStringList> GetNameList(const fw::FolderItem& file, int32_t separatorRow) {
+    if (file.isNull())
+        return QStringList();
+    const std::optional<QString> content = file.readAllText();
+    if (!content)
+        return std::nullopt;
+    return splitNameList(*content, separatorRow);
+}
+
+} // namespace naming

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "naming/derivedsettings.h"
+#include "naming/renamemode.h"
+#include "shell/renamesettings.h"
+
+#include <QString>
+#include <optional>
+
+namespace naming {
+
+// The texts around a name in modes 0, 2, 3 and 4: the prefix and suffix texts,
+// each joined with its date and time stamp when its date menu is above 0 (the
+// stamp after the text when PrefixAddA / SuffixAddA is on, else before it).
+struct StampedParts {
+    QString prefix;
+    QString suffix;
+};
+
+// nullopt when a date menu holds a negative row, which no stamp case covers.
+std::optional<StampedParts> stampedParts(const RenameSettings& settings,
+                                         const DerivedSettings& derived);
+
+// The index number as the mask writes it ("00": 7 -> "07"). A mask that is
+// empty or not only "0" characters writes plain decimal.
+QString indexText(int32_t number, const QString& mask);
+
+// The name of modes 0, 2, 3 and 4 without its extension: the prefix part, the
+// index text (mode 0) or the base name, the suffix part; mode 3 leaves out
+// the suffix part and mode 4 the prefix part. nullopt for any other rule.
+std::optional<QString> stampedName(RenameRule rule, const StampedParts& parts,
+                                   const QString& indexText, const QString& baseName);
+
+} // namespace naming
