@@ -1,0 +1,62 @@
+#include "presets/presetdocument.h"
+
+#include "framework/core/errors.h"
+
+namespace presets {
+
+int presetKeyIndex(const QString& key) {
+    for (int k = 0; k < PresetKeyCount; ++k)
+        if (key == QLatin1String(PresetKeyTable[size_t(k)].key))
+            return k;
+    return -1;
+}
+
+QString readPresetText(const fw::FolderItem& file, ExistenceTest test) {
+    if (file.isNull())
+        throw fw::NilObjectException("no preset file given");
+    if (test == ExistenceTest::MissingFileReadsEmpty && !file.exists())
+        return {};
+    std::optional<QString> text = file.readAllText();
+    if (!text)
+        throw fw::NilObjectException("preset file cannot be opened");
+    return std::move(*text);
+}
+
+fw::XmlDocument parsePresetText(const QString& text) {
+    std::optional<fw::XmlDocument> document = fw::XmlDocument::parse(text);
+    if (!document)
+        throw fw::Error("preset file is not an XML document");
+    return std::move(*document);
+}
+
+const fw::XmlNode& presetDictionary(const fw::XmlDocument& document) {
+    const fw::XmlNode* dictionary = document.root().firstElementChild();
+    if (!dictionary)
+        throw fw::NilObjectException("preset file has no dictionary");
+    return *dictionary;
+}
+
+fw::PlistPairs keyTablePairs(const PresetValues& values) {
+    fw::PlistPairs pairs;
+    pairs.reserve(values.size());
+    for (size_t k = 0; k < values.size(); ++k)
+        pairs.emplace_back(QString::fromLatin1(PresetKeyTable[k].key), values[k]);
+    return pairs;
+}
+
+void readPresetPairs(const fw::XmlNode& dictionary, int lastPosition, PresetValues& values) {
+    QString currentKey;
+    for (int i = 0; i <= lastPosition; i += 2) {
+        const fw::XmlNode& keyNode = dictionary.child(i);
+        if (!keyNode.children.empty())
+            currentKey = keyNode.firstChildValue();
+        const int k = presetKeyIndex(currentKey);
+        if (k < 0)
+            continue;
+        if (i + 1 >= dictionary.childCount())
+            throw fw::NilObjectException("preset key without a value");
+        values[size_t(k)] = dictionary.child(i + 1).firstChildValue();
+    }
+}
+
+} // namespace presets

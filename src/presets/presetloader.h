@@ -1,0 +1,62 @@
+#pragma once
+
+#include "naming/derivedsettings.h"
+#include "presets/presetdocument.h"
+#include "presets/statuslamps.h"
+#include "shell/renamesettings.h"
+
+#include "framework/core/folderitem.h"
+#include "framework/core/result.h"
+
+#include <QString>
+#include <optional>
+
+namespace presets {
+
+// What loading a preset file leaves behind. The main window takes settings
+// and derived over in every case: a load that fails part-way keeps what its
+// earlier steps did, as the program always has.
+struct PresetLoad {
+    RenameSettings settings;
+    DerivedSettings derived;
+    // How the load ended; the caller recovers by the kind (see PresetError).
+    PresetError error = PresetError::None;
+    // Set when the file was an old-format preset and its conversion ran: how
+    // the conversion ended, for the caller's recovery of that step.
+    std::optional<PresetError> conversion;
+
+    // The rest is meaningful only when the load completed (error None).
+    // The pattern preview; nullopt keeps the label's text.
+    std::optional<QString> previewText;
+    StatusLamps lamps;
+    // The message to show last, for a converted old preset.
+    std::optional<QString> oldPresetNotice;
+};
+
+// Loads a preset file over the current settings: reads it (converting an
+// old-format file in place first), applies its 48 values, tests the target
+// folder, reads the name list, makes the date stamps at fw::now(), composes
+// the pattern preview and the status lamps. Nothing is shown and, apart from
+// the conversion, nothing written.
+PresetLoad GetPrefFile(const fw::FolderItem& file, const RenameSettings& current,
+                       const DerivedSettings& currentDerived);
+
+// The 48 values into settings: numbers saturate, "True" alone is true, and in
+// the keys that may hold it the white-space token becomes one space.
+void applyPresetValues(const PresetValues& values, RenameSettings& settings);
+
+// Only an absolute path to an existing folder can receive files.
+bool isUsableTargetFolder(const QString& path);
+
+// The text that replaces a target folder that is missing.
+QString folderNotice();
+// The message after loading a converted old preset; the name is the file's
+// name without its ".plist".
+QString oldPresetNotice(const QString& fileName);
+
+// The recovery after an out-of-bounds error: writes the factory default
+// preset only when "Default Set.plist" is missing, so a broken preset never
+// replaces the user's own default set.
+fw::Result restoreMissingDefaultSet();
+
+} // namespace presets
