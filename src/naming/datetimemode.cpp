@@ -49,16 +49,26 @@ QString partText(StampPart part, const QDateTime& moment, const QStringList& wor
     const QDate date = moment.date();
     const QTime time = moment.time();
     switch (part) {
-    case P::Day: return padded(date.day(), "00");
-    case P::Month: return padded(date.month(), "00");
-    case P::Year: return padded(date.year(), "0000");
-    case P::Hour: return padded(time.hour(), "00");
-    case P::Minute: return padded(time.minute(), "00");
-    case P::Second: return padded(time.second(), "00");
-    case P::DayNameWord: return fw::ReplaceAll(word(words, 0), QStringLiteral(","), QString());
-    case P::DayWord: return fw::ReplaceAll(word(words, 1), QStringLiteral("."), QString());
-    case P::MonthWord: return word(words, 2);
-    case P::YearWord: return word(words, 3);
+    case P::Day:
+        return padded(date.day(), "00");
+    case P::Month:
+        return padded(date.month(), "00");
+    case P::Year:
+        return padded(date.year(), "0000");
+    case P::Hour:
+        return padded(time.hour(), "00");
+    case P::Minute:
+        return padded(time.minute(), "00");
+    case P::Second:
+        return padded(time.second(), "00");
+    case P::DayNameWord:
+        return fw::ReplaceAll(word(words, 0), QStringLiteral(","), QString());
+    case P::DayWord:
+        return fw::ReplaceAll(word(words, 1), QStringLiteral("."), QString());
+    case P::MonthWord:
+        return word(words, 2);
+    case P::YearWord:
+        return word(words, 3);
     }
     return {};
 }

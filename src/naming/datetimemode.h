@@ -26,7 +26,7 @@ enum class StampPart {
 };
 
 struct DateTimeModeRow {
-    const char* caption; // "-" for the menus' separator lines
+    const char* caption;          // "-" for the menus' separator lines
     std::vector<StampPart> parts; // joined by the separator; none: no stamp
 };
 

@@ -22,9 +22,11 @@ QString nameListText(qsizetype count) {
 QString ownText(RenameRule rule, const RenameSettings& s, const DerivedSettings& d) {
     switch (rule) {
     case RenameRule::RandomPrefix:
-        return s.RandomPrefix + RandomNumberPlaceholder + s.RandomSuffix + SourceFileNamePlaceholder;
+        return s.RandomPrefix + RandomNumberPlaceholder + s.RandomSuffix +
+               SourceFileNamePlaceholder;
     case RenameRule::RandomSuffix:
-        return SourceFileNamePlaceholder + s.RandomPrefix + RandomNumberPlaceholder + s.RandomSuffix;
+        return SourceFileNamePlaceholder + s.RandomPrefix + RandomNumberPlaceholder +
+               s.RandomSuffix;
     case RenameRule::FindAndReplace:
         return QStringLiteral("Replace ") + s.NameFind + QStringLiteral(" with ") + s.NameReplace;
     case RenameRule::NewExtension:

@@ -48,7 +48,9 @@ int renameModeNumber(RenameRule rule) {
     return -1;
 }
 
-double renameModeValue(const QString& modeText) { return fw::Val(modeText); }
+double renameModeValue(const QString& modeText) {
+    return fw::Val(modeText);
+}
 
 std::optional<RenameRule> renameRule(const QString& modeText) {
     const double value = renameModeValue(modeText);
@@ -60,14 +62,18 @@ std::optional<RenameRule> renameRule(const QString& modeText) {
     return std::nullopt;
 }
 
-bool isIndexModeText(const QString& modeText) { return modeText == QLatin1String("0"); }
+bool isIndexModeText(const QString& modeText) {
+    return modeText == QLatin1String("0");
+}
 
 bool usesPrefixSuffixStamps(RenameRule rule) {
     return rule == R::IndexPrefixSuffix || rule == R::AddPrefixAndSuffix || rule == R::AddPrefix ||
            rule == R::AddSuffix;
 }
 
-bool usesRandomNumber(RenameRule rule) { return rule == R::RandomPrefix || rule == R::RandomSuffix; }
+bool usesRandomNumber(RenameRule rule) {
+    return rule == R::RandomPrefix || rule == R::RandomSuffix;
+}
 
 bool usesRomanNumerals(RenameRule rule) {
     return rule == R::RomanIndex || rule == R::RomanPrefixSuffix;

@@ -31,7 +31,7 @@ enum class RenameRule {
 
 struct RenameModeRow {
     int number;
-    const char* caption; // "-" for the menu's separator lines
+    const char* caption;            // "-" for the menu's separator lines
     std::optional<RenameRule> rule; // none for separator lines
 };
 

@@ -18,21 +18,30 @@ std::optional<StampedParts> stampedParts(const RenameSettings& s, const DerivedS
     // A menu above 0 counts as a stamp even on a separator row that makes no
     // text: the separator in TempPrefixZu / TempSuffixZu then shows alone.
     StampedParts parts;
-    parts.prefix = s.MenuPrefix == 0 ? s.NamePrefix : joined(s.NamePrefix, d.TempPrefixZu, s.PrefixAddA);
-    parts.suffix = s.MenuSuffix == 0 ? s.NameSuffix : joined(s.NameSuffix, d.TempSuffixZu, s.SuffixAddA);
+    parts.prefix =
+        s.MenuPrefix == 0 ? s.NamePrefix : joined(s.NamePrefix, d.TempPrefixZu, s.PrefixAddA);
+    parts.suffix =
+        s.MenuSuffix == 0 ? s.NameSuffix : joined(s.NameSuffix, d.TempSuffixZu, s.SuffixAddA);
     return parts;
 }
 
-QString indexText(int32_t number, const QString& mask) { return fw::Format(double(number), mask); }
+QString indexText(int32_t number, const QString& mask) {
+    return fw::Format(double(number), mask);
+}
 
 std::optional<QString> stampedName(RenameRule rule, const StampedParts& parts,
                                    const QString& indexText, const QString& baseName) {
     switch (rule) {
-    case RenameRule::IndexPrefixSuffix: return parts.prefix + indexText + parts.suffix;
-    case RenameRule::AddPrefixAndSuffix: return parts.prefix + baseName + parts.suffix;
-    case RenameRule::AddPrefix: return parts.prefix + baseName;
-    case RenameRule::AddSuffix: return baseName + parts.suffix;
-    default: return std::nullopt;
+    case RenameRule::IndexPrefixSuffix:
+        return parts.prefix + indexText + parts.suffix;
+    case RenameRule::AddPrefixAndSuffix:
+        return parts.prefix + baseName + parts.suffix;
+    case RenameRule::AddPrefix:
+        return parts.prefix + baseName;
+    case RenameRule::AddSuffix:
+        return baseName + parts.suffix;
+    default:
+        return std::nullopt;
     }
 }
 

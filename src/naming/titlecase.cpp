@@ -59,7 +59,8 @@ QString TitleCaseFunc(const QString& text) {
     for (qsizetype i = 0; i < text.size();) {
         // A character outside the basic plane is two UTF-16 units; keep them together.
         const qsizetype width =
-            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
         const QString character = text.mid(i, width);
         const QString converted = upper ? character.toUpper() : character.toLower();
         upper = isSeparator(converted);

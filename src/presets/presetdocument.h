@@ -50,8 +50,7 @@ void readPresetPairs(const fw::XmlNode& dictionary, int lastPosition, PresetValu
 fw::PlistPairs keyTablePairs(const PresetValues& values);
 
 // Runs one preset method body and turns what it throws into its error kind.
-template <class Body>
-PresetError runPresetMethod(Body&& body) {
+template <class Body> PresetError runPresetMethod(Body&& body) {
     try {
         body();
     } catch (const fw::OutOfBoundsException&) {

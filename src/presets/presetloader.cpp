@@ -41,7 +41,8 @@ void readNameList(const RenameSettings& s, DerivedSettings& d) {
     const QString& path = s.ImportFileListPath;
     if (!path.startsWith(u'/') || !fw::FolderItem(path).exists())
         return;
-    std::optional<QStringList> names = naming::GetNameList(fw::FolderItem(path), s.ImportFileListSep);
+    std::optional<QStringList> names =
+        naming::GetNameList(fw::FolderItem(path), s.ImportFileListSep);
     if (!names)
         throw fw::NilObjectException("name list file cannot be opened");
     d.ImportFileListArray = std::move(*names);

@@ -15,16 +15,21 @@ const std::array<StatusLampRow, StatusLampCount> StatusLampRows = {{
 
 LampColours lampColours(LampState state) {
     switch (state) {
-    case LampState::Lit: return {{148, 151, 134}, {220, 220, 220}};
-    case LampState::LitMove: return {{148, 151, 134}, {255, 200, 20}};
-    case LampState::Dark: break;
+    case LampState::Lit:
+        return {{148, 151, 134}, {220, 220, 220}};
+    case LampState::LitMove:
+        return {{148, 151, 134}, {255, 200, 20}};
+    case LampState::Dark:
+        break;
     }
     return {{214, 219, 191}, {191, 191, 191}};
 }
 
 namespace {
 
-LampSetting lamp(bool lit) { return {lit ? LampState::Lit : LampState::Dark, std::nullopt}; }
+LampSetting lamp(bool lit) {
+    return {lit ? LampState::Lit : LampState::Dark, std::nullopt};
+}
 
 LampSetting fileHandlingLamp(const RenameSettings& s) {
     if (s.UseCopyFile)

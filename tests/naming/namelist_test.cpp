@@ -22,13 +22,17 @@ struct SplitCase {
 TEST(NameList, SplitsAtTheChosenSeparatorKeepingEverything) {
     const SplitCase cases[] = {
         {"comma list", "Anna,Bert,Carl", 0, {"Anna", "Bert", "Carl"}},
-        {"trailing comma gives an empty last name", "Anna,Bert,Carl,", 0,
+        {"trailing comma gives an empty last name",
+         "Anna,Bert,Carl,",
+         0,
          {"Anna", "Bert", "Carl", ""}},
         {"blanks beside separators stay", "Anna, Bert", 0, {"Anna", " Bert"}},
         {"two separators in a row", "Anna,,Bert", 0, {"Anna", "", "Bert"}},
         {"semicolon list", "Anna;Bert,Carl", 1, {"Anna", "Bert,Carl"}},
         {"line list", "Anna\nBert", 2, {"Anna", "Bert"}},
-        {"carriage returns stay before line feeds", "Anna\r\nBert\r\n", 2,
+        {"carriage returns stay before line feeds",
+         "Anna\r\nBert\r\n",
+         2,
          {"Anna\r", "Bert\r", ""}},
         {"a lone carriage return is no separator", "Anna\rBert\r", 2, {"Anna\rBert\r"}},
         {"last line ended gives an empty last name", "Anna\nBert\n", 2, {"Anna", "Bert", ""}},
@@ -38,7 +42,9 @@ TEST(NameList, SplitsAtTheChosenSeparatorKeepingEverything) {
         {"empty content holds no names", "", 0, {}},
         {"unknown separator row keeps the content whole", "Anna,Bert", 7, {"Anna,Bert"}},
         {"negative separator row too", "Anna;Bert", -1, {"Anna;Bert"}},
-        {"rich text markup becomes part of the names", "{\\rtf1 Anna},Bert", 0,
+        {"rich text markup becomes part of the names",
+         "{\\rtf1 Anna},Bert",
+         0,
          {"{\\rtf1 Anna}", "Bert"}},
     };
     for (const auto& c : cases)

@@ -35,7 +35,8 @@ TEST(TitleCase, FirstLetterAndLettersAfterSeparatorsGoUp) {
         {"combining marks do not start words", "e\u0301cole", "E\u0301cole"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TitleCaseFunc(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(TitleCaseFunc(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected))
+            << c.name;
 }
 
 TEST(TitleCase, SeparatorTextIsTheFixedSet) {

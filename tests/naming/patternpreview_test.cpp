@@ -124,12 +124,12 @@ TEST(PatternPreview, NumberedAndPrefixSuffixTextsInAllNineStampCases) {
     const StampCase cases[] = {
         {"1: no stamps; flags ignored", 0, 0, true, true, "P07S", "P(SourceFileName)S",
          "P(SourceFileName)", "(SourceFileName)S"},
-        {"2: suffix stamp after the text", 0, 1, false, true, "P07S[ts]",
-         "P(SourceFileName)S[ts]", "P(SourceFileName)", "(SourceFileName)S[ts]"},
+        {"2: suffix stamp after the text", 0, 1, false, true, "P07S[ts]", "P(SourceFileName)S[ts]",
+         "P(SourceFileName)", "(SourceFileName)S[ts]"},
         {"3: suffix stamp before the text", 0, 1, false, false, "P07[ts]S",
          "P(SourceFileName)[ts]S", "P(SourceFileName)", "(SourceFileName)[ts]S"},
-        {"4: prefix stamp after the text", 1, 0, true, false, "P[tp]07S",
-         "P[tp](SourceFileName)S", "P[tp](SourceFileName)", "(SourceFileName)S"},
+        {"4: prefix stamp after the text", 1, 0, true, false, "P[tp]07S", "P[tp](SourceFileName)S",
+         "P[tp](SourceFileName)", "(SourceFileName)S"},
         {"5: prefix stamp before the text", 1, 0, false, false, "[tp]P07S",
          "[tp]P(SourceFileName)S", "[tp]P(SourceFileName)", "(SourceFileName)S"},
         {"6: both after", 1, 1, true, true, "P[tp]07S[ts]", "P[tp](SourceFileName)S[ts]",
@@ -154,7 +154,8 @@ TEST(PatternPreview, NumberedAndPrefixSuffixTextsInAllNineStampCases) {
             s.MenuSuffix = c.menuSuffix;
             s.PrefixAddA = c.prefixAddA;
             s.SuffixAddA = c.suffixAddA;
-            EXPECT_EQ(patternPreview(s, derived).text, expected[m]) << c.name << " mode " << modes[m];
+            EXPECT_EQ(patternPreview(s, derived).text, expected[m])
+                << c.name << " mode " << modes[m];
         }
     }
 }

@@ -16,9 +16,9 @@ struct RandomCase {
     const char* name;
     const char* lower;
     const char* upper;
-    int64_t low;  // the range every draw must fall in
+    int64_t low; // the range every draw must fall in
     int64_t high;
-    int width;    // digits after padding (sign excluded); 0: no padding
+    int width; // digits after padding (sign excluded); 0: no padding
 };
 
 } // namespace

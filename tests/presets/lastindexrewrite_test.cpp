@@ -67,8 +67,8 @@ TEST_F(LastIndexRewrite, FailuresWriteNothing) {
         PresetError expected;
     };
     const Case cases[] = {
-        {"known key as the last child", rawPreset(pair("NamePrefix", "a") + "<key>NameSuffix</key>"),
-         PresetError::NilObject},
+        {"known key as the last child",
+         rawPreset(pair("NamePrefix", "a") + "<key>NameSuffix</key>"), PresetError::NilObject},
         {"not XML", "{ \"NameNummer\": 1 }", PresetError::Other},
         {"root without a dictionary", "<plist/>", PresetError::NilObject},
     };

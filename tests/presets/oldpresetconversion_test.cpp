@@ -93,8 +93,8 @@ TEST_F(OldPresetConversion, FailuresLeaveTheFileAsItWas) {
         PresetError expected;
     };
     const Case cases[] = {
-        {"known key as the last child", rawPreset(pair("NamePrefix", "a") + "<key>NameSuffix</key>"),
-         PresetError::NilObject},
+        {"known key as the last child",
+         rawPreset(pair("NamePrefix", "a") + "<key>NameSuffix</key>"), PresetError::NilObject},
         {"not XML", "this is no preset", PresetError::Other},
         {"empty file", "", PresetError::Other},
         {"root without a dictionary", "<plist>text</plist>", PresetError::NilObject},
@@ -116,7 +116,8 @@ TEST_F(OldPresetConversion, FilesThatCannotBeReadOrAreMissing) {
     EXPECT_EQ(ConvertOldPreset(fw::FolderItem(dir.filePath("missing.plist"))), PresetError::Other);
     EXPECT_FALSE(QFile::exists(dir.filePath("missing.plist")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.plist"));
-    EXPECT_EQ(ConvertOldPreset(fw::FolderItem(dir.filePath("folder.plist"))), PresetError::NilObject);
+    EXPECT_EQ(ConvertOldPreset(fw::FolderItem(dir.filePath("folder.plist"))),
+              PresetError::NilObject);
 }
 
 TEST_F(OldPresetConversion, FileThatCannotBeWrittenIsKept) {

@@ -14,10 +14,11 @@
 // Preset files for the tests: written with the program's own writer, or as
 // raw text for the odd ones.
 
-inline const char* const PlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                     "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-                                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                                     "<plist version=\"1.0\">\n";
+inline const char* const PlistHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
 
 inline QByteArray rawPreset(const QString& dictBody) {
     return (QString::fromLatin1(PlistHead) + "<dict>" + dictBody + "</dict></plist>").toUtf8();

@@ -130,8 +130,8 @@ TEST_F(PresetLoader, ValueFormsAndTheWhiteSpaceToken) {
          [](const RenameSettings& s) { return s.RenameMenuIndex == "05"; }},
     };
     for (const auto& c : cases) {
-        const PresetLoad result =
-            loadPairs(keyTableFactoryPairs({{c.key, c.text}, {"DefaultTargetFolder", targetFolder}}));
+        const PresetLoad result = loadPairs(
+            keyTableFactoryPairs({{c.key, c.text}, {"DefaultTargetFolder", targetFolder}}));
         ASSERT_EQ(result.error, PresetError::None) << c.name;
         EXPECT_TRUE(c.check(result.settings)) << c.name;
     }
@@ -157,7 +157,8 @@ TEST_F(PresetLoader, TargetFolderTest) {
         const PresetLoad result = loadPairs(keyTableFactoryPairs(
             {{"DefaultTargetFolder", c.folder}, {"UseCopyFile", "True"}, {"UseMoveFile", "True"}}));
         ASSERT_EQ(result.error, PresetError::None) << c.name;
-        EXPECT_EQ(result.settings.DefaultTargetFolder, c.passes ? c.folder : folderNotice()) << c.name;
+        EXPECT_EQ(result.settings.DefaultTargetFolder, c.passes ? c.folder : folderNotice())
+            << c.name;
         EXPECT_EQ(result.settings.UseCopyFile, c.passes) << c.name;
         EXPECT_EQ(result.settings.UseMoveFile, c.passes) << c.name;
         EXPECT_EQ(result.lamps[5].text, c.passes ? "Copy file" : "....... file") << c.name;
@@ -173,7 +174,9 @@ TEST_F(PresetLoader, NameListIsReadWhenItsFileExists) {
         const char* preview;
     };
     const Case cases[] = {
-        {"existing list", dir.filePath("names.txt"), {"Anna", "Bert", "Carl"},
+        {"existing list",
+         dir.filePath("names.txt"),
+         {"Anna", "Bert", "Carl"},
          "3 names from list file has been loaded."},
         {"factory text names no file", "No Name List File", {}, "Name List File can NOT be found."},
         {"deleted file", dir.filePath("deleted.txt"), {}, "Name List File can NOT be found."},
@@ -181,8 +184,10 @@ TEST_F(PresetLoader, NameListIsReadWhenItsFileExists) {
         {"empty path", "", {}, "Name List File can NOT be found."},
     };
     for (const auto& c : cases) {
-        const PresetLoad result = loadPairs(keyTableFactoryPairs(
-            {{"RenameMenuIDX", "24"}, {"ImportFileListSep_", "1"}, {"ImportFileListPath_", c.listPath}}));
+        const PresetLoad result =
+            loadPairs(keyTableFactoryPairs({{"RenameMenuIDX", "24"},
+                                            {"ImportFileListSep_", "1"},
+                                            {"ImportFileListPath_", c.listPath}}));
         ASSERT_EQ(result.error, PresetError::None) << c.name;
         EXPECT_EQ(result.derived.ImportFileListArray, c.names) << c.name;
         EXPECT_EQ(result.previewText, c.preview) << c.name;
@@ -191,8 +196,10 @@ TEST_F(PresetLoader, NameListIsReadWhenItsFileExists) {
 
 TEST_F(PresetLoader, NameListThatCannotBeOpenedEndsTheLoadAfterTheFolderTest) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("names"));
-    const PresetLoad result = loadPairs(keyTableFactoryPairs(
-        {{"NamePrefix", "applied"}, {"UseCopyFile", "True"}, {"ImportFileListPath_", dir.filePath("names")}}));
+    const PresetLoad result =
+        loadPairs(keyTableFactoryPairs({{"NamePrefix", "applied"},
+                                        {"UseCopyFile", "True"},
+                                        {"ImportFileListPath_", dir.filePath("names")}}));
     EXPECT_EQ(result.error, PresetError::NilObject);
     EXPECT_EQ(result.settings.NamePrefix, "applied");
     EXPECT_EQ(result.settings.DefaultTargetFolder, folderNotice());
@@ -243,12 +250,15 @@ TEST_F(PresetLoader, OddFiles) {
     };
     const Case cases[] = {
         {"comment before the dictionary",
-         (QString::fromLatin1(PlistHead) + "<!-- mine --><dict>" + current + "</dict></plist>").toUtf8(),
+         (QString::fromLatin1(PlistHead) + "<!-- mine --><dict>" + current + "</dict></plist>")
+             .toUtf8(),
          PresetError::None, true},
         {"processing instruction before the dictionary",
-         (QString::fromLatin1(PlistHead) + "<?note x?>\n<dict>" + current + "</dict></plist>").toUtf8(),
+         (QString::fromLatin1(PlistHead) + "<?note x?>\n<dict>" + current + "</dict></plist>")
+             .toUtf8(),
          PresetError::None, true},
-        {"comment inside the dictionary", rawPreset("<!-- mine -->" + current), PresetError::None, true},
+        {"comment inside the dictionary", rawPreset("<!-- mine -->" + current), PresetError::None,
+         true},
         {"97 children: the extra one is ignored", rawPreset(current + "<key>NamePrefix</key>"),
          PresetError::None, true},
         {"95 children ending in a known key", rawPreset(current95), PresetError::NilObject, false},
@@ -310,8 +320,8 @@ TEST_F(PresetLoader, MissingFileOrFolderInItsPlace) {
 }
 
 TEST_F(PresetLoader, OldPresetIsConvertedOnDiskAndAnnounced) {
-    const PresetLoad result = loadRaw(rawPreset(pair("NamePrefix", "Trip") + pair("NameNummer", "7") +
-                                                pair("Colour", "red")));
+    const PresetLoad result = loadRaw(
+        rawPreset(pair("NamePrefix", "Trip") + pair("NameNummer", "7") + pair("Colour", "red")));
     ASSERT_EQ(result.error, PresetError::None);
     EXPECT_EQ(result.conversion, PresetError::None);
     EXPECT_EQ(keysOnDisk(path), keyTableKeys());
@@ -366,7 +376,8 @@ TEST_F(PresetLoader, UnwritableOldPresetEndsTheLoadOutOfBounds) {
 TEST(PresetRecovery, DefaultSetIsWrittenOnlyWhenMissing) {
     TempPreferences preferences;
     ASSERT_TRUE(PreferenceFiles::presetsFolder().createAsFolder());
-    const QString defaultSet = PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).path();
+    const QString defaultSet =
+        PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).path();
 
     ASSERT_TRUE(restoreMissingDefaultSet());
     EXPECT_EQ(QString::fromUtf8(readBytes(defaultSet)), fw::plistText(factoryPresetPairs()));
