@@ -71,8 +71,8 @@ std::optional<QString> BatchIntake::loadCountText(int32_t n) {
     return std::nullopt;
 }
 
-void BatchIntake::take(const QString& name, const QString& path) {
-    batch_.insertAtFront(name, path);
+void BatchIntake::take(const QString& name, const QString& path, bool isFolder) {
+    batch_.add(name, path, isFolder);
     ++count_;
 }
 
@@ -90,8 +90,10 @@ void BatchIntake::startBatch(const IntakeOptions& options, IntakeOutcome& outcom
 void BatchIntake::DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
                                 IntakeOutcome& outcome) {
     startBatch(options, outcome);
-    for (int i = 0; i < drop.count(); ++i)
-        take(drop.DragAndDropNameArray[i], drop.DragAndDropPfadArray[i]);
+    for (int i = 0; i < drop.count(); ++i) {
+        const QString& path = drop.DragAndDropPfadArray[i];
+        take(drop.DragAndDropNameArray[i], path, fw::FolderItem(path).isDirectory());
+    }
     showLoadCount(outcome);
 }
 
@@ -99,7 +101,9 @@ void BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptions& o
                                   const ShowStatus& showStatus, IntakeOutcome& outcome) {
     startBatch(options, outcome);
     const fw::FolderItem folder(drop.DragAndDropPfadArray.front());
-    const auto take = [this](const QString& name, const QString& path) { this->take(name, path); };
+    const auto take = [this](const QString& name, const QString& path, bool isFolder) {
+        this->take(name, path, isFolder);
+    };
     if (options.SubFolderStatus) {
         outcome.statusShown = true;
         outcome.statusText = IntakeTexts::SearchingSubfolders;

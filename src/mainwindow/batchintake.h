@@ -75,7 +75,7 @@ public:
     static std::optional<QString> loadCountText(int32_t n);
 
 private:
-    void take(const QString& name, const QString& path);
+    void take(const QString& name, const QString& path, bool isFolder);
     void startBatch(const IntakeOptions& options, IntakeOutcome& outcome);
     void DragDropFiles(const DropBuffer& drop, const IntakeOptions& options, IntakeOutcome& outcome);
     void DragDropFolders(const DropBuffer& drop, const IntakeOptions& options,

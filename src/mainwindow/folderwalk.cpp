@@ -25,7 +25,12 @@ struct Entry {
 using FolderId = std::pair<dev_t, ino_t>;
 
 QString joined(const QString& folder, const QString& name) {
-    return folder == QStringLiteral("/") ? folder + name : folder + u'/' + name;
+    if (folder == QStringLiteral("/"))
+        return folder + name;
+    QString path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(u'/').append(name);
+    return path;
 }
 
 bool isDotName(const QString& name) { return name.startsWith(u'.'); }
@@ -86,7 +91,7 @@ bool visibleEntries(const fw::FolderItem& folder, const Take& take) {
         return false;
     for (const Entry& entry : entries)
         if (!isDotName(entry.name))
-            take(entry.name, joined(folder.path(), entry.name));
+            take(entry.name, joined(folder.path(), entry.name), entry.kind == Kind::Directory);
     return true;
 }
 
@@ -111,7 +116,7 @@ bool SubfolderLoop(const fw::FolderItem& folder, const Take& take) {
             if (entry.kind == Kind::Directory && !isBundle(entry.name))
                 pending.push_back(joined(path, entry.name));
             else if (!isDotName(entry.name))
-                take(entry.name, joined(path, entry.name));
+                take(entry.name, joined(path, entry.name), entry.kind == Kind::Directory);
         }
     }
     return allRead;

@@ -15,8 +15,9 @@
 // bind mount) still ends.
 namespace FolderWalk {
 
-// Receives one item: its name and its absolute path.
-using Take = std::function<void(const QString& name, const QString& path)>;
+// Receives one item: its name, its absolute path and whether it is a real
+// folder (an ".app" bundle, say), not a link to one.
+using Take = std::function<void(const QString& name, const QString& path, bool isFolder)>;
 
 // The top level of a folder: every entry whose name does not begin with ".",
 // folders, bundles and links included, none of them entered. False when the

@@ -67,6 +67,7 @@ TEST_F(BatchIntakeTest, SeveralFoldersAreRowsThemselves) {
     const IntakeOutcome outcome = drop({two, one});
     EXPECT_EQ(outcome.kind, IntakeKind::Files);
     EXPECT_EQ(paths(), QStringList({one, two}));
+    EXPECT_EQ(batch.IsFolderArray, QList<bool>({true, true}));
 }
 
 TEST_F(BatchIntakeTest, OneFolderGivesItsVisibleEntriesWithoutEnteringThem) {
@@ -82,6 +83,7 @@ TEST_F(BatchIntakeTest, OneFolderGivesItsVisibleEntriesWithoutEnteringThem) {
     EXPECT_EQ(outcome.kind, IntakeKind::Folder);
     EXPECT_EQ(names(), QStringList({"file.txt", "link", "sub", "Tool.app"}));
     EXPECT_EQ(paths(), QStringList({file, link, sub, bundle}));
+    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, false, true, true}));
     EXPECT_EQ(outcome.statusText, "4 Files  loaded . . .");
     EXPECT_TRUE(shown.isEmpty()) << "no subfolder search without the option";
 }
@@ -108,6 +110,7 @@ TEST_F(BatchIntakeTest, SubfolderWalkTakesTheFilesOfTheWholeTree) {
     EXPECT_EQ(names(), QStringList({"dangling", "deep.txt", "kept.txt", "loop", "Tool.app",
                                     "top.txt"}));
     EXPECT_EQ(paths(), QStringList({dangling, deep, inHidden, loop, bundle, top}));
+    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, false, false, false, true, false}));
     EXPECT_EQ(count, 6);
     EXPECT_EQ(shown, QStringList({" Searching subfolders . . ."}));
     EXPECT_EQ(countWhenShown, 0) << "the search text shows before the walk";

@@ -63,12 +63,28 @@ TEST(FileBatchSort, TheResultDoesNotDependOnTheArrivalOrder) {
     EXPECT_EQ(one.DateiPfadListeArray, two.DateiPfadListeArray);
 }
 
-TEST(FileBatch, NewEntriesGoInAtTheFront) {
+TEST(FileBatch, FolderFlagsMoveWithTheirEntries) {
     FileBatch batch;
-    batch.insertAtFront("a", "/a");
-    batch.insertAtFront("b", "/b");
-    EXPECT_EQ(batch.DateiNameListeArray, QStringList({"b", "a"}));
-    EXPECT_EQ(batch.DateiPfadListeArray, QStringList({"/b", "/a"}));
+    batch.add("c-folder", "/x/c-folder", true);
+    batch.add("b-file", "/x/b-file", false);
+    batch.add("a-folder", "/x/a-folder", true);
+    batch.sortByName();
+    EXPECT_EQ(batch.IsFolderArray, QList<bool>({true, false, true}));
+    batch.removeRows({0});
+    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, true}));
+    EXPECT_FALSE(batch.isFolder(0));
+    EXPECT_TRUE(batch.isFolder(1));
+}
+
+TEST(FileBatch, NamesAndPathsChangedAloneMakeThePictureComeFromTheFileSystem) {
+    FileBatch batch;
+    batch.add("file", "/x/file", true);
+    batch.DateiNameListeArray = {"tmp"};
+    batch.DateiPfadListeArray = {"/tmp"};
+    batch.DateiNameListeArray << "nothing";
+    batch.DateiPfadListeArray << "/no/such/item";
+    EXPECT_TRUE(batch.isFolder(0));
+    EXPECT_FALSE(batch.isFolder(1));
 }
 
 TEST(FileBatch, RemovingRowsKeepsBothListsParallel) {

@@ -119,7 +119,7 @@ TEST_F(SubfolderDeleteLoopTest, AnEntryThatCannotGoIsReportedAndTheRestStillGoes
 
 TEST_F(IntakeFixture, VisibleEntriesOfAnUnreadableFolderAreNone) {
     int taken = 0;
-    const auto take = [&](const QString&, const QString&) { ++taken; };
+    const auto take = [&](const QString&, const QString&, bool) { ++taken; };
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(path("missing")), take));
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(makeFile("file")), take));
     EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("missing")), take));
@@ -134,7 +134,7 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
     const QString leaf = makeFile(relative + "/leaf.txt");
     QStringList found;
     EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("deep")),
-                                          [&](const QString&, const QString& p) { found << p; }));
+                                          [&](const QString&, const QString& p, bool) { found << p; }));
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));

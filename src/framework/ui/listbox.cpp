@@ -20,39 +20,46 @@
 
 namespace fw {
 
-// The rows live in one vector; every change tells the view exactly what
-// changed, and bulk changes are one reset, so the view never does per-row
-// work the caller did not ask for.
+// The cells live column by column, so a whole column can be handed over as
+// one shared list; every change tells the view exactly what changed, and
+// bulk changes are one reset, so the view never does per-row work the
+// caller did not ask for.
 class ListBoxModel final : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    std::vector<ListRow> rows;
-    int columns = 1;
+    // One list per column. A column may end before the last row: the cells
+    // below its end read empty, so empty columns cost nothing.
+    std::vector<QStringList> cells{QStringList()};
+    std::vector<RowPicture> pictures;               // one per row
     QStringList headings;
     std::vector<Qt::Alignment> alignments{Qt::AlignLeft};
     int pictureColumn = 0;
 
+    int rows() const { return int(pictures.size()); }
+    int columns() const { return int(cells.size()); }
+
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(rows.size());
+        return parent.isValid() ? 0 : rows();
     }
     int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : columns;
+        return parent.isValid() ? 0 : columns();
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid())
             return {};
-        const ListRow& row = rows[size_t(index.row())];
         switch (role) {
         case Qt::DisplayRole:
-            return row.cells.value(index.column());
+            return cells[size_t(index.column())].value(index.row());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignments[size_t(index.column())] | Qt::AlignVCenter);
-        case Qt::DecorationRole:
-            if (index.column() == pictureColumn && row.picture != RowPicture::None)
-                return ListBox::pictureFor(row.picture);
+        case Qt::DecorationRole: {
+            const RowPicture picture = pictures[size_t(index.row())];
+            if (index.column() == pictureColumn && picture != RowPicture::None)
+                return ListBox::pictureFor(picture);
             return {};
+        }
         default:
             return {};
         }
@@ -72,30 +79,79 @@ public:
 
     void setColumns(int n) {
         n = std::max(1, n);
-        if (n == columns)
+        if (n == columns())
             return;
         beginResetModel();
-        columns = n;
+        cells.resize(size_t(n));
         alignments.resize(size_t(n), Qt::AlignLeft);
         endResetModel();
     }
 
-    void replaceRows(std::vector<ListRow> replacement) {
+    // Pictures missing at the end are None.
+    void replace(std::vector<QStringList> columnCells, std::vector<RowPicture> rowPictures) {
+        columnCells.resize(cells.size());
+        qsizetype count = qsizetype(rowPictures.size());
+        for (const QStringList& column : columnCells)
+            count = std::max(count, column.size());
+        rowPictures.resize(size_t(count), RowPicture::None);
         beginResetModel();
-        rows = std::move(replacement);
+        cells = std::move(columnCells);
+        pictures = std::move(rowPictures);
         endResetModel();
     }
 
-    void insertRow(int at, ListRow row) {
+    void insertRow(int at, const ListRow& row) {
         beginInsertRows({}, at, at);
-        rows.insert(rows.begin() + at, std::move(row));
+        for (size_t c = 0; c < cells.size(); ++c) {
+            QStringList& column = cells[c];
+            const QString text = row.cells.value(qsizetype(c));
+            if (column.size() >= at) {
+                column.insert(at, text);
+            } else if (!text.isEmpty()) {
+                column.resize(at);
+                column.append(text);
+            }
+        }
+        pictures.insert(pictures.begin() + at, row.picture);
         endInsertRows();
     }
 
     void removeRun(int first, int last) {
         beginRemoveRows({}, first, last);
-        rows.erase(rows.begin() + first, rows.begin() + last + 1);
+        for (QStringList& column : cells)
+            if (column.size() > first)
+                column.remove(first, std::min<qsizetype>(last + 1, column.size()) - first);
+        pictures.erase(pictures.begin() + first, pictures.begin() + last + 1);
         endRemoveRows();
+    }
+
+    // Everything but the rows marked gone, in one pass per column.
+    void keepRows(const std::vector<char>& gone, qsizetype keptCount) {
+        std::vector<QStringList> keptCells(cells.size());
+        std::vector<RowPicture> keptPictures;
+        keptPictures.reserve(size_t(keptCount));
+        for (size_t c = 0; c < cells.size(); ++c) {
+            // Read through const: a column shared with the caller stays shared.
+            const QStringList& column = cells[c];
+            keptCells[c].reserve(std::min(keptCount, column.size()));
+            for (qsizetype r = 0; r < column.size(); ++r)
+                if (!gone[size_t(r)])
+                    keptCells[c].append(column[r]);
+        }
+        for (size_t r = 0; r < pictures.size(); ++r)
+            if (!gone[r])
+                keptPictures.push_back(pictures[r]);
+        beginResetModel();
+        cells = std::move(keptCells);
+        pictures = std::move(keptPictures);
+        endResetModel();
+    }
+
+    void setCell(int row, int column, const QString& text) {
+        QStringList& list = cells[size_t(column)];
+        if (list.size() <= row)
+            list.resize(row + 1);
+        list[row] = text;
     }
 
     void cellChanged(int row, int column, int role) {
@@ -278,11 +334,11 @@ void ListBox::setColumnCount(int columns) {
     applyColumnLayout();
 }
 
-int ListBox::ColumnCount() const { return model_->columns; }
+int ListBox::ColumnCount() const { return model_->columns(); }
 
 void ListBox::setHeadings(const QStringList& headings) {
     model_->headings = headings;
-    emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columns - 1);
+    emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columns() - 1);
 }
 
 QString ListBox::Heading(int column) const { return model_->headings.value(column); }
@@ -293,10 +349,10 @@ void ListBox::setColumnWidths(const std::vector<int>& widths) {
 }
 
 void ListBox::setColumnAlignment(int column, Qt::Alignment alignment) {
-    if (column < 0 || column >= model_->columns)
+    if (column < 0 || column >= model_->columns())
         throw OutOfBoundsException("list column out of bounds");
     model_->alignments[size_t(column)] = alignment;
-    if (!model_->rows.empty())
+    if (ListCount() > 0)
         emit model_->dataChanged(model_->index(0, column),
                                  model_->index(ListCount() - 1, column),
                                  {Qt::TextAlignmentRole});
@@ -314,12 +370,12 @@ void ListBox::setDefaultRowHeight(int pixels) {
 
 void ListBox::applyColumnLayout() {
     // A model reset can hand the header fresh sections; the widths are ours.
-    const int n = std::min(int(widths_.size()), model_->columns);
+    const int n = std::min(int(widths_.size()), model_->columns());
     for (int c = 0; c < n; ++c)
         header()->resizeSection(c, widths_[size_t(c)]);
 }
 
-int ListBox::ListCount() const { return int(model_->rows.size()); }
+int ListBox::ListCount() const { return model_->rows(); }
 
 void ListBox::AddRow(const QStringList& cells, RowPicture picture) {
     model_->insertRow(ListCount(), ListRow{cells, picture});
@@ -347,7 +403,7 @@ void ListBox::RemoveRows(std::vector<int> rows) {
         model_->removeRun(rows.front(), rows.back());
         return;
     }
-    // Scattered rows: one pass over the vector and one reset, then the
+    // Scattered rows: one pass over the rows and one reset, then the
     // surviving selection and the scroll position are put back.
     const int count = ListCount();
     std::vector<char> gone(size_t(count), 0);
@@ -358,22 +414,16 @@ void ListBox::RemoveRows(std::vector<int> rows) {
         for (int r = range.top(); r <= range.bottom(); ++r)
             wasSelected[size_t(r)] = 1;
     const int scroll = ScrollPosition();
-
-    std::vector<ListRow> kept;
-    kept.reserve(size_t(count) - rows.size());
     std::vector<char> keptSelected;
     keptSelected.reserve(size_t(count) - rows.size());
-    for (int r = 0; r < count; ++r) {
-        if (gone[size_t(r)])
-            continue;
-        kept.push_back(std::move(model_->rows[size_t(r)]));
-        keptSelected.push_back(wasSelected[size_t(r)]);
-    }
-    model_->replaceRows(std::move(kept));
+    for (int r = 0; r < count; ++r)
+        if (!gone[size_t(r)])
+            keptSelected.push_back(wasSelected[size_t(r)]);
+    model_->keepRows(gone, qsizetype(keptSelected.size()));
     applyColumnLayout();
 
     QItemSelection selection;
-    const int last = model_->columns - 1;
+    const int last = model_->columns() - 1;
     for (int r = 0; r < int(keptSelected.size());) {
         if (!keptSelected[size_t(r)]) {
             ++r;
@@ -391,37 +441,48 @@ void ListBox::RemoveRows(std::vector<int> rows) {
 }
 
 void ListBox::DeleteAllRows() {
-    model_->replaceRows({});
+    model_->replace({}, {});
     applyColumnLayout();
 }
 
-void ListBox::setRows(std::vector<ListRow> rows) {
-    model_->replaceRows(std::move(rows));
+void ListBox::setRows(const std::vector<ListRow>& rows) {
+    std::vector<QStringList> columns(static_cast<size_t>(ColumnCount()));
+    std::vector<RowPicture> pictures;
+    pictures.reserve(rows.size());
+    for (QStringList& column : columns)
+        column.reserve(qsizetype(rows.size()));
+    for (const ListRow& row : rows) {
+        for (size_t c = 0; c < columns.size(); ++c)
+            columns[c].append(row.cells.value(qsizetype(c)));
+        pictures.push_back(row.picture);
+    }
+    setRows(std::move(columns), std::move(pictures));
+}
+
+void ListBox::setRows(std::vector<QStringList> columns, std::vector<RowPicture> pictures) {
+    model_->replace(std::move(columns), std::move(pictures));
     applyColumnLayout();
 }
 
 QString ListBox::Cell(int row, int column) const {
-    const QModelIndex at = checkedIndex(row, column);
-    return model_->rows[size_t(at.row())].cells.value(column);
+    checkedIndex(row, column);
+    return model_->cells[size_t(column)].value(row);
 }
 
 void ListBox::setCell(int row, int column, const QString& text) {
     checkedIndex(row, column);
-    QStringList& cells = model_->rows[size_t(row)].cells;
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = text;
+    model_->setCell(row, column, text);
     model_->cellChanged(row, column, Qt::DisplayRole);
 }
 
 RowPicture ListBox::Picture(int row) const {
     checkRow(row);
-    return model_->rows[size_t(row)].picture;
+    return model_->pictures[size_t(row)];
 }
 
 void ListBox::setPicture(int row, RowPicture picture) {
     checkRow(row);
-    model_->rows[size_t(row)].picture = picture;
+    model_->pictures[size_t(row)] = picture;
     model_->cellChanged(row, model_->pictureColumn, Qt::DecorationRole);
 }
 
@@ -552,7 +613,7 @@ void ListBox::keyReleaseEvent(QKeyEvent* event) {
 
 QModelIndex ListBox::checkedIndex(int row, int column) const {
     checkRow(row);
-    if (column < 0 || column >= model_->columns)
+    if (column < 0 || column >= model_->columns())
         throw OutOfBoundsException("list column out of bounds");
     return model_->index(row, column);
 }

@@ -64,8 +64,12 @@ public:
     // the remaining rows keep their order and their selection.
     void RemoveRows(std::vector<int> rows);
     void DeleteAllRows();
-    // Replaces all rows at once: one model reset, no per-row signals.
-    void setRows(std::vector<ListRow> rows);
+    // Replace all rows at once: one model reset, no per-row signals. The
+    // second form takes whole columns (column 0 first) and the pictures;
+    // a column that is shorter than the rows reads empty below its end, and
+    // a list handed over unchanged stays shared with the caller's copy.
+    void setRows(const std::vector<ListRow>& rows);
+    void setRows(std::vector<QStringList> columns, std::vector<RowPicture> pictures);
 
     QString Cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);

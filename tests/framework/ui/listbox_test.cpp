@@ -122,14 +122,33 @@ TEST_F(ListBoxTest, BulkFillIsOneResetWithoutPerRowSignals) {
     EXPECT_EQ(list.header()->sectionSize(2), 268);
 }
 
+TEST_F(ListBoxTest, WholeColumnsFillTheRowsAndShortOnesReadEmpty) {
+    QStringList names{"a", "b", "c"};
+    list.setRows({QStringList(), names}, {RowPicture::Folder});
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(column1(), names);
+    EXPECT_EQ(list.Cell(2, 0), "");
+    EXPECT_EQ(list.Cell(2, 2), "") << "a column not given reads empty";
+    EXPECT_EQ(list.Picture(0), RowPicture::Folder);
+    EXPECT_EQ(list.Picture(2), RowPicture::None);
+    list.setCell(1, 1, "B");
+    EXPECT_EQ(names, QStringList({"a", "b", "c"})) << "the caller's list must not change";
+    list.AddRow({"", "d", "new d"});
+    EXPECT_EQ(list.Cell(3, 2), "new d");
+}
+
 TEST_F(ListBoxTest, RemovingScatteredRowsKeepsOrderSelectionAndScroll) {
     fill(200);
     list.setSelected(3, true);
     list.setSelected(10, true);
     list.setSelected(11, true);
     list.setScrollPosition(50);
+    QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(list.model(), &QAbstractItemModel::rowsRemoved);
     // Unsorted, with a duplicate, removing row 10 of the selection.
     list.RemoveRows({10, 1, 199, 1, 5});
+    EXPECT_EQ(resets.count(), 1) << "scattered rows go in one pass, not row by row";
+    EXPECT_EQ(removals.count(), 0);
     EXPECT_EQ(list.ListCount(), 196);
     EXPECT_EQ(list.Cell(0, 1), "name 0");
     EXPECT_EQ(list.Cell(1, 1), "name 2");
