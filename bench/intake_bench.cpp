@@ -31,7 +31,7 @@ std::unique_ptr<QTemporaryDir>& scratch() {
     static std::unique_ptr<QTemporaryDir> dir;
     if (!dir) {
         const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                        : QDir::tempPath();
+                                                                       : QDir::tempPath();
         dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quindle-intake-XXXXXX"));
     }
     return dir;
@@ -51,8 +51,9 @@ QString treeOf(int n) {
         if (i % FilesPerFolder == 0 && !QDir().mkpath(dir))
             qFatal("cannot make %s", qPrintable(dir));
         const unsigned scrambled = (unsigned(i) * 2654435761u) % 1000003u;
-        const QString name = (i % 3 ? QStringLiteral("Photo %1.jpg") : QStringLiteral("photo %1.JPG"))
-                                 .arg(scrambled, 7, 10, QLatin1Char('0'));
+        const QString name =
+            (i % 3 ? QStringLiteral("Photo %1.jpg") : QStringLiteral("photo %1.JPG"))
+                .arg(scrambled, 7, 10, QLatin1Char('0'));
         QFile file(dir + u'/' + name);
         if (!file.open(QIODevice::WriteOnly))
             qFatal("cannot make %s", qPrintable(file.fileName()));
@@ -139,8 +140,8 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -29,20 +29,20 @@ enum class IntakeKind { None, Files, Folder };
 struct IntakeOptions {
     bool AddFilesStatus = false;
     bool SubFolderStatus = false;
-    bool renameEnabled = false;    // MainWin.RenameButton
-    bool undoJournalEmpty = true;  // MainWin.UndoPfadArray holds no entry
-    bool jobRunning = false;       // the rename thread is running
+    bool renameEnabled = false;   // MainWin.RenameButton
+    bool undoJournalEmpty = true; // MainWin.UndoPfadArray holds no entry
+    bool jobRunning = false;      // the rename thread is running
 };
 
 // What the window shows after an intake. The window rebuilds its list from
 // the batch after every intake that was not refused.
 struct IntakeOutcome {
-    bool refused = false;          // a job was running: nothing changed
+    bool refused = false; // a job was running: nothing changed
     IntakeKind kind = IntakeKind::None;
-    bool batchRestarted = false;   // a new batch began: the undo lists are emptied
-    bool statusShown = false;      // the status text was made visible
+    bool batchRestarted = false;       // a new batch began: the undo lists are emptied
+    bool statusShown = false;          // the status text was made visible
     std::optional<QString> statusText; // the status text's last new text
-    bool renameEnabled = false;    // Rename after the intake; Undo is always off
+    bool renameEnabled = false;        // Rename after the intake; Undo is always off
 };
 
 // Takes dropped or opened items into the FileBatch: stale batch reset,
@@ -77,7 +77,8 @@ public:
 private:
     void take(const QString& name, const QString& path, bool isFolder);
     void startBatch(const IntakeOptions& options, IntakeOutcome& outcome);
-    void DragDropFiles(const DropBuffer& drop, const IntakeOptions& options, IntakeOutcome& outcome);
+    void DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
+                       IntakeOutcome& outcome);
     void DragDropFolders(const DropBuffer& drop, const IntakeOptions& options,
                          const ShowStatus& showStatus, IntakeOutcome& outcome);
     void showLoadCount(IntakeOutcome& outcome) const;

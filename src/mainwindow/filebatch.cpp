@@ -77,8 +77,7 @@ private:
 };
 
 // Moves every list's entries into the given order.
-template <typename List>
-void reorder(List& list, const std::vector<qsizetype>& order) {
+template <typename List> void reorder(List& list, const std::vector<qsizetype>& order) {
     List sorted;
     sorted.reserve(qsizetype(order.size()));
     for (qsizetype i : order)

@@ -34,8 +34,7 @@ std::optional<OpenRequest> existing(OpenRequest request) {
 } // namespace
 
 std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
-                                            const QStringList& UndoPfadArray, int row,
-                                            int column) {
+                                            const QStringList& UndoPfadArray, int row, int column) {
     if (row < 0 || row >= batch.count())
         return std::nullopt;
     const QString& source = batch.DateiPfadListeArray[row];
@@ -52,8 +51,8 @@ std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
 }
 
 std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch,
-                                              const QStringList& UndoPfadArray, int row,
-                                              int column, bool commandDown) {
+                                              const QStringList& UndoPfadArray, int row, int column,
+                                              bool commandDown) {
     if (commandDown || row < 0 || row >= batch.count())
         return std::nullopt;
     const QString& source = batch.DateiPfadListeArray[row];
@@ -67,6 +66,8 @@ std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch,
     return sourceItem;
 }
 
-fw::Result UpdateFolder(const fw::FolderItem&) { return fw::Result::success(); }
+fw::Result UpdateFolder(const fw::FolderItem&) {
+    return fw::Result::success();
+}
 
 } // namespace FinderEvents

@@ -36,8 +36,8 @@ std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
 // or for a row outside the batch. There is no existence test: a failed
 // request shows its message.
 std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch,
-                                              const QStringList& UndoPfadArray, int row,
-                                              int column, bool commandDown);
+                                              const QStringList& UndoPfadArray, int row, int column,
+                                              bool commandDown);
 
 // File managers watch their folders themselves: there is nothing to ask,
 // and the refresh always succeeds.

@@ -33,7 +33,9 @@ QString joined(const QString& folder, const QString& name) {
     return path;
 }
 
-bool isDotName(const QString& name) { return name.startsWith(u'.'); }
+bool isDotName(const QString& name) {
+    return name.startsWith(u'.');
+}
 
 // Reads one folder's entries with their kind as the folder itself records
 // it; a link is never looked through. Also gives the folder's identity, so
@@ -67,8 +69,8 @@ fw::Result readFolder(const QString& path, std::vector<Entry>& entries, FolderId
         bool directory = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat st;
-            directory = ::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        S_ISDIR(st.st_mode);
+            directory =
+                ::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         entries.push_back({QFile::decodeName(n), directory ? Kind::Directory : Kind::Other});
         errno = 0;
@@ -80,7 +82,9 @@ fw::Result readFolder(const QString& path, std::vector<Entry>& entries, FolderId
     return fw::Result::success();
 }
 
-bool isBundle(const QString& name) { return name.endsWith(QStringLiteral(".app")); }
+bool isBundle(const QString& name) {
+    return name.endsWith(QStringLiteral(".app"));
+}
 
 } // namespace
 

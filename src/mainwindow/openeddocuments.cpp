@@ -12,9 +12,8 @@ int receive(const QStringList& paths, const QString& workingDirectory, QStringLi
     for (const QString& given : paths) {
         if (given.isEmpty())
             continue;
-        const QString absolute = QDir::isAbsolutePath(given)
-                                     ? given
-                                     : QDir(workingDirectory).absoluteFilePath(given);
+        const QString absolute =
+            QDir::isAbsolutePath(given) ? given : QDir(workingDirectory).absoluteFilePath(given);
         const fw::FolderItem item(QDir::cleanPath(absolute));
         if (!QDir::isAbsolutePath(item.path()) || !item.exists())
             continue;

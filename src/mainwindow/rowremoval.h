@@ -23,8 +23,8 @@ bool asks(const QString& key, bool renameEnabled, int listCount, int listIndex);
 
 struct Outcome {
     int removed = 0;
-    QString statusText;  // the status text's new text; its colour stays
-    bool renameEnabled;  // off once no row waits
+    QString statusText; // the status text's new text; its colour stays
+    bool renameEnabled; // off once no row waits
 };
 
 // Ok: removes the selected rows from the batch and lowers AnzahlDatei by as

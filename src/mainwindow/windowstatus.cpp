@@ -79,7 +79,9 @@ QString repairLeftText(int mainScreenWidth) {
     return fw::Str(double(mainScreenWidth - WindowWidth) / 2.0);
 }
 
-int32_t presetRow(const Values& values) { return fw::CInt32(fw::Val(values.PresetStatus)); }
+int32_t presetRow(const Values& values) {
+    return fw::CInt32(fw::Val(values.PresetStatus));
+}
 
 QPoint windowPosition(const Values& values, const QList<QRect>& screens) {
     return windowPosition(fw::CInt32(fw::Val(values.WinPosLeft)),
@@ -90,8 +92,9 @@ QPoint windowPosition(int32_t left, int32_t top, const QList<QRect>& screens) {
     if (screens.isEmpty())
         return {left, top};
     const QPoint stored(left, top);
-    const bool onAScreen = std::any_of(screens.begin(), screens.end(),
-                                       [&](const QRect& screen) { return screen.contains(stored); });
+    const bool onAScreen = std::any_of(screens.begin(), screens.end(), [&](const QRect& screen) {
+        return screen.contains(stored);
+    });
     if (left < 0 || top < LowestTop || !onAScreen)
         return centredPosition(screens.front());
     return stored;

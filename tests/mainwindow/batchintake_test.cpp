@@ -107,8 +107,8 @@ TEST_F(BatchIntakeTest, SubfolderWalkTakesTheFilesOfTheWholeTree) {
     IntakeOptions options;
     options.SubFolderStatus = true;
     const IntakeOutcome outcome = drop({folder}, options);
-    EXPECT_EQ(names(), QStringList({"dangling", "deep.txt", "kept.txt", "loop", "Tool.app",
-                                    "top.txt"}));
+    EXPECT_EQ(names(),
+              QStringList({"dangling", "deep.txt", "kept.txt", "loop", "Tool.app", "top.txt"}));
     EXPECT_EQ(paths(), QStringList({dangling, deep, inHidden, loop, bundle, top}));
     EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, false, false, false, true, false}));
     EXPECT_EQ(count, 6);
@@ -262,13 +262,21 @@ TEST_F(BatchIntakeTest, DispatchByCountKindAndOrigin) {
         {"one file", {file}, DropOrigin::Window, IntakeKind::Files},
         {"two folders are not opened", {folder, folder}, DropOrigin::Window, IntakeKind::Files},
         {"one plain folder is opened", {folder}, DropOrigin::Window, IntakeKind::Folder},
-        {"a bundle dropped on the window is one item", {bundle}, DropOrigin::Window,
+        {"a bundle dropped on the window is one item",
+         {bundle},
+         DropOrigin::Window,
          IntakeKind::Files},
-        {"a bundle opened on the application is a folder", {bundle}, DropOrigin::ApplicationIcon,
+        {"a bundle opened on the application is a folder",
+         {bundle},
+         DropOrigin::ApplicationIcon,
          IntakeKind::Folder},
-        {"a link to a folder is taken as itself", {linkToFolder}, DropOrigin::Window,
+        {"a link to a folder is taken as itself",
+         {linkToFolder},
+         DropOrigin::Window,
          IntakeKind::Files},
-        {"a file named .app is a file", {fileNamedApp}, DropOrigin::ApplicationIcon,
+        {"a file named .app is a file",
+         {fileNamedApp},
+         DropOrigin::ApplicationIcon,
          IntakeKind::Files},
     };
     for (const Case& c : cases) {

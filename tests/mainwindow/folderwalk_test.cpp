@@ -59,7 +59,8 @@ class SubfolderDeleteLoopTest : public IntakeFixture {
 protected:
     QStringList everythingIn(const QString& folder) {
         QStringList found;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator it(folder,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             found << it.next().mid(folder.size() + 1);
@@ -133,8 +134,8 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
         relative += "/d";
     const QString leaf = makeFile(relative + "/leaf.txt");
     QStringList found;
-    EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("deep")),
-                                          [&](const QString&, const QString& p, bool) { found << p; }));
+    EXPECT_TRUE(FolderWalk::SubfolderLoop(
+        fw::FolderItem(path("deep")), [&](const QString&, const QString& p, bool) { found << p; }));
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));

@@ -30,8 +30,8 @@ TEST(StatusText, ThePairRule) {
         Shape shape;
         WindowStatus::Values values;
     };
-    const QString complete = pair("PresetStatus", "2") + pair("WinPosLeft", "100") +
-                             pair("WinPosTop", "200");
+    const QString complete =
+        pair("PresetStatus", "2") + pair("WinPosLeft", "100") + pair("WinPosTop", "200");
     const std::vector<Case> cases = {
         {"the file as written", statusText(complete), Shape::Complete, {"2", "100", "200"}},
         {"keys in another order are matched by text",
@@ -105,8 +105,8 @@ TEST(StatusFile, AShortFileIsRepairedAndReadAgain) {
         EXPECT_EQ(values->PresetStatus, "0");
         EXPECT_EQ(values->WinPosLeft, c.left);
         EXPECT_EQ(values->WinPosTop, "170");
-        const auto again = WindowStatus::readStatusText(
-            *PreferenceFiles::statusFile().readAllText());
+        const auto again =
+            WindowStatus::readStatusText(*PreferenceFiles::statusFile().readAllText());
         EXPECT_EQ(again.shape, Shape::Complete) << "the repair is on disk";
         // The repaired left is no reason to centre again.
         EXPECT_EQ(WindowStatus::windowPosition(*values, {QRect(0, 0, c.screenWidth, 900)}),

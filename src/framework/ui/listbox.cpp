@@ -31,7 +31,7 @@ public:
     // One list per column. A column may end before the last row: the cells
     // below its end read empty, so empty columns cost nothing.
     std::vector<QStringList> cells{QStringList()};
-    std::vector<RowPicture> pictures;               // one per row
+    std::vector<RowPicture> pictures; // one per row
     QStringList headings;
     std::vector<Qt::Alignment> alignments{Qt::AlignLeft};
     int pictureColumn = 0;
@@ -163,8 +163,7 @@ public:
 namespace {
 
 // Runs a handler so that nothing it throws escapes into Qt's event loop.
-template <typename Result, typename Call>
-Result guarded(Result fallback, Call&& call) {
+template <typename Result, typename Call> Result guarded(Result fallback, Call&& call) {
     try {
         return call();
     } catch (const std::exception& e) {
@@ -272,7 +271,8 @@ public:
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (!picture.isNull()) {
             const QSize size = picture.deviceIndependentSize().toSize();
-            const QRect target = QStyle::alignedRect(opt.direction, Qt::AlignCenter, size, opt.rect);
+            const QRect target =
+                QStyle::alignedRect(opt.direction, Qt::AlignCenter, size, opt.rect);
             painter->drawPixmap(target, picture);
         }
     }
@@ -334,14 +334,18 @@ void ListBox::setColumnCount(int columns) {
     applyColumnLayout();
 }
 
-int ListBox::ColumnCount() const { return model_->columns(); }
+int ListBox::ColumnCount() const {
+    return model_->columns();
+}
 
 void ListBox::setHeadings(const QStringList& headings) {
     model_->headings = headings;
     emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columns() - 1);
 }
 
-QString ListBox::Heading(int column) const { return model_->headings.value(column); }
+QString ListBox::Heading(int column) const {
+    return model_->headings.value(column);
+}
 
 void ListBox::setColumnWidths(const std::vector<int>& widths) {
     widths_ = widths;
@@ -353,8 +357,7 @@ void ListBox::setColumnAlignment(int column, Qt::Alignment alignment) {
         throw OutOfBoundsException("list column out of bounds");
     model_->alignments[size_t(column)] = alignment;
     if (ListCount() > 0)
-        emit model_->dataChanged(model_->index(0, column),
-                                 model_->index(ListCount() - 1, column),
+        emit model_->dataChanged(model_->index(0, column), model_->index(ListCount() - 1, column),
                                  {Qt::TextAlignmentRole});
 }
 
@@ -375,7 +378,9 @@ void ListBox::applyColumnLayout() {
         header()->resizeSection(c, widths_[size_t(c)]);
 }
 
-int ListBox::ListCount() const { return model_->rows(); }
+int ListBox::ListCount() const {
+    return model_->rows();
+}
 
 void ListBox::AddRow(const QStringList& cells, RowPicture picture) {
     model_->insertRow(ListCount(), ListRow{cells, picture});
@@ -525,7 +530,9 @@ std::vector<int> ListBox::SelectedRows() const {
     return rows;
 }
 
-int ListBox::ScrollPosition() const { return verticalScrollBar()->value(); }
+int ListBox::ScrollPosition() const {
+    return verticalScrollBar()->value();
+}
 
 void ListBox::setScrollPosition(int row) {
     // The scroll range follows the rows only once the view has laid them out.
@@ -559,7 +566,8 @@ QPixmap ListBox::pictureFor(RowPicture picture) {
 void ListBox::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     rememberEvent(at, event->modifiers());
-    if (MouseDown && guarded(false, [&] { return MouseDown(eventPosition_.x(), eventPosition_.y()); })) {
+    if (MouseDown &&
+        guarded(false, [&] { return MouseDown(eventPosition_.x(), eventPosition_.y()); })) {
         event->accept();
         return;
     }

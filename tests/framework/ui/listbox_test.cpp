@@ -60,7 +60,8 @@ protected:
     // The colour of a cell, sampled near its right edge where no text is.
     QColor cellColour(const QImage& shot, int row, int column) {
         const QRect cell = list.visualRect(list.model()->index(row, column));
-        const QPoint at = list.viewport()->mapTo(&list, QPoint(cell.right() - 3, cell.center().y()));
+        const QPoint at =
+            list.viewport()->mapTo(&list, QPoint(cell.right() - 3, cell.center().y()));
         return shot.pixelColor(at * shot.devicePixelRatio());
     }
 
@@ -99,7 +100,10 @@ TEST_F(ListBoxTest, IndexesOutsideTheRowsOrColumnsAreOutOfBounds) {
         {"set cell past the end", [&] { list.setCell(2, 2, "x"); }},
         {"remove row past the end", [&] { list.RemoveRow(2); }},
         {"insert beyond append position", [&] { list.InsertRow(3, {}); }},
-        {"remove set with one bad row", [&] { list.RemoveRows({0, 5}); }},
+        {"remove set with one bad row",
+         [&] {
+             list.RemoveRows({0, 5});
+         }},
         {"select row past the end", [&] { list.setListIndex(2); }},
         {"selected test past the end", [&] { list.Selected(2); }},
         {"picture past the end", [&] { list.Picture(7); }},
