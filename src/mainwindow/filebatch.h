@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The files of the main window's list, as parallel lists: entry i of each
+// describes row i of the list. A batch may hold one item twice.
+struct FileBatch {
+    QStringList DateiNameListeArray; // the name each item had when it joined
+    QStringList DateiPfadListeArray; // its absolute path when it joined
+    // Whether each item was a folder (an ".app" bundle included) when it
+    // joined: the row's picture. Kept so a rebuild of 100,000 rows need not
+    // ask the file system 100,000 times.
+    QList<bool> IsFolderArray;
+
+    int count() const { return int(DateiNameListeArray.size()); }
+    bool isEmpty() const { return DateiNameListeArray.isEmpty(); }
+    void clear();
+    // Adds an entry at the end of every list. Entries are always sorted
+    // before anyone sees them, and the sort's order is total, so where an
+    // entry goes in does not matter.
+    void add(const QString& name, const QString& path, bool isFolder);
+    // Entry i's picture. Should code elsewhere have changed the name and
+    // path lists alone, the file system is asked instead.
+    bool isFolder(int i) const;
+    // Ascending by name ignoring case; equal names by exact name, then by
+    // path, so the order never depends on the order items arrived in. Each
+    // path moves with its name.
+    void sortByName();
+    // Removes the listed rows (any order, duplicates allowed) from every list
+    // in one pass; rows outside the batch are ignored. Returns how many went.
+    int removeRows(std::vector<int> rows);
+};

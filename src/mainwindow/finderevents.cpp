@@ -1,0 +1,73 @@
+#include "mainwindow/finderevents.h"
+
+namespace FinderEvents {
+
+namespace {
+
+// What the rename job writes into the journal for a row it gave up.
+const QString UndoSkipMarker = QStringLiteral("::::::");
+
+const QString CellClickFailure = QStringLiteral(
+    "Can't open folder 'MainWin.DefaultTargetFolder. 'As the AppleEvent sent to the Finder "
+    "failed for some unknown reason.'");
+
+QString doubleClickFailure(const QString& sourcePath) {
+    return QStringLiteral("Can't open file/folder '") + sourcePath +
+           QStringLiteral("' as the AppleEvent sent to the Finder failed for some unknown "
+                          "reason'");
+}
+
+// The row's journal path, when the last job left one.
+std::optional<QString> journalPath(const QStringList& UndoPfadArray, int row) {
+    if (row >= UndoPfadArray.size() || UndoPfadArray[row] == UndoSkipMarker ||
+        UndoPfadArray[row].isEmpty())
+        return std::nullopt;
+    return UndoPfadArray[row];
+}
+
+std::optional<OpenRequest> existing(OpenRequest request) {
+    if (!fw::FolderItem(request.item).exists())
+        return std::nullopt;
+    return request;
+}
+
+} // namespace
+
+std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
+                                            const QStringList& UndoPfadArray, int row, int column) {
+    if (row < 0 || row >= batch.count())
+        return std::nullopt;
+    const QString& source = batch.DateiPfadListeArray[row];
+    const OpenRequest sourceFolder{fw::FolderItem(source).parent().path(), source,
+                                   CellClickFailure};
+    const bool journalEmpty = UndoPfadArray.isEmpty();
+    if (column == 1 || journalEmpty)
+        return existing(sourceFolder);
+    if (column != 2)
+        return std::nullopt;
+    if (const std::optional<QString> renamed = journalPath(UndoPfadArray, row))
+        return existing({*renamed, QString(), CellClickFailure});
+    return existing(sourceFolder);
+}
+
+std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch,
+                                              const QStringList& UndoPfadArray, int row, int column,
+                                              bool commandDown) {
+    if (commandDown || row < 0 || row >= batch.count())
+        return std::nullopt;
+    const QString& source = batch.DateiPfadListeArray[row];
+    const OpenRequest sourceItem{source, QString(), doubleClickFailure(source)};
+    if (column == 1 || UndoPfadArray.isEmpty())
+        return sourceItem;
+    if (column != 2)
+        return std::nullopt;
+    if (const std::optional<QString> renamed = journalPath(UndoPfadArray, row))
+        return OpenRequest{*renamed, QString(), doubleClickFailure(source)};
+    return sourceItem;
+}
+
+fw::Result UpdateFolder(const fw::FolderItem&) {
+    return fw::Result::success();
+}
+
+} // namespace FinderEvents

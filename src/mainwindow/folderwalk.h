@@ -1,0 +1,40 @@
+#pragma once
+
+#include "framework/core/folderitem.h"
+#include "framework/core/result.h"
+
+#include <QString>
+
+#include <functional>
+
+// The folder walks of the main window: what a dropped folder contributes to
+// the batch, and the emptying of a folder. None of them follows a symbolic
+// link: a link is an item of its own, never entered and never resolved.
+// Walks keep their own stack, so no depth of folders exhausts the call stack,
+// and no folder is entered twice, so a tree that loops back into itself (a
+// bind mount) still ends.
+namespace FolderWalk {
+
+// Receives one item: its name, its absolute path and whether it is a real
+// folder (an ".app" bundle, say), not a link to one.
+using Take = std::function<void(const QString& name, const QString& path, bool isFolder)>;
+
+// The top level of a folder: every entry whose name does not begin with ".",
+// folders, bundles and links included, none of them entered. False when the
+// folder cannot be read (it then gives nothing, like an empty one).
+bool visibleEntries(const fw::FolderItem& folder, const Take& take);
+
+// The whole tree of a folder: every file, link and ".app" bundle whose name
+// does not begin with "."; every other folder is entered, hidden and
+// dot-named ones too, and is no item itself; ".app" bundles are never
+// entered. Nothing happens unless folder is a real directory. False when a
+// folder of the tree could not be read.
+bool SubfolderLoop(const fw::FolderItem& folder, const Take& take);
+
+// Deletes everything inside folder, hidden entries included, and keeps the
+// folder itself. A folder that is missing or no directory (a link to one
+// included) is left alone. An entry that cannot be deleted stays, the walk
+// goes on with the others, and the first failure is reported.
+fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder);
+
+} // namespace FolderWalk

@@ -1,0 +1,144 @@
+#include "mainwindow/folderwalk.h"
+
+#include "intakefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Makes a folder's entries undeletable for as long as it lives: by taking
+// away its write permission, or for root, who ignores permissions, by the
+// immutable flag where the file system has one.
+class Undeletable {
+public:
+    explicit Undeletable(const QString& folder) : path_(QFile::encodeName(folder)) {
+        if (::geteuid() != 0) {
+            active_ = ::chmod(path_.constData(), 0555) == 0;
+            return;
+        }
+        active_ = setImmutable(true);
+    }
+    ~Undeletable() {
+        if (!active_)
+            return;
+        if (::geteuid() != 0)
+            ::chmod(path_.constData(), 0755);
+        else
+            setImmutable(false);
+    }
+    bool active() const { return active_; }
+
+private:
+    bool setImmutable(bool on) {
+        const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QByteArray path_;
+    bool active_ = false;
+};
+
+class SubfolderDeleteLoopTest : public IntakeFixture {
+protected:
+    QStringList everythingIn(const QString& folder) {
+        QStringList found;
+        QDirIterator it(folder,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next().mid(folder.size() + 1);
+        found.sort();
+        return found;
+    }
+};
+
+TEST_F(SubfolderDeleteLoopTest, EmptiesANestedTreeAndKeepsTheFolder) {
+    const QString folder = makeFolder("temp");
+    makeFile("temp/a.txt");
+    makeFile("temp/.hidden");
+    makeFile("temp/sub/deeper/b.txt");
+    makeFile("temp/Tool.app/Contents/Info.plist");
+    makeFolder("temp/empty");
+    EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(folder)));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(everythingIn(folder), QStringList());
+}
+
+TEST_F(SubfolderDeleteLoopTest, LinksAreDeletedNeverWhatTheyPointTo) {
+    const QString folder = makeFolder("temp");
+    const QString outsideFile = makeFile("outside/keep.txt");
+    makeLink(outsideFile, "temp/file-link");
+    makeLink(path("outside"), "temp/folder-link");
+    makeLink(folder, "temp/loop");
+    EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(folder)));
+    EXPECT_EQ(everythingIn(folder), QStringList());
+    EXPECT_EQ(everythingIn(path("outside")), QStringList({"keep.txt"}));
+}
+
+TEST_F(SubfolderDeleteLoopTest, NothingToDoForAFileALinkOrAMissingItem) {
+    const QString file = makeFile("plain.txt");
+    makeFile("target/inside.txt");
+    const QString link = makeLink(path("target"), "link-to-folder");
+    for (const QString& item : {file, link, path("missing"), QString()})
+        EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(item))) << item.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(everythingIn(path("target")), QStringList({"inside.txt"}));
+}
+
+TEST_F(SubfolderDeleteLoopTest, AnEntryThatCannotGoIsReportedAndTheRestStillGoes) {
+    const QString folder = makeFolder("temp");
+    makeFile("temp/a-first.txt");
+    makeFile("temp/stuck/kept.txt");
+    makeFile("temp/z-last/b.txt");
+    {
+        Undeletable guard(path("temp/stuck"));
+        if (!guard.active())
+            GTEST_SKIP() << "no way to make an entry undeletable here";
+        const fw::Result result = FolderWalk::SubfolderDeleteLoop(fw::FolderItem(folder));
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(everythingIn(folder), QStringList({"stuck", "stuck/kept.txt"}));
+    }
+}
+
+TEST_F(IntakeFixture, VisibleEntriesOfAnUnreadableFolderAreNone) {
+    int taken = 0;
+    const auto take = [&](const QString&, const QString&, bool) { ++taken; };
+    EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(path("missing")), take));
+    EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(makeFile("file")), take));
+    EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("missing")), take));
+    EXPECT_EQ(taken, 0);
+}
+
+TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
+    // 500 levels: every level is reached, in both walks, and both end.
+    QString relative = "deep";
+    for (int i = 0; i < 500; ++i)
+        relative += "/d";
+    const QString leaf = makeFile(relative + "/leaf.txt");
+    QStringList found;
+    EXPECT_TRUE(FolderWalk::SubfolderLoop(
+        fw::FolderItem(path("deep")), [&](const QString&, const QString& p, bool) { found << p; }));
+    EXPECT_EQ(found, QStringList({leaf}));
+    EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
+    EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+} // namespace
