@@ -47,7 +47,9 @@ int Application::Run(const QStringList& documents) {
         QTimer::singleShot(0, this, [this, documents] { OpenDocuments(documents); });
     if (quitting_)
         return exitCode_;
+    running_ = true;
     const int code = QApplication::exec();
+    running_ = false;
     // Windows closed at the end are destroyed before the program ends.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;
@@ -60,7 +62,10 @@ void Application::Quit(int exitCode) {
     exitCode_ = exitCode;
     for (Window* window : Window::OpenWindows())
         window->Close();
-    QCoreApplication::exit(exitCode);
+    // Outside the event loop (start-up, tests) there is nothing to end, and
+    // Qt would refuse every later event loop.
+    if (running_)
+        QCoreApplication::exit(exitCode);
 }
 
 bool Application::ListenForDocuments(const QString& channelName) {

@@ -69,6 +69,7 @@ private:
     MenuBar* menuBar_ = nullptr;
     DocumentChannel* channel_ = nullptr;
     QString longVersion_;
+    bool running_ = false;
     bool quitting_ = false;
     int exitCode_ = 0;
 };
