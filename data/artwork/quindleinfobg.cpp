@@ -1,8 +1,8 @@
 // Draws the About window's backdrop, data/images/QuindleInfoBG.png (600 x 260).
 // The picture is checked in; run this again only to change it:
 //
-//   g++ -std=c++20 -fPIC quindleinfobg.cpp -o /tmp/quindleinfobg $(pkg-config --cflags --libs Qt6Gui)
-//   QT_QPA_PLATFORM=offscreen /tmp/quindleinfobg ../images/QuindleInfoBG.png
+//   g++ -std=c++20 -fPIC quindleinfobg.cpp -o /tmp/quindleinfobg $(pkg-config --cflags --libs
+//   Qt6Gui) QT_QPA_PLATFORM=offscreen /tmp/quindleinfobg ../images/QuindleInfoBG.png
 //
 // The lower band stays plain: the window puts its links and version there.
 #include <QGuiApplication>
@@ -13,11 +13,11 @@
 
 namespace {
 
-const QColor Olive(214, 219, 191);   // the main window's status bar
+const QColor Olive(214, 219, 191); // the main window's status bar
 const QColor OliveDark(148, 151, 134);
 const QColor Ink(58, 63, 46);
-const QColor Stripe(237, 243, 254);  // the file list's second row
-const QColor Lamp(220, 80, 0);       // a lit stage lamp
+const QColor Stripe(237, 243, 254); // the file list's second row
+const QColor Lamp(220, 80, 0);      // a lit stage lamp
 
 QFont font(int pixels, bool bold) {
     QFont f(QStringLiteral("DejaVu Sans"));
@@ -26,7 +26,8 @@ QFont font(int pixels, bool bold) {
     return f;
 }
 
-void chip(QPainter& p, const QRectF& r, const QColor& fill, const QColor& text, const QString& name) {
+void chip(QPainter& p, const QRectF& r, const QColor& fill, const QColor& text,
+          const QString& name) {
     p.setPen(QPen(OliveDark, 1));
     p.setBrush(fill);
     p.drawRoundedRect(r, 5, 5);

@@ -15,23 +15,29 @@ constexpr QRgb Black = qRgb(0, 0, 0);
 constexpr QRgb LinkBlue = qRgb(0, 0, 255);
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
+// clang-format off
 const fw::ControlSpec Controls[] = {
-    {.kind = ControlKind::GroupBox, .name = "GroupBox1", .left = 20, .top = 164, .width = 560, .height = 68,
-     .font = "System", .textSize = 12},
-    {.kind = ControlKind::Label, .name = "StaticText8", .inside = "GroupBox1", .left = 36, .top = 182, .width = 85,
-     .height = 12, .text = "Home Page:", .font = "Helvetica", .textSize = 12, .bold = true, .align = Right,
-     .textColor = Black},
-    {.kind = ControlKind::Label, .name = "StaticText3", .inside = "GroupBox1", .left = 303, .top = 182,
-     .width = 260, .height = 12, .font = "Helvetica", .textSize = 12, .align = Right, .textColor = LinkBlue},
-    {.kind = ControlKind::Label, .name = "StaticText9", .inside = "GroupBox1", .left = 36, .top = 215, .width = 85,
-     .height = 12, .text = "Email:", .font = "Helvetica", .textSize = 12, .bold = true, .align = Right,
-     .textColor = Black},
-    {.kind = ControlKind::Label, .name = "StaticText4", .inside = "GroupBox1", .left = 303, .top = 215,
-     .width = 260, .height = 12, .font = "Helvetica", .textSize = 12, .align = Right, .textColor = LinkBlue},
-    {.kind = ControlKind::Label, .name = "AppVersion", .left = 490, .top = 9, .width = 100, .height = 12,
-     .text = "Version", .font = "Helvetica", .textSize = 12, .align = Right, .textColor = Black},
-    {.kind = ControlKind::Separator, .name = "Separator1", .left = 175, .top = 229, .width = 250, .height = 4},
+    {.kind = ControlKind::GroupBox, .name = "GroupBox1",
+     .left = 20, .top = 164, .width = 560, .height = 68, .font = "System", .textSize = 12},
+    {.kind = ControlKind::Label, .name = "StaticText8", .inside = "GroupBox1",
+     .left = 36, .top = 182, .width = 85, .height = 12, .text = "Home Page:",
+     .font = "Helvetica", .textSize = 12, .bold = true, .align = Right, .textColor = Black},
+    {.kind = ControlKind::Label, .name = "StaticText3", .inside = "GroupBox1",
+     .left = 303, .top = 182, .width = 260, .height = 12,
+     .font = "Helvetica", .textSize = 12, .align = Right, .textColor = LinkBlue},
+    {.kind = ControlKind::Label, .name = "StaticText9", .inside = "GroupBox1",
+     .left = 36, .top = 215, .width = 85, .height = 12, .text = "Email:",
+     .font = "Helvetica", .textSize = 12, .bold = true, .align = Right, .textColor = Black},
+    {.kind = ControlKind::Label, .name = "StaticText4", .inside = "GroupBox1",
+     .left = 303, .top = 215, .width = 260, .height = 12,
+     .font = "Helvetica", .textSize = 12, .align = Right, .textColor = LinkBlue},
+    {.kind = ControlKind::Label, .name = "AppVersion",
+     .left = 490, .top = 9, .width = 100, .height = 12, .text = "Version",
+     .font = "Helvetica", .textSize = 12, .align = Right, .textColor = Black},
+    {.kind = ControlKind::Separator, .name = "Separator1",
+     .left = 175, .top = 229, .width = 250, .height = 4},
 };
+// clang-format on
 
 } // namespace
 
@@ -75,7 +81,9 @@ bool AboutQuindleWindow::StaticText4_MouseDown(int, int) {
     return false;
 }
 
-void AboutQuindleWindow::AppVersion_Open() { AppVersion().SetText(App().LongVersion()); }
+void AboutQuindleWindow::AppVersion_Open() {
+    AppVersion().SetText(App().LongVersion());
+}
 
 void AboutQuindleWindow::Event_Open() {
     StaticText3().SetText(HomePageText);
@@ -97,4 +105,6 @@ bool AboutQuindleWindow::Event_MouseDown(int, int) {
     return false;
 }
 
-AboutQuindleWindow& AboutQuindle() { return fw::Instance<AboutQuindleWindow>(); }
+AboutQuindleWindow& AboutQuindle() {
+    return fw::Instance<AboutQuindleWindow>();
+}

@@ -3,8 +3,8 @@
 namespace FileTypes {
 
 const fw::FileType& SpecialFolder() {
-    static const fw::FileType type{QStringLiteral("special/folder"), QString(), QStringLiteral("fold"),
-                                   QStringLiteral("MACS")};
+    static const fw::FileType type{QStringLiteral("special/folder"), QString(),
+                                   QStringLiteral("fold"), QStringLiteral("MACS")};
     return type;
 }
 
@@ -15,7 +15,8 @@ const fw::FileType& SpecialAny() {
 }
 
 const fw::FileType& TextNameListType() {
-    static const fw::FileType type{QStringLiteral("text/NameListType"), QStringLiteral(".text;.txt;.rtf;.rtx;.csv;.tsv"),
+    static const fw::FileType type{QStringLiteral("text/NameListType"),
+                                   QStringLiteral(".text;.txt;.rtf;.rtx;.csv;.tsv"),
                                    QStringLiteral("TEXT"), QString()};
     return type;
 }

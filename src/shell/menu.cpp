@@ -25,7 +25,9 @@ const fw::MenuRow Rows[] = {
 
 } // namespace
 
-std::span<const fw::MenuRow> MenuRows() { return Rows; }
+std::span<const fw::MenuRow> MenuRows() {
+    return Rows;
+}
 
 fw::MenuBar& Menu() {
     // Owned by the Qt application, so its items go before Qt does.
@@ -35,4 +37,6 @@ fw::MenuBar& Menu() {
     return *bar;
 }
 
-fw::MenuItem& EditUndo() { return Menu().Child(QStringLiteral("EditUndo")); }
+fw::MenuItem& EditUndo() {
+    return Menu().Child(QStringLiteral("EditUndo"));
+}

@@ -4,7 +4,9 @@
 
 // The pictures live in a static library; this pulls them into the program.
 // It must stand outside any namespace.
-static void loadResources() { Q_INIT_RESOURCE(quindle); }
+static void loadResources() {
+    Q_INIT_RESOURCE(quindle);
+}
 
 namespace {
 

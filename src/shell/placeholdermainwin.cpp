@@ -5,7 +5,8 @@
 #include "shell/quindleapp.h"
 
 void PlaceholderMainWindow::Layout() {
-    ApplyWindowSpec({.title = QStringLiteral("Quindle"), .width = 600, .height = 220, .minimizeButton = true});
+    ApplyWindowSpec(
+        {.title = QStringLiteral("Quindle"), .width = 600, .height = 220, .minimizeButton = true});
 }
 
 void PlaceholderMainWindow::AddMenuHandlers() {
@@ -15,6 +16,10 @@ void PlaceholderMainWindow::AddMenuHandlers() {
     });
 }
 
-void PlaceholderMainWindow::Event_Close() { App().Quit(0); }
+void PlaceholderMainWindow::Event_Close() {
+    App().Quit(0);
+}
 
-PlaceholderMainWindow& MainWin() { return fw::Instance<PlaceholderMainWindow>(); }
+PlaceholderMainWindow& MainWin() {
+    return fw::Instance<PlaceholderMainWindow>();
+}

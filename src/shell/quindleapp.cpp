@@ -13,9 +13,10 @@
 namespace {
 
 void tellWriteFailure(const QString& what, const fw::Result& result) {
-    fw::Dialogs::MsgBox(what + QStringLiteral(" could not be written (") + result.error + QStringLiteral(").") +
-                        QStringLiteral("\n\n") +
-                        QStringLiteral("Please check that your Preferences folder can be written to."));
+    fw::Dialogs::MsgBox(
+        what + QStringLiteral(" could not be written (") + result.error + QStringLiteral(").") +
+        QStringLiteral("\n\n") +
+        QStringLiteral("Please check that your Preferences folder can be written to."));
 }
 
 } // namespace
@@ -55,12 +56,14 @@ bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QStri
 bool QuindleApp::FirstSet() {
     const fw::Result result = PreferenceFiles::FirstSet();
     if (!result)
-        tellWriteFailure(QStringLiteral("The Preset ''") + PreferenceFiles::DefaultPresetName + QStringLiteral("''"),
+        tellWriteFailure(QStringLiteral("The Preset ''") + PreferenceFiles::DefaultPresetName +
+                             QStringLiteral("''"),
                          result);
     return result.ok;
 }
 
-bool QuindleApp::FirstStatus(const QString& presetStatus, const QString& winPosLeft, const QString& winPosTop) {
+bool QuindleApp::FirstStatus(const QString& presetStatus, const QString& winPosLeft,
+                             const QString& winPosTop) {
     const fw::Result result = PreferenceFiles::FirstStatus(presetStatus, winPosLeft, winPosTop);
     if (!result)
         tellWriteFailure(QStringLiteral("The status file"), result);
@@ -72,9 +75,13 @@ void QuindleApp::GoWeiter() {
     // built, they wait in DropItemPfad and DropItemName.
 }
 
-QString QuindleApp::DocumentChannelName() { return fw::DocumentChannel::NameForUser(QStringLiteral("quindle")); }
+QString QuindleApp::DocumentChannelName() {
+    return fw::DocumentChannel::NameForUser(QStringLiteral("quindle"));
+}
 
-void QuindleApp::OpenDefaultWindow() { MainWin(); }
+void QuindleApp::OpenDefaultWindow() {
+    MainWin();
+}
 
 QuindleApp& App() {
     auto* app = dynamic_cast<QuindleApp*>(fw::Application::instance());

@@ -28,7 +28,8 @@ public:
     // Write the factory default preset and the status file; a failure is
     // told to the user, and the result says whether the file was written.
     bool FirstSet();
-    bool FirstStatus(const QString& presetStatus, const QString& winPosLeft, const QString& winPosTop);
+    bool FirstStatus(const QString& presetStatus, const QString& winPosLeft,
+                     const QString& winPosTop);
     // Hands the received documents to the main window.
     void GoWeiter();
 

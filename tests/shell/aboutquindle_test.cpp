@@ -71,7 +71,8 @@ TEST_F(AboutTest, APressClosesItButALinkOnlyOpensItsTarget) {
     QTest::mouseClick(&about.StaticText3(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 6));
     QTest::mouseClick(&about.StaticText4(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 6));
     EXPECT_TRUE(aboutOpen());
-    EXPECT_EQ(urls.Urls(), QStringList({AboutQuindleWindow::HomePageURL, AboutQuindleWindow::EmailURL}));
+    EXPECT_EQ(urls.Urls(),
+              QStringList({AboutQuindleWindow::HomePageURL, AboutQuindleWindow::EmailURL}));
 
     // The group box and the plain labels let the press reach the window.
     QTest::mouseClick(&about.StaticText8(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));

@@ -26,10 +26,10 @@ TEST_F(MenuBarTest, IsOneBarOfAFileAndAnEditMenuInTheirOrder) {
     EXPECT_EQ(&Menu(), &Menu());
     EXPECT_EQ(app.ApplicationMenuBar(), &Menu());
     ASSERT_EQ(Menu().Count(), 2);
-    EXPECT_EQ(itemNames(Menu().Item(0)),
-              QStringList({"AboutQuindleMenu", "Sep", "PreferencesMenu", "RenameMenu", "FileQuit"}));
-    EXPECT_EQ(itemNames(Menu().Item(1)),
-              QStringList({"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear"}));
+    EXPECT_EQ(itemNames(Menu().Item(0)), QStringList({"AboutQuindleMenu", "Sep", "PreferencesMenu",
+                                                      "RenameMenu", "FileQuit"}));
+    EXPECT_EQ(itemNames(Menu().Item(1)), QStringList({"EditUndo", "UntitledMenu1", "EditCut",
+                                                      "EditCopy", "EditPaste", "EditClear"}));
     EXPECT_EQ(&EditUndo(), &Menu().Child("EditUndo"));
     EXPECT_EQ(Menu().Child("PreferencesMenu").Kind(), fw::MenuKind::PrefsMenuItem);
     EXPECT_EQ(Menu().Child("PreferencesMenu").Action().shortcut(), QKeySequence("Ctrl+,"));
@@ -41,8 +41,8 @@ TEST_F(MenuBarTest, AtStartUndoAndClearAreOffAndTheEditCommandsOn) {
     Menu().UpdateEnabling(nullptr);
     EXPECT_FALSE(EditUndo().Enabled());
     EXPECT_FALSE(Menu().Child("EditClear").Enabled());
-    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "AboutQuindleMenu", "PreferencesMenu",
-                             "RenameMenu", "FileQuit"})
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "AboutQuindleMenu",
+                             "PreferencesMenu", "RenameMenu", "FileQuit"})
         EXPECT_TRUE(Menu().Child(name).Enabled()) << name;
 }
 

@@ -53,11 +53,14 @@ TEST_F(StartUp, AFailedWriteIsToldAndTheStartGoesOn) {
     EXPECT_FALSE(app.FirstStatus("0", "", ""));
     const QStringList texts = dialogs.Texts();
     ASSERT_EQ(texts.size(), 3);
-    EXPECT_TRUE(texts[0].startsWith("Quindle's files in the Preferences folder could not be written ("));
+    EXPECT_TRUE(
+        texts[0].startsWith("Quindle's files in the Preferences folder could not be written ("));
     EXPECT_TRUE(texts[1].startsWith("The Preset ''Default Set'' could not be written ("));
     EXPECT_TRUE(texts[2].startsWith("The status file could not be written ("));
     for (const QString& text : texts)
-        EXPECT_TRUE(text.endsWith(").\n\nPlease check that your Preferences folder can be written to.")) << text.toStdString();
+        EXPECT_TRUE(
+            text.endsWith(").\n\nPlease check that your Preferences folder can be written to."))
+            << text.toStdString();
 }
 
 TEST_F(StartUp, TheWritersReportSuccess) {
@@ -79,10 +82,12 @@ struct OpenDocuments : ShellTest {
 };
 
 TEST_F(OpenDocuments, DocumentsAreKeptNewestFirstAndCounted) {
-    const QStringList paths = {dir.filePath("A"), dir.filePath("gone"), dir.filePath("B"), dir.filePath("C")};
+    const QStringList paths = {dir.filePath("A"), dir.filePath("gone"), dir.filePath("B"),
+                               dir.filePath("C")};
     EXPECT_TRUE(app.Event_HandleAppleEvent(odoc(paths), "aevt", "odoc"));
     EXPECT_EQ(app.DropItemName, QStringList({"C", "B", "A"}));
-    EXPECT_EQ(app.DropItemPfad, QStringList({dir.filePath("C"), dir.filePath("B"), dir.filePath("A")}));
+    EXPECT_EQ(app.DropItemPfad,
+              QStringList({dir.filePath("C"), dir.filePath("B"), dir.filePath("A")}));
     EXPECT_EQ(app.DragDropAppQuit, 3) << "a document that no longer exists is not counted";
 
     // Documents opened at start arrive the same way.

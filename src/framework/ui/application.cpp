@@ -31,9 +31,13 @@ Application::~Application() {
     current() = nullptr;
 }
 
-Application* Application::instance() { return current(); }
+Application* Application::instance() {
+    return current();
+}
 
-MenuBar* Application::ApplicationMenuBar() const { return menuBar_; }
+MenuBar* Application::ApplicationMenuBar() const {
+    return menuBar_;
+}
 
 void Application::SetMenuBar(MenuBar* bar) {
     menuBar_ = bar;
@@ -88,6 +92,8 @@ void Application::OpenDocuments(const QStringList& paths) {
                 [&] { return Event_HandleAppleEvent(event, event.eventClass, event.eventID); });
 }
 
-bool Application::Event_HandleAppleEvent(const AppleEvent&, const QString&, const QString&) { return false; }
+bool Application::Event_HandleAppleEvent(const AppleEvent&, const QString&, const QString&) {
+    return false;
+}
 
 } // namespace fw

@@ -32,28 +32,46 @@ Control::Control(QWidget& self) : self_(self) {}
 
 Control::~Control() = default;
 
-QString Control::Name() const { return self_.objectName(); }
+QString Control::Name() const {
+    return self_.objectName();
+}
 
-int Control::Left() const { return self_.x() + parentOrigin(self_).x(); }
+int Control::Left() const {
+    return self_.x() + parentOrigin(self_).x();
+}
 
-int Control::Top() const { return self_.y() + parentOrigin(self_).y(); }
+int Control::Top() const {
+    return self_.y() + parentOrigin(self_).y();
+}
 
-int Control::Width() const { return self_.width(); }
+int Control::Width() const {
+    return self_.width();
+}
 
-int Control::Height() const { return self_.height(); }
+int Control::Height() const {
+    return self_.height();
+}
 
 void Control::Place(int left, int top, int width, int height) {
     const QPoint origin = parentOrigin(self_);
     self_.setGeometry(left - origin.x(), top - origin.y(), width, height);
 }
 
-bool Control::Enabled() const { return self_.isEnabled(); }
+bool Control::Enabled() const {
+    return self_.isEnabled();
+}
 
-void Control::SetEnabled(bool enabled) { self_.setEnabled(enabled); }
+void Control::SetEnabled(bool enabled) {
+    self_.setEnabled(enabled);
+}
 
-bool Control::Visible() const { return !self_.isHidden(); }
+bool Control::Visible() const {
+    return !self_.isHidden();
+}
 
-void Control::SetVisible(bool visible) { self_.setVisible(visible); }
+void Control::SetVisible(bool visible) {
+    self_.setVisible(visible);
+}
 
 void Control::SetTextFont(const QString& family, int pixelSize, bool bold) {
     QFont font = self_.font();
@@ -67,7 +85,9 @@ void Control::SetTextFont(const QString& family, int pixelSize, bool bold) {
     self_.setFont(font);
 }
 
-void Control::Refresh() { self_.repaint(); }
+void Control::Refresh() {
+    self_.repaint();
+}
 
 void Control::AcceptFileDrop(const QString& fileTypeName) {
     const FileType* type = FindFileType(fileTypeName);

@@ -56,8 +56,7 @@ protected:
     explicit Control(QWidget& self);
 
     // Runs one of the control's handlers; nothing it throws escapes.
-    template <class F>
-    void Fire(const char* event, F&& handler) const {
+    template <class F> void Fire(const char* event, F&& handler) const {
         Guarded(Name() + u'.' + QLatin1String(event), std::forward<F>(handler));
     }
 

@@ -14,9 +14,13 @@ namespace fw {
 
 namespace {
 
-QColor colour(QRgb rgb) { return rgb == 0 ? QColor() : QColor::fromRgba(rgb); }
+QColor colour(QRgb rgb) {
+    return rgb == 0 ? QColor() : QColor::fromRgba(rgb);
+}
 
-QString text(const ControlSpec& spec) { return spec.text ? QString::fromUtf8(spec.text) : QString(); }
+QString text(const ControlSpec& spec) {
+    return spec.text ? QString::fromUtf8(spec.text) : QString();
+}
 
 Control& make(const ControlSpec& spec, QWidget& parent) {
     switch (spec.kind) {
@@ -54,7 +58,8 @@ Control& make(const ControlSpec& spec, QWidget& parent) {
         auto* rectangle = new Rectangle(&parent);
         rectangle->SetFillColor(colour(spec.fill));
         if (spec.borderWidth > 0)
-            rectangle->SetBorder(spec.borderWidth, colour(spec.border), colour(spec.borderBottomRight));
+            rectangle->SetBorder(spec.borderWidth, colour(spec.border),
+                                 colour(spec.borderBottomRight));
         return *rectangle;
     }
     case ControlKind::RoundRectangle: {
@@ -87,7 +92,8 @@ Control& CreateControl(const ControlSpec& spec, QWidget& parent) {
     control.Place(spec.left, spec.top, spec.width, spec.height);
     if (spec.kind != ControlKind::Separator && spec.kind != ControlKind::Rectangle &&
         spec.kind != ControlKind::RoundRectangle)
-        control.SetTextFont(spec.font ? QString::fromUtf8(spec.font) : QString(), spec.textSize, spec.bold);
+        control.SetTextFont(spec.font ? QString::fromUtf8(spec.font) : QString(), spec.textSize,
+                            spec.bold);
     if (!spec.tabStop)
         widget.setFocusPolicy(Qt::NoFocus);
     control.SetEnabled(spec.enabled);

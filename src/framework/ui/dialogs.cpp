@@ -17,7 +17,9 @@ DialogResponder& currentResponder() {
     return responder;
 }
 
-Answer answerOf(int button) { return button == QMessageBox::Yes ? Answer::Yes : Answer::No; }
+Answer answerOf(int button) {
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
 
 QMessageBox* makeQuestionBox(const QString& text, QWidget* parent) {
     auto* box = new QMessageBox(parent);
@@ -30,9 +32,13 @@ QMessageBox* makeQuestionBox(const QString& text, QWidget* parent) {
 
 } // namespace
 
-void Dialogs::setResponder(DialogResponder responder) { currentResponder() = std::move(responder); }
+void Dialogs::setResponder(DialogResponder responder) {
+    currentResponder() = std::move(responder);
+}
 
-bool Dialogs::hasResponder() { return static_cast<bool>(currentResponder()); }
+bool Dialogs::hasResponder() {
+    return static_cast<bool>(currentResponder());
+}
 
 DialogReply Dialogs::ask(const DialogRequest& request) {
     if (currentResponder())
@@ -60,9 +66,9 @@ DialogReply Dialogs::showReal(const DialogRequest& request) {
         return {path.isEmpty() ? Answer::Cancel : Answer::Ok, path};
     }
     case DialogKind::OpenFile: {
-        const QString path = QFileDialog::getOpenFileName(request.parent, request.text, QString(),
-                                                          request.filter, nullptr,
-                                                          QFileDialog::DontResolveSymlinks);
+        const QString path =
+            QFileDialog::getOpenFileName(request.parent, request.text, QString(), request.filter,
+                                         nullptr, QFileDialog::DontResolveSymlinks);
         return {path.isEmpty() ? Answer::Cancel : Answer::Ok, path};
     }
     }
@@ -78,9 +84,11 @@ Answer Dialogs::AskYesNo(const QString& text, QWidget* parent) {
     return answer == Answer::Yes ? Answer::Yes : Answer::No;
 }
 
-void Dialogs::AskYesNoAsync(const QString& text, QWidget* parent, std::function<void(Answer)> done) {
+void Dialogs::AskYesNoAsync(const QString& text, QWidget* parent,
+                            std::function<void(Answer)> done) {
     auto deliver = [done = std::move(done)](Answer answer) {
-        Guarded(QStringLiteral("question answer"), [&] { done(answer == Answer::Yes ? Answer::Yes : Answer::No); });
+        Guarded(QStringLiteral("question answer"),
+                [&] { done(answer == Answer::Yes ? Answer::Yes : Answer::No); });
     };
     if (currentResponder()) {
         const Answer answer = currentResponder()({DialogKind::YesNo, text, {}, parent}).answer;
@@ -91,7 +99,8 @@ void Dialogs::AskYesNoAsync(const QString& text, QWidget* parent, std::function<
     QMessageBox* box = makeQuestionBox(text, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(box, &QMessageBox::finished, box, [deliver](int button) { deliver(answerOf(button)); });
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [deliver](int button) { deliver(answerOf(button)); });
     box->open();
 }
 

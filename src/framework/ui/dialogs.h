@@ -17,8 +17,8 @@ enum class Answer { Ok, Yes, No, Cancel };
 // What the program asks of the user.
 struct DialogRequest {
     DialogKind kind = DialogKind::Message;
-    QString text;        // the message, the question or the chooser's prompt
-    QString filter;      // open-file dialogs: the file type's filter line
+    QString text;   // the message, the question or the chooser's prompt
+    QString filter; // open-file dialogs: the file type's filter line
     QWidget* parent = nullptr;
 };
 
@@ -45,7 +45,8 @@ public:
     // The same question, window-modal on parent, without a nested event
     // loop: returns at once, and done runs from the event loop with the
     // answer. A coroutine awaits a question through this.
-    static void AskYesNoAsync(const QString& text, QWidget* parent, std::function<void(Answer)> done);
+    static void AskYesNoAsync(const QString& text, QWidget* parent,
+                              std::function<void(Answer)> done);
     // A folder chooser; a null item when the user cancels.
     static FolderItem SelectFolder(const QString& prompt, QWidget* parent = nullptr);
     // An open-file chooser offering files of the type; null when cancelled.

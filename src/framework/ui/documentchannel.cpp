@@ -71,7 +71,8 @@ bool someoneListens(const QString& name) {
 
 } // namespace
 
-DocumentChannel::DocumentChannel(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
+DocumentChannel::DocumentChannel(QObject* parent)
+    : QObject(parent), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &DocumentChannel::accept);
 }

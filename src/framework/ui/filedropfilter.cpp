@@ -22,12 +22,15 @@ void acceptAsCopy(QDropEvent& event) {
 
 } // namespace
 
-FileDropFilter::FileDropFilter(QWidget& target, Handler onDrop) : QObject(&target), onDrop_(std::move(onDrop)) {
+FileDropFilter::FileDropFilter(QWidget& target, Handler onDrop)
+    : QObject(&target), onDrop_(std::move(onDrop)) {
     target.setAcceptDrops(true);
     target.installEventFilter(this);
 }
 
-void FileDropFilter::Accept(const FileType& type) { types_.push_back(type); }
+void FileDropFilter::Accept(const FileType& type) {
+    types_.push_back(type);
+}
 
 QStringList FileDropFilter::AcceptedPaths(const QMimeData& data) const {
     QStringList paths;
@@ -64,7 +67,8 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = drop->mimeData() ? AcceptedPaths(*drop->mimeData()) : QStringList();
+        const QStringList paths =
+            drop->mimeData() ? AcceptedPaths(*drop->mimeData()) : QStringList();
         if (paths.isEmpty()) {
             drop->ignore();
             return true;

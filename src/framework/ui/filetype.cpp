@@ -14,7 +14,9 @@ std::vector<std::unique_ptr<FileType>>& registry() {
 
 } // namespace
 
-bool FileType::IsFolderType() const { return MacType == QLatin1String("fold"); }
+bool FileType::IsFolderType() const {
+    return MacType == QLatin1String("fold");
+}
 
 QStringList FileType::ExtensionList() const {
     QStringList list;

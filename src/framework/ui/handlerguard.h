@@ -12,8 +12,7 @@ void ReportUnhandledError(const QString& where, const QString& what);
 
 // Runs one handler of the program. Nothing it throws reaches Qt's event loop,
 // which cannot carry exceptions; the error is reported instead.
-template <class F>
-void Guarded(const QString& where, F&& handler) noexcept {
+template <class F> void Guarded(const QString& where, F&& handler) noexcept {
     try {
         std::forward<F>(handler)();
     } catch (const std::exception& e) {
@@ -24,8 +23,7 @@ void Guarded(const QString& where, F&& handler) noexcept {
 }
 
 // The same for a handler with a Boolean result; an error counts as false.
-template <class F>
-bool GuardedBool(const QString& where, F&& handler) noexcept {
+template <class F> bool GuardedBool(const QString& where, F&& handler) noexcept {
     bool result = false;
     Guarded(where, [&] { result = std::forward<F>(handler)(); });
     return result;

@@ -22,21 +22,36 @@ Qt::KeyboardModifiers current() {
 // Keys whose text the program tests by character code.
 QString specialKeyText(int key) {
     switch (key) {
-    case Qt::Key_Backspace: return QString(QChar(8));
-    case Qt::Key_Delete: return QString(QChar(127));
-    case Qt::Key_Escape: return QString(QChar(27));
-    case Qt::Key_Return: return QString(QChar(13));
-    case Qt::Key_Enter: return QString(QChar(3));
-    case Qt::Key_Tab: return QString(QChar(9));
-    case Qt::Key_Left: return QString(QChar(28));
-    case Qt::Key_Right: return QString(QChar(29));
-    case Qt::Key_Up: return QString(QChar(30));
-    case Qt::Key_Down: return QString(QChar(31));
-    case Qt::Key_Home: return QString(QChar(1));
-    case Qt::Key_End: return QString(QChar(4));
-    case Qt::Key_PageUp: return QString(QChar(11));
-    case Qt::Key_PageDown: return QString(QChar(12));
-    default: return QString();
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_Tab:
+        return QString(QChar(9));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Home:
+        return QString(QChar(1));
+    case Qt::Key_End:
+        return QString(QChar(4));
+    case Qt::Key_PageUp:
+        return QString(QChar(11));
+    case Qt::Key_PageDown:
+        return QString(QChar(12));
+    default:
+        return QString();
     }
 }
 
@@ -61,9 +76,15 @@ bool isModifierKey(int key) {
 
 } // namespace
 
-bool CommandKey() { return current().testFlag(Qt::ControlModifier); }
-bool ShiftKey() { return current().testFlag(Qt::ShiftModifier); }
-bool OptionKey() { return current().testFlag(Qt::AltModifier); }
+bool CommandKey() {
+    return current().testFlag(Qt::ControlModifier);
+}
+bool ShiftKey() {
+    return current().testFlag(Qt::ShiftModifier);
+}
+bool OptionKey() {
+    return current().testFlag(Qt::AltModifier);
+}
 
 QString KeyText(const QKeyEvent& event) {
     const int key = event.key();
@@ -78,7 +99,8 @@ QString KeyText(const QKeyEvent& event) {
         return text;
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
         const QChar letter(u'a' + (key - Qt::Key_A));
-        return event.modifiers().testFlag(Qt::ShiftModifier) && !event.modifiers().testFlag(Qt::ControlModifier)
+        return event.modifiers().testFlag(Qt::ShiftModifier) &&
+                       !event.modifiers().testFlag(Qt::ControlModifier)
                    ? QString(letter.toUpper())
                    : QString(letter);
     }

@@ -11,7 +11,9 @@ Label::Label(QWidget* parent) : QLabel(parent), Control(static_cast<QWidget&>(*t
     setTextFormat(Qt::PlainText);
 }
 
-QColor Label::TextColor() const { return palette().color(QPalette::WindowText); }
+QColor Label::TextColor() const {
+    return palette().color(QPalette::WindowText);
+}
 
 void Label::SetTextColor(const QColor& color) {
     QPalette p = palette();

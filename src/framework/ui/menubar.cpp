@@ -36,15 +36,26 @@ EditCommand editCommandOf(const MenuItem& item) {
     return EditCommand::None;
 }
 
-QLineEdit* focusedTextField() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+QLineEdit* focusedTextField() {
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+}
 
 void carryOut(EditCommand command, QLineEdit& field) {
     switch (command) {
-    case EditCommand::Cut: field.cut(); break;
-    case EditCommand::Copy: field.copy(); break;
-    case EditCommand::Paste: field.paste(); break;
-    case EditCommand::Clear: field.del(); break;
-    case EditCommand::None: break;
+    case EditCommand::Cut:
+        field.cut();
+        break;
+    case EditCommand::Copy:
+        field.copy();
+        break;
+    case EditCommand::Paste:
+        field.paste();
+        break;
+    case EditCommand::Clear:
+        field.del();
+        break;
+    case EditCommand::None:
+        break;
     }
 }
 
@@ -67,9 +78,9 @@ MenuBar::~MenuBar() {
 }
 
 void MenuBar::append(const MenuRow& row) {
-    auto item = std::make_unique<MenuItem>(QString::fromUtf8(row.name), row.kind, QString::fromUtf8(row.caption),
-                                           row.shortcut ? QString::fromUtf8(row.shortcut) : QString(),
-                                           row.autoEnable, this);
+    auto item = std::make_unique<MenuItem>(
+        QString::fromUtf8(row.name), row.kind, QString::fromUtf8(row.caption),
+        row.shortcut ? QString::fromUtf8(row.shortcut) : QString(), row.autoEnable, this);
     MenuItem* added = item.get();
     if (!row.menu) {
         menus_.push_back(std::move(item));
@@ -83,7 +94,8 @@ void MenuBar::append(const MenuRow& row) {
 
 MenuItem& MenuBar::Item(int index) const {
     if (index < 0 || index >= Count())
-        throw OutOfBoundsException("menu " + std::to_string(index) + " of " + std::to_string(Count()));
+        throw OutOfBoundsException("menu " + std::to_string(index) + " of " +
+                                   std::to_string(Count()));
     return *menus_[static_cast<size_t>(index)];
 }
 
@@ -122,12 +134,17 @@ void MenuBar::UpdateEnabling(Window* front) {
         }
     }
     if (front)
-        Guarded(front->Title() + QStringLiteral(".EnableMenuItems"), [front] { front->Event_EnableMenuItems(); });
+        Guarded(front->Title() + QStringLiteral(".EnableMenuItems"),
+                [front] { front->Event_EnableMenuItems(); });
 }
 
-MenuBar* MenuBar::ApplicationMenuBar() { return applicationBar(); }
+MenuBar* MenuBar::ApplicationMenuBar() {
+    return applicationBar();
+}
 
-void MenuBar::SetApplicationMenuBar(MenuBar* bar) { applicationBar() = bar; }
+void MenuBar::SetApplicationMenuBar(MenuBar* bar) {
+    applicationBar() = bar;
+}
 
 void MenuBar::choose(MenuItem& item) {
     Window* front = Window::Front();

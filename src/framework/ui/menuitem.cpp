@@ -11,10 +11,14 @@ namespace {
 
 QAction::MenuRole roleOf(MenuKind kind) {
     switch (kind) {
-    case MenuKind::AppleMenuItem: return QAction::ApplicationSpecificRole;
-    case MenuKind::PrefsMenuItem: return QAction::PreferencesRole;
-    case MenuKind::QuitMenuItem: return QAction::QuitRole;
-    case MenuKind::Plain: break;
+    case MenuKind::AppleMenuItem:
+        return QAction::ApplicationSpecificRole;
+    case MenuKind::PrefsMenuItem:
+        return QAction::PreferencesRole;
+    case MenuKind::QuitMenuItem:
+        return QAction::QuitRole;
+    case MenuKind::Plain:
+        break;
     }
     return QAction::NoRole;
 }
@@ -29,8 +33,8 @@ QKeySequence keySequenceOf(const QString& shortcut) {
 
 } // namespace
 
-MenuItem::MenuItem(const QString& name, MenuKind kind, const QString& caption, const QString& shortcut,
-                   bool autoEnable, QObject* actionOwner)
+MenuItem::MenuItem(const QString& name, MenuKind kind, const QString& caption,
+                   const QString& shortcut, bool autoEnable, QObject* actionOwner)
     : name_(name), kind_(kind), shortcut_(shortcut), autoEnable_(autoEnable),
       action_(new QAction(caption, actionOwner)) {
     action_->setObjectName(name);
@@ -44,22 +48,31 @@ MenuItem::MenuItem(const QString& name, MenuKind kind, const QString& caption, c
 
 MenuItem::~MenuItem() = default;
 
-QString MenuItem::Text() const { return action_->isSeparator() ? QStringLiteral("-") : action_->text(); }
+QString MenuItem::Text() const {
+    return action_->isSeparator() ? QStringLiteral("-") : action_->text();
+}
 
 void MenuItem::SetText(const QString& caption) {
     action_->setSeparator(caption == QLatin1String("-"));
     action_->setText(caption);
 }
 
-bool MenuItem::IsSeparator() const { return action_->isSeparator(); }
+bool MenuItem::IsSeparator() const {
+    return action_->isSeparator();
+}
 
-bool MenuItem::Enabled() const { return action_->isEnabled(); }
+bool MenuItem::Enabled() const {
+    return action_->isEnabled();
+}
 
-void MenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
+void MenuItem::SetEnabled(bool enabled) {
+    action_->setEnabled(enabled);
+}
 
 MenuItem& MenuItem::Item(int index) const {
     if (index < 0 || index >= Count())
-        throw OutOfBoundsException("menu item " + std::to_string(index) + " of " + std::to_string(Count()));
+        throw OutOfBoundsException("menu item " + std::to_string(index) + " of " +
+                                   std::to_string(Count()));
     return *children_[static_cast<size_t>(index)];
 }
 
@@ -73,6 +86,8 @@ MenuItem* MenuItem::Find(const QString& name) {
     return nullptr;
 }
 
-void MenuItem::Append(std::unique_ptr<MenuItem> child) { children_.push_back(std::move(child)); }
+void MenuItem::Append(std::unique_ptr<MenuItem> child) {
+    children_.push_back(std::move(child));
+}
 
 } // namespace fw

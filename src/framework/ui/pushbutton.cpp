@@ -2,7 +2,8 @@
 
 namespace fw {
 
-PushButton::PushButton(QWidget* parent) : QPushButton(parent), Control(static_cast<QWidget&>(*this)) {
+PushButton::PushButton(QWidget* parent)
+    : QPushButton(parent), Control(static_cast<QWidget&>(*this)) {
     connect(this, &QPushButton::clicked, this, [this] { Push(); });
 }
 

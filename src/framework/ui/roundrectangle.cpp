@@ -4,7 +4,8 @@
 
 namespace fw {
 
-RoundRectangle::RoundRectangle(QWidget* parent) : QWidget(parent), Control(static_cast<QWidget&>(*this)) {}
+RoundRectangle::RoundRectangle(QWidget* parent)
+    : QWidget(parent), Control(static_cast<QWidget&>(*this)) {}
 
 void RoundRectangle::SetFillColor(const QColor& color) {
     fill_ = color;

@@ -10,8 +10,12 @@ QRect MainScreenRect() {
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
-int MainScreenWidth() { return MainScreenRect().width(); }
+int MainScreenWidth() {
+    return MainScreenRect().width();
+}
 
-int MainScreenHeight() { return MainScreenRect().height(); }
+int MainScreenHeight() {
+    return MainScreenRect().height();
+}
 
 } // namespace fw

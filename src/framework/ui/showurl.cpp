@@ -22,6 +22,8 @@ bool ShowURL(const QString& url) {
     return QDesktopServices::openUrl(target);
 }
 
-void SetUrlOpener(UrlOpener newOpener) { opener() = std::move(newOpener); }
+void SetUrlOpener(UrlOpener newOpener) {
+    opener() = std::move(newOpener);
+}
 
 } // namespace fw

@@ -9,8 +9,7 @@ namespace fw {
 // The first use builds a window; a use while it is being built (from its own
 // Open handlers) returns that same window; a closed window is dropped and
 // the next use builds a fresh one.
-template <class W>
-class SingleInstance {
+template <class W> class SingleInstance {
 public:
     static W& Get() {
         if (!open_) {
@@ -34,8 +33,7 @@ private:
     static inline W* open_ = nullptr;
 };
 
-template <class W>
-W& Instance() {
+template <class W> W& Instance() {
     return SingleInstance<W>::Get();
 }
 

@@ -12,7 +12,9 @@ ScriptedDialogs::ScriptedDialogs() {
     Dialogs::setResponder([this](const DialogRequest& request) { return respond(request); });
 }
 
-ScriptedDialogs::~ScriptedDialogs() { Dialogs::setResponder(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    Dialogs::setResponder(nullptr);
+}
 
 QStringList ScriptedDialogs::Texts() const {
     QStringList texts;
@@ -31,9 +33,12 @@ DialogReply ScriptedDialogs::respond(const DialogRequest& request) {
     if (request.kind != DialogKind::Message)
         ++unexpected_;
     switch (request.kind) {
-    case DialogKind::Message: return {fw::Answer::Ok, {}};
-    case DialogKind::YesNo: return {fw::Answer::No, {}};
-    default: return {fw::Answer::Cancel, {}};
+    case DialogKind::Message:
+        return {fw::Answer::Ok, {}};
+    case DialogKind::YesNo:
+        return {fw::Answer::No, {}};
+    default:
+        return {fw::Answer::Cancel, {}};
     }
 }
 
@@ -44,7 +49,9 @@ RecordedUrls::RecordedUrls() {
     });
 }
 
-RecordedUrls::~RecordedUrls() { SetUrlOpener(nullptr); }
+RecordedUrls::~RecordedUrls() {
+    SetUrlOpener(nullptr);
+}
 
 bool DropFiles(QWidget& target, const QStringList& paths, QPoint at) {
     QMimeData data;

@@ -4,7 +4,8 @@
 
 namespace fw {
 
-Timer::Timer(QObject* owner, const QString& name, Mode mode, int periodMs) : QObject(owner), period_(periodMs) {
+Timer::Timer(QObject* owner, const QString& name, Mode mode, int periodMs)
+    : QObject(owner), period_(periodMs) {
     setObjectName(name);
     connect(&timer_, &QTimer::timeout, this, &Timer::fired);
     SetMode(mode);

@@ -72,17 +72,29 @@ void Window::Show() {
     bringToFront(this);
 }
 
-void Window::Close() { close(); }
+void Window::Close() {
+    close();
+}
 
-void Window::Refresh() { repaint(); }
+void Window::Refresh() {
+    repaint();
+}
 
-int Window::Left() const { return geometry().x(); }
+int Window::Left() const {
+    return geometry().x();
+}
 
-int Window::Top() const { return geometry().y(); }
+int Window::Top() const {
+    return geometry().y();
+}
 
-void Window::SetLeft(int left) { setGeometry(QRect(QPoint(left, Top()), geometry().size())); }
+void Window::SetLeft(int left) {
+    setGeometry(QRect(QPoint(left, Top()), geometry().size()));
+}
 
-void Window::SetTop(int top) { setGeometry(QRect(QPoint(Left(), top), geometry().size())); }
+void Window::SetTop(int top) {
+    setGeometry(QRect(QPoint(Left(), top), geometry().size()));
+}
 
 void Window::AcceptFileDrop(const QString& fileTypeName) {
     const FileType* type = FindFileType(fileTypeName);
@@ -95,7 +107,8 @@ void Window::AcceptFileDrop(const QString& fileTypeName) {
         });
         filter->setObjectName(QStringLiteral("fileDrops"));
     }
-    findChild<FileDropFilter*>(QStringLiteral("fileDrops"), Qt::FindDirectChildrenOnly)->Accept(*type);
+    findChild<FileDropFilter*>(QStringLiteral("fileDrops"), Qt::FindDirectChildrenOnly)
+        ->Accept(*type);
 }
 
 void Window::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
@@ -125,9 +138,13 @@ QList<Window*> Window::OpenWindows() {
     return frontFirst;
 }
 
-bool Window::Event_KeyDown(const QString&) { return false; }
+bool Window::Event_KeyDown(const QString&) {
+    return false;
+}
 
-bool Window::Event_MouseDown(int, int) { return false; }
+bool Window::Event_MouseDown(int, int) {
+    return false;
+}
 
 void Window::Event_DropObject(const QStringList&) {}
 
@@ -155,7 +172,8 @@ void Window::ApplyWindowSpec(const WindowSpec& spec) {
         menuHeight = bar->sizeHint().height();
     setFixedSize(spec.width, spec.height + menuHeight);
     const QRect screen = MainScreenRect();
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    move(screen.x() + (screen.width() - width()) / 2,
+         screen.y() + (screen.height() - height()) / 2);
     visibleWhenBuilt_ = spec.visible;
 }
 

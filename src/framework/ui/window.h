@@ -22,15 +22,15 @@ enum class FrameKind { Document, Sheet };
 // A window's own properties, applied by its Layout.
 struct WindowSpec {
     QString title;
-    int width = 300;  // of the content area, below the menu bar
+    int width = 300; // of the content area, below the menu bar
     int height = 200;
     FrameKind frame = FrameKind::Document;
     bool closeButton = true;
     bool minimizeButton = false;
-    bool menuBar = true;         // shows the application's menu bar
-    QColor background;           // invalid: the platform's window background
-    QPixmap backdrop;            // drawn at the top left, beneath the controls
-    bool visible = true;         // shown once it is built
+    bool menuBar = true; // shows the application's menu bar
+    QColor background;   // invalid: the platform's window background
+    QPixmap backdrop;    // drawn at the top left, beneath the controls
+    bool visible = true; // shown once it is built
 };
 
 // The base of every window of the program. A window is not resizable; its
@@ -70,8 +70,7 @@ public:
     WindowContent& Content() const { return *content_; }
 
     // The control of that name and kind; NilObjectException when none.
-    template <class T>
-    T& FindControl(const QString& name) const;
+    template <class T> T& FindControl(const QString& name) const;
 
     // Accepts drops of the registered file type of that name (or Mac type)
     // anywhere on the window; NilObjectException for an unknown name.
@@ -134,8 +133,7 @@ private:
     bool dropsAccepted_ = false;
 };
 
-template <class T>
-T& Window::FindControl(const QString& name) const {
+template <class T> T& Window::FindControl(const QString& name) const {
     if constexpr (std::is_base_of_v<QObject, T>) {
         if (T* found = findChild<T*>(name))
             return *found;

@@ -17,7 +17,8 @@ namespace {
 // Forwarding blocks until the listener answers, so it runs on a thread of
 // its own while this one serves the event loop.
 std::future<bool> forwardInBackground(const QString& name, const QStringList& paths) {
-    return std::async(std::launch::async, [name, paths] { return fw::DocumentChannel::Forward(name, paths); });
+    return std::async(std::launch::async,
+                      [name, paths] { return fw::DocumentChannel::Forward(name, paths); });
 }
 
 bool serveUntil(std::future<bool>& pending) {

@@ -101,7 +101,8 @@ TEST_F(MenuTest, AShortcutRunsTheFrontWindowsHandlerAfterEnabling) {
     bar.Child("RunMenu").SetEnabled(false); // stale state from before
     QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(window.runs, 1);
-    EXPECT_TRUE(window.keys.isEmpty()) << "the menu took the key, the key event must not run it again";
+    EXPECT_TRUE(window.keys.isEmpty())
+        << "the menu took the key, the key event must not run it again";
 
     // Disabled by the window's enabling event: the key reaches the window instead.
     window.runAllowed = false;

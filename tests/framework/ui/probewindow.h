@@ -31,13 +31,16 @@ public:
         log << "Layout";
     }
     void CreateControls() override {
+        // clang-format off
         static const fw::ControlSpec table[] = {
-            {.kind = fw::ControlKind::GroupBox, .name = "Group", .left = 10, .top = 10, .width = 200, .height = 80},
-            {.kind = fw::ControlKind::Label, .name = "Inner", .inside = "Group", .left = 30, .top = 40,
-             .width = 100, .height = 14, .text = "inside"},
-            {.kind = fw::ControlKind::PopupMenu, .name = "Menu", .left = 220, .top = 10, .width = 70,
-             .height = 20, .text = "A\nB", .listIndex = 0},
+            {.kind = fw::ControlKind::GroupBox, .name = "Group",
+             .left = 10, .top = 10, .width = 200, .height = 80},
+            {.kind = fw::ControlKind::Label, .name = "Inner", .inside = "Group",
+             .left = 30, .top = 40, .width = 100, .height = 14, .text = "inside"},
+            {.kind = fw::ControlKind::PopupMenu, .name = "Menu",
+             .left = 220, .top = 10, .width = 70, .height = 20, .text = "A\nB", .listIndex = 0},
         };
+        // clang-format on
         CreateControlsFrom(table);
         FindControl<fw::Label>("Inner").Open = [] { log << "Inner.Open"; };
         FindControl<fw::PopupMenu>("Menu").Open = [this] {

@@ -73,7 +73,8 @@ TEST(KeyText, GivesTheCharactersTheProgramTestsFor) {
         {"a dot is itself", Qt::Key_Period, Qt::NoModifier, ".", "."},
         {"Ctrl+Q reports a control character, the program wants q", Qt::Key_Q, Qt::ControlModifier,
          QString(QChar(0x11)), "q"},
-        {"Ctrl+Backspace stays code 8", Qt::Key_Backspace, Qt::ControlModifier, "", QString(QChar(8))},
+        {"Ctrl+Backspace stays code 8", Qt::Key_Backspace, Qt::ControlModifier, "",
+         QString(QChar(8))},
         {"a shifted letter is upper case", Qt::Key_A, Qt::ShiftModifier, "A", "A"},
         {"a modifier alone is no key", Qt::Key_Control, Qt::ControlModifier, "", ""},
         {"return is code 13", Qt::Key_Return, Qt::NoModifier, "\r", "\r"},
@@ -115,7 +116,8 @@ struct DropTest : WindowTest {
         EXPECT_TRUE(QDir(dir.path()).mkdir("folder"));
         EXPECT_TRUE(writeBytes(dir.filePath("file.bin"), "x"));
         EXPECT_TRUE(writeBytes(dir.filePath("NAMES.TXT"), "a,b"));
-        EXPECT_EQ(::symlink(dir.filePath("folder").toUtf8().constData(), dir.filePath("link").toUtf8().constData()),
+        EXPECT_EQ(::symlink(dir.filePath("folder").toUtf8().constData(),
+                            dir.filePath("link").toUtf8().constData()),
                   0);
     }
     QTemporaryDir dir;
@@ -132,7 +134,8 @@ TEST_F(DropTest, FileTypesTellFoldersFilesAndNameListsApart) {
     const fw::FolderItem link(dir.filePath("link"));
     const fw::FolderItem missing(dir.filePath("missing"));
     EXPECT_TRUE(folder->Matches(dirItem));
-    EXPECT_FALSE(folder->Matches(link)) << "a link to a folder is taken as itself, not as the folder";
+    EXPECT_FALSE(folder->Matches(link))
+        << "a link to a folder is taken as itself, not as the folder";
     EXPECT_FALSE(folder->Matches(file));
     EXPECT_TRUE(any->Matches(file));
     EXPECT_TRUE(any->Matches(link));
@@ -147,11 +150,12 @@ TEST_F(DropTest, ADropDeliversTheAcceptedLocalItemsInDragOrder) {
     ProbeWindow& window = fw::Instance<ProbeWindow>();
     window.AcceptFileDrop("fold");
     window.AcceptFileDrop("special/any");
-    const QStringList dragged = {dir.filePath("file.bin"), dir.filePath("folder") + "/", dir.filePath("link")};
+    const QStringList dragged = {dir.filePath("file.bin"), dir.filePath("folder") + "/",
+                                 dir.filePath("link")};
     EXPECT_TRUE(fw::testing::DropFiles(window, dragged));
     ASSERT_EQ(window.drops.size(), 1);
-    EXPECT_EQ(window.drops[0],
-              QStringList({dir.filePath("file.bin"), dir.filePath("folder"), dir.filePath("link")}));
+    EXPECT_EQ(window.drops[0], QStringList({dir.filePath("file.bin"), dir.filePath("folder"),
+                                            dir.filePath("link")}));
 }
 
 TEST_F(DropTest, AWindowTakesOnlyTheTypesItAccepts) {
