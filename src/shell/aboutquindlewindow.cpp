@@ -1,6 +1,6 @@
 #include "shell/aboutquindlewindow.h"
 
-#include "framework/ui/controlspec.h"
+#include "framework/ui/controlrow.h"
 #include "framework/ui/keyboard.h"
 #include "framework/ui/showurl.h"
 #include "framework/ui/singleinstance.h"
@@ -16,7 +16,7 @@ constexpr QRgb LinkBlue = qRgb(0, 0, 255);
 constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
 // clang-format off
-const fw::ControlSpec Controls[] = {
+const fw::ControlRow Controls[] = {
     {.kind = ControlKind::GroupBox, .name = "GroupBox1",
      .left = 20, .top = 164, .width = 560, .height = 68, .font = "System", .textSize = 12},
     {.kind = ControlKind::Label, .name = "StaticText8", .inside = "GroupBox1",
@@ -47,7 +47,7 @@ const QString AboutQuindleWindow::EmailText = QStringLiteral("hello@quindle.exam
 const QString AboutQuindleWindow::EmailURL = QStringLiteral("mailto:hello@quindle.example.org");
 
 void AboutQuindleWindow::Layout() {
-    ApplyWindowSpec({.title = QStringLiteral("About Quindle"),
+    ApplyWindowProperties({.title = QStringLiteral("About Quindle"),
                      .width = 600,
                      .height = 260,
                      .frame = fw::FrameKind::Sheet,

@@ -5,7 +5,7 @@
 #include "shell/quindleapp.h"
 
 void PlaceholderMainWindow::Layout() {
-    ApplyWindowSpec(
+    ApplyWindowProperties(
         {.title = QStringLiteral("Quindle"), .width = 600, .height = 220, .minimizeButton = true});
 }
 

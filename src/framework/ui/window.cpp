@@ -1,6 +1,6 @@
 #include "framework/ui/window.h"
 
-#include "framework/ui/controlspec.h"
+#include "framework/ui/controlrow.h"
 #include "framework/ui/filedropfilter.h"
 #include "framework/ui/keyboard.h"
 #include "framework/ui/menubar.h"
@@ -153,36 +153,36 @@ void Window::DeliverMouseDown(QPoint at, Qt::KeyboardModifiers modifiers) {
     GuardedBool(eventName("MouseDown"), [&] { return Event_MouseDown(at.x(), at.y()); });
 }
 
-void Window::ApplyWindowSpec(const WindowSpec& spec) {
-    setWindowTitle(spec.title);
-    Qt::WindowFlags flags = (spec.frame == FrameKind::Sheet ? Qt::Dialog : Qt::Window) |
+void Window::ApplyWindowProperties(const WindowProperties& properties) {
+    setWindowTitle(properties.title);
+    Qt::WindowFlags flags = (properties.frame == FrameKind::Sheet ? Qt::Dialog : Qt::Window) |
                             Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (spec.closeButton)
+    if (properties.closeButton)
         flags |= Qt::WindowCloseButtonHint;
-    if (spec.minimizeButton)
+    if (properties.minimizeButton)
         flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
-    content_->setFixedSize(spec.width, spec.height);
-    content_->SetBackgroundColor(spec.background);
-    content_->SetBackdrop(spec.backdrop);
-    if (MenuBar* bar = MenuBar::ApplicationMenuBar(); bar && spec.menuBar)
+    content_->setFixedSize(properties.width, properties.height);
+    content_->SetBackgroundColor(properties.background);
+    content_->SetBackdrop(properties.backdrop);
+    if (MenuBar* bar = MenuBar::ApplicationMenuBar(); bar && properties.menuBar)
         bar->AttachTo(*this);
     int menuHeight = 0;
     if (auto* bar = qobject_cast<QMenuBar*>(menuWidget()); bar && !bar->isNativeMenuBar())
         menuHeight = bar->sizeHint().height();
-    setFixedSize(spec.width, spec.height + menuHeight);
+    setFixedSize(properties.width, properties.height + menuHeight);
     const QRect screen = MainScreenRect();
     move(screen.x() + (screen.width() - width()) / 2,
          screen.y() + (screen.height() - height()) / 2);
-    visibleWhenBuilt_ = spec.visible;
+    visibleWhenBuilt_ = properties.visible;
 }
 
-void Window::CreateControlsFrom(std::span<const ControlSpec> table) {
-    for (const ControlSpec& row : table)
+void Window::CreateControlsFrom(std::span<const ControlRow> table) {
+    for (const ControlRow& row : table)
         AddControl(row);
 }
 
-Control& Window::AddControl(const ControlSpec& row) {
+Control& Window::AddControl(const ControlRow& row) {
     QWidget* parent = content_;
     if (row.inside)
         parent = &FindControl<Control>(QString::fromUtf8(row.inside)).Widget();

@@ -14,13 +14,13 @@
 
 namespace fw {
 
-struct ControlSpec;
+struct ControlRow;
 class WindowContent;
 
 enum class FrameKind { Document, Sheet };
 
 // A window's own properties, applied by its Layout.
-struct WindowSpec {
+struct WindowProperties {
     QString title;
     int width = 300; // of the content area, below the menu bar
     int height = 200;
@@ -107,11 +107,11 @@ protected:
     virtual void CreateControls() {}
     virtual void AddMenuHandlers() {}
 
-    void ApplyWindowSpec(const WindowSpec& spec);
+    void ApplyWindowProperties(const WindowProperties& properties);
     // Makes the controls of the table in its order. A row's "inside" must
     // name a control made by an earlier row.
-    void CreateControlsFrom(std::span<const ControlSpec> table);
-    Control& AddControl(const ControlSpec& row);
+    void CreateControlsFrom(std::span<const ControlRow> table);
+    Control& AddControl(const ControlRow& row);
     // Adds a control made by hand to the window's controls, after the ones
     // made so far (its Open handler runs in that place).
     void RegisterControl(Control& control) { controls_.push_back(&control); }

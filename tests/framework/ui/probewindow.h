@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/controlspec.h"
+#include "framework/ui/controlrow.h"
 #include "framework/ui/groupbox.h"
 #include "framework/ui/keyboard.h"
 #include "framework/ui/label.h"
@@ -27,12 +27,12 @@ public:
     QString title = QStringLiteral("Probe");
 
     void Layout() override {
-        ApplyWindowSpec({.title = title, .width = 300, .height = 120});
+        ApplyWindowProperties({.title = title, .width = 300, .height = 120});
         log << "Layout";
     }
     void CreateControls() override {
         // clang-format off
-        static const fw::ControlSpec table[] = {
+        static const fw::ControlRow table[] = {
             {.kind = fw::ControlKind::GroupBox, .name = "Group",
              .left = 10, .top = 10, .width = 200, .height = 80},
             {.kind = fw::ControlKind::Label, .name = "Inner", .inside = "Group",

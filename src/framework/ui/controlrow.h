@@ -24,7 +24,7 @@ enum class ControlKind {
 // One row of a window's layout table. Positions are in the window's content
 // coordinates, also for a control inside another one. Colours of 0 leave the
 // platform's colour (opaque black is qRgb(0, 0, 0), which is not 0).
-struct ControlSpec {
+struct ControlRow {
     ControlKind kind;
     const char* name;
     const char* inside = nullptr; // the enclosing control's name; nullptr for the window
@@ -53,6 +53,6 @@ struct ControlSpec {
 
 // Makes the control of the row as a child of parent, named, placed and
 // styled; no handler is attached yet.
-Control& CreateControl(const ControlSpec& spec, QWidget& parent);
+Control& CreateControl(const ControlRow& row, QWidget& parent);
 
 } // namespace fw
