@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fw {
@@ -63,6 +64,20 @@ std::optional<QStringList> decode(const QByteArray& message, bool& malformed) {
     return absolute;
 }
 
+// The socket's path: a bare name lives in the temporary folder, which every
+// user can write to.
+QString socketPath(const QString& name) {
+    return QDir::isAbsolutePath(name) ? name : QDir(QDir::tempPath()).filePath(name);
+}
+
+// A socket of that name that another user put there is never talked to.
+bool ownedBySomeoneElse(const QString& name) {
+    struct stat info {};
+    if (::lstat(socketPath(name).toLocal8Bit().constData(), &info) != 0)
+        return false;
+    return info.st_uid != ::getuid();
+}
+
 bool someoneListens(const QString& name) {
     QLocalSocket probe;
     probe.connectToServer(name);
@@ -87,6 +102,8 @@ QString DocumentChannel::NameForUser(const QString& program) {
 }
 
 bool DocumentChannel::Forward(const QString& name, const QStringList& paths) {
+    if (ownedBySomeoneElse(name))
+        return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(ConnectMs))
@@ -104,6 +121,8 @@ bool DocumentChannel::Forward(const QString& name, const QStringList& paths) {
 
 bool DocumentChannel::Listen(const QString& name, Receiver receiver) {
     receiver_ = std::move(receiver);
+    if (ownedBySomeoneElse(name))
+        return false;
     // With access options Qt puts its socket in place by renaming, which
     // would silently take the channel from a running instance: ask first.
     if (someoneListens(name))
