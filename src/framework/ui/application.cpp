@@ -1,0 +1,99 @@
+#include "framework/ui/application.h"
+
+#include "framework/ui/documentchannel.h"
+#include "framework/ui/handlerguard.h"
+#include "framework/ui/menubar.h"
+#include "framework/ui/window.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace fw {
+
+namespace {
+
+Application*& current() {
+    static Application* app = nullptr;
+    return app;
+}
+
+} // namespace
+
+Application::Application() {
+    if (current())
+        throw Error("there is already an application object");
+    current() = this;
+}
+
+Application::~Application() {
+    if (MenuBar::ApplicationMenuBar() == menuBar_)
+        MenuBar::SetApplicationMenuBar(nullptr);
+    current() = nullptr;
+}
+
+Application* Application::instance() {
+    return current();
+}
+
+MenuBar* Application::ApplicationMenuBar() const {
+    return menuBar_;
+}
+
+void Application::SetMenuBar(MenuBar* bar) {
+    menuBar_ = bar;
+    MenuBar::SetApplicationMenuBar(bar);
+}
+
+int Application::Run(const QStringList& documents) {
+    Guarded(QStringLiteral("App.Open"), [this] { Event_Open(); });
+    Guarded(QStringLiteral("App.OpenDefaultWindow"), [this] { OpenDefaultWindow(); });
+    if (!documents.isEmpty())
+        QTimer::singleShot(0, this, [this, documents] { OpenDocuments(documents); });
+    if (quitting_)
+        return exitCode_;
+    running_ = true;
+    const int code = QApplication::exec();
+    running_ = false;
+    // Windows closed at the end are destroyed before the program ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
+}
+
+void Application::Quit(int exitCode) {
+    if (quitting_)
+        return;
+    quitting_ = true;
+    exitCode_ = exitCode;
+    for (Window* window : Window::OpenWindows())
+        window->Close();
+    // Outside the event loop (start-up, tests) there is nothing to end, and
+    // Qt would refuse every later event loop.
+    if (running_)
+        QCoreApplication::exit(exitCode);
+}
+
+bool Application::ListenForDocuments(const QString& channelName) {
+    if (!channel_)
+        channel_ = new DocumentChannel(this);
+    return channel_->Listen(channelName, [this](const QStringList& paths) {
+        if (paths.isEmpty()) {
+            // A launch without documents only asks to see the running one.
+            if (Window* front = Window::Front())
+                front->Show();
+            return;
+        }
+        OpenDocuments(paths);
+    });
+}
+
+void Application::OpenDocuments(const QStringList& paths) {
+    const AppleEvent event{QStringLiteral("aevt"), QStringLiteral("odoc"), paths};
+    GuardedBool(QStringLiteral("App.HandleAppleEvent"),
+                [&] { return Event_HandleAppleEvent(event, event.eventClass, event.eventID); });
+}
+
+bool Application::Event_HandleAppleEvent(const AppleEvent&, const QString&, const QString&) {
+    return false;
+}
+
+} // namespace fw

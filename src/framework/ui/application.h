@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+namespace fw {
+
+class DocumentChannel;
+class MenuBar;
+
+// The event by which documents are opened on the application: class "aevt",
+// id "odoc", its direct object the documents' absolute paths. An event
+// without a direct object has no list at all.
+struct AppleEvent {
+    QString eventClass;
+    QString eventID;
+    std::optional<QStringList> directObject;
+};
+
+// The base of the program's application object. It runs the start-up after
+// the object exists (Open event, default window, event loop), quits, and
+// receives documents opened on the application: the command line's at
+// start, and later ones forwarded by a second launch. The Qt application
+// object must exist first; there is one of these at a time.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application();
+    ~Application() override;
+
+    // The one application object; nullptr when there is none.
+    static Application* instance();
+
+    MenuBar* ApplicationMenuBar() const;
+    void SetMenuBar(MenuBar* bar);
+
+    QString LongVersion() const { return longVersion_; }
+    void SetLongVersion(const QString& text) { longVersion_ = text; }
+    // Set by code that quits on purpose; kept for the program to read.
+    bool AutoQuit = false;
+
+    // Runs Event_Open, opens the default window, delivers the documents of
+    // the command line from the event loop, and runs the event loop until
+    // the application quits. Returns the exit code.
+    int Run(const QStringList& documents);
+    // Closes every window, front first (each runs its Close event), and
+    // ends the event loop with the code. Later calls change nothing.
+    void Quit(int exitCode = 0);
+    bool QuitRequested() const { return quitting_; }
+    int ExitCode() const { return exitCode_; }
+
+    // Takes documents forwarded by later launches on the channel of that
+    // name. False when another running instance already owns it.
+    bool ListenForDocuments(const QString& channelName);
+    // Hands documents to Event_HandleAppleEvent as an open-documents event.
+    void OpenDocuments(const QStringList& paths);
+
+    virtual void Event_Open() {}
+    // Returns whether the event was handled.
+    virtual bool Event_HandleAppleEvent(const AppleEvent& event, const QString& eventClass,
+                                        const QString& eventID);
+
+protected:
+    // Opens the window the application starts with.
+    virtual void OpenDefaultWindow() {}
+
+private:
+    MenuBar* menuBar_ = nullptr;
+    DocumentChannel* channel_ = nullptr;
+    QString longVersion_;
+    bool running_ = false;
+    bool quitting_ = false;
+    int exitCode_ = 0;
+};
+
+} // namespace fw

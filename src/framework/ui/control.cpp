@@ -1,0 +1,105 @@
+#include "framework/ui/control.h"
+
+#include "framework/core/errors.h"
+#include "framework/ui/filedropfilter.h"
+#include "framework/ui/filetype.h"
+#include "framework/ui/windowcontent.h"
+
+#include <QWidget>
+
+namespace fw {
+
+namespace {
+
+// Where the parent's origin lies in the window's content area.
+QPoint parentOrigin(const QWidget& widget) {
+    QWidget* parent = widget.parentWidget();
+    if (!parent)
+        return {};
+    QPoint origin(0, 0);
+    for (QWidget* w = parent; w; w = w->parentWidget()) {
+        if (qobject_cast<WindowContent*>(w))
+            return origin;
+        origin += w->pos();
+    }
+    // Not inside a window's content: the parent's own coordinates.
+    return {};
+}
+
+} // namespace
+
+Control::Control(QWidget& self) : self_(self) {}
+
+Control::~Control() = default;
+
+QString Control::Name() const {
+    return self_.objectName();
+}
+
+int Control::Left() const {
+    return self_.x() + parentOrigin(self_).x();
+}
+
+int Control::Top() const {
+    return self_.y() + parentOrigin(self_).y();
+}
+
+int Control::Width() const {
+    return self_.width();
+}
+
+int Control::Height() const {
+    return self_.height();
+}
+
+void Control::Place(int left, int top, int width, int height) {
+    const QPoint origin = parentOrigin(self_);
+    self_.setGeometry(left - origin.x(), top - origin.y(), width, height);
+}
+
+bool Control::Enabled() const {
+    return self_.isEnabled();
+}
+
+void Control::SetEnabled(bool enabled) {
+    self_.setEnabled(enabled);
+}
+
+bool Control::Visible() const {
+    return !self_.isHidden();
+}
+
+void Control::SetVisible(bool visible) {
+    self_.setVisible(visible);
+}
+
+void Control::SetTextFont(const QString& family, int pixelSize, bool bold) {
+    QFont font = self_.font();
+    if (!family.isEmpty() && family != QLatin1String("System")) {
+        font.setFamilies({family, QStringLiteral("Helvetica"), QStringLiteral("Arial")});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    self_.setFont(font);
+}
+
+void Control::Refresh() {
+    self_.repaint();
+}
+
+void Control::AcceptFileDrop(const QString& fileTypeName) {
+    const FileType* type = FindFileType(fileTypeName);
+    if (!type)
+        throw NilObjectException("no file type named " + fileTypeName.toStdString());
+    if (!drop_) {
+        drop_ = new FileDropFilter(self_, [this](const QStringList& paths) {
+            if (DropObject)
+                Fire("DropObject", [&] { DropObject(paths); });
+        });
+    }
+    drop_->Accept(*type);
+}
+
+} // namespace fw

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "framework/core/folderitem.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace fw {
+
+struct FileType;
+
+enum class DialogKind { Message, YesNo, ChooseFolder, OpenFile };
+enum class Answer { Ok, Yes, No, Cancel };
+
+// What the program asks of the user.
+struct DialogRequest {
+    DialogKind kind = DialogKind::Message;
+    QString text;   // the message, the question or the chooser's prompt
+    QString filter; // open-file dialogs: the file type's filter line
+    QWidget* parent = nullptr;
+};
+
+// What the user answered; a chooser's path is empty when it was cancelled.
+struct DialogReply {
+    Answer answer = Answer::Ok;
+    QString path;
+};
+
+using DialogResponder = std::function<DialogReply(const DialogRequest&)>;
+
+// Every message box and dialog of the program goes through here, so tests can
+// answer them without any window blocking (fw::testing::ScriptedDialogs).
+class Dialogs {
+public:
+    // An empty responder brings back the real dialogs.
+    static void setResponder(DialogResponder responder);
+    static bool hasResponder();
+
+    // A plain message box with one OK button.
+    static void MsgBox(const QString& text, QWidget* parent = nullptr);
+    // A question with Yes and No; closing it counts as No.
+    static Answer AskYesNo(const QString& text, QWidget* parent = nullptr);
+    // The same question, window-modal on parent, without a nested event
+    // loop: returns at once, and done runs from the event loop with the
+    // answer. A coroutine awaits a question through this.
+    static void AskYesNoAsync(const QString& text, QWidget* parent,
+                              std::function<void(Answer)> done);
+    // A folder chooser; a null item when the user cancels.
+    static FolderItem SelectFolder(const QString& prompt, QWidget* parent = nullptr);
+    // An open-file chooser offering files of the type; null when cancelled.
+    static FolderItem GetOpenFile(const FileType& type, QWidget* parent = nullptr);
+
+private:
+    static DialogReply ask(const DialogRequest& request);
+    static DialogReply showReal(const DialogRequest& request);
+};
+
+} // namespace fw

@@ -1,0 +1,85 @@
+#include "framework/ui/filedropfilter.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+namespace fw {
+
+namespace {
+
+void acceptAsCopy(QDropEvent& event) {
+    if (event.possibleActions().testFlag(Qt::CopyAction))
+        event.setDropAction(Qt::CopyAction);
+    else if (event.possibleActions().testFlag(Qt::LinkAction))
+        event.setDropAction(Qt::LinkAction);
+    else
+        event.setDropAction(event.proposedAction());
+    event.accept();
+}
+
+} // namespace
+
+FileDropFilter::FileDropFilter(QWidget& target, Handler onDrop)
+    : QObject(&target), onDrop_(std::move(onDrop)) {
+    target.setAcceptDrops(true);
+    target.installEventFilter(this);
+}
+
+void FileDropFilter::Accept(const FileType& type) {
+    types_.push_back(type);
+}
+
+QStringList FileDropFilter::AcceptedPaths(const QMimeData& data) const {
+    QStringList paths;
+    if (!data.hasUrls())
+        return paths;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // A folder's URL may end in "/"; the item is the folder itself.
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        if (!QDir::isAbsolutePath(path))
+            continue;
+        const FolderItem item(path);
+        for (const FileType& type : types_) {
+            if (type.Matches(item)) {
+                paths.append(path);
+                break;
+            }
+        }
+    }
+    return paths;
+}
+
+bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData() && !AcceptedPaths(*drag->mimeData()).isEmpty())
+            acceptAsCopy(*drag);
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths =
+            drop->mimeData() ? AcceptedPaths(*drop->mimeData()) : QStringList();
+        if (paths.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        acceptAsCopy(*drop);
+        onDrop_(paths);
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+} // namespace fw

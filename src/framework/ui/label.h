@@ -1,0 +1,29 @@
+#pragma once
+
+#include "framework/ui/control.h"
+
+#include <QLabel>
+
+namespace fw {
+
+// A label draws only its text; whatever lies beneath shows around it.
+class Label : public QLabel, public Control {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+
+    // A press on the label; x and y in the label's coordinates. A label with
+    // this handler takes the press: it goes no further, whatever the result.
+    // A label without it lets the press through to what lies beneath.
+    std::function<bool(int x, int y)> MouseDown;
+
+    QString Text() const { return text(); }
+    void SetText(const QString& text) { setText(text); }
+    QColor TextColor() const;
+    void SetTextColor(const QColor& color);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+} // namespace fw

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "framework/ui/menuitem.h"
+
+#include <QObject>
+#include <QPointer>
+#include <span>
+
+class QKeyEvent;
+class QKeySequence;
+
+namespace fw {
+
+class Window;
+
+// One row of a menu bar's table: a menu (menu is nullptr) or an item of the
+// menu named by menu, in the order they appear.
+struct MenuRow {
+    const char* menu;
+    const char* name;
+    MenuKind kind;
+    const char* caption;
+    const char* shortcut; // nullptr or "" for none
+    bool autoEnable;
+};
+
+// The application's menu bar, built from a table. Every window that shows it
+// gets menus of its own over the same items, so an item's state is the same
+// everywhere. Before a menu is shown, and before a shortcut acts, every item
+// is enabled by its AutoEnable and then the front window's
+// Event_EnableMenuItems runs. A chosen item runs the front window's handler
+// of that name; without one, the Quit item quits and the Edit items cut,
+// copy, paste or clear in the focused text field. A shortcut that nothing
+// would carry out reaches the window as an ordinary key instead.
+class MenuBar : public QObject {
+    Q_OBJECT
+public:
+    explicit MenuBar(std::span<const MenuRow> rows, QObject* parent = nullptr);
+    ~MenuBar() override;
+
+    // The menus, from left to right.
+    int Count() const { return static_cast<int>(menus_.size()); }
+    MenuItem& Item(int index) const;
+    // The menu or item of that name at any depth; NilObjectException if none.
+    MenuItem& Child(const QString& name) const;
+    MenuItem* Find(const QString& name) const;
+
+    // Shows the bar in the window.
+    void AttachTo(Window& window);
+    void UpdateEnabling(Window* front);
+
+    // The bar every window shows, set by the application object.
+    static MenuBar* ApplicationMenuBar();
+    static void SetApplicationMenuBar(MenuBar* bar);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void append(const MenuRow& row);
+    void choose(MenuItem& item);
+    bool canCarryOut(const MenuItem& item, Window* front) const;
+    MenuItem* itemForKey(const QKeyEvent& key) const;
+
+    std::vector<std::unique_ptr<MenuItem>> menus_;
+};
+
+} // namespace fw

@@ -1,0 +1,93 @@
+#include "framework/ui/menuitem.h"
+
+#include "framework/core/errors.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+namespace fw {
+
+namespace {
+
+QAction::MenuRole roleOf(MenuKind kind) {
+    switch (kind) {
+    case MenuKind::AppleMenuItem:
+        return QAction::ApplicationSpecificRole;
+    case MenuKind::PrefsMenuItem:
+        return QAction::PreferencesRole;
+    case MenuKind::QuitMenuItem:
+        return QAction::QuitRole;
+    case MenuKind::Plain:
+        break;
+    }
+    return QAction::NoRole;
+}
+
+QKeySequence keySequenceOf(const QString& shortcut) {
+    if (shortcut.isEmpty())
+        return {};
+    QString portable = shortcut;
+    portable.replace(QLatin1String("Cmd+"), QLatin1String("Ctrl+"));
+    return QKeySequence::fromString(portable, QKeySequence::PortableText);
+}
+
+} // namespace
+
+MenuItem::MenuItem(const QString& name, MenuKind kind, const QString& caption,
+                   const QString& shortcut, bool autoEnable, QObject* actionOwner)
+    : name_(name), kind_(kind), shortcut_(shortcut), autoEnable_(autoEnable),
+      action_(new QAction(caption, actionOwner)) {
+    action_->setObjectName(name);
+    action_->setSeparator(caption == QLatin1String("-"));
+    action_->setMenuRole(action_->isSeparator() ? QAction::NoRole : roleOf(kind));
+    action_->setShortcut(keySequenceOf(shortcut));
+    // Like the menu bar of the old platform, shortcuts act in every window.
+    action_->setShortcutContext(Qt::ApplicationShortcut);
+    action_->setEnabled(autoEnable);
+}
+
+MenuItem::~MenuItem() = default;
+
+QString MenuItem::Text() const {
+    return action_->isSeparator() ? QStringLiteral("-") : action_->text();
+}
+
+void MenuItem::SetText(const QString& caption) {
+    action_->setSeparator(caption == QLatin1String("-"));
+    action_->setText(caption);
+}
+
+bool MenuItem::IsSeparator() const {
+    return action_->isSeparator();
+}
+
+bool MenuItem::Enabled() const {
+    return action_->isEnabled();
+}
+
+void MenuItem::SetEnabled(bool enabled) {
+    action_->setEnabled(enabled);
+}
+
+MenuItem& MenuItem::Item(int index) const {
+    if (index < 0 || index >= Count())
+        throw OutOfBoundsException("menu item " + std::to_string(index) + " of " +
+                                   std::to_string(Count()));
+    return *children_[static_cast<size_t>(index)];
+}
+
+MenuItem* MenuItem::Find(const QString& name) {
+    if (name_ == name)
+        return this;
+    for (const auto& child : children_) {
+        if (MenuItem* found = child->Find(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void MenuItem::Append(std::unique_ptr<MenuItem> child) {
+    children_.push_back(std::move(child));
+}
+
+} // namespace fw

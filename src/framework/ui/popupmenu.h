@@ -1,0 +1,38 @@
+#pragma once
+
+#include "framework/ui/control.h"
+
+#include <QComboBox>
+
+namespace fw {
+
+// A pop-up menu of text rows. Rows are numbered from 0; ListIndex -1 means
+// that no row is selected.
+class PopupMenu : public QComboBox, public Control {
+    Q_OBJECT
+public:
+    explicit PopupMenu(QWidget* parent = nullptr);
+
+    // Runs whenever the selected row changes, chosen by the user or set by
+    // code; adding and deleting rows never runs it.
+    std::function<void()> Change;
+
+    int ListCount() const { return count(); }
+    int ListIndex() const { return currentIndex(); }
+    // Selects a row; -1 selects none. Any other index outside the rows
+    // throws OutOfBoundsException and changes nothing.
+    void SetListIndex(int index);
+    // Appends a row; the selection stays as it was (none in an empty menu).
+    void AddRow(const QString& text);
+    // Removes every row and leaves no row selected.
+    void DeleteAllRows();
+    // The text of a row; throws OutOfBoundsException outside the rows.
+    QString List(int index) const;
+    // The selected row's text, empty when none is selected.
+    QString Text() const { return currentIndex() < 0 ? QString() : itemText(currentIndex()); }
+
+private:
+    bool quiet_ = false;
+};
+
+} // namespace fw

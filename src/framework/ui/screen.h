@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QRect>
+
+namespace fw {
+
+// The first screen of the system's list, where new windows are centred.
+QRect MainScreenRect();
+int MainScreenWidth();
+int MainScreenHeight();
+
+} // namespace fw

@@ -1,0 +1,235 @@
+#include "framework/ui/window.h"
+
+#include "framework/ui/controlrow.h"
+#include "framework/ui/filedropfilter.h"
+#include "framework/ui/keyboard.h"
+#include "framework/ui/menubar.h"
+#include "framework/ui/screen.h"
+#include "framework/ui/timer.h"
+#include "framework/ui/windowcontent.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+namespace fw {
+
+namespace {
+
+// Open windows, the front one last.
+QList<Window*>& openWindows() {
+    static QList<Window*> windows;
+    return windows;
+}
+
+void bringToFront(Window* window) {
+    openWindows().removeAll(window);
+    openWindows().append(window);
+}
+
+} // namespace
+
+Window::Window() : content_(new WindowContent(*this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCentralWidget(content_);
+}
+
+Window::~Window() {
+    // Handlers must not run for a window that is half destroyed.
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
+    openWindows().removeAll(this);
+    release();
+}
+
+void Window::Build() {
+    openWindows().append(this);
+    Guarded(eventName("Layout"), [this] { Layout(); });
+    Guarded(eventName("CreateControls"), [this] { CreateControls(); });
+    Guarded(eventName("AddMenuHandlers"), [this] { AddMenuHandlers(); });
+    // An Open handler may add controls; those run their own in turn.
+    for (size_t i = 0; i < controls_.size() && !closed_; ++i) {
+        Control* control = controls_[i];
+        if (control->Open)
+            Guarded(control->Name() + QStringLiteral(".Open"), control->Open);
+    }
+    if (!closed_)
+        Guarded(eventName("Open"), [this] { Event_Open(); });
+    if (!closed_ && visibleWhenBuilt_)
+        Show();
+}
+
+void Window::Show() {
+    if (closed_)
+        return;
+    // A window shown for the first time comes up on top by itself.
+    const bool wasVisible = isVisible();
+    show();
+    if (wasVisible)
+        raise();
+    activateWindow();
+    bringToFront(this);
+}
+
+void Window::Close() {
+    close();
+}
+
+void Window::Refresh() {
+    repaint();
+}
+
+int Window::Left() const {
+    return geometry().x();
+}
+
+int Window::Top() const {
+    return geometry().y();
+}
+
+void Window::SetLeft(int left) {
+    setGeometry(QRect(QPoint(left, Top()), geometry().size()));
+}
+
+void Window::SetTop(int top) {
+    setGeometry(QRect(QPoint(Left(), top), geometry().size()));
+}
+
+void Window::AcceptFileDrop(const QString& fileTypeName) {
+    const FileType* type = FindFileType(fileTypeName);
+    if (!type)
+        throw NilObjectException("no file type named " + fileTypeName.toStdString());
+    if (!dropsAccepted_) {
+        dropsAccepted_ = true;
+        auto* filter = new FileDropFilter(*this, [this](const QStringList& paths) {
+            Guarded(eventName("DropObject"), [&] { Event_DropObject(paths); });
+        });
+        filter->setObjectName(QStringLiteral("fileDrops"));
+    }
+    findChild<FileDropFilter*>(QStringLiteral("fileDrops"), Qt::FindDirectChildrenOnly)
+        ->Accept(*type);
+}
+
+void Window::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
+    menuHandlers_.insert(itemName, std::move(handler));
+}
+
+bool Window::RunMenuHandler(const QString& itemName) {
+    const auto found = menuHandlers_.constFind(itemName);
+    if (found == menuHandlers_.constEnd())
+        return false;
+    const std::function<bool()> handler = *found;
+    return GuardedBool(eventName(itemName.toUtf8().constData()), handler);
+}
+
+Window* Window::Front() {
+    if (auto* active = qobject_cast<Window*>(QApplication::activeWindow())) {
+        if (openWindows().contains(active))
+            return active;
+    }
+    return openWindows().isEmpty() ? nullptr : openWindows().last();
+}
+
+QList<Window*> Window::OpenWindows() {
+    QList<Window*> frontFirst;
+    for (auto it = openWindows().crbegin(); it != openWindows().crend(); ++it)
+        frontFirst.append(*it);
+    return frontFirst;
+}
+
+bool Window::Event_KeyDown(const QString&) {
+    return false;
+}
+
+bool Window::Event_MouseDown(int, int) {
+    return false;
+}
+
+void Window::Event_DropObject(const QStringList&) {}
+
+void Window::DeliverMouseDown(QPoint at, Qt::KeyboardModifiers modifiers) {
+    Keyboard::EventScope scope(modifiers);
+    GuardedBool(eventName("MouseDown"), [&] { return Event_MouseDown(at.x(), at.y()); });
+}
+
+void Window::ApplyWindowProperties(const WindowProperties& properties) {
+    setWindowTitle(properties.title);
+    Qt::WindowFlags flags = (properties.frame == FrameKind::Sheet ? Qt::Dialog : Qt::Window) |
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (properties.closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    if (properties.minimizeButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    content_->setFixedSize(properties.width, properties.height);
+    content_->SetBackgroundColor(properties.background);
+    content_->SetBackdrop(properties.backdrop);
+    if (MenuBar* bar = MenuBar::ApplicationMenuBar(); bar && properties.menuBar)
+        bar->AttachTo(*this);
+    int menuHeight = 0;
+    if (auto* bar = qobject_cast<QMenuBar*>(menuWidget()); bar && !bar->isNativeMenuBar())
+        menuHeight = bar->sizeHint().height();
+    setFixedSize(properties.width, properties.height + menuHeight);
+    const QRect screen = MainScreenRect();
+    move(screen.x() + (screen.width() - width()) / 2,
+         screen.y() + (screen.height() - height()) / 2);
+    visibleWhenBuilt_ = properties.visible;
+}
+
+void Window::CreateControlsFrom(std::span<const ControlRow> table) {
+    for (const ControlRow& row : table)
+        AddControl(row);
+}
+
+Control& Window::AddControl(const ControlRow& row) {
+    QWidget* parent = content_;
+    if (row.inside)
+        parent = &FindControl<Control>(QString::fromUtf8(row.inside)).Widget();
+    Control& control = CreateControl(row, *parent);
+    controls_.push_back(&control);
+    return control;
+}
+
+bool Window::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !closed_)
+        bringToFront(this);
+    return QMainWindow::event(event);
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (closed_)
+        return;
+    closed_ = true;
+    Guarded(eventName("Close"), [this] { Event_Close(); });
+    for (Timer* timer : findChildren<Timer*>())
+        timer->SetMode(Timer::Mode::Off);
+    openWindows().removeAll(this);
+    release();
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    // Keys end here: whatever the window does with them, nothing further
+    // up would.
+    event->accept();
+    const QString key = Keyboard::KeyText(*event);
+    if (key.isEmpty())
+        return;
+    Keyboard::EventScope scope(event->modifiers());
+    GuardedBool(eventName("KeyDown"), [&] { return Event_KeyDown(key); });
+}
+
+QString Window::eventName(const char* event) const {
+    return windowTitle() + u'.' + QString::fromUtf8(event);
+}
+
+void Window::release() {
+    if (release_) {
+        const std::function<void()> release = std::move(release_);
+        release_ = nullptr;
+        release();
+    }
+}
+
+} // namespace fw

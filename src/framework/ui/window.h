@@ -1,0 +1,152 @@
+#pragma once
+
+#include "framework/core/errors.h"
+#include "framework/ui/control.h"
+
+#include <QColor>
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+#include <functional>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+namespace fw {
+
+struct ControlRow;
+class WindowContent;
+
+enum class FrameKind { Document, Sheet };
+
+// A window's own properties, applied by its Layout.
+struct WindowProperties {
+    QString title;
+    int width = 300; // of the content area, below the menu bar
+    int height = 200;
+    FrameKind frame = FrameKind::Document;
+    bool closeButton = true;
+    bool minimizeButton = false;
+    bool menuBar = true; // shows the application's menu bar
+    QColor background;   // invalid: the platform's window background
+    QPixmap backdrop;    // drawn at the top left, beneath the controls
+    bool visible = true; // shown once it is built
+};
+
+// The base of every window of the program. A window is not resizable; its
+// controls lie at fixed positions in its content area. A window class is
+// reached through its single-instance accessor (see singleinstance.h), which
+// builds it: the constructor only sets the initial values of its properties,
+// and Build does the rest in a fixed order.
+class Window : public QMainWindow {
+    Q_OBJECT
+public:
+    Window();
+    ~Window() override;
+
+    // Layout, CreateControls, AddMenuHandlers, the controls' Open handlers
+    // in the order the controls were made, Event_Open, and last showing the
+    // window when it is visible and still open.
+    void Build();
+
+    // Shows the window and brings it to the front.
+    void Show();
+    // Closes the window: Event_Close runs, the single instance is released
+    // and the window is destroyed once control returns to the event loop.
+    void Close();
+    bool IsOpen() const { return !closed_; }
+    // Redraws the whole window at once.
+    void Refresh();
+
+    QString Title() const { return windowTitle(); }
+    void SetTitle(const QString& title) { setWindowTitle(title); }
+    // The position of the window's top left corner (below the title bar) on
+    // the screen.
+    int Left() const;
+    int Top() const;
+    void SetLeft(int left);
+    void SetTop(int top);
+
+    WindowContent& Content() const { return *content_; }
+
+    // The control of that name and kind; NilObjectException when none.
+    template <class T> T& FindControl(const QString& name) const;
+
+    // Accepts drops of the registered file type of that name (or Mac type)
+    // anywhere on the window; NilObjectException for an unknown name.
+    void AcceptFileDrop(const QString& fileTypeName);
+
+    // Menu handlers, found by the item's name when the item is chosen while
+    // this window is the front window.
+    void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
+    bool HasMenuHandler(const QString& itemName) const { return menuHandlers_.contains(itemName); }
+    bool RunMenuHandler(const QString& itemName);
+
+    // The window the user works in: the active one, else the one most
+    // recently shown or activated. nullptr when none is open.
+    static Window* Front();
+    // The open windows, front first.
+    static QList<Window*> OpenWindows();
+
+    // The window's events. The Boolean results tell that the event was
+    // handled; the framework does nothing more with it.
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual bool Event_KeyDown(const QString& key);
+    virtual bool Event_MouseDown(int x, int y);
+    virtual void Event_DropObject(const QStringList& paths);
+    virtual void Event_EnableMenuItems() {}
+
+    // Framework use: presses that no control took, and the hook by which
+    // the single-instance accessor learns that this window has closed.
+    void DeliverMouseDown(QPoint at, Qt::KeyboardModifiers modifiers);
+    void SetInstanceRelease(std::function<void()> release) { release_ = std::move(release); }
+
+protected:
+    virtual void Layout() {}
+    virtual void CreateControls() {}
+    virtual void AddMenuHandlers() {}
+
+    void ApplyWindowProperties(const WindowProperties& properties);
+    // Makes the controls of the table in its order. A row's "inside" must
+    // name a control made by an earlier row.
+    void CreateControlsFrom(std::span<const ControlRow> table);
+    Control& AddControl(const ControlRow& row);
+    // Adds a control made by hand to the window's controls, after the ones
+    // made so far (its Open handler runs in that place).
+    void RegisterControl(Control& control) { controls_.push_back(&control); }
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString eventName(const char* event) const;
+    void release();
+
+    WindowContent* content_;
+    std::vector<Control*> controls_;
+    QHash<QString, std::function<bool()>> menuHandlers_;
+    std::function<void()> release_;
+    bool visibleWhenBuilt_ = true;
+    bool closed_ = false;
+    bool dropsAccepted_ = false;
+};
+
+template <class T> T& Window::FindControl(const QString& name) const {
+    if constexpr (std::is_base_of_v<QObject, T>) {
+        if (T* found = findChild<T*>(name))
+            return *found;
+    } else {
+        for (Control* control : controls_) {
+            if (control->Name() == name) {
+                if (auto* found = dynamic_cast<T*>(control))
+                    return *found;
+            }
+        }
+    }
+    throw NilObjectException("no control named " + name.toStdString() + " in window " +
+                             windowTitle().toStdString());
+}
+
+} // namespace fw

@@ -1,0 +1,91 @@
+#include "shell/quindleapp.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/folderitem.h"
+#include "framework/ui/dialogs.h"
+#include "framework/ui/documentchannel.h"
+#include "shell/menu.h"
+#include "shell/placeholdermainwin.h"
+#include "shell/preferencefiles.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void tellWriteFailure(const QString& what, const fw::Result& result) {
+    fw::Dialogs::MsgBox(
+        what + QStringLiteral(" could not be written (") + result.error + QStringLiteral(").") +
+        QStringLiteral("\n\n") +
+        QStringLiteral("Please check that your Preferences folder can be written to."));
+}
+
+} // namespace
+
+QuindleApp::QuindleApp() {
+    QCoreApplication::setApplicationName(QStringLiteral("Quindle"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUINDLE_VERSION));
+    SetLongVersion(QStringLiteral("Quindle " QUINDLE_VERSION));
+    SetMenuBar(&Menu());
+}
+
+void QuindleApp::Event_Open() {
+    const fw::Result result = PreferenceFiles::ensureAtStartUp();
+    if (!result)
+        tellWriteFailure(QStringLiteral("Quindle's files in the Preferences folder"), result);
+}
+
+bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QString& eventClass,
+                                        const QString& eventID) {
+    if (eventClass != QLatin1String("aevt") || eventID != QLatin1String("odoc"))
+        return false;
+    if (!event.directObject)
+        return true;
+    for (const QString& path : *event.directObject) {
+        const fw::FolderItem item(path);
+        // A document that is gone by now has nothing to rename.
+        if (!item.exists())
+            continue;
+        DropItemName.insert(0, item.name());
+        DropItemPfad.insert(0, item.path());
+        ++DragDropAppQuit;
+    }
+    GoWeiter();
+    return true;
+}
+
+bool QuindleApp::FirstSet() {
+    const fw::Result result = PreferenceFiles::FirstSet();
+    if (!result)
+        tellWriteFailure(QStringLiteral("The Preset ''") + PreferenceFiles::DefaultPresetName +
+                             QStringLiteral("''"),
+                         result);
+    return result.ok;
+}
+
+bool QuindleApp::FirstStatus(const QString& presetStatus, const QString& winPosLeft,
+                             const QString& winPosTop) {
+    const fw::Result result = PreferenceFiles::FirstStatus(presetStatus, winPosLeft, winPosTop);
+    if (!result)
+        tellWriteFailure(QStringLiteral("The status file"), result);
+    return result.ok;
+}
+
+void QuindleApp::GoWeiter() {
+    // The main window's intake takes the documents from here; until it is
+    // built, they wait in DropItemPfad and DropItemName.
+}
+
+QString QuindleApp::DocumentChannelName() {
+    return fw::DocumentChannel::NameForUser(QStringLiteral("quindle"));
+}
+
+void QuindleApp::OpenDefaultWindow() {
+    MainWin();
+}
+
+QuindleApp& App() {
+    auto* app = dynamic_cast<QuindleApp*>(fw::Application::instance());
+    if (!app)
+        throw fw::NilObjectException("no application object");
+    return *app;
+}

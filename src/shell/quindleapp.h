@@ -1,0 +1,44 @@
+#pragma once
+
+#include "framework/ui/application.h"
+
+#include <QStringList>
+#include <cstdint>
+
+// The application object: the count of rows still to rename and the
+// documents opened on the application until the main window takes them.
+class QuindleApp : public fw::Application {
+    Q_OBJECT
+public:
+    QuindleApp();
+
+    // Rows of the main window's list still to rename.
+    int32_t AnzahlDatei = 0;
+    // Documents received since start-up; never lowered.
+    int32_t DragDropAppQuit = 0;
+    // The received documents, newest first, until GoWeiter hands them on.
+    QStringList DropItemPfad;
+    QStringList DropItemName;
+
+    // Lays down what a first start needs in the Preferences folder.
+    void Event_Open() override;
+    // Takes the open-documents event; any other event is left alone.
+    bool Event_HandleAppleEvent(const fw::AppleEvent& event, const QString& eventClass,
+                                const QString& eventID) override;
+    // Write the factory default preset and the status file; a failure is
+    // told to the user, and the result says whether the file was written.
+    bool FirstSet();
+    bool FirstStatus(const QString& presetStatus, const QString& winPosLeft,
+                     const QString& winPosTop);
+    // Hands the received documents to the main window.
+    void GoWeiter();
+
+    // Where a later launch finds this one.
+    static QString DocumentChannelName();
+
+protected:
+    void OpenDefaultWindow() override;
+};
+
+// The one application object; NilObjectException while there is none.
+QuindleApp& App();

@@ -1,0 +1,158 @@
+#include "framework/core/errors.h"
+#include "framework/ui/checkbox.h"
+#include "framework/ui/label.h"
+#include "framework/ui/popupmenu.h"
+#include "framework/ui/pushbutton.h"
+#include "framework/ui/testing.h"
+#include "framework/ui/textfield.h"
+#include "framework/ui/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <stdexcept>
+
+namespace {
+
+struct MenuWithThreeRows : ::testing::Test {
+    MenuWithThreeRows() {
+        for (const char* row : {"Default Set", "Mine", "Other"})
+            menu.AddRow(row);
+        menu.Change = [this] { changes.append(menu.ListIndex()); };
+    }
+    fw::PopupMenu menu;
+    QList<int> changes;
+};
+
+TEST_F(MenuWithThreeRows, AddingRowsSelectsNothingAndRunsNoHandler) {
+    EXPECT_EQ(menu.ListCount(), 3);
+    EXPECT_EQ(menu.ListIndex(), -1);
+    EXPECT_EQ(menu.Text(), "");
+    EXPECT_TRUE(changes.isEmpty());
+}
+
+TEST_F(MenuWithThreeRows, SelectingFromCodeRunsTheChangeHandler) {
+    menu.SetListIndex(1);
+    menu.SetListIndex(2);
+    EXPECT_EQ(changes, QList<int>({1, 2}));
+    EXPECT_EQ(menu.Text(), "Other");
+}
+
+TEST_F(MenuWithThreeRows, EmptyingRunsNoHandlerAndLeavesNoRowSelected) {
+    menu.SetListIndex(2);
+    changes.clear();
+    menu.DeleteAllRows();
+    EXPECT_EQ(menu.ListIndex(), -1);
+    menu.AddRow("Again");
+    EXPECT_EQ(menu.ListIndex(), -1);
+    EXPECT_TRUE(changes.isEmpty());
+    // After a refill the first selection is a change again.
+    menu.SetListIndex(0);
+    EXPECT_EQ(changes, QList<int>({0}));
+}
+
+TEST_F(MenuWithThreeRows, RowsOutsideTheMenuThrowAndChangeNothing) {
+    menu.SetListIndex(1);
+    changes.clear();
+    for (int bad : {3, 4, -2}) {
+        EXPECT_THROW(menu.SetListIndex(bad), fw::OutOfBoundsException) << bad;
+        EXPECT_THROW(menu.List(bad), fw::OutOfBoundsException) << bad;
+    }
+    EXPECT_EQ(menu.ListIndex(), 1);
+    EXPECT_TRUE(changes.isEmpty());
+}
+
+TEST(Controls, HandlersRunWhenCodeSetsTheValue) {
+    fw::CheckBox box;
+    int boxRuns = 0;
+    box.Action = [&] { ++boxRuns; };
+    box.SetValue(true);
+    box.SetValue(true); // no change, no run
+    box.SetValue(false);
+    EXPECT_EQ(boxRuns, 2);
+
+    fw::TextField field;
+    QStringList seen;
+    field.TextChange = [&] { seen.append(field.Text()); };
+    field.SetText("abc");
+    QTest::keyClicks(&field, "d");
+    EXPECT_EQ(seen, QStringList({"abc", "abcd"}));
+}
+
+TEST(Controls, PushRunsTheActionEvenOfADisabledButton) {
+    fw::PushButton button;
+    int pushes = 0;
+    button.Action = [&] { ++pushes; };
+    button.Push();
+    button.SetEnabled(false);
+    button.Push();
+    EXPECT_EQ(pushes, 2);
+    // A click on the disabled button does nothing.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(pushes, 2);
+}
+
+TEST(Controls, AnErrorInAHandlerIsReportedAndGoesNoFurther) {
+    fw::testing::ScriptedDialogs dialogs;
+    fw::PushButton button;
+    button.setObjectName("RenameButton");
+    button.Action = [] { throw std::runtime_error("disk on fire"); };
+    EXPECT_NO_THROW(button.Push());
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(dialogs.Texts().first().contains("disk on fire"));
+
+    button.Action = [] { throw fw::OutOfBoundsException(); };
+    EXPECT_NO_THROW(QTest::mouseClick(&button, Qt::LeftButton));
+    EXPECT_EQ(dialogs.Texts().size(), 2);
+}
+
+TEST(Controls, ALabelWithAMouseDownHandlerKeepsThePressToItself) {
+    QWidget parent;
+    parent.resize(200, 100);
+    fw::Label linked(&parent);
+    linked.setGeometry(0, 0, 100, 20);
+    fw::Label plain(&parent);
+    plain.setGeometry(0, 40, 100, 20);
+    QList<QPoint> presses;
+    linked.MouseDown = [&](int x, int y) {
+        presses.append({x, y});
+        return false;
+    };
+
+    QMouseEvent onLinked(QEvent::MouseButtonPress, QPointF(7, 3), QPointF(7, 3), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&linked, &onLinked);
+    EXPECT_TRUE(onLinked.isAccepted());
+    EXPECT_EQ(presses, QList<QPoint>({{7, 3}}));
+
+    QMouseEvent onPlain(QEvent::MouseButtonPress, QPointF(7, 3), QPointF(7, 3), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&plain, &onPlain);
+    EXPECT_FALSE(onPlain.isAccepted());
+}
+
+TEST(Timer, SingleFiresOnceAndTurnsOffMultipleKeepsGoing) {
+    QObject owner;
+    fw::Timer single(&owner, "Timer1", fw::Timer::Mode::Single, 1800);
+    fw::Timer repeating(&owner, "Timer2", fw::Timer::Mode::Multiple, 50);
+    int singles = 0;
+    int repeats = 0;
+    single.Action = [&] { ++singles; };
+    repeating.Action = [&] { ++repeats; };
+
+    single.Fire();
+    single.Fire();
+    repeating.Fire();
+    repeating.Fire();
+    EXPECT_EQ(singles, 1);
+    EXPECT_EQ(single.GetMode(), fw::Timer::Mode::Off);
+    EXPECT_EQ(repeats, 2);
+    EXPECT_EQ(repeating.GetMode(), fw::Timer::Mode::Multiple);
+
+    repeating.SetMode(fw::Timer::Mode::Off);
+    repeating.Fire();
+    EXPECT_EQ(repeats, 2);
+    EXPECT_EQ(owner.findChild<fw::Timer*>("Timer1"), &single);
+}
+
+} // namespace
