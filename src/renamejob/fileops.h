@@ -9,14 +9,18 @@
 #include <sys/types.h>
 
 // Identity of an item on disk as lstat sees it: the link itself, never what
-// it points to. Two paths name the same item when device and inode agree.
+// it points to. Two paths name the same item when device and inode agree and,
+// where the file system records it, so does the birth time: a file deleted
+// and made anew may get the old inode number back, never the old birth time.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     mode_t mode = 0;
+    qint64 birthNs = 0; // 0 where the file system keeps no birth time
 
     bool sameItem(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode;
+        return device == other.device && inode == other.inode &&
+               (birthNs == 0 || other.birthNs == 0 || birthNs == other.birthNs);
     }
     bool isDirectory() const;
     bool isRegularFile() const;

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -147,10 +148,16 @@ fw::Result copyLink(const QString& from, const QString& to, const struct stat& s
 } // namespace
 
 fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
-    struct stat st;
-    if (::lstat(encoded(path).constData(), &st) != 0)
+    struct statx stx;
+    if (::statx(AT_FDCWD, encoded(path).constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME, &stx) != 0)
         return failed(path);
-    out = {st.st_dev, st.st_ino, st.st_mode};
+    out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    out.inode = stx.stx_ino;
+    out.mode = stx.stx_mode;
+    out.birthNs = (stx.stx_mask & STATX_BTIME)
+                      ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
+                      : 0;
     return fw::Result::success();
 }
 
