@@ -155,7 +155,7 @@ Placed FilePlacer::placeByCopy(const PlaceRequest& request, const QString& dest,
             if (replaced && undoSwap(built, dest))
                 removeOwned(built);
             else if (!replaced)
-                removeOwned(dest);
+                removeOwned(dest, placed);
             return {r, {}};
         }
     }
@@ -310,13 +310,19 @@ fw::Result FilePlacer::removeTree(const QString& path) {
     return ops_.removeFolder(path);
 }
 
-// Removes an item this job made; what cannot be removed now is kept in mind
-// for the job's end.
-fw::Result FilePlacer::removeOwned(const QString& path) {
+// Removes an item this job made. What cannot be removed, or be seen, now is
+// kept in mind for the job's end; without a known identity that is only ever
+// one of our own hidden names, which nobody else uses.
+fw::Result FilePlacer::removeOwned(const QString& path, std::optional<FileIdentity> known) {
     FileIdentity id;
     fw::Result r = ops_.identity(path, id);
-    if (!r)
+    if (!r) {
+        // Looked at again at the job's end, even when it seems gone already.
+        leftovers_.push_back({path, known});
         return r.errorCode == ENOENT ? fw::Result::success() : r;
+    }
+    if (known && !id.sameItem(*known))
+        return notTheSameItem(path);
     r = removeTree(path);
     if (!r)
         leftovers_.push_back({path, id});
@@ -329,7 +335,7 @@ void FilePlacer::removeLeftovers() {
         const fw::Result there = ops_.identity(item.path, now);
         if (!there)
             return there.errorCode == ENOENT;
-        if (!now.sameItem(item.identity))
+        if (item.identity && !now.sameItem(*item.identity))
             return true; // something else took the name: not ours to remove
         return removeTree(item.path).ok;
     });
@@ -383,8 +389,7 @@ Reverted FilePlacer::moveBackAcrossDevices(const UndoRow& row) {
         return {false, r};
     }
     if (r = ops_.removeFile(row.newPath); !r) {
-        if (stillThere(row.oldPath, copy))
-            removeOwned(row.oldPath);
+        removeOwned(row.oldPath, copy);
         return {false, r};
     }
     return {true, restoreDate(row, row.oldPath)};

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // One row's placing: where the file is, where it goes, under which name.
@@ -69,7 +70,8 @@ public:
     // the job's end tries again, and touches nothing else.
     struct Leftover {
         QString path;
-        FileIdentity identity;
+        // Unknown only for a hidden name of our own making.
+        std::optional<FileIdentity> identity;
     };
     const std::vector<Leftover>& leftovers() const { return leftovers_; }
     void removeLeftovers();
@@ -89,7 +91,7 @@ private:
     fw::Result copyTree(const QString& from, const QString& to);
     fw::Result removeTree(const QString& path);
     fw::Result buildHiddenCopy(const QString& source, const QString& folder, QString& built);
-    fw::Result removeOwned(const QString& path);
+    fw::Result removeOwned(const QString& path, std::optional<FileIdentity> known = std::nullopt);
     Reverted revertByRename(const UndoRow& row);
     Reverted moveBackAcrossDevices(const UndoRow& row);
     fw::Result restoreDate(const UndoRow& row, const QString& path);

@@ -62,3 +62,22 @@ private:
 
     FileOps& real_;
 };
+
+// Two file systems: "src" and "dst" lie on different ones, so that renames
+// between them fail as they do across devices.
+class TwoDeviceOps : public FaultyFileOps {
+public:
+    TwoDeviceOps(FileOps& real, QString dst) : FaultyFileOps(real), dst_(std::move(dst)) {}
+    fw::Result renameNoReplace(const QString& a, const QString& b) override {
+        return crosses(a, b) ? fw::Result::failure(EXDEV, b) : FaultyFileOps::renameNoReplace(a, b);
+    }
+    fw::Result exchange(const QString& a, const QString& b) override {
+        return crosses(a, b) ? fw::Result::failure(EXDEV, b) : FaultyFileOps::exchange(a, b);
+    }
+
+private:
+    bool crosses(const QString& a, const QString& b) const {
+        return a.startsWith(dst_ + u'/') != b.startsWith(dst_ + u'/');
+    }
+    QString dst_;
+};
