@@ -21,9 +21,7 @@ QString joined(const QString& folder, const QString& name) {
 // the program's own folder walks.
 QString hiddenName() {
     static quint64 counter = 0;
-    return QStringLiteral(".quindle-%1-%2")
-        .arg(QCoreApplication::applicationPid())
-        .arg(++counter);
+    return QStringLiteral(".quindle-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
 fw::Result taken(const QString& path) {
@@ -72,7 +70,8 @@ Placed FilePlacer::place(const PlaceRequest& request, const Conflict* approved) 
     FileIdentity source;
     if (fw::Result r = ops_.identity(request.sourcePath, source); !r)
         return {r, {}};
-    if (approved && (approved->kind != Conflict::Replaceable || request.placement == Placement::InPlace))
+    if (approved &&
+        (approved->kind != Conflict::Replaceable || request.placement == Placement::InPlace))
         approved = nullptr;
     UndoRow record;
     record.placement = request.placement;
@@ -248,8 +247,8 @@ fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to
     if (r)
         return r;
     if (!ops_.renameNoReplace(aside, from))
-        return fw::Result::failure(r.errorCode, r.error + QStringLiteral("; the file was left as ") +
-                                                    aside);
+        return fw::Result::failure(r.errorCode,
+                                   r.error + QStringLiteral("; the file was left as ") + aside);
     return r.errorCode == EEXIST ? taken(to) : r;
 }
 

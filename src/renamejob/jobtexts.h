@@ -11,7 +11,8 @@ inline const QString Ready = QStringLiteral("R e a d y");
 inline const QString RenamingFailed = QStringLiteral("Renaming failed.");
 
 inline QString Progress(qint64 row, qint64 rows) {
-    return QStringLiteral("File %1 of %2").arg(row).arg(rows);
+    return QStringLiteral("File ") + QString::number(row) + QStringLiteral(" of ") +
+           QString::number(rows);
 }
 
 inline const QString StopQuestion =
@@ -33,9 +34,9 @@ inline const QString ReplaceExplanation =
     QStringLiteral("Click ''Yes'' to replace the file. If you want to replace the next files "
                    "too, press the button ''Replace all''.");
 
-inline const QString RandomGivenUp = QStringLiteral("All random combinations exist already.") +
-                                     EOL + EOL +
-                                     QStringLiteral("Please use an extended range in the random menu.");
+inline const QString RandomGivenUp =
+    QStringLiteral("All random combinations exist already.") + EOL + EOL +
+    QStringLiteral("Please use an extended range in the random menu.");
 
 inline const QString DestinationMissing =
     QStringLiteral("The \"Destination Folder\" does not exist.") + EOL + EOL + EOL +

@@ -38,15 +38,16 @@ int RenameMode::of(const QString& RenameMenuIndex) {
     return int(value);
 }
 
-bool RenameMode::isRandom(int mode) { return mode == RandomPrefix || mode == RandomSuffix; }
+bool RenameMode::isRandom(int mode) {
+    return mode == RandomPrefix || mode == RandomSuffix;
+}
 
 NameComposer::NameComposer(RenameSettings& settings, NamingBlocks blocks, QString TempPrefixZu,
                            QString TempSuffixZu, const QStringList& ImportFileListArray)
     : settings_(settings), blocks_(std::move(blocks)), TempPrefixZu_(std::move(TempPrefixZu)),
       TempSuffixZu_(std::move(TempSuffixZu)), ImportFileListArray_(ImportFileListArray) {}
 
-std::optional<QString> NameComposer::compose(int mode, const SourceName& source,
-                                             int32_t RowIndex) {
+std::optional<QString> NameComposer::compose(int mode, const SourceName& source, int32_t RowIndex) {
     switch (mode) {
     case RenameMode::FindReplace:
     case RenameMode::NewExtension:

@@ -13,15 +13,25 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-bool FileIdentity::isDirectory() const { return S_ISDIR(mode); }
-bool FileIdentity::isRegularFile() const { return S_ISREG(mode); }
-bool FileIdentity::isSymLink() const { return S_ISLNK(mode); }
+bool FileIdentity::isDirectory() const {
+    return S_ISDIR(mode);
+}
+bool FileIdentity::isRegularFile() const {
+    return S_ISREG(mode);
+}
+bool FileIdentity::isSymLink() const {
+    return S_ISLNK(mode);
+}
 
 namespace {
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-fw::Result failed(const QString& path) { return fw::Result::fromErrno(errno, path); }
+fw::Result failed(const QString& path) {
+    return fw::Result::fromErrno(errno, path);
+}
 
 fw::Result check(int rc, const QString& path) {
     return rc == 0 ? fw::Result::success() : failed(path);
@@ -116,13 +126,12 @@ fw::Result copyRegularFile(const QString& from, const QString& to, const struct 
     if (!in.valid())
         return failed(from);
     const QByteArray target = encoded(to);
-    Descriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600));
+    Descriptor out(
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid())
         return failed(to);
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-    const bool copied = copyBytes(in.get(), out.get()) &&
-                        copyUserAttributes(in.get(), out.get()) &&
+    const bool copied = copyBytes(in.get(), out.get()) && copyUserAttributes(in.get(), out.get()) &&
                         ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
                         ::futimens(out.get(), times) == 0;
     int error = copied ? 0 : (errno ? errno : EIO);
@@ -137,8 +146,8 @@ fw::Result copyRegularFile(const QString& from, const QString& to, const struct 
 
 fw::Result copyLink(const QString& from, const QString& to, const struct stat& st) {
     QByteArray linkTarget(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-    const ssize_t n = ::readlink(encoded(from).constData(), linkTarget.data(),
-                                 size_t(linkTarget.size()));
+    const ssize_t n =
+        ::readlink(encoded(from).constData(), linkTarget.data(), size_t(linkTarget.size()));
     if (n < 0)
         return failed(from);
     linkTarget.truncate(n);
@@ -230,7 +239,8 @@ fw::Result PosixFileOps::removeFile(const QString& path) {
 
 fw::Result PosixFileOps::listFolder(const QString& path, QStringList& names) {
     names.clear();
-    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return failed(path);
     DIR* dir = ::fdopendir(fd);

@@ -60,7 +60,9 @@ bool RenameButtonClass::Run() {
         try {
             host_.AnzahlDatei() = 0;
             host_.showReady();
-            host_.setJobControls({.PrefButton = true, .UndoButton = false, .RenameButton = false,
+            host_.setJobControls({.PrefButton = true,
+                                  .UndoButton = false,
+                                  .RenameButton = false,
                                   .EditUndo = false});
         } catch (...) {
             std::fprintf(stderr, "Quindle: the main window could not be reset\n");
@@ -69,7 +71,9 @@ bool RenameButtonClass::Run() {
     return task_.Run();
 }
 
-bool RenameButtonClass::copyOrMove() const { return state_.placement != Placement::InPlace; }
+bool RenameButtonClass::copyOrMove() const {
+    return state_.placement != Placement::InPlace;
+}
 
 bool RenameButtonClass::targetFolderExists() const {
     return isUsableFolder(host_.Settings().DefaultTargetFolder);
@@ -155,6 +159,7 @@ void RenameButtonClass::startNumbering() {
     StopRenaming = false;
     state_.StartNumber = s.NameNummer;
     host_.Journal().clear();
+    host_.Journal().reserve(state_.RowsLeft);
     host_.Journal().StatusUndo = false;
 }
 

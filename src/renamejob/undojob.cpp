@@ -7,7 +7,9 @@
 
 namespace {
 
-QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+QString nameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
 
 } // namespace
 
@@ -41,7 +43,7 @@ fw::Task UndoJob::Event_Run() {
     const int32_t rows = journal.count();
     std::vector<bool> keep(size_t(rows), false);
     for (int32_t i = rows - 1; i >= 0; --i) {
-        const UndoRow row = journal.at(i);
+        const UndoRow& row = journal.at(i);
         host_.setJobMonitorText(JobTexts::Progress(rows - i, rows));
         if (!row.skipped) {
             host_.setStageLamp(StageLamp::Write, true);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -38,14 +39,14 @@ public:
     void recordSkipped(int32_t row);
     void recordPlaced(UndoRow row);
     void clear() { rows_.clear(); }
+    void reserve(int32_t rows) { rows_.reserve(size_t(std::max(rows, 0))); }
 
     int32_t count() const { return int32_t(rows_.size()); }
     bool isEmpty() const { return rows_.empty(); }
     const UndoRow& at(int32_t index) const { return rows_.at(size_t(index)); }
     const std::vector<UndoRow>& rows() const { return rows_; }
     // Keeps only the rows for which keep() is true, in their order.
-    template <class Pred>
-    void retain(Pred keep) {
+    template <class Pred> void retain(Pred keep) {
         std::erase_if(rows_, [&](const UndoRow& r) { return !keep(r); });
     }
 

@@ -127,8 +127,7 @@ public:
 
 // Runs the event loop until the job or Undo has ended; false if it never
 // does.
-template <class Job>
-bool runToEnd(Job& job, int maxTurns = 1000000) {
+template <class Job> bool runToEnd(Job& job, int maxTurns = 1000000) {
     for (int i = 0; i < maxTurns && job.isRunning(); ++i)
         QCoreApplication::sendPostedEvents(nullptr, 0);
     return !job.isRunning();

@@ -31,7 +31,7 @@ struct Fault {
 };
 
 const Fault faults[] = {
-    {"permission denied", EACCES}, {"disk full", ENOSPC},         {"name taken", EEXIST},
+    {"permission denied", EACCES}, {"disk full", ENOSPC},       {"name taken", EEXIST},
     {"other device", EXDEV},       {"source vanished", ENOENT},
 };
 
@@ -149,9 +149,8 @@ TEST_F(FaultInjection, EveryFailedJobOperationLeavesEachFileExactlyOnce) {
                 ASSERT_TRUE(runJob(*ops));
                 ASSERT_EQ(host->journal.count(), 3) << "every row ends, failed or placed";
                 for (int row = 0; row < 3; ++row)
-                    EXPECT_EQ(host->cell(row),
-                              journalled(row) ? host->journal.UndoNameArray(row)
-                                              : JobTexts::RenamingFailed)
+                    EXPECT_EQ(host->cell(row), journalled(row) ? host->journal.UndoNameArray(row)
+                                                               : JobTexts::RenamingFailed)
                         << "row " << row;
                 expectDiskMatchesJournal(s, journalled(1) != nullptr);
                 if (HasFailure())

@@ -29,8 +29,9 @@ public:
 private:
     QString resolve(const QString& path) const {
         const QFileInfo info(path);
-        const QStringList entries = QDir(info.path()).entryList(QDir::AllEntries | QDir::Hidden |
-                                                                QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(info.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& e : entries)
             if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0)
                 return info.path() + u'/' + e;

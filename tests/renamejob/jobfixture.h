@@ -15,8 +15,12 @@
 #include <ostream>
 
 // Readable failure messages for the texts the tests compare.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os) {
+    *os << '"' << b.toStdString() << '"';
+}
 
 // Everything under a folder: relative path to content, "<dir>" for a folder
 // and "<link>" for a symbolic link. Hidden items are listed too, so that a

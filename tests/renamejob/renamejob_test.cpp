@@ -318,7 +318,8 @@ TEST_F(RenameJob, TheJobEndLeavesTheWorkFolderAndForeignHiddenFilesAlone) {
     placeInto(Placement::Move);
     ASSERT_TRUE(runJob());
     EXPECT_EQ(readBytes(work + "/someone-elses"), "keep");
-    EXPECT_EQ(tree(), Tree({{"dst/.quindle-hidden", "not ours"}, {"dst/0.txt", "A"}, {"dst/1.txt", "B"}}));
+    EXPECT_EQ(tree(),
+              Tree({{"dst/.quindle-hidden", "not ours"}, {"dst/0.txt", "A"}, {"dst/1.txt", "B"}}));
 }
 
 TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {

@@ -15,7 +15,9 @@ std::chrono::nanoseconds& timeSlice() {
     return slice;
 }
 
-void complain(const char* what) { std::fprintf(stderr, "Quindle: %s\n", what); }
+void complain(const char* what) {
+    std::fprintf(stderr, "Quindle: %s\n", what);
+}
 
 void reportUnhandled(std::exception_ptr error) {
     try {
@@ -75,8 +77,8 @@ Task TaskPromise::get_return_object() noexcept {
     return Task(std::coroutine_handle<TaskPromise>::from_promise(*this));
 }
 
-std::coroutine_handle<> TaskPromise::FinalAwaiter::await_suspend(
-    std::coroutine_handle<TaskPromise> h) noexcept {
+std::coroutine_handle<>
+TaskPromise::FinalAwaiter::await_suspend(std::coroutine_handle<TaskPromise> h) noexcept {
     if (std::coroutine_handle<> next = h.promise().continuation)
         return next;
     return std::noop_coroutine();
@@ -133,8 +135,8 @@ detail::TaskRoot& Task::ensureRoot() {
     return *root_;
 }
 
-std::coroutine_handle<> Task::StepAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> caller) noexcept {
+std::coroutine_handle<>
+Task::StepAwaiter::await_suspend(std::coroutine_handle<promise_type> caller) noexcept {
     step.promise().continuation = caller;
     step.promise().root = caller.promise().root;
     return step;
@@ -145,9 +147,13 @@ void Task::StepAwaiter::await_resume() const {
         std::rethrow_exception(step.promise().exception);
 }
 
-void setYieldTimeSlice(std::chrono::nanoseconds slice) { timeSlice() = slice; }
+void setYieldTimeSlice(std::chrono::nanoseconds slice) {
+    timeSlice() = slice;
+}
 
-std::chrono::nanoseconds yieldTimeSlice() { return timeSlice(); }
+std::chrono::nanoseconds yieldTimeSlice() {
+    return timeSlice();
+}
 
 bool YieldAwaiter::await_suspend(std::coroutine_handle<detail::TaskPromise> h) const {
     std::shared_ptr<detail::TaskRoot> root = h.promise().root.lock();

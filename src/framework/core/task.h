@@ -129,13 +129,14 @@ struct YieldAwaiter {
     bool await_suspend(std::coroutine_handle<detail::TaskPromise> h) const;
     void await_resume() const noexcept {}
 };
-inline YieldAwaiter yieldNow() { return {}; }
+inline YieldAwaiter yieldNow() {
+    return {};
+}
 
 // An answer that arrives later, for instance from a window-modal dialog.
 // Copies share one answer. The first resolve() wins; the awaiting task is
 // resumed from the event loop, never inside resolve() itself.
-template <class T>
-class Awaitable {
+template <class T> class Awaitable {
 public:
     Awaitable() : state_(std::make_shared<State>()) {}
 
