@@ -163,6 +163,8 @@ void RenameButtonClass::startNumbering() {
     host_.Journal().StatusUndo = false;
 }
 
+// One row: read stage with the stop question, name stage, placing stage with
+// the replace question, completion. The job gives way only at the questions.
 fw::Task RenameButtonClass::processRow() {
     RenameJobState& st = state_;
     host_.setStageLamp(StageLamp::Read, true);
@@ -177,12 +179,7 @@ fw::Task RenameButtonClass::processRow() {
             co_return;
         }
     }
-    const SourceName source = SourceName::of(rowText(host_.DateiNameListeArray(), st.RowIndex));
-    st.SourceExtension = source.SourceExtension;
-    st.FileExtension = source.FileExtension;
-    host_.setStageLamp(StageLamp::Read, false);
-    host_.setStageLamp(StageLamp::Rename, true);
-
+    const SourceName source = readSourceName();
     const int mode = RenameMode::of(host_.Settings().RenameMenuIndex);
     std::optional<QString> name;
     if (RenameMode::isRandom(mode)) {
@@ -196,58 +193,83 @@ fw::Task RenameButtonClass::processRow() {
         skipRow();
         co_return;
     }
-
-    stepCounters();
-    st.CurrentItem = rowText(host_.DateiPfadListeArray(), st.RowIndex);
-    host_.setStageLamp(StageLamp::Rename, false);
-    host_.setStageLamp(StageLamp::Write, true);
-    const std::optional<QString> checked = checkedFileName(*name);
-    st.NewName = checked.value_or(*name);
+    const std::optional<PlaceRequest> request = startPlacing(*name);
     bool placed = false;
-    if (checked) {
-        PlaceRequest request{st.placement, st.CurrentItem, st.TargetFolderItem, st.NewName,
-                             st.stampDates ? st.JobStartDate : QDateTime()};
+    if (request) {
         Conflict conflict;
-        const Conflict* approved = nullptr;
-        if (copyOrMove()) {
-            conflict = placer_.conflictAt(request);
-            if (conflict.kind == Conflict::Replaceable) {
-                if (st.ReplaceChoice != 2) {
-                    fw::Awaitable<ReplaceAnswer> answer;
-                    host_.askReplace(JobTexts::ReplaceMessage(st.NewName),
-                                     JobTexts::ReplaceExplanation, answer);
-                    const ReplaceAnswer choice = co_await answer;
-                    if (choice == ReplaceAnswer::Cancel) {
-                        host_.setStageLamp(StageLamp::Write, false);
-                        ending_ = true;
-                        co_return;
-                    }
-                    st.ReplaceChoice = choice == ReplaceAnswer::Yes ? 1 : 2;
-                }
-                approved = &conflict;
+        if (copyOrMove())
+            conflict = placer_.conflictAt(*request);
+        const bool replacing = conflict.kind == Conflict::Replaceable;
+        if (replacing && st.ReplaceChoice != 2) {
+            fw::Awaitable<ReplaceAnswer> answer;
+            host_.askReplace(JobTexts::ReplaceMessage(st.NewName), JobTexts::ReplaceExplanation,
+                             answer);
+            const ReplaceAnswer choice = co_await answer;
+            if (choice == ReplaceAnswer::Cancel) {
+                host_.setStageLamp(StageLamp::Write, false);
+                ending_ = true;
+                co_return;
             }
+            st.ReplaceChoice = choice == ReplaceAnswer::Yes ? 1 : 2;
         }
-        Placed result = placer_.place(request, approved);
-        placed = result.result.ok;
-        if (placed) {
-            st.CurrentItem = result.record.newPath;
-            recordPlaced(std::move(result.record));
-            if (copyOrMove())
-                host_.UpdateFolder(st.CurrentItem);
-        }
+        placed = placeFile(*request, replacing ? &conflict : nullptr);
     }
     if (!placed)
         host_.Journal().recordSkipped(st.RowIndex);
-
-    // Completion.
-    host_.setJobMonitorText(JobTexts::Progress(st.RowCounter, host_.AnzahlDatei()));
-    if (copyOrMove() && !targetFolderExists()) {
-        host_.setStageLamp(StageLamp::Write, false);
+    if (!completeRow(placed)) {
         fw::Awaitable<bool> closed;
         host_.showMessage(JobTexts::DestinationMissing, closed);
         co_await closed;
         ending_ = true;
-        co_return;
+    }
+}
+
+SourceName RenameButtonClass::readSourceName() {
+    RenameJobState& st = state_;
+    SourceName source = SourceName::of(rowText(host_.DateiNameListeArray(), st.RowIndex));
+    st.SourceExtension = source.SourceExtension;
+    st.FileExtension = source.FileExtension;
+    host_.setStageLamp(StageLamp::Read, false);
+    host_.setStageLamp(StageLamp::Rename, true);
+    return source;
+}
+
+// The counters step for every row that gets this far, whether its file can
+// then be placed or not, so that each row keeps its own number.
+std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& composed) {
+    RenameJobState& st = state_;
+    stepCounters();
+    st.CurrentItem = rowText(host_.DateiPfadListeArray(), st.RowIndex);
+    host_.setStageLamp(StageLamp::Rename, false);
+    host_.setStageLamp(StageLamp::Write, true);
+    const std::optional<QString> checked = checkedFileName(composed);
+    st.NewName = checked.value_or(composed);
+    if (!checked)
+        return std::nullopt;
+    return PlaceRequest{st.placement, st.CurrentItem, st.TargetFolderItem, st.NewName,
+                        st.stampDates ? st.JobStartDate : QDateTime()};
+}
+
+bool RenameButtonClass::placeFile(const PlaceRequest& request, const Conflict* approved) {
+    Placed result = placer_.place(request, approved);
+    if (!result.result)
+        return false;
+    state_.CurrentItem = result.record.newPath;
+    result.record.row = state_.RowIndex;
+    host_.Journal().recordPlaced(std::move(result.record));
+    if (copyOrMove())
+        host_.UpdateFolder(state_.CurrentItem);
+    return true;
+}
+
+// Shows the row as done, or as failed; false when the target folder has gone,
+// which ends the job with its message.
+bool RenameButtonClass::completeRow(bool placed) {
+    RenameJobState& st = state_;
+    host_.setJobMonitorText(JobTexts::Progress(st.RowCounter, host_.AnzahlDatei()));
+    if (copyOrMove() && !targetFolderExists()) {
+        host_.setStageLamp(StageLamp::Write, false);
+        return false;
     }
     host_.setListCell(st.RowIndex, ListColumn::NewName,
                       placed ? st.NewName : JobTexts::RenamingFailed);
@@ -258,6 +280,7 @@ fw::Task RenameButtonClass::processRow() {
     host_.setStageLamp(StageLamp::Write, false);
     if (placed)
         host_.UpdateFolder(st.CurrentItem);
+    return true;
 }
 
 // Looks for a random name that is still free where the file will end up,
@@ -317,11 +340,6 @@ void RenameButtonClass::stepCounters() {
     RenameSettings& s = host_.Settings();
     s.NameNummer = fw::WrapAdd(s.NameNummer, s.NameIncrement);
     s.RomNameNummer = fw::WrapAdd(s.RomNameNummer, s.RomNameIncrement);
-}
-
-void RenameButtonClass::recordPlaced(UndoRow record) {
-    record.row = state_.RowIndex;
-    host_.Journal().recordPlaced(std::move(record));
 }
 
 void RenameButtonClass::endBlock() {

@@ -66,9 +66,12 @@ private:
     void setUp();
     void cancelFolderDialog();
     void startNumbering();
+    SourceName readSourceName();
+    std::optional<PlaceRequest> startPlacing(const QString& composed);
+    bool placeFile(const PlaceRequest& request, const Conflict* approved);
+    bool completeRow(bool placed);
     void skipRow(); // given up, or no name could be composed
     void stepCounters();
-    void recordPlaced(UndoRow record);
     void endBlock();
     bool copyOrMove() const;
     bool targetFolderExists() const;
