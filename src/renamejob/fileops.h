@@ -1,0 +1,62 @@
+#pragma once
+
+#include "framework/core/result.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// Identity of an item on disk as lstat sees it: the link itself, never what
+// it points to. Two paths name the same item when device and inode agree and,
+// where the file system records it, so does the birth time: a file deleted
+// and made anew may get the old inode number back, never the old birth time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    qint64 birthNs = 0; // 0 where the file system keeps no birth time
+
+    bool sameItem(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode &&
+               (birthNs == 0 || other.birthNs == 0 || birthNs == other.birthNs);
+    }
+    bool isDirectory() const;
+    bool isRegularFile() const;
+    bool isSymLink() const;
+};
+
+// Every file-system call the rename job and Undo make, behind one seam so that
+// tests can make any of them fail. Paths are absolute. No operation replaces
+// an existing item unless its name says so.
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+
+    // lstat: an ENOENT error means the item is not there.
+    virtual fw::Result identity(const QString& path, FileIdentity& out) = 0;
+    // Renames without ever replacing: EEXIST when the new name is taken.
+    virtual fw::Result renameNoReplace(const QString& from, const QString& to) = 0;
+    // Swaps two existing items atomically; EINVAL where the file system
+    // cannot.
+    virtual fw::Result exchange(const QString& a, const QString& b) = 0;
+    // Plain rename that replaces the item at `to`; only for a regular file the
+    // user agreed to replace, where exchange() is not available.
+    virtual fw::Result renameReplacing(const QString& from, const QString& to) = 0;
+    // Copies a regular file (content, permissions, modification date and
+    // extended attributes) or a symbolic link (as a link) to a new path that
+    // must not exist yet.
+    virtual fw::Result copyFile(const QString& from, const QString& to) = 0;
+    // Flushes a file's data to disk (links and folders pass).
+    virtual fw::Result syncFile(const QString& path) = 0;
+    virtual fw::Result makeFolder(const QString& path) = 0;
+    virtual fw::Result removeFolder(const QString& path) = 0; // empty folders only
+    virtual fw::Result removeFile(const QString& path) = 0;   // files and links
+    // The names inside a folder, "." and ".." left out, in no set order.
+    virtual fw::Result listFolder(const QString& path, QStringList& names) = 0;
+    virtual fw::Result setModificationDate(const QString& path, const QDateTime& when) = 0;
+    // Reading dates never fails: an invalid date stands for "unknown".
+    virtual QDateTime creationDate(const QString& path) = 0;
+    virtual QDateTime modificationDate(const QString& path) = 0;
+};

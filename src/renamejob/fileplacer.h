@@ -1,0 +1,102 @@
+#pragma once
+
+#include "renamejob/fileops.h"
+#include "renamejob/undojournal.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One row's placing: where the file is, where it goes, under which name.
+struct PlaceRequest {
+    Placement placement = Placement::InPlace;
+    QString sourcePath;
+    // The folder a copy or a moved file goes into; ignored in place.
+    QString targetFolder;
+    // A name already checked by checkedFileName().
+    QString newName;
+    // The job's date for the placed item; invalid leaves dates alone.
+    QDateTime jobDate;
+};
+
+// What already carries the new name where the file is going.
+struct Conflict {
+    enum Kind { None, SourceItself, Replaceable, NotReplaceable };
+    Kind kind = None;
+    FileIdentity existing;
+    fw::Result error;
+};
+
+struct Placed {
+    fw::Result result;
+    UndoRow record; // valid when result is ok
+};
+
+struct Reverted {
+    bool done = false;
+    // Why the row was not reverted, or what went wrong after it was (its old
+    // date could not be given back).
+    fw::Result result;
+};
+
+// Puts files under their new names and takes them back, so that no file is
+// ever overwritten unasked, a folder is never deleted to make room, and a
+// failed step leaves every file where it was:
+// - names change with renames that never replace;
+// - a copy, and a move to another file system, is built under a hidden
+//   temporary name in the target folder, flushed, then renamed into place, and
+//   only then is the moved source removed;
+// - an agreed replace swaps the new file in atomically and removes the old one
+//   afterwards.
+class FilePlacer {
+public:
+    explicit FilePlacer(FileOps& ops) : ops_(ops) {}
+
+    static QString destinationOf(const PlaceRequest& request);
+    // The item at the destination, if any. The source itself (as a case-only
+    // change on a case-blind file system finds it) is no conflict.
+    Conflict conflictAt(const PlaceRequest& request);
+    // Places the file. `approved` is the conflict the user agreed to replace;
+    // without it a taken name fails the row.
+    Placed place(const PlaceRequest& request, const Conflict* approved = nullptr);
+    // Takes a placed item back: renames it to its old name (moving it back to
+    // its old folder), or removes the copy. Only the very item the job left
+    // is touched, and nothing is ever overwritten.
+    Reverted revert(const UndoRow& row);
+
+    // Hidden temporary items that could not be removed when their row ended;
+    // the job's end tries again, and touches nothing else.
+    struct Leftover {
+        QString path;
+        // Unknown only for a hidden name of our own making.
+        std::optional<FileIdentity> identity;
+    };
+    const std::vector<Leftover>& leftovers() const { return leftovers_; }
+    void removeLeftovers();
+
+private:
+    Placed placeByRename(const PlaceRequest& request, const QString& dest, const FileIdentity& src,
+                         const Conflict* approved, UndoRow record);
+    Placed placeByCopy(const PlaceRequest& request, const QString& dest, const FileIdentity& src,
+                       const Conflict* approved, UndoRow record);
+    fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
+    fw::Result moveOverApproved(const QString& from, const QString& dest, const Conflict& approved);
+    fw::Result swapIn(const QString& from, const QString& dest, const Conflict& approved,
+                      bool& swapped);
+    fw::Result commit(const QString& built, const QString& dest, const Conflict* approved,
+                      bool& replaced);
+    fw::Result undoSwap(const QString& built, const QString& dest);
+    fw::Result copyTree(const QString& from, const QString& to);
+    fw::Result removeTree(const QString& path);
+    fw::Result buildHiddenCopy(const QString& source, const QString& folder, QString& built);
+    fw::Result removeOwned(const QString& path, std::optional<FileIdentity> known = std::nullopt);
+    Reverted revertByRename(const UndoRow& row);
+    Reverted moveBackAcrossDevices(const UndoRow& row);
+    fw::Result restoreDate(const UndoRow& row, const QString& path);
+    bool stillThere(const QString& path, const FileIdentity& id);
+
+    FileOps& ops_;
+    std::vector<Leftover> leftovers_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "framework/core/task.h"
+#include "renamejob/namecomposer.h"
+#include "renamejob/undojournal.h"
+#include "shell/renamesettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// The three stage lamps of the main window: "Reading", "Renaming", "Saving".
+enum class StageLamp { Read, Rename, Write };
+
+enum class ReplaceAnswer { Yes, ReplaceAll, Cancel };
+
+// Enabled states of the main window's job controls; an unset one stays as it
+// is. EditUndo is the automatic enabling of the Edit menu's "&Undo".
+struct JobControls {
+    std::optional<bool> PrefButton;
+    std::optional<bool> UndoButton;
+    std::optional<bool> RenameButton;
+    std::optional<bool> EditUndo;
+};
+
+// The list columns the job writes.
+namespace ListColumn {
+inline constexpr int SourceName = 1;
+inline constexpr int NewName = 2;
+} // namespace ListColumn
+
+// What the rename job and Undo need of the main window. The window answers
+// questions window-modal: it shows the question, returns at once, and
+// resolves the answer when the user has answered; the job goes on from the
+// event loop. No question may be answered by a nested event loop.
+class JobHost {
+public:
+    virtual ~JobHost() = default;
+
+    // The window's state, read where it is used.
+    virtual RenameSettings& Settings() = 0;
+    virtual const QStringList& DateiNameListeArray() const = 0;
+    virtual const QStringList& DateiPfadListeArray() const = 0;
+    virtual const QStringList& ImportFileListArray() const = 0;
+    virtual QString TempPrefixZu() const = 0;
+    virtual QString TempSuffixZu() const = 0;
+    virtual int32_t& AnzahlDatei() = 0;
+    virtual UndoJournal& Journal() = 0;
+    virtual NamingBlocks namingBlocks() = 0;
+
+    // Displays; the window repaints at the event loop's pace.
+    virtual void setStageLamp(StageLamp lamp, bool active) = 0;
+    virtual void setJobMonitorText(const QString& text) = 0;
+    virtual void showReady() = 0; // JobTexts::Ready in RGB(80,80,80)
+    virtual void setListCell(int32_t row, int column, const QString& text) = 0;
+    virtual void scrollListByOne() = 0;
+    virtual void setJobControls(const JobControls& controls) = 0;
+    // Empties the file list and both FileBatch lists.
+    virtual void clearBatch() = 0;
+    virtual void UpdateFolder(const QString& path) = 0;
+    virtual void CreatName() = 0;
+    // Rewrites the current preset with the last index.
+    virtual void SavePreSetForLastIDX() = 0;
+    virtual void quitApplication() = 0;
+
+    // Questions. The folder question resolves to the chosen folder's absolute
+    // path, or to "" when it is cancelled.
+    virtual void askForFolder(fw::Awaitable<QString> chosen) = 0;
+    virtual void askYesNo(const QString& text, fw::Awaitable<bool> yes) = 0;
+    virtual void askReplace(const QString& message, const QString& explanation,
+                            fw::Awaitable<ReplaceAnswer> answer) = 0;
+    // A message box with one OK button; resolves when it is closed.
+    virtual void showMessage(const QString& text, fw::Awaitable<bool> closed) = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+// The rename job's and Undo's own texts, exactly as the program shows them.
+namespace JobTexts {
+
+inline const QString EOL = QStringLiteral("\n");
+
+inline const QString Ready = QStringLiteral("R e a d y");
+inline const QString RenamingFailed = QStringLiteral("Renaming failed.");
+
+inline QString Progress(qint64 row, qint64 rows) {
+    return QStringLiteral("File ") + QString::number(row) + QStringLiteral(" of ") +
+           QString::number(rows);
+}
+
+inline const QString StopQuestion =
+    QStringLiteral("Do you want to continue with the Resizing process?") + EOL + EOL +
+    QStringLiteral("Click ''Yes'' to continue or ''No'' to cancel the process!");
+
+inline const QString FolderDialogAction = QStringLiteral("Select");
+inline const QString FolderDialogTitle = QStringLiteral("Folder Selection");
+inline const QString FolderDialogPrompt =
+    QStringLiteral("Please select a folder, to put the new images into.");
+
+inline const QString ReplaceYes = QStringLiteral("Yes");
+inline const QString ReplaceAll = QStringLiteral("Replace all");
+inline QString ReplaceMessage(const QString& NewName) {
+    return QStringLiteral("The file ''") + NewName +
+           QStringLiteral("'' still exists in the folder. Do you want to replace this file?");
+}
+inline const QString ReplaceExplanation =
+    QStringLiteral("Click ''Yes'' to replace the file. If you want to replace the next files "
+                   "too, press the button ''Replace all''.");
+
+inline const QString RandomGivenUp =
+    QStringLiteral("All random combinations exist already.") + EOL + EOL +
+    QStringLiteral("Please use an extended range in the random menu.");
+
+inline const QString DestinationMissing =
+    QStringLiteral("The \"Destination Folder\" does not exist.") + EOL + EOL + EOL +
+    QStringLiteral("Please choose in Preferences Window a \"Default Folder\" and try it again!");
+
+inline const QString CopyRemoved = QStringLiteral("Copy of the file has been removed.");
+inline const QString MovedBack = QStringLiteral("The file has been moved back.");
+
+// Texts for what the program now reports instead of passing over it.
+inline const QString UndoFailed = QStringLiteral("Undo failed.");
+inline QString UndoIncomplete(qint64 rows) {
+    return QStringLiteral("%1 file(s) could not be given back their old names.").arg(rows) + EOL +
+           EOL +
+           QStringLiteral("Please look at the rows marked ''Undo failed.'' and try Undo again!");
+}
+inline QString JobError(const QString& what) {
+    return QStringLiteral("The renaming stopped because of an error: ") + what + EOL + EOL +
+           QStringLiteral("Please check the files in the list and try it again!");
+}
+
+} // namespace JobTexts

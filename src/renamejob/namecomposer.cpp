@@ -1,0 +1,181 @@
+#include "renamejob/namecomposer.h"
+
+#include "framework/core/strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Characters to take when a count may run past either end: none below zero,
+// all of the text beyond its length.
+int clampedCount(const QString& text, int64_t count) {
+    return int(std::clamp<int64_t>(count, 0, fw::Len(text)));
+}
+
+constexpr int32_t LargestRoman = 9999;
+
+} // namespace
+
+SourceName SourceName::of(const QString& name) {
+    SourceName s;
+    s.name = name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    s.SourceExtension = dot < 0 ? QString() : name.mid(dot + 1);
+    if (s.SourceExtension.isEmpty()) {
+        s.base = name;
+    } else {
+        s.FileExtension = u'.' + s.SourceExtension;
+        s.base = name.left(dot);
+    }
+    return s;
+}
+
+int RenameMode::of(const QString& RenameMenuIndex) {
+    const double value = fw::Val(RenameMenuIndex);
+    if (value < 0 || value > 24 || value != std::floor(value))
+        return None;
+    return int(value);
+}
+
+bool RenameMode::isRandom(int mode) {
+    return mode == RandomPrefix || mode == RandomSuffix;
+}
+
+NameComposer::NameComposer(RenameSettings& settings, NamingBlocks blocks, QString TempPrefixZu,
+                           QString TempSuffixZu, const QStringList& ImportFileListArray)
+    : settings_(settings), blocks_(std::move(blocks)), TempPrefixZu_(std::move(TempPrefixZu)),
+      TempSuffixZu_(std::move(TempSuffixZu)), ImportFileListArray_(ImportFileListArray) {}
+
+std::optional<QString> NameComposer::compose(int mode, const SourceName& source, int32_t RowIndex) {
+    switch (mode) {
+    case RenameMode::FindReplace:
+    case RenameMode::NewExtension:
+    case RenameMode::Lowercase:
+    case RenameMode::Uppercase:
+    case RenameMode::TitleCase:
+    case RenameMode::TruncateLeft:
+    case RenameMode::TruncateRight:
+    case RenameMode::RomanIndex:
+    case RenameMode::RomanAround:
+    case RenameMode::InsertAtPosition:
+    case RenameMode::NameList:
+        return composeOther(mode, source, RowIndex);
+    case RenameMode::RandomPrefix:
+    case RenameMode::RandomSuffix:
+        return std::nullopt;
+    default:
+        return composeIndexed(mode, source);
+    }
+}
+
+QString NameComposer::composeRandom(int mode, const SourceName& source,
+                                    const QString& numberText) const {
+    const QString number = settings_.RandomPrefix + numberText + settings_.RandomSuffix;
+    if (mode == RenameMode::RandomPrefix)
+        return number + source.base + source.FileExtension;
+    return source.base + number + source.FileExtension;
+}
+
+std::optional<QString> NameComposer::composeOther(int mode, const SourceName& source,
+                                                  int32_t RowIndex) {
+    const QString& base = source.base;
+    const QString& E = source.FileExtension;
+    const RenameSettings& s = settings_;
+    switch (mode) {
+    case RenameMode::FindReplace:
+        return fw::ReplaceAll(base, s.NameFind, s.NameReplace) + E;
+    case RenameMode::NewExtension:
+        return s.FileExtensionNEW.isEmpty() ? base : base + u'.' + s.FileExtensionNEW;
+    case RenameMode::Lowercase:
+        return fw::Lowercase(base) + E;
+    case RenameMode::Uppercase:
+        return fw::Uppercase(base) + E;
+    case RenameMode::TitleCase:
+        if (!blocks_.TitleCaseFunc)
+            return std::nullopt;
+        return blocks_.TitleCaseFunc(base) + E;
+    case RenameMode::TruncateLeft:
+        return fw::Right(base, clampedCount(base, int64_t(fw::Len(base)) - s.TruncatePiece)) + E;
+    case RenameMode::TruncateRight:
+        return fw::Left(base, clampedCount(base, int64_t(fw::Len(base)) - s.TruncatePiece)) + E;
+    case RenameMode::RomanIndex: {
+        if (settings_.RomNameNummer > LargestRoman)
+            settings_.RomNameNummer = 1;
+        const std::optional<QString> numeral = roman(s.RomNameNummer);
+        if (!numeral)
+            return std::nullopt;
+        return s.RomNamePrefix + *numeral + s.RomNameSuffix + E;
+    }
+    case RenameMode::RomanAround: {
+        const std::optional<QString> before = roman(s.RomAddPrefix);
+        const std::optional<QString> after = roman(s.RomAddSuffix);
+        if (!before || !after)
+            return std::nullopt;
+        return *before + s.RomAddPrefixSep + base + s.RomAddSuffixSep + *after + E;
+    }
+    case RenameMode::InsertAtPosition: {
+        const int32_t length = fw::Len(base);
+        const int32_t p = s.AddAtPos < length ? s.AddAtPos : length;
+        return fw::Left(base, clampedCount(base, p)) + s.AddAtPosText +
+               fw::Right(base, clampedCount(base, int64_t(length) - p)) + E;
+    }
+    case RenameMode::NameList:
+        if (RowIndex < 0 || RowIndex >= ImportFileListArray_.size())
+            return std::nullopt;
+        return ImportFileListArray_.at(RowIndex) + E;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Numerals exist for 1 to 9999; 0 and below give none, and a number above the
+// range (only a preset file can hold one) gives none either rather than
+// asking the numeral block for something it cannot write.
+std::optional<QString> NameComposer::roman(int32_t n) const {
+    if (n <= 0 || n > LargestRoman)
+        return QString();
+    if (!blocks_.GetRomanNumerals)
+        return std::nullopt;
+    return blocks_.GetRomanNumerals(n);
+}
+
+std::optional<QString> NameComposer::prefixText() const {
+    const RenameSettings& s = settings_;
+    if (s.MenuPrefix == 0)
+        return s.NamePrefix;
+    if (s.MenuPrefix < 0)
+        return std::nullopt;
+    return s.PrefixAddA ? s.NamePrefix + TempPrefixZu_ : TempPrefixZu_ + s.NamePrefix;
+}
+
+std::optional<QString> NameComposer::suffixText() const {
+    const RenameSettings& s = settings_;
+    if (s.MenuSuffix == 0)
+        return s.NameSuffix;
+    if (s.MenuSuffix < 0)
+        return std::nullopt;
+    return s.SuffixAddA ? s.NameSuffix + TempSuffixZu_ : TempSuffixZu_ + s.NameSuffix;
+}
+
+// The index, prefix and suffix modes. A negative date menu (only a preset
+// file can hold one) matches no stamp case, so no name comes of it.
+std::optional<QString> NameComposer::composeIndexed(int mode, const SourceName& source) const {
+    const std::optional<QString> P = prefixText();
+    const std::optional<QString> S = suffixText();
+    if (!P || !S)
+        return std::nullopt;
+    const QString& E = source.FileExtension;
+    switch (mode) {
+    case RenameMode::Index:
+        return *P + fw::Format(settings_.NameNummer, settings_.NameNummerFormat) + *S + E;
+    case RenameMode::PrefixAndSuffix:
+        return *P + source.base + *S + E;
+    case RenameMode::Prefix:
+        return *P + source.base + E;
+    case RenameMode::Suffix:
+        return source.base + *S + E;
+    default:
+        return std::nullopt;
+    }
+}

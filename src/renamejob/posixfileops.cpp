@@ -1,0 +1,274 @@
+#include "renamejob/posixfileops.h"
+
+#include "framework/core/folderitem.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+bool FileIdentity::isDirectory() const {
+    return S_ISDIR(mode);
+}
+bool FileIdentity::isRegularFile() const {
+    return S_ISREG(mode);
+}
+bool FileIdentity::isSymLink() const {
+    return S_ISLNK(mode);
+}
+
+namespace {
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+fw::Result failed(const QString& path) {
+    return fw::Result::fromErrno(errno, path);
+}
+
+fw::Result check(int rc, const QString& path) {
+    return rc == 0 ? fw::Result::success() : failed(path);
+}
+
+// Closes a descriptor once; a failed close of a file we wrote is an error,
+// because the kernel may report a lost write only there.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+bool copyBytes(int from, int to) {
+    for (;;) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+        if (n == 0)
+            return true;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return false;
+        break;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+// The user's own extended attributes travel with the copy (the Mac type and
+// creator among them); a target file system without them is no error.
+bool copyUserAttributes(int from, int to) {
+    const ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size <= 0)
+        return size == 0 || errno == ENOTSUP;
+    QByteArray names(size, '\0');
+    const ssize_t got = ::flistxattr(from, names.data(), size_t(names.size()));
+    if (got < 0)
+        return errno == ENOTSUP;
+    for (const QByteArray& name : names.left(got).split('\0')) {
+        if (!name.startsWith("user."))
+            continue;
+        const ssize_t valueSize = ::fgetxattr(from, name.constData(), nullptr, 0);
+        if (valueSize < 0)
+            return false;
+        QByteArray value(valueSize, '\0');
+        const ssize_t read = ::fgetxattr(from, name.constData(), value.data(), size_t(valueSize));
+        if (read < 0)
+            return false;
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(read), 0) != 0 &&
+            errno != ENOTSUP)
+            return false;
+    }
+    return true;
+}
+
+fw::Result copyRegularFile(const QString& from, const QString& to, const struct stat& st) {
+    Descriptor in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!in.valid())
+        return failed(from);
+    const QByteArray target = encoded(to);
+    Descriptor out(
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.valid())
+        return failed(to);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    const bool copied = copyBytes(in.get(), out.get()) && copyUserAttributes(in.get(), out.get()) &&
+                        ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
+                        ::futimens(out.get(), times) == 0;
+    int error = copied ? 0 : (errno ? errno : EIO);
+    if (out.close() != 0 && error == 0)
+        error = errno ? errno : EIO;
+    if (error == 0)
+        return fw::Result::success();
+    // O_EXCL made the file ours, so a half-written copy is removed.
+    ::unlink(target.constData());
+    return fw::Result::fromErrno(error, to);
+}
+
+fw::Result copyLink(const QString& from, const QString& to, const struct stat& st) {
+    QByteArray linkTarget(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
+    const ssize_t n =
+        ::readlink(encoded(from).constData(), linkTarget.data(), size_t(linkTarget.size()));
+    if (n < 0)
+        return failed(from);
+    linkTarget.truncate(n);
+    return check(::symlink(linkTarget.constData(), encoded(to).constData()), to);
+}
+
+} // namespace
+
+fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
+    struct statx stx;
+    if (::statx(AT_FDCWD, encoded(path).constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME, &stx) != 0)
+        return failed(path);
+    out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    out.inode = stx.stx_ino;
+    out.mode = stx.stx_mode;
+    out.birthNs = (stx.stx_mask & STATX_BTIME)
+                      ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
+                      : 0;
+    return fw::Result::success();
+}
+
+fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray a = encoded(from);
+    const QByteArray b = encoded(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return fw::Result::success();
+    if (errno != EINVAL && errno != ENOSYS)
+        return failed(to);
+    // File systems without the flag: a hard link fails on a taken name just
+    // as well, and only then is the old name let go.
+    if (::linkat(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), 0) != 0)
+        return failed(to);
+    if (::unlink(a.constData()) != 0) {
+        const int error = errno;
+        ::unlink(b.constData());
+        return fw::Result::fromErrno(error, from);
+    }
+    return fw::Result::success();
+}
+
+fw::Result PosixFileOps::exchange(const QString& a, const QString& b) {
+    return check(::renameat2(AT_FDCWD, encoded(a).constData(), AT_FDCWD, encoded(b).constData(),
+                             RENAME_EXCHANGE),
+                 b);
+}
+
+fw::Result PosixFileOps::renameReplacing(const QString& from, const QString& to) {
+    return check(::rename(encoded(from).constData(), encoded(to).constData()), to);
+}
+
+fw::Result PosixFileOps::copyFile(const QString& from, const QString& to) {
+    struct stat st;
+    if (::lstat(encoded(from).constData(), &st) != 0)
+        return failed(from);
+    if (S_ISREG(st.st_mode))
+        return copyRegularFile(from, to, st);
+    if (S_ISLNK(st.st_mode))
+        return copyLink(from, to, st);
+    return fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
+}
+
+fw::Result PosixFileOps::syncFile(const QString& path) {
+    struct stat st;
+    if (::lstat(encoded(path).constData(), &st) != 0)
+        return failed(path);
+    if (S_ISLNK(st.st_mode))
+        return fw::Result::success();
+    const int flags = S_ISDIR(st.st_mode) ? O_RDONLY | O_DIRECTORY : O_RDONLY;
+    Descriptor fd(::open(encoded(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        return failed(path);
+    if (::fsync(fd.get()) != 0)
+        return failed(path);
+    return check(fd.close(), path);
+}
+
+fw::Result PosixFileOps::makeFolder(const QString& path) {
+    return check(::mkdir(encoded(path).constData(), 0777), path);
+}
+
+fw::Result PosixFileOps::removeFolder(const QString& path) {
+    return check(::rmdir(encoded(path).constData()), path);
+}
+
+fw::Result PosixFileOps::removeFile(const QString& path) {
+    return check(::unlink(encoded(path).constData()), path);
+}
+
+fw::Result PosixFileOps::listFolder(const QString& path, QStringList& names) {
+    names.clear();
+    const int fd =
+        ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return failed(path);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return fw::Result::fromErrno(error, path);
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))))
+            names.append(QFile::decodeName(n));
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error ? fw::Result::fromErrno(error, path) : fw::Result::success();
+}
+
+fw::Result PosixFileOps::setModificationDate(const QString& path, const QDateTime& when) {
+    return fw::FolderItem(path).setModificationDate(when);
+}
+
+QDateTime PosixFileOps::creationDate(const QString& path) {
+    return fw::FolderItem(path).creationDate();
+}
+
+QDateTime PosixFileOps::modificationDate(const QString& path) {
+    return fw::FolderItem(path).modificationDate();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "renamejob/fileops.h"
+
+// The file operations on the real file system.
+class PosixFileOps : public FileOps {
+public:
+    fw::Result identity(const QString& path, FileIdentity& out) override;
+    fw::Result renameNoReplace(const QString& from, const QString& to) override;
+    fw::Result exchange(const QString& a, const QString& b) override;
+    fw::Result renameReplacing(const QString& from, const QString& to) override;
+    fw::Result copyFile(const QString& from, const QString& to) override;
+    fw::Result syncFile(const QString& path) override;
+    fw::Result makeFolder(const QString& path) override;
+    fw::Result removeFolder(const QString& path) override;
+    fw::Result removeFile(const QString& path) override;
+    fw::Result listFolder(const QString& path, QStringList& names) override;
+    fw::Result setModificationDate(const QString& path, const QDateTime& when) override;
+    QDateTime creationDate(const QString& path) override;
+    QDateTime modificationDate(const QString& path) override;
+};

@@ -1,0 +1,367 @@
+#include "renamejob/renamebuttonclass.h"
+
+#include "framework/core/clock.h"
+#include "framework/core/errors.h"
+#include "framework/core/strings.h"
+#include "renamejob/jobtexts.h"
+#include "renamejob/namecheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// Marks a row that the random-number modes gave up.
+constexpr int32_t GivenUp = -111111;
+
+// Only an absolute path to an existing folder is a target folder; an empty or
+// relative text counts as missing.
+bool isUsableFolder(const QString& path) {
+    return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+}
+
+const QString& rowText(const QStringList& list, int32_t row) {
+    if (row < 0 || row >= list.size())
+        throw fw::OutOfBoundsException("file list row " + std::to_string(row) + " is gone");
+    return list.at(row);
+}
+
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString joined(const QString& folder, const QString& name) {
+    return folder == QStringLiteral("/") ? u'/' + name : folder + u'/' + name;
+}
+
+} // namespace
+
+RenameButtonClass::RenameButtonClass(JobHost& host, FileOps& ops)
+    : host_(host), ops_(ops), placer_(ops) {}
+
+bool RenameButtonClass::Run() {
+    if (task_.isRunning())
+        return false;
+    task_ = Event_Run();
+    // Only the end steps themselves can fail past the job's own handling;
+    // the window is then left usable, never stuck in its running state.
+    task_.setErrorHandler([this](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Quindle: the rename job ended by an error: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "Quindle: the rename job ended by an error\n");
+        }
+        try {
+            host_.AnzahlDatei() = 0;
+            host_.showReady();
+            host_.setJobControls({.PrefButton = true,
+                                  .UndoButton = false,
+                                  .RenameButton = false,
+                                  .EditUndo = false});
+        } catch (...) {
+            std::fprintf(stderr, "Quindle: the main window could not be reset\n");
+        }
+    });
+    return task_.Run();
+}
+
+bool RenameButtonClass::copyOrMove() const {
+    return state_.placement != Placement::InPlace;
+}
+
+bool RenameButtonClass::targetFolderExists() const {
+    return isUsableFolder(host_.Settings().DefaultTargetFolder);
+}
+
+fw::Task RenameButtonClass::Event_Run() {
+    setUp();
+    if (copyOrMove()) {
+        const QString folder = host_.Settings().DefaultTargetFolder;
+        if (isUsableFolder(folder)) {
+            state_.TargetFolderItem = QDir::cleanPath(folder);
+        } else {
+            fw::Awaitable<QString> chosen;
+            host_.askForFolder(chosen);
+            const QString answer = co_await chosen;
+            if (!isUsableFolder(answer)) {
+                cancelFolderDialog();
+                co_return;
+            }
+            state_.TargetFolderItem = QDir::cleanPath(answer);
+            host_.Settings().DefaultTargetFolder = answer;
+        }
+    }
+    startNumbering();
+    QString error;
+    try {
+        while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
+            fw::Task row = processRow();
+            co_await row;
+            if (ending_)
+                break;
+            auto pause = fw::yieldNow();
+            co_await pause;
+        }
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
+    }
+    endBlock();
+    if (!error.isEmpty()) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(JobTexts::JobError(error), closed);
+        co_await closed;
+    }
+    if (host_.Settings().QuitAfterJob)
+        host_.quitApplication();
+}
+
+void RenameButtonClass::setUp() {
+    state_ = RenameJobState{};
+    ending_ = false;
+    endRequested_ = false;
+    randomName_.reset();
+    host_.setJobControls({.PrefButton = false, .UndoButton = false, .EditUndo = false});
+    state_.JobStartDate = fw::now();
+    const RenameSettings& s = host_.Settings();
+    state_.placement = s.UseCopyFile   ? Placement::Copy
+                       : s.UseMoveFile ? Placement::Move
+                                       : Placement::InPlace;
+    state_.stampDates = s.OFDateStatus;
+    state_.RowsLeft = host_.AnzahlDatei();
+    blocks_ = host_.namingBlocks();
+    composer_ = std::make_unique<NameComposer>(host_.Settings(), blocks_, host_.TempPrefixZu(),
+                                               host_.TempSuffixZu(), host_.ImportFileListArray());
+}
+
+void RenameButtonClass::cancelFolderDialog() {
+    host_.AnzahlDatei() = 0;
+    host_.showReady();
+    host_.clearBatch();
+    host_.setJobControls(
+        {.PrefButton = true, .UndoButton = false, .RenameButton = false, .EditUndo = false});
+    host_.Journal().StatusUndo = false;
+}
+
+// The journal is emptied here, after the folder question, so that it always
+// holds this job's rows only.
+void RenameButtonClass::startNumbering() {
+    RenameSettings& s = host_.Settings();
+    if (s.NameNrLastStatus)
+        s.NameNummer = s.NameNrLast;
+    StopRenaming = false;
+    state_.StartNumber = s.NameNummer;
+    host_.Journal().clear();
+    host_.Journal().reserve(state_.RowsLeft);
+    host_.Journal().StatusUndo = false;
+}
+
+// One row: read stage with the stop question, name stage, placing stage with
+// the replace question, completion. The job gives way only at the questions.
+fw::Task RenameButtonClass::processRow() {
+    RenameJobState& st = state_;
+    host_.setStageLamp(StageLamp::Read, true);
+    if (StopRenaming) {
+        fw::Awaitable<bool> yes;
+        host_.askYesNo(JobTexts::StopQuestion, yes);
+        const bool goOn = co_await yes;
+        StopRenaming = false;
+        if (!goOn) {
+            host_.setStageLamp(StageLamp::Read, false);
+            ending_ = true;
+            co_return;
+        }
+    }
+    const SourceName source = readSourceName();
+    const int mode = RenameMode::of(host_.Settings().RenameMenuIndex);
+    std::optional<QString> name;
+    if (RenameMode::isRandom(mode)) {
+        fw::Task search = searchRandomName(mode, source);
+        co_await search;
+        name = randomName_;
+    } else {
+        name = composer_->compose(mode, source, st.RowIndex);
+    }
+    if (!name) {
+        skipRow();
+        co_return;
+    }
+    const std::optional<PlaceRequest> request = startPlacing(*name);
+    bool placed = false;
+    if (request) {
+        Conflict conflict;
+        if (copyOrMove())
+            conflict = placer_.conflictAt(*request);
+        const bool replacing = conflict.kind == Conflict::Replaceable;
+        if (replacing && st.ReplaceChoice != 2) {
+            fw::Awaitable<ReplaceAnswer> answer;
+            host_.askReplace(JobTexts::ReplaceMessage(st.NewName), JobTexts::ReplaceExplanation,
+                             answer);
+            const ReplaceAnswer choice = co_await answer;
+            if (choice == ReplaceAnswer::Cancel) {
+                host_.setStageLamp(StageLamp::Write, false);
+                ending_ = true;
+                co_return;
+            }
+            st.ReplaceChoice = choice == ReplaceAnswer::Yes ? 1 : 2;
+        }
+        placed = placeFile(*request, replacing ? &conflict : nullptr);
+    }
+    if (!placed)
+        host_.Journal().recordSkipped(st.RowIndex);
+    if (!completeRow(placed)) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(JobTexts::DestinationMissing, closed);
+        co_await closed;
+        ending_ = true;
+    }
+}
+
+SourceName RenameButtonClass::readSourceName() {
+    RenameJobState& st = state_;
+    SourceName source = SourceName::of(rowText(host_.DateiNameListeArray(), st.RowIndex));
+    st.SourceExtension = source.SourceExtension;
+    st.FileExtension = source.FileExtension;
+    host_.setStageLamp(StageLamp::Read, false);
+    host_.setStageLamp(StageLamp::Rename, true);
+    return source;
+}
+
+// The counters step for every row that gets this far, whether its file can
+// then be placed or not, so that each row keeps its own number.
+std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& composed) {
+    RenameJobState& st = state_;
+    stepCounters();
+    st.CurrentItem = rowText(host_.DateiPfadListeArray(), st.RowIndex);
+    host_.setStageLamp(StageLamp::Rename, false);
+    host_.setStageLamp(StageLamp::Write, true);
+    const std::optional<QString> checked = checkedFileName(composed);
+    st.NewName = checked.value_or(composed);
+    if (!checked)
+        return std::nullopt;
+    return PlaceRequest{st.placement, st.CurrentItem, st.TargetFolderItem, st.NewName,
+                        st.stampDates ? st.JobStartDate : QDateTime()};
+}
+
+bool RenameButtonClass::placeFile(const PlaceRequest& request, const Conflict* approved) {
+    Placed result = placer_.place(request, approved);
+    if (!result.result)
+        return false;
+    state_.CurrentItem = result.record.newPath;
+    result.record.row = state_.RowIndex;
+    host_.Journal().recordPlaced(std::move(result.record));
+    if (copyOrMove())
+        host_.UpdateFolder(state_.CurrentItem);
+    return true;
+}
+
+// Shows the row as done, or as failed; false when the target folder has gone,
+// which ends the job with its message.
+bool RenameButtonClass::completeRow(bool placed) {
+    RenameJobState& st = state_;
+    host_.setJobMonitorText(JobTexts::Progress(st.RowCounter, host_.AnzahlDatei()));
+    if (copyOrMove() && !targetFolderExists()) {
+        host_.setStageLamp(StageLamp::Write, false);
+        return false;
+    }
+    host_.setListCell(st.RowIndex, ListColumn::NewName,
+                      placed ? st.NewName : JobTexts::RenamingFailed);
+    host_.scrollListByOne();
+    ++st.RowIndex;
+    --st.RowsLeft;
+    ++st.RowCounter;
+    host_.setStageLamp(StageLamp::Write, false);
+    if (placed)
+        host_.UpdateFolder(st.CurrentItem);
+    return true;
+}
+
+// Looks for a random name that is still free where the file will end up,
+// and gives the row up, with a message, when too many were taken.
+fw::Task RenameButtonClass::searchRandomName(int mode, SourceName source) {
+    RenameJobState& st = state_;
+    const RenameSettings& s = host_.Settings();
+    randomName_.reset();
+    st.RandomAttemptCounter = 0;
+    QString folder = st.TargetFolderItem;
+    if (!copyOrMove()) {
+        st.CurrentItem = rowText(host_.DateiPfadListeArray(), st.RowIndex);
+        folder = folderOf(st.CurrentItem);
+    }
+    if (!blocks_.GetRandomNumber)
+        co_return;
+    const double budget = 3.0 * (fw::Val(s.RandomRangeO) - fw::Val(s.RandomRangeU));
+    for (;;) {
+        st.NewName = composer_->composeRandom(mode, source, blocks_.GetRandomNumber());
+        if (double(st.RandomAttemptCounter) > budget) {
+            fw::Awaitable<bool> closed;
+            host_.showMessage(JobTexts::RandomGivenUp, closed);
+            co_await closed;
+            st.RandomAttemptCounter = GivenUp;
+            co_return;
+        }
+        st.RandomAttemptCounter = fw::WrapAdd(st.RandomAttemptCounter, 1);
+        auto pause = fw::yieldNow();
+        co_await pause;
+        const std::optional<QString> checked = checkedFileName(st.NewName);
+        if (!checked)
+            co_return;
+        FileIdentity there;
+        const fw::Result found = ops_.identity(joined(folder, *checked), there);
+        if (!found && found.errorCode == ENOENT)
+            break;
+    }
+    st.RandomAttemptCounter = 0;
+    randomName_ = st.NewName;
+}
+
+// A row without a name (given up, or a mode or setting that composes none)
+// fails as it stands: its file is not touched and no number is used up.
+void RenameButtonClass::skipRow() {
+    RenameJobState& st = state_;
+    host_.Journal().recordSkipped(st.RowIndex);
+    host_.setListCell(st.RowIndex, ListColumn::NewName, JobTexts::RenamingFailed);
+    host_.scrollListByOne();
+    host_.setStageLamp(StageLamp::Rename, false);
+    st.RandomAttemptCounter = 0;
+    ++st.RowIndex;
+    --st.RowsLeft;
+    ++st.RowCounter;
+}
+
+void RenameButtonClass::stepCounters() {
+    RenameSettings& s = host_.Settings();
+    s.NameNummer = fw::WrapAdd(s.NameNummer, s.NameIncrement);
+    s.RomNameNummer = fw::WrapAdd(s.RomNameNummer, s.RomNameIncrement);
+}
+
+void RenameButtonClass::endBlock() {
+    RenameSettings& s = host_.Settings();
+    s.NameNrLast = s.NameNummer;
+    if (s.RomNameNummer != 0)
+        s.RomNameNummer = 1;
+    if (s.RenameMenuIndex == QStringLiteral("0"))
+        host_.SavePreSetForLastIDX();
+    s.NameNummer = state_.StartNumber;
+    host_.AnzahlDatei() = 0;
+    state_.ReplaceChoice = 0;
+    state_.RowCounter = 0;
+    host_.setStageLamp(StageLamp::Read, false);
+    host_.setStageLamp(StageLamp::Rename, false);
+    host_.setStageLamp(StageLamp::Write, false);
+    host_.showReady();
+    host_.setJobControls(
+        {.PrefButton = true, .UndoButton = true, .RenameButton = false, .EditUndo = true});
+    UndoJournal& journal = host_.Journal();
+    journal.StatusUndo = true;
+    journal.NameNummerUndo = s.NameNummer;
+    host_.CreatName();
+    placer_.removeLeftovers();
+}

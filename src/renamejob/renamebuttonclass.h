@@ -1,0 +1,89 @@
+#pragma once
+
+#include "framework/core/task.h"
+#include "renamejob/fileops.h"
+#include "renamejob/fileplacer.h"
+#include "renamejob/jobhost.h"
+#include "renamejob/namecomposer.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// The state of one run of the rename job.
+struct RenameJobState {
+    int32_t RowIndex = 0;
+    int32_t RowsLeft = 0;
+    int32_t RowCounter = 1;
+    int32_t StartNumber = 0;
+    // The folder copies and moved files go into; empty when neither is on.
+    QString TargetFolderItem;
+    QString NewName;
+    QString SourceExtension;
+    QString FileExtension;
+    QString CurrentItem;
+    QDateTime JobStartDate;
+    int32_t ReplaceChoice = 0; // 0 ask, 1 "Yes" given, 2 "Replace all" given
+    int32_t RandomAttemptCounter = 0;
+    // Fixed for the whole job, so that the journal and the dates agree row
+    // for row: how files are placed (copy wins when copy and move are both
+    // on), and whether they get the job's date.
+    Placement placement = Placement::InPlace;
+    bool stampDates = false;
+};
+
+// The rename job: one cooperative thread that the main window's Rename
+// command starts. It walks the rows still to rename, composes each new name,
+// places the file, records the row for Undo and shows its progress; every end
+// after its set-up passes through the end steps, an error included.
+//
+// The window creates one instance with itself as host, calls Run() for
+// Rename, sets StopRenaming on Escape, refuses drops, row removal, preset
+// changes and a second Rename while isRunning(), and on close or quit calls
+// requestEnd() and answers any open question (No, or Cancel) before it goes.
+class RenameButtonClass {
+public:
+    RenameButtonClass(JobHost& host, FileOps& ops);
+
+    // Starts a job and returns at once; refused while one runs.
+    bool Run();
+    bool isRunning() const { return task_.isRunning(); }
+    // Ends the job after the current row, through its end steps, unasked.
+    void requestEnd() { endRequested_ = true; }
+
+    bool StopRenaming = false;
+
+    const RenameJobState& state() const { return state_; }
+
+private:
+    fw::Task Event_Run();
+    fw::Task processRow();
+    fw::Task searchRandomName(int mode, SourceName source);
+
+    void setUp();
+    void cancelFolderDialog();
+    void startNumbering();
+    SourceName readSourceName();
+    std::optional<PlaceRequest> startPlacing(const QString& composed);
+    bool placeFile(const PlaceRequest& request, const Conflict* approved);
+    bool completeRow(bool placed);
+    void skipRow(); // given up, or no name could be composed
+    void stepCounters();
+    void endBlock();
+    bool copyOrMove() const;
+    bool targetFolderExists() const;
+
+    JobHost& host_;
+    FileOps& ops_;
+    FilePlacer placer_;
+    std::unique_ptr<NameComposer> composer_;
+    NamingBlocks blocks_;
+    RenameJobState state_;
+    std::optional<QString> randomName_;
+    bool ending_ = false;
+    bool endRequested_ = false;
+    fw::Task task_;
+};

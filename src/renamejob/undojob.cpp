@@ -1,0 +1,112 @@
+#include "renamejob/undojob.h"
+
+#include "renamejob/jobtexts.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString nameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+bool UndoJob::Run() {
+    if (task_.isRunning())
+        return false;
+    task_ = Event_Run();
+    task_.setErrorHandler([this](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Quindle: Undo ended by an error: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "Quindle: Undo ended by an error\n");
+        }
+        try {
+            host_.showReady();
+            host_.setJobControls({.PrefButton = true, .UndoButton = true, .EditUndo = true});
+        } catch (...) {
+            std::fprintf(stderr, "Quindle: the main window could not be reset\n");
+        }
+    });
+    return task_.Run();
+}
+
+fw::Task UndoJob::Event_Run() {
+    reverted_ = 0;
+    kept_ = 0;
+    host_.setJobControls({.PrefButton = false, .UndoButton = false, .EditUndo = false});
+    UndoJournal& journal = host_.Journal();
+    const int32_t rows = journal.count();
+    std::vector<bool> keep(size_t(rows), false);
+    for (int32_t i = rows - 1; i >= 0; --i) {
+        const UndoRow& row = journal.at(i);
+        host_.setJobMonitorText(JobTexts::Progress(rows - i, rows));
+        if (!row.skipped) {
+            host_.setStageLamp(StageLamp::Write, true);
+            const Reverted outcome = placer_.revert(row);
+            keep[size_t(i)] = !outcome.done;
+            if (outcome.done)
+                ++reverted_;
+            else
+                ++kept_;
+            showRow(row, outcome);
+            host_.scrollListByOne();
+            host_.setStageLamp(StageLamp::Write, false);
+            host_.UpdateFolder(outcome.done ? row.oldPath : row.newPath);
+        }
+        auto pause = fw::yieldNow();
+        co_await pause;
+    }
+    size_t index = 0;
+    journal.retain([&](const UndoRow&) { return keep[index++]; });
+    endSteps();
+    if (kept_ > 0) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(JobTexts::UndoIncomplete(kept_), closed);
+        co_await closed;
+    }
+    if (host_.Settings().QuitAfterJob)
+        host_.quitApplication();
+}
+
+void UndoJob::showRow(const UndoRow& row, const Reverted& outcome) {
+    if (!outcome.done) {
+        host_.setListCell(row.row, ListColumn::NewName, JobTexts::UndoFailed);
+        return;
+    }
+    const QString sourceName = nameOf(row.oldPath);
+    switch (row.placement) {
+    case Placement::InPlace:
+        host_.setListCell(row.row, ListColumn::SourceName, row.newName);
+        host_.setListCell(row.row, ListColumn::NewName, sourceName);
+        break;
+    case Placement::Copy:
+        host_.setListCell(row.row, ListColumn::SourceName, sourceName);
+        host_.setListCell(row.row, ListColumn::NewName, JobTexts::CopyRemoved);
+        break;
+    case Placement::Move:
+        host_.setListCell(row.row, ListColumn::SourceName, sourceName);
+        host_.setListCell(row.row, ListColumn::NewName, JobTexts::MovedBack);
+        break;
+    }
+}
+
+void UndoJob::endSteps() {
+    RenameSettings& s = host_.Settings();
+    UndoJournal& journal = host_.Journal();
+    const bool stillOnOffer = !journal.isEmpty();
+    host_.AnzahlDatei() = 0;
+    host_.showReady();
+    journal.StatusUndo = stillOnOffer;
+    host_.setJobControls(
+        {.PrefButton = true, .UndoButton = stillOnOffer, .EditUndo = stillOnOffer});
+    s.NameNummer = journal.NameNummerUndo;
+    s.NameNrLast = journal.NameNummerUndo;
+    if (s.RenameMenuIndex == QStringLiteral("0"))
+        host_.SavePreSetForLastIDX();
+    host_.CreatName();
+}

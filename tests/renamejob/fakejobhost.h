@@ -1,0 +1,134 @@
+#pragma once
+
+#include "renamejob/jobhost.h"
+#include "renamejob/renamebuttonclass.h"
+#include "renamejob/undojob.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <deque>
+#include <map>
+#include <utility>
+
+// A main window stand-in: holds the batch and the settings, records what the
+// job shows, and answers its questions from a script (at once, as a user who
+// knows the answer would).
+class FakeJobHost : public JobHost {
+public:
+    RenameSettings settings;
+    QStringList names;
+    QStringList paths;
+    QStringList importList;
+    QString prefixStamp;
+    QString suffixStamp;
+    int32_t anzahlDatei = 0;
+    UndoJournal journal;
+    NamingBlocks blocks;
+
+    std::map<std::pair<int32_t, int>, QString> cells;
+    QStringList monitor;
+    QStringList messages;
+    QStringList yesNoQuestions;
+    QStringList replaceQuestions;
+    QStringList updatedFolders;
+    int folderQuestions = 0;
+    int scrolls = 0;
+    int presetSaves = 0;
+    int creatNames = 0;
+    int batchClears = 0;
+    bool quitRequested = false;
+    bool ready = false;
+    bool prefButton = true, undoButton = false, renameButton = true, editUndo = false;
+    std::map<StageLamp, bool> lamps;
+
+    QString folderAnswer;
+    std::deque<bool> yesNoAnswers;
+    std::deque<ReplaceAnswer> replaceAnswers;
+    // Questions left open for the test to answer.
+    bool holdAnswers = false;
+    fw::Awaitable<bool> heldYesNo;
+
+    void addFile(const QString& path) {
+        paths << path;
+        names << QFileInfo(path).fileName();
+        ++anzahlDatei;
+    }
+    QString cell(int32_t row, int column = ListColumn::NewName) const {
+        const auto it = cells.find({row, column});
+        return it == cells.end() ? QString() : it->second;
+    }
+
+    RenameSettings& Settings() override { return settings; }
+    const QStringList& DateiNameListeArray() const override { return names; }
+    const QStringList& DateiPfadListeArray() const override { return paths; }
+    const QStringList& ImportFileListArray() const override { return importList; }
+    QString TempPrefixZu() const override { return prefixStamp; }
+    QString TempSuffixZu() const override { return suffixStamp; }
+    int32_t& AnzahlDatei() override { return anzahlDatei; }
+    UndoJournal& Journal() override { return journal; }
+    NamingBlocks namingBlocks() override { return blocks; }
+
+    void setStageLamp(StageLamp lamp, bool active) override { lamps[lamp] = active; }
+    void setJobMonitorText(const QString& text) override {
+        monitor << text;
+        ready = false;
+    }
+    void showReady() override { ready = true; }
+    void setListCell(int32_t row, int column, const QString& text) override {
+        cells[{row, column}] = text;
+    }
+    void scrollListByOne() override { ++scrolls; }
+    void setJobControls(const JobControls& c) override {
+        prefButton = c.PrefButton.value_or(prefButton);
+        undoButton = c.UndoButton.value_or(undoButton);
+        renameButton = c.RenameButton.value_or(renameButton);
+        editUndo = c.EditUndo.value_or(editUndo);
+    }
+    void clearBatch() override {
+        ++batchClears;
+        names.clear();
+        paths.clear();
+    }
+    void UpdateFolder(const QString& path) override { updatedFolders << path; }
+    void CreatName() override { ++creatNames; }
+    void SavePreSetForLastIDX() override { ++presetSaves; }
+    void quitApplication() override { quitRequested = true; }
+
+    void askForFolder(fw::Awaitable<QString> chosen) override {
+        ++folderQuestions;
+        chosen.resolve(folderAnswer);
+    }
+    void askYesNo(const QString& text, fw::Awaitable<bool> yes) override {
+        yesNoQuestions << text;
+        if (holdAnswers) {
+            heldYesNo = yes;
+            return;
+        }
+        const bool answer = yesNoAnswers.empty() ? true : yesNoAnswers.front();
+        if (!yesNoAnswers.empty())
+            yesNoAnswers.pop_front();
+        yes.resolve(answer);
+    }
+    void askReplace(const QString& message, const QString&,
+                    fw::Awaitable<ReplaceAnswer> answer) override {
+        replaceQuestions << message;
+        const ReplaceAnswer a =
+            replaceAnswers.empty() ? ReplaceAnswer::Cancel : replaceAnswers.front();
+        if (!replaceAnswers.empty())
+            replaceAnswers.pop_front();
+        answer.resolve(a);
+    }
+    void showMessage(const QString& text, fw::Awaitable<bool> closed) override {
+        messages << text;
+        closed.resolve(true);
+    }
+};
+
+// Runs the event loop until the job or Undo has ended; false if it never
+// does.
+template <class Job> bool runToEnd(Job& job, int maxTurns = 1000000) {
+    for (int i = 0; i < maxTurns && job.isRunning(); ++i)
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+    return !job.isRunning();
+}

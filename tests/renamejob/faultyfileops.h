@@ -1,0 +1,83 @@
+#pragma once
+
+#include "renamejob/fileops.h"
+
+#include <cerrno>
+
+// Passes every operation to the real file system, except that the n-th one
+// (counted from 1 over all operations) fails with the chosen error and
+// changes nothing.
+class FaultyFileOps : public FileOps {
+public:
+    explicit FaultyFileOps(FileOps& real) : real_(real) {}
+
+    int calls = 0;
+    int failAt = 0;
+    int error = EIO;
+    QStringList log;
+
+    fw::Result identity(const QString& p, FileIdentity& out) override {
+        return hit("identity", p) ? fail(p) : real_.identity(p, out);
+    }
+    fw::Result renameNoReplace(const QString& a, const QString& b) override {
+        return hit("renameNoReplace", b) ? fail(b) : real_.renameNoReplace(a, b);
+    }
+    fw::Result exchange(const QString& a, const QString& b) override {
+        return hit("exchange", b) ? fail(b) : real_.exchange(a, b);
+    }
+    fw::Result renameReplacing(const QString& a, const QString& b) override {
+        return hit("renameReplacing", b) ? fail(b) : real_.renameReplacing(a, b);
+    }
+    fw::Result copyFile(const QString& a, const QString& b) override {
+        return hit("copyFile", b) ? fail(b) : real_.copyFile(a, b);
+    }
+    fw::Result syncFile(const QString& p) override {
+        return hit("syncFile", p) ? fail(p) : real_.syncFile(p);
+    }
+    fw::Result makeFolder(const QString& p) override {
+        return hit("makeFolder", p) ? fail(p) : real_.makeFolder(p);
+    }
+    fw::Result removeFolder(const QString& p) override {
+        return hit("removeFolder", p) ? fail(p) : real_.removeFolder(p);
+    }
+    fw::Result removeFile(const QString& p) override {
+        return hit("removeFile", p) ? fail(p) : real_.removeFile(p);
+    }
+    fw::Result listFolder(const QString& p, QStringList& names) override {
+        return hit("listFolder", p) ? fail(p) : real_.listFolder(p, names);
+    }
+    fw::Result setModificationDate(const QString& p, const QDateTime& when) override {
+        return hit("setModificationDate", p) ? fail(p) : real_.setModificationDate(p, when);
+    }
+    QDateTime creationDate(const QString& p) override { return real_.creationDate(p); }
+    QDateTime modificationDate(const QString& p) override { return real_.modificationDate(p); }
+
+private:
+    bool hit(const char* op, const QString& path) {
+        ++calls;
+        log << QString::fromLatin1(op) + u' ' + path;
+        return calls == failAt;
+    }
+    fw::Result fail(const QString& path) { return fw::Result::fromErrno(error, path); }
+
+    FileOps& real_;
+};
+
+// Two file systems: "src" and "dst" lie on different ones, so that renames
+// between them fail as they do across devices.
+class TwoDeviceOps : public FaultyFileOps {
+public:
+    TwoDeviceOps(FileOps& real, QString dst) : FaultyFileOps(real), dst_(std::move(dst)) {}
+    fw::Result renameNoReplace(const QString& a, const QString& b) override {
+        return crosses(a, b) ? fw::Result::failure(EXDEV, b) : FaultyFileOps::renameNoReplace(a, b);
+    }
+    fw::Result exchange(const QString& a, const QString& b) override {
+        return crosses(a, b) ? fw::Result::failure(EXDEV, b) : FaultyFileOps::exchange(a, b);
+    }
+
+private:
+    bool crosses(const QString& a, const QString& b) const {
+        return a.startsWith(dst_ + u'/') != b.startsWith(dst_ + u'/');
+    }
+    QString dst_;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "fakejobhost.h"
+#include "renamejob/posixfileops.h"
+#include "support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <map>
+#include <ostream>
+
+// Readable failure messages for the texts the tests compare.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os) {
+    *os << '"' << b.toStdString() << '"';
+}
+
+// Everything under a folder: relative path to content, "<dir>" for a folder
+// and "<link>" for a symbolic link. Hidden items are listed too, so that a
+// temporary file left behind shows.
+using Tree = std::map<QString, QByteArray>;
+
+inline Tree treeOf(const QString& root) {
+    Tree tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (info.isSymLink())
+            tree[rel] = "<link>";
+        else if (info.isDir())
+            tree[rel] = "<dir>";
+        else
+            tree[rel] = readBytes(path);
+    }
+    return tree;
+}
+
+inline std::string describe(const Tree& tree) {
+    std::string text;
+    for (const auto& [path, content] : tree)
+        text += path.toStdString() + "=" + content.toStdString() + " ";
+    return text;
+}
+
+// A batch folder "src" and a target folder "dst" in a fresh temporary folder,
+// with a main window stand-in set to the index mode.
+class JobFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    PosixFileOps ops;
+    FakeJobHost host;
+    QString src;
+    QString dst;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        src = dir.filePath("src");
+        dst = dir.filePath("dst");
+        ASSERT_TRUE(QDir().mkdir(src));
+        ASSERT_TRUE(QDir().mkdir(dst));
+        host.settings.RenameMenuIndex = "0";
+        host.settings.NameNummerFormat = "0";
+        host.settings.NameIncrement = 1;
+    }
+
+    void put(const QString& rel, const QByteArray& content) {
+        const QString path = dir.filePath(rel);
+        if (content == "<dir>")
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            ASSERT_TRUE(writeBytes(path, content)) << rel.toStdString();
+    }
+    void arrange(const Tree& tree) {
+        for (const auto& [rel, content] : tree)
+            put(rel, content);
+    }
+    void addToBatch(const QString& rel) { host.addFile(dir.filePath(rel)); }
+    void addFile(const QString& name, const QByteArray& content) {
+        put("src/" + name, content);
+        addToBatch("src/" + name);
+    }
+    void useNames(const QStringList& names) {
+        host.settings.RenameMenuIndex = "24";
+        host.importList = names;
+    }
+    void placeInto(Placement placement) {
+        host.settings.UseCopyFile = placement == Placement::Copy;
+        host.settings.UseMoveFile = placement == Placement::Move;
+        host.settings.DefaultTargetFolder = dst;
+    }
+    // Everything but the two folders themselves.
+    Tree tree() const {
+        Tree t = treeOf(dir.path());
+        t.erase("src");
+        t.erase("dst");
+        return t;
+    }
+
+    bool runJob(FileOps& with) {
+        RenameButtonClass job(host, with);
+        return job.Run() && runToEnd(job);
+    }
+    bool runJob() { return runJob(ops); }
+    bool runUndo(FileOps& with) {
+        UndoJob undo(host, with);
+        return undo.Run() && runToEnd(undo);
+    }
+    bool runUndo() { return runUndo(ops); }
+};

@@ -1,0 +1,334 @@
+#include "jobfixture.h"
+
+#include "framework/core/clock.h"
+#include "renamejob/jobtexts.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class RenameJob : public JobFixture {
+protected:
+    void TearDown() override { fw::setYieldTimeSlice(10ms); }
+
+    static void turn() { QCoreApplication::sendPostedEvents(nullptr, 0); }
+};
+
+} // namespace
+
+TEST_F(RenameJob, InPlaceJobRenamesRecordsAndShowsEveryRow) {
+    host.settings.NamePrefix = "Img_";
+    host.settings.NameNummer = 7;
+    host.settings.NameNummerFormat = "000";
+    for (const char* name : {"a.JPG", "b.jpg", "c", "d.tar.gz"})
+        addFile(name, name);
+
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(tree(), Tree({{"src/Img_007.JPG", "a.JPG"},
+                            {"src/Img_008.jpg", "b.jpg"},
+                            {"src/Img_009", "c"},
+                            {"src/Img_010.gz", "d.tar.gz"}}));
+    EXPECT_EQ(host.monitor,
+              QStringList({"File 1 of 4", "File 2 of 4", "File 3 of 4", "File 4 of 4"}));
+    EXPECT_EQ(host.cell(0), "Img_007.JPG");
+    EXPECT_EQ(host.cell(3), "Img_010.gz");
+    EXPECT_EQ(host.scrolls, 4);
+    ASSERT_EQ(host.journal.count(), 4);
+    EXPECT_EQ(host.journal.UndoNameArray(1), "Img_008.jpg");
+    EXPECT_EQ(host.journal.UndoPfadArray(1), src + "/Img_008.jpg");
+    EXPECT_FALSE(host.journal.at(0).oldModificationDate.isValid()) << "no dates without the option";
+    EXPECT_TRUE(host.journal.StatusUndo);
+    EXPECT_EQ(host.journal.NameNummerUndo, 7);
+    EXPECT_TRUE(host.ready);
+    EXPECT_TRUE(host.undoButton);
+    EXPECT_TRUE(host.prefButton);
+    EXPECT_FALSE(host.renameButton);
+    EXPECT_TRUE(host.editUndo);
+    EXPECT_EQ(host.anzahlDatei, 0);
+    EXPECT_EQ(host.creatNames, 1);
+    EXPECT_FALSE(host.quitRequested);
+    for (const auto& [lamp, on] : host.lamps)
+        EXPECT_FALSE(on) << "every lamp rests after the job";
+}
+
+TEST_F(RenameJob, EndStepsSetTheNumbersAndRewriteThePresetOnlyInTheIndexMode) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        bool lastIndex;
+        int presetSaves;
+    };
+    const Case cases[] = {
+        {"index mode, option off", "0", false, 1},
+        {"index mode, option on: numbering starts from the last index", "0", true, 1},
+        {"prefix mode: no preset is written", "2", true, 0},
+        {"00 numbers like the index mode but is no preset rewrite", "00", false, 0},
+        {"lowercase mode", "12", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host = FakeJobHost();
+        host.settings.RenameMenuIndex = c.mode;
+        host.settings.NameNummer = c.lastIndex ? 1 : 5;
+        host.settings.NameNrLast = 5;
+        host.settings.NameIncrement = 2;
+        host.settings.NameNrLastStatus = c.lastIndex;
+        host.settings.RomNameNummer = 7;
+        host.settings.RomNameIncrement = 1;
+        QTemporaryDir batch;
+        for (const char* name : {"x.txt", "y.txt", "z.txt"}) {
+            ASSERT_TRUE(writeBytes(batch.filePath(name), name));
+            host.addFile(batch.filePath(name));
+        }
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(host.settings.NameNrLast, 11) << "the number after the last one used";
+        EXPECT_EQ(host.settings.NameNummer, 5) << "numbering goes back to the job's start";
+        EXPECT_EQ(host.journal.NameNummerUndo, 5);
+        EXPECT_EQ(host.settings.RomNameNummer, 1);
+        EXPECT_EQ(host.presetSaves, c.presetSaves);
+    }
+}
+
+TEST_F(RenameJob, CountersWrapInsteadOfOverflowing) {
+    host.settings.NameNummer = std::numeric_limits<int32_t>::max();
+    host.settings.NameIncrement = 1;
+    host.settings.RomNameNummer = std::numeric_limits<int32_t>::max();
+    host.settings.RomNameIncrement = 5;
+    host.settings.NameNrLastStatus = true;
+    host.settings.NameNrLast = std::numeric_limits<int32_t>::max();
+    addFile("a", "A");
+    addFile("b", "B");
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(readBytes(src + "/2147483647"), "A");
+    EXPECT_EQ(readBytes(src + "/-2147483648"), "B");
+    EXPECT_EQ(host.settings.NameNrLast, std::numeric_limits<int32_t>::min() + 1);
+}
+
+TEST_F(RenameJob, StopRequestAsksBeforeTheNextRow) {
+    fw::setYieldTimeSlice(0ns);
+    for (const char* name : {"a", "b", "c", "d"})
+        addFile(name, name);
+    RenameButtonClass job(host, ops);
+    job.StopRenaming = true;
+    ASSERT_TRUE(job.Run());
+    turn();
+    EXPECT_TRUE(host.yesNoQuestions.isEmpty()) << "a request from before the job is dropped";
+    EXPECT_EQ(job.state().RowIndex, 1);
+
+    job.StopRenaming = true;
+    host.yesNoAnswers = {true};
+    turn();
+    EXPECT_EQ(host.yesNoQuestions, QStringList({JobTexts::StopQuestion}));
+    EXPECT_FALSE(job.StopRenaming);
+    EXPECT_EQ(job.state().RowIndex, 2) << "Yes goes on with the row";
+
+    job.StopRenaming = true;
+    host.yesNoAnswers = {false};
+    ASSERT_TRUE(runToEnd(job));
+    EXPECT_EQ(host.yesNoQuestions.size(), 2);
+    EXPECT_EQ(tree(), Tree({{"src/0", "a"}, {"src/1", "b"}, {"src/c", "c"}, {"src/d", "d"}}));
+    EXPECT_EQ(host.cell(2), "");
+    EXPECT_EQ(host.journal.count(), 2);
+    EXPECT_TRUE(host.journal.StatusUndo) << "No ends through the end steps";
+    EXPECT_EQ(host.anzahlDatei, 0);
+}
+
+TEST_F(RenameJob, TheWindowCanHoldTheStopQuestionOpenWhileTheLoopRuns) {
+    fw::setYieldTimeSlice(0ns);
+    addFile("a", "A");
+    addFile("b", "B");
+    host.holdAnswers = true;
+    RenameButtonClass job(host, ops);
+    ASSERT_TRUE(job.Run());
+    turn();
+    job.StopRenaming = true;
+    for (int i = 0; i < 5; ++i)
+        turn();
+    EXPECT_TRUE(job.isRunning()) << "the job waits for the answer";
+    EXPECT_TRUE(host.heldYesNo.isAwaited());
+    EXPECT_FALSE(job.Run()) << "a second Rename while the job runs changes nothing";
+    host.heldYesNo.resolve(false);
+    ASSERT_TRUE(runToEnd(job));
+    EXPECT_EQ(tree(), Tree({{"src/0", "A"}, {"src/b", "B"}}));
+}
+
+TEST_F(RenameJob, RequestedEndFinishesTheRowAndRunsTheEndSteps) {
+    fw::setYieldTimeSlice(0ns);
+    for (const char* name : {"a", "b", "c"})
+        addFile(name, name);
+    RenameButtonClass job(host, ops);
+    ASSERT_TRUE(job.Run());
+    turn();
+    job.requestEnd();
+    ASSERT_TRUE(runToEnd(job));
+    EXPECT_TRUE(host.yesNoQuestions.isEmpty());
+    EXPECT_EQ(host.journal.count(), 1);
+    EXPECT_TRUE(host.ready);
+    EXPECT_FALSE(host.renameButton);
+}
+
+TEST_F(RenameJob, RowsWithoutANameFailAndKeepTheirFiles) {
+    struct Case {
+        const char* fault;
+        const char* mode;
+        int32_t menuPrefix;
+    };
+    const Case cases[] = {
+        {"a separator row of the rename menu reuses no name", "7", 0},
+        {"a fraction selects no mode", "8.5", 0},
+        {"a negative date menu from a preset file", "0", -3},
+        {"title case without its building block", "14", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        host = FakeJobHost();
+        host.settings.RenameMenuIndex = c.mode;
+        host.settings.MenuPrefix = c.menuPrefix;
+        host.settings.NameIncrement = 1;
+        QTemporaryDir batch;
+        ASSERT_TRUE(writeBytes(batch.filePath("a.txt"), "A"));
+        ASSERT_TRUE(writeBytes(batch.filePath("b.txt"), "B"));
+        host.addFile(batch.filePath("a.txt"));
+        host.addFile(batch.filePath("b.txt"));
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(treeOf(batch.path()), Tree({{"a.txt", "A"}, {"b.txt", "B"}}));
+        EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
+        EXPECT_EQ(host.cell(1), JobTexts::RenamingFailed);
+        EXPECT_EQ(host.journal.UndoNameArray(1), UndoJournal::UndoSkipMarker);
+        EXPECT_EQ(host.settings.NameNrLast, 0) << "no number is used up";
+    }
+}
+
+TEST_F(RenameJob, RandomNamesAvoidTakenNamesAndGiveUpWithAMessage) {
+    host.settings.RenameMenuIndex = "5";
+    host.settings.RandomSuffix = "_";
+    host.settings.RandomRangeU = "1";
+    host.settings.RandomRangeO = "2";
+    int draw = 0;
+    const QStringList draws = {"1", "2", "1", "2", "1", "2", "2", "1", "1", "2", "2"};
+    host.blocks.GetRandomNumber = [&] { return draws[draw++ % draws.size()]; };
+    put("src/1_a.txt", "taken");
+    addFile("a.txt", "A");
+    addFile("b.txt", "B");
+    addFile("c.txt", "C");
+
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.cell(0), "2_a.txt") << "a taken name is drawn again";
+    EXPECT_EQ(host.cell(1), "1_b.txt");
+    EXPECT_EQ(host.cell(2), "2_c.txt");
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    host = FakeJobHost();
+    host.settings.RenameMenuIndex = "6";
+    host.settings.RandomRangeU = "3";
+    host.settings.RandomRangeO = "3";
+    host.blocks.GetRandomNumber = [] { return QStringLiteral("3"); };
+    put("src/x3", "taken");
+    addFile("x", "X");
+    addFile("y", "Y");
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.messages, QStringList({JobTexts::RandomGivenUp}));
+    EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
+    EXPECT_EQ(host.cell(1), "y3");
+    EXPECT_EQ(host.journal.UndoPfadArray(0), UndoJournal::UndoSkipMarker);
+    EXPECT_EQ(host.monitor, QStringList({"File 2 of 2"})) << "a given-up row shows no progress";
+    EXPECT_EQ(readBytes(src + "/x"), "X");
+}
+
+TEST_F(RenameJob, JobDateIsGivenAndTheOldDateRecorded) {
+    const QDateTime jobDate = QDateTime::fromSecsSinceEpoch(1700000000);
+    fw::setNowForTests(jobDate);
+    host.settings.OFDateStatus = true;
+    addFile("a.txt", "A");
+    const QDateTime before = fw::FolderItem(src + "/a.txt").modificationDate();
+    ASSERT_TRUE(runJob());
+    fw::setNowForTests(QDateTime());
+    EXPECT_EQ(fw::FolderItem(src + "/0.txt").modificationDate(), jobDate);
+    EXPECT_EQ(host.journal.at(0).oldModificationDate, before);
+
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(fw::FolderItem(src + "/a.txt").modificationDate(), before);
+}
+
+TEST_F(RenameJob, CopyAndMoveBothOnMakesACopy) {
+    addFile("a.txt", "A");
+    placeInto(Placement::Copy);
+    host.settings.UseMoveFile = true;
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(tree(), Tree({{"src/a.txt", "A"}, {"dst/0.txt", "A"}}));
+    EXPECT_EQ(host.journal.at(0).placement, Placement::Copy);
+}
+
+TEST_F(RenameJob, TargetFolderGoneDuringTheJobEndsItWithAMessage) {
+    const QString target = dir.filePath("target");
+    ASSERT_TRUE(QDir().mkdir(target));
+    addFile("a.txt", "A");
+    addFile("b.txt", "B");
+    host.settings.UseCopyFile = true;
+    host.settings.DefaultTargetFolder = target;
+    host.blocks.TitleCaseFunc = [&](const QString& s) {
+        QDir(target).removeRecursively();
+        return s;
+    };
+    host.settings.RenameMenuIndex = "14";
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.messages, QStringList({JobTexts::DestinationMissing}));
+    EXPECT_EQ(host.journal.count(), 1) << "the row that found the folder gone stays recorded";
+    EXPECT_EQ(host.cell(0), "");
+    EXPECT_TRUE(host.journal.StatusUndo);
+    EXPECT_EQ(tree(), Tree({{"src/a.txt", "A"}, {"src/b.txt", "B"}}));
+}
+
+TEST_F(RenameJob, AnErrorEndsTheJobThroughItsEndSteps) {
+    addFile("a", "A");
+    host.anzahlDatei = 3; // the list lost rows under the job
+    host.settings.QuitAfterJob = true;
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(readBytes(src + "/0"), "A");
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].startsWith("The renaming stopped because of an error"));
+    EXPECT_TRUE(host.ready);
+    EXPECT_TRUE(host.prefButton);
+    EXPECT_FALSE(host.renameButton);
+    EXPECT_TRUE(host.journal.StatusUndo);
+    EXPECT_EQ(host.anzahlDatei, 0);
+    EXPECT_TRUE(host.quitRequested);
+}
+
+TEST_F(RenameJob, QuitAfterJobQuitsAlsoAfterACancelledReplaceQuestion) {
+    addFile("a", "A");
+    put("dst/0", "old");
+    placeInto(Placement::Copy);
+    host.settings.QuitAfterJob = true;
+    host.replaceAnswers = {ReplaceAnswer::Cancel};
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.replaceQuestions.size(), 1);
+    EXPECT_TRUE(host.quitRequested);
+    EXPECT_EQ(tree(), Tree({{"src/a", "A"}, {"dst/0", "old"}}));
+}
+
+TEST_F(RenameJob, TheJobEndLeavesTheWorkFolderAndForeignHiddenFilesAlone) {
+    TempPreferences preferences;
+    const QString work = preferences.path() + "/com.Quindle.Presets/.TempFolder";
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(writeBytes(work + "/someone-elses", "keep"));
+    put("dst/.quindle-hidden", "not ours");
+    addFile("a.txt", "A");
+    addFile("b.txt", "B");
+    placeInto(Placement::Move);
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(readBytes(work + "/someone-elses"), "keep");
+    EXPECT_EQ(tree(),
+              Tree({{"dst/.quindle-hidden", "not ours"}, {"dst/0.txt", "A"}, {"dst/1.txt", "B"}}));
+}
+
+TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {
+    addFile("a", "A");
+    addFile("b", "B");
+    addFile("c", "C");
+    ASSERT_TRUE(QFile::remove(src + "/b"));
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.cell(1), JobTexts::RenamingFailed);
+    EXPECT_EQ(tree(), Tree({{"src/0", "A"}, {"src/2", "C"}}));
+    EXPECT_EQ(host.journal.UndoNameArray(1), UndoJournal::UndoSkipMarker);
+}
