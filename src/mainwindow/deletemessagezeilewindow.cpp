@@ -66,9 +66,8 @@ void DeleteMessageZeileWindow::ButtOk_Action() {
     MainWindow& main = MainWin();
     ListBoxControl& list = main.FileListeBox();
     const std::vector<int> rows = list.SelectedRows();
-    const std::optional<RowRemoval::Outcome> outcome =
-        RowRemoval::apply(main.Batch(), App().AnzahlDatei, rows, main.JobRunning(),
-                          main.RenameButton().Enabled());
+    const std::optional<RowRemoval::Outcome> outcome = RowRemoval::apply(
+        main.Batch(), App().AnzahlDatei, rows, main.JobRunning(), main.RenameButton().Enabled());
     if (outcome) {
         list.RemoveRows(rows);
         main.JobMonitorFeld().SetText(outcome->statusText);

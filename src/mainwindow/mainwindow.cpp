@@ -85,8 +85,8 @@ void MainWindow::CreateControls() {
     fileListeBox_->SetTextFont(QStringLiteral("System"), 11, false);
     fileListeBox_->setColumnCount(3);
     fileListeBox_->setColumnWidths({24, 268, 268});
-    fileListeBox_->setHeadings({QStringLiteral(" "), QStringLiteral("Source file Name"),
-                                QStringLiteral("New file Name")});
+    fileListeBox_->setHeadings(
+        {QStringLiteral(" "), QStringLiteral("Source file Name"), QStringLiteral("New file Name")});
     fileListeBox_->setPictureColumn(PictureColumn);
     fileListeBox_->setColumnAlignment(PictureColumn, Qt::AlignCenter);
     fileListeBox_->setDefaultRowHeight(18);
@@ -94,7 +94,21 @@ void MainWindow::CreateControls() {
 
     CreateControlsFrom(MainWindowControls());
     timer1_ = new fw::Timer(this, QStringLiteral("Timer1"), fw::Timer::Mode::Single, 1800);
+    condenseLampLabels();
     wireHandlers();
+}
+
+// The lamp labels were drawn for a narrow system font; a wider one would cut
+// "Renaming" or "Add to Batch" short, so their letters are set condensed.
+void MainWindow::condenseLampLabels() {
+    std::vector<fw::Label*> labels{&ReadDisplay(), &RenameDisplay(), &WriteDisplay()};
+    for (int lamp = 0; lamp < presets::StatusLampCount; ++lamp)
+        labels.push_back(&LampLabel(lamp));
+    for (fw::Label* label : labels) {
+        QFont font = label->font();
+        font.setStretch(QFont::SemiCondensed);
+        label->setFont(font);
+    }
 }
 
 void MainWindow::wireHandlers() {
@@ -137,8 +151,7 @@ void MainWindow::FileListeBox_Open() {
 }
 
 bool MainWindow::FileListeBox_CellBackgroundPaint(QPainter& g, QSize cell, int row, int) {
-    const QRgb stripe =
-        row % 2 != 0 ? MainWindowColours::StripeOdd : MainWindowColours::StripeEven;
+    const QRgb stripe = row % 2 != 0 ? MainWindowColours::StripeOdd : MainWindowColours::StripeEven;
     g.fillRect(QRect(QPoint(0, 0), cell), QColor::fromRgb(stripe));
     // The list still draws its selection over the stripe.
     return false;
@@ -264,7 +277,8 @@ void MainWindow::setStatusLamps(const presets::StatusLamps& lamps) {
         const presets::LampColours colours = presets::lampColours(lamp.state);
         if (lamp.text)
             LampLabel(i).SetText(*lamp.text);
-        LampRectangle(i).SetFillColor(QColor(colours.fill.red, colours.fill.green, colours.fill.blue));
+        LampRectangle(i).SetFillColor(
+            QColor(colours.fill.red, colours.fill.green, colours.fill.blue));
         LampLabel(i).SetTextColor(QColor(colours.text.red, colours.text.green, colours.text.blue));
     }
 }
@@ -297,8 +311,8 @@ void MainWindow::SetStageLamp(Stage stage, bool lit) {
     fw::Rectangle& lamp = stage == Stage::Read     ? BGRead()
                           : stage == Stage::Rename ? BGRename()
                                                    : BGWrite();
-    lamp.SetFillColor(QColor::fromRgb(lit ? MainWindowColours::StageLit
-                                          : MainWindowColours::PanelFill));
+    lamp.SetFillColor(
+        QColor::fromRgb(lit ? MainWindowColours::StageLit : MainWindowColours::PanelFill));
 }
 
 void MainWindow::ShowReady() {
@@ -343,8 +357,12 @@ void MainWindow::showStatusNow(const QString& text) {
 }
 
 void MainWindow::Event_DropObject(const QStringList& paths) {
-    raise();
-    activateWindow();
+    // The application comes to the front with the window the items were
+    // dropped on.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
     BatchIntake intake(batch_, App().AnzahlDatei);
     finishIntake(intake.dropOnWindow(drop_, paths, intakeOptions(),
                                      [this](const QString& text) { showStatusNow(text); }));
@@ -500,8 +518,8 @@ bool MainWindow::FileListeBox_MouseDown(int, int) {
 
 void MainWindow::FileListeBox_KeyUp(const QString& key) {
     ListBoxControl& list = FileListeBox();
-    if (!JobRunning() && RowRemoval::asks(key, RenameButton().Enabled(), list.ListCount(),
-                                          list.ListIndex()))
+    if (!JobRunning() &&
+        RowRemoval::asks(key, RenameButton().Enabled(), list.ListCount(), list.ListIndex()))
         DeleteMessageZeile().Show();
 }
 

@@ -166,6 +166,7 @@ private:
     template <class T> T& control(const char* name) const {
         return FindControl<T>(QString::fromLatin1(name));
     }
+    void condenseLampLabels();
     void wireHandlers();
     bool listKeyDown(const QString& key);
     void placeWindow(const QString& left, const QString& top);

@@ -49,10 +49,10 @@ const QString AboutQuindleWindow::EmailURL = QStringLiteral("mailto:hello@quindl
 
 void AboutQuindleWindow::Layout() {
     ApplyWindowProperties({.title = QStringLiteral("About Quindle"),
-                     .width = 600,
-                     .height = 260,
-                     .frame = fw::FrameKind::Sheet,
-                     .backdrop = QuindleInfoBG()});
+                           .width = 600,
+                           .height = 260,
+                           .frame = fw::FrameKind::Sheet,
+                           .backdrop = QuindleInfoBG()});
 }
 
 void AboutQuindleWindow::CreateControls() {

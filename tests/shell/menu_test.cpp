@@ -2,9 +2,9 @@
 
 #include "framework/ui/singleinstance.h"
 #include "framework/ui/windowcontent.h"
+#include "mainwindow/mainwindow.h"
 #include "shell/aboutquindlewindow.h"
 #include "shell/menu.h"
-#include "mainwindow/mainwindow.h"
 
 #include <QAction>
 #include <QMenu>
