@@ -43,9 +43,13 @@ bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QStri
     if (!event.directObject)
         return true;
     // A document that is gone by now has nothing to rename and is skipped.
-    DragDropAppQuit += OpenedDocuments::receive(*event.directObject, QDir::currentPath(),
-                                                DropItemPfad, DropItemName);
-    GoWeiter();
+    const int taken = OpenedDocuments::receive(*event.directObject, QDir::currentPath(),
+                                               DropItemPfad, DropItemName);
+    DragDropAppQuit += taken;
+    // An event that brings nothing to rename leaves the batch, and the offer
+    // to undo the last job, as they are.
+    if (taken > 0)
+        GoWeiter();
     return true;
 }
 

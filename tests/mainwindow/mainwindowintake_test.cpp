@@ -158,6 +158,22 @@ TEST_F(Intake, DocumentsOpenedOnTheApplicationJoinAndStartTheJobWhenEarly) {
     EXPECT_EQ(main.Timer1().GetMode(), fw::Timer::Mode::Off) << "the timer fires once";
 }
 
+TEST_F(Intake, DocumentsThatAreAllGoneChangeNothing) {
+    MainWindow& main = open();
+    ASSERT_TRUE(drop(main, {makeFile("a")}));
+    // After a job: nothing waits, and the job can be undone.
+    main.RenameButton().SetEnabled(false);
+    app.AnzahlDatei = 0;
+    main.UndoPfadArray = {"/renamed/a"};
+    main.StatusUndo = true;
+    main.UndoButton().SetEnabled(true);
+    app.OpenDocuments({files.filePath("gone"), files.filePath("also gone")});
+    EXPECT_EQ(rowNames(main), QStringList({"a"}));
+    EXPECT_TRUE(main.StatusUndo);
+    EXPECT_TRUE(main.UndoButton().Enabled());
+    EXPECT_EQ(app.DragDropAppQuit, 0);
+}
+
 TEST_F(Intake, ASingleBundleOpenedOnTheApplicationIsTakenApart) {
     MainWindow& main = open();
     makeFile("Tool.app/Contents");
