@@ -4,6 +4,7 @@
 #include "framework/ui/keyboard.h"
 #include "framework/ui/showurl.h"
 #include "framework/ui/singleinstance.h"
+#include "settings/prefwindow.h"
 #include "shell/pictures.h"
 #include "shell/quindleapp.h"
 
@@ -48,10 +49,10 @@ const QString AboutQuindleWindow::EmailURL = QStringLiteral("mailto:hello@quindl
 
 void AboutQuindleWindow::Layout() {
     ApplyWindowProperties({.title = QStringLiteral("About Quindle"),
-                     .width = 600,
-                     .height = 260,
-                     .frame = fw::FrameKind::Sheet,
-                     .backdrop = QuindleInfoBG()});
+                           .width = 600,
+                           .height = 260,
+                           .frame = fw::FrameKind::Sheet,
+                           .backdrop = QuindleInfoBG()});
 }
 
 void AboutQuindleWindow::CreateControls() {
@@ -93,7 +94,9 @@ void AboutQuindleWindow::Event_Open() {
 bool AboutQuindleWindow::Event_KeyDown(const QString& key) {
     Close();
     if (fw::Keyboard::CommandKey() && key.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0) {
-        // Quitting closes every window, the settings window among them.
+        // The settings window goes first, so its Close event refreshes the
+        // presets menu while the main window is still there.
+        PrefWin().Close();
         App().AutoQuit = true;
         App().Quit(0);
     }

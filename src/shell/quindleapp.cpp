@@ -4,11 +4,13 @@
 #include "framework/core/folderitem.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/documentchannel.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/openeddocuments.h"
 #include "shell/menu.h"
-#include "shell/placeholdermainwin.h"
 #include "shell/preferencefiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -40,16 +42,14 @@ bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QStri
         return false;
     if (!event.directObject)
         return true;
-    for (const QString& path : *event.directObject) {
-        const fw::FolderItem item(path);
-        // A document that is gone by now has nothing to rename.
-        if (!item.exists())
-            continue;
-        DropItemName.insert(0, item.name());
-        DropItemPfad.insert(0, item.path());
-        ++DragDropAppQuit;
-    }
-    GoWeiter();
+    // A document that is gone by now has nothing to rename and is skipped.
+    const int taken = OpenedDocuments::receive(*event.directObject, QDir::currentPath(),
+                                               DropItemPfad, DropItemName);
+    DragDropAppQuit += taken;
+    // An event that brings nothing to rename leaves the batch, and the offer
+    // to undo the last job, as they are.
+    if (taken > 0)
+        GoWeiter();
     return true;
 }
 
@@ -71,8 +71,13 @@ bool QuindleApp::FirstStatus(const QString& presetStatus, const QString& winPosL
 }
 
 void QuindleApp::GoWeiter() {
-    // The main window's intake takes the documents from here; until it is
-    // built, they wait in DropItemPfad and DropItemName.
+    // Documents that arrive while the program quits have no window to join.
+    if (QuitRequested()) {
+        DropItemPfad.clear();
+        DropItemName.clear();
+        return;
+    }
+    MainWin().IntakeOpenedDocuments(DropItemPfad, DropItemName);
 }
 
 QString QuindleApp::DocumentChannelName() {

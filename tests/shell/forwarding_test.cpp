@@ -1,5 +1,7 @@
 #include "shelltest.h"
 
+#include "mainwindow/mainwindow.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -38,8 +40,10 @@ TEST_F(Forwarding, ASecondLaunchSendsItsAbsolutePathsAndExits) {
 
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(app.DropItemPfad, QStringList({work.filePath("folder"), work.filePath("a b.txt")}));
-    EXPECT_EQ(app.DropItemName, QStringList({"folder", "a b.txt"}));
+    EXPECT_EQ(MainWin().Drop().DragAndDropPfadArray,
+              QStringList({work.filePath("a b.txt"), work.filePath("folder")}));
+    EXPECT_EQ(MainWin().Drop().DragAndDropNameArray, QStringList({"a b.txt", "folder"}));
+    EXPECT_TRUE(app.DropItemPfad.isEmpty());
     EXPECT_EQ(app.DragDropAppQuit, 2);
 }
 

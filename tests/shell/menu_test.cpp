@@ -2,9 +2,9 @@
 
 #include "framework/ui/singleinstance.h"
 #include "framework/ui/windowcontent.h"
+#include "mainwindow/mainwindow.h"
 #include "shell/aboutquindlewindow.h"
 #include "shell/menu.h"
-#include "shell/placeholdermainwin.h"
 
 #include <QAction>
 #include <QMenu>
@@ -47,7 +47,7 @@ TEST_F(MenuBarTest, AtStartUndoAndClearAreOffAndTheEditCommandsOn) {
 }
 
 TEST_F(MenuBarTest, TheMainWindowShowsTheBarAndItsAboutCommandOpensAbout) {
-    PlaceholderMainWindow& main = MainWin();
+    MainWindow& main = MainWin();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     auto* bar = qobject_cast<QMenuBar*>(main.menuWidget());
     ASSERT_NE(bar, nullptr);

@@ -1,6 +1,7 @@
 #include "shelltest.h"
 
 #include "framework/core/errors.h"
+#include "mainwindow/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,19 +82,29 @@ struct OpenDocuments : ShellTest {
     QTemporaryDir dir;
 };
 
-TEST_F(OpenDocuments, DocumentsAreKeptNewestFirstAndCounted) {
-    const QStringList paths = {dir.filePath("A"), dir.filePath("gone"), dir.filePath("B"),
-                               dir.filePath("C")};
+TEST_F(OpenDocuments, DocumentsAreCountedAndHandedToTheMainWindowInArrivalOrder) {
+    const QStringList paths = {dir.filePath("C"), dir.filePath("gone"), dir.filePath("A"),
+                               dir.filePath("B")};
     EXPECT_TRUE(app.Event_HandleAppleEvent(odoc(paths), "aevt", "odoc"));
-    EXPECT_EQ(app.DropItemName, QStringList({"C", "B", "A"}));
-    EXPECT_EQ(app.DropItemPfad,
-              QStringList({dir.filePath("C"), dir.filePath("B"), dir.filePath("A")}));
     EXPECT_EQ(app.DragDropAppQuit, 3) << "a document that no longer exists is not counted";
+    EXPECT_TRUE(app.DropItemName.isEmpty());
+    EXPECT_TRUE(app.DropItemPfad.isEmpty());
+    EXPECT_EQ(MainWin().Drop().DragAndDropNameArray, QStringList({"C", "A", "B"}));
+    EXPECT_EQ(MainWin().Drop().DragAndDropPfadArray,
+              QStringList({dir.filePath("C"), dir.filePath("A"), dir.filePath("B")}));
+    EXPECT_EQ(MainWin().Batch().DateiNameListeArray, QStringList({"A", "B", "C"}));
 
     // Documents opened at start arrive the same way.
     app.OpenDocuments({dir.filePath("A")});
     EXPECT_EQ(app.DragDropAppQuit, 4);
-    EXPECT_EQ(app.DropItemName.first(), "A");
+    EXPECT_EQ(MainWin().Drop().DragAndDropNameArray, QStringList({"A"}));
+}
+
+TEST_F(OpenDocuments, DocumentsArrivingWhileTheProgramQuitsBuildNoWindow) {
+    app.Quit(0);
+    EXPECT_TRUE(app.Event_HandleAppleEvent(odoc(QStringList{dir.filePath("A")}), "aevt", "odoc"));
+    EXPECT_TRUE(fw::Window::OpenWindows().isEmpty());
+    EXPECT_TRUE(app.DropItemPfad.isEmpty());
 }
 
 TEST_F(OpenDocuments, OtherEventsAndEmptyOnesChangeNothing) {

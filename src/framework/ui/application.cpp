@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace fw {
 
 namespace {
@@ -66,6 +68,13 @@ void Application::Quit(int exitCode) {
     exitCode_ = exitCode;
     for (Window* window : Window::OpenWindows())
         window->Close();
+    // A window that may not close yet (it waits for work to finish) keeps
+    // the application running; it quits again once it can close.
+    const QList<Window*> left = Window::OpenWindows();
+    if (std::any_of(left.begin(), left.end(), [](const Window* w) { return w->IsOpen(); })) {
+        quitting_ = false;
+        return;
+    }
     // Outside the event loop (start-up, tests) there is nothing to end, and
     // Qt would refuse every later event loop.
     if (running_)

@@ -45,7 +45,9 @@ public:
     // the application quits. Returns the exit code.
     int Run(const QStringList& documents);
     // Closes every window, front first (each runs its Close event), and
-    // ends the event loop with the code. Later calls change nothing.
+    // ends the event loop with the code. Later calls change nothing. A
+    // window that refuses to close holds the quit back: nothing ends, and
+    // a later call tries again.
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return quitting_; }
     int ExitCode() const { return exitCode_; }

@@ -1,0 +1,557 @@
+#include "mainwindow/mainwindow.h"
+
+#include "mainwindow/deletemessagezeilewindow.h"
+#include "mainwindow/filemanager.h"
+#include "mainwindow/finderevents.h"
+#include "mainwindow/folderwalk.h"
+#include "mainwindow/mainwindowlayout.h"
+#include "mainwindow/mainwindowtexts.h"
+#include "mainwindow/rowremoval.h"
+#include "mainwindow/windowstatus.h"
+#include "naming/patternpreview.h"
+#include "presets/lastindexrewrite.h"
+#include "presets/presetloader.h"
+#include "settings/prefwindow.h"
+#include "shell/aboutquindlewindow.h"
+#include "shell/menu.h"
+#include "shell/preferencefiles.h"
+#include "shell/quindleapp.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/strings.h"
+#include "framework/ui/dialogs.h"
+#include "framework/ui/keyboard.h"
+#include "framework/ui/screen.h"
+#include "framework/ui/singleinstance.h"
+#include "framework/ui/windowcontent.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr int RenameModeNameList = 24;
+constexpr int PictureColumn = 0;
+
+// The screens in the system's order, the main screen first.
+QList<QRect> screenRects() {
+    QList<QRect> rects{fw::MainScreenRect()};
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            rects.append(screen->geometry());
+    return rects;
+}
+
+bool isKey(const QString& key, QChar code) {
+    return !key.isEmpty() && key.front() == code;
+}
+
+bool isLetter(const QString& key, QLatin1String letter) {
+    return key.compare(letter, Qt::CaseInsensitive) == 0;
+}
+
+// Escape or ".": the keys that ask a running job to stop.
+bool isStopKey(const QString& key) {
+    return isKey(key, QChar(27)) || isKey(key, QChar(46));
+}
+
+} // namespace
+
+MainWindow::MainWindow() {
+    // A job that has ended lets a close that waited for it go ahead.
+    RenameButtonThread.Ended = [this] { RenameJobEnded(); };
+}
+
+MainWindow::~MainWindow() = default;
+
+// ----------------------------------------------------------------------------
+// Layout and controls
+
+void MainWindow::Layout() {
+    ApplyWindowProperties({.title = QStringLiteral("Quindle"),
+                           .width = 600,
+                           .height = 220,
+                           .frame = fw::FrameKind::Document,
+                           .closeButton = true,
+                           .minimizeButton = true});
+}
+
+void MainWindow::CreateControls() {
+    fileListeBox_ = new ListBoxControl(Content(), QStringLiteral("FileListeBox"));
+    fileListeBox_->Place(13, 11, 575, 144);
+    fileListeBox_->SetTextFont(QStringLiteral("System"), 11, false);
+    fileListeBox_->setColumnCount(3);
+    fileListeBox_->setColumnWidths({24, 268, 268});
+    fileListeBox_->setHeadings(
+        {QStringLiteral(" "), QStringLiteral("Source file Name"), QStringLiteral("New file Name")});
+    fileListeBox_->setPictureColumn(PictureColumn);
+    fileListeBox_->setColumnAlignment(PictureColumn, Qt::AlignCenter);
+    fileListeBox_->setDefaultRowHeight(18);
+    RegisterControl(*fileListeBox_);
+
+    CreateControlsFrom(MainWindowControls());
+    timer1_ = new fw::Timer(this, QStringLiteral("Timer1"), fw::Timer::Mode::Single, 1800);
+    condenseLampLabels();
+    wireHandlers();
+}
+
+// The lamp labels were drawn for a narrow system font; a wider one would cut
+// "Renaming" or "Add to Batch" short, so their letters are set condensed.
+void MainWindow::condenseLampLabels() {
+    std::vector<fw::Label*> labels{&ReadDisplay(), &RenameDisplay(), &WriteDisplay()};
+    for (int lamp = 0; lamp < presets::StatusLampCount; ++lamp)
+        labels.push_back(&LampLabel(lamp));
+    for (fw::Label* label : labels) {
+        QFont font = label->font();
+        font.setStretch(QFont::SemiCondensed);
+        label->setFont(font);
+    }
+}
+
+void MainWindow::wireHandlers() {
+    ListBoxControl& list = FileListeBox();
+    list.MouseDown = [this](int x, int y) { return FileListeBox_MouseDown(x, y); };
+    list.CellBackgroundPaint = [this](QPainter& g, QSize cell, int row, int column) {
+        return FileListeBox_CellBackgroundPaint(g, cell, row, column);
+    };
+    list.KeyUp = [this](const QString& key) { FileListeBox_KeyUp(key); };
+    list.CellClick = [this](int row, int column, int x, int y) {
+        return FileListeBox_CellClick(row, column, x, y);
+    };
+    list.DoubleClick = [this] { FileListeBox_DoubleClick(); };
+    list.KeyDown = [this](const QString& key) { return listKeyDown(key); };
+    list.Open = [this] { FileListeBox_Open(); };
+    RenameButton().Action = [this] { RenameButton_Action(); };
+    UndoButton().Action = [this] { UndoButton_Action(); };
+    PresetMenu().Open = [this] { PresetMenu_Open(); };
+    PresetMenu().Change = [this] { PresetMenu_Change(); };
+    PrefButton().Action = [this] { PrefButton_Action(); };
+    Timer1().Action = [this] { Timer1_Action(); };
+}
+
+fw::Rectangle& MainWindow::LampRectangle(int lamp) const {
+    return control<fw::Rectangle>(presets::StatusLampRows.at(size_t(lamp)).rectangle);
+}
+
+fw::Label& MainWindow::LampLabel(int lamp) const {
+    return control<fw::Label>(presets::StatusLampRows.at(size_t(lamp)).label);
+}
+
+fw::MenuItem& MainWindow::PreferencesMenu() const {
+    return Menu().Child(QStringLiteral("PreferencesMenu"));
+}
+
+void MainWindow::FileListeBox_Open() {
+    // Clicking a heading never reorders the rows: row i is batch entry i.
+    FileListeBox().setSortingEnabled(false);
+    FileListeBox().header()->setSectionsClickable(false);
+}
+
+bool MainWindow::FileListeBox_CellBackgroundPaint(QPainter& g, QSize cell, int row, int) {
+    const QRgb stripe = row % 2 != 0 ? MainWindowColours::StripeOdd : MainWindowColours::StripeEven;
+    g.fillRect(QRect(QPoint(0, 0), cell), QColor::fromRgb(stripe));
+    // The list still draws its selection over the stripe.
+    return false;
+}
+
+// ----------------------------------------------------------------------------
+// Opening, closing and the presets menu
+
+void MainWindow::Event_Open() {
+    AcceptFileDrop(QStringLiteral("fold"));
+    AcceptFileDrop(QStringLiteral("special/any"));
+    // A status file that cannot be read ends the opening here, quietly.
+    const std::optional<WindowStatus::Values> status =
+        WindowStatus::readStatusFile(fw::MainScreenWidth());
+    if (!status)
+        return;
+    PreS = WindowStatus::presetRow(*status);
+    try {
+        PresetMenu().SetListIndex(PreS);
+    } catch (const fw::OutOfBoundsException&) {
+        // The remembered preset is gone (its file removed while Quindle was
+        // not running).
+        App().FirstStatus(QStringLiteral("0"), QString(), QString());
+        GetPresetList();
+        return;
+    }
+    placeWindow(status->WinPosLeft, status->WinPosTop);
+    JobMonitorFeld().SetVisible(true);
+}
+
+void MainWindow::placeWindow(const QString& left, const QString& top) {
+    const QPoint at = WindowStatus::windowPosition({QString(), left, top}, screenRects());
+    SetLeft(at.x());
+    SetTop(at.y());
+}
+
+void MainWindow::Event_Close() {
+    App().FirstStatus(fw::Str(int64_t(PreS)), fw::Str(int64_t(Left())), fw::Str(int64_t(Top())));
+    App().Quit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (JobRunning()) {
+        // The job finishes its row and its end steps first; then the window
+        // closes, and the status file is written, as asked.
+        event->ignore();
+        closeWhenJobEnds_ = true;
+        RenameButtonThread.RequestEnd();
+        return;
+    }
+    fw::Window::closeEvent(event);
+}
+
+void MainWindow::RenameJobEnded() {
+    if (!closeWhenJobEnds_)
+        return;
+    closeWhenJobEnds_ = false;
+    Close();
+}
+
+void MainWindow::PresetMenu_Open() {
+    GetPresetList();
+}
+
+void MainWindow::GetPresetList() {
+    PresetMenu().DeleteAllRows();
+    for (const QString& name : PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu))
+        PresetMenu().AddRow(name);
+}
+
+void MainWindow::PresetMenu_Change() {
+    if (JobRunning()) {
+        // The running job reads the current preset's rules: the menu goes
+        // back to that preset's row.
+        if (PresetMenu().ListIndex() != PreS && PreS >= -1 && PreS < PresetMenu().ListCount())
+            PresetMenu().SetListIndex(PreS);
+        return;
+    }
+    const int row = PresetMenu().ListIndex();
+    PreS = row;
+    if (row < 0)
+        return;
+    GetPrefFile(fw::FolderItem(PreferenceFiles::presetFile(PresetMenu().Text()).path()));
+}
+
+void MainWindow::GetPrefFile(const fw::FolderItem& file) {
+    using presets::PresetError;
+    presets::PresetLoad load = presets::GetPrefFile(file, settings_, derived_);
+    // What the load applied before a failure stays applied.
+    settings_ = std::move(load.settings);
+    derived_ = std::move(load.derived);
+    if (load.conversion == PresetError::NilObject)
+        PrefWin().Show();
+    else if (load.conversion == PresetError::OutOfBounds)
+        GetPresetList();
+    switch (load.error) {
+    case PresetError::None:
+        if (load.previewText)
+            PresetName().SetText(*load.previewText);
+        Refresh();
+        setStatusLamps(load.lamps);
+        if (load.oldPresetNotice)
+            fw::Dialogs::MsgBox(*load.oldPresetNotice, this);
+        break;
+    case PresetError::OutOfBounds:
+        // Only a missing default set is written: a broken preset never
+        // replaces the user's own "Default Set".
+        if (!PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).exists())
+            App().FirstSet();
+        GetPresetList();
+        break;
+    case PresetError::NilObject:
+        PrefWin().Show();
+        break;
+    case PresetError::Other:
+        break;
+    }
+}
+
+void MainWindow::setStatusLamps(const presets::StatusLamps& lamps) {
+    for (int i = 0; i < presets::StatusLampCount; ++i) {
+        const presets::LampSetting& lamp = lamps[size_t(i)];
+        const presets::LampColours colours = presets::lampColours(lamp.state);
+        if (lamp.text)
+            LampLabel(i).SetText(*lamp.text);
+        LampRectangle(i).SetFillColor(
+            QColor(colours.fill.red, colours.fill.green, colours.fill.blue));
+        LampLabel(i).SetTextColor(QColor(colours.text.red, colours.text.green, colours.text.blue));
+    }
+}
+
+void MainWindow::CreatName() {
+    if (const std::optional<QString> text = naming::CreatName(settings_, derived_))
+        PresetName().SetText(*text);
+    Refresh();
+}
+
+void MainWindow::SavePreSetForLastIDX() {
+    using presets::PresetError;
+    PresetError error = PresetError::None;
+    try {
+        const fw::FolderItem file(PreferenceFiles::presetFile(PresetMenu().List(PreS)).path());
+        error = presets::SavePreSetForLastIDX(file, settings_.NameNrLast);
+    } catch (const fw::OutOfBoundsException&) {
+        error = PresetError::OutOfBounds;
+    }
+    if (error == PresetError::OutOfBounds)
+        GetPresetList();
+    else if (error == PresetError::NilObject)
+        PrefWin().Show();
+}
+
+// ----------------------------------------------------------------------------
+// Displays the job drives
+
+void MainWindow::SetStageLamp(Stage stage, bool lit) {
+    fw::Rectangle& lamp = stage == Stage::Read     ? BGRead()
+                          : stage == Stage::Rename ? BGRename()
+                                                   : BGWrite();
+    lamp.SetFillColor(
+        QColor::fromRgb(lit ? MainWindowColours::StageLit : MainWindowColours::PanelFill));
+}
+
+void MainWindow::ShowReady() {
+    JobMonitorFeld().SetText(MainWindowTexts::Ready);
+    JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
+}
+
+void MainWindow::ClearBatch() {
+    batch_.clear();
+    App().AnzahlDatei = 0;
+    FileListeBox().DeleteAllRows();
+}
+
+void MainWindow::Undo() {
+    // The rename job's code reverts the journal here.
+}
+
+void MainWindow::UpdateFolder(const fw::FolderItem& item) {
+    if (!FinderEvents::UpdateFolder(item))
+        fw::Dialogs::MsgBox(MainWindowTexts::ErrorUpdating(item.path()), this);
+}
+
+fw::Result MainWindow::SubfolderDeleteLoop(const fw::FolderItem& folder) {
+    return FolderWalk::SubfolderDeleteLoop(folder);
+}
+
+// ----------------------------------------------------------------------------
+// Intake: drops on the window and documents opened on the application
+
+IntakeOptions MainWindow::intakeOptions() const {
+    return {.AddFilesStatus = settings_.AddFilesStatus,
+            .SubFolderStatus = settings_.SubFolderStatus,
+            .renameEnabled = RenameButton().Enabled(),
+            .undoJournalEmpty = UndoPfadArray.isEmpty(),
+            .jobRunning = JobRunning()};
+}
+
+void MainWindow::showStatusNow(const QString& text) {
+    JobMonitorFeld().SetVisible(true);
+    JobMonitorFeld().SetText(text);
+    JobMonitorFeld().Refresh();
+}
+
+void MainWindow::Event_DropObject(const QStringList& paths) {
+    // The application comes to the front with the window the items were
+    // dropped on.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    BatchIntake intake(batch_, App().AnzahlDatei);
+    finishIntake(intake.dropOnWindow(drop_, paths, intakeOptions(),
+                                     [this](const QString& text) { showStatusNow(text); }));
+}
+
+void MainWindow::IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName) {
+    BatchIntake intake(batch_, App().AnzahlDatei);
+    finishIntake(intake.openDocuments(drop_, DropItemPfad, DropItemName, intakeOptions(),
+                                      [this](const QString& text) { showStatusNow(text); }));
+}
+
+void MainWindow::finishIntake(const IntakeOutcome& outcome) {
+    // While a job runs, its batch and journal stay as they are.
+    if (outcome.refused)
+        return;
+    if (outcome.batchRestarted)
+        clearUndoJournal();
+    if (outcome.statusShown)
+        JobMonitorFeld().SetVisible(true);
+    if (outcome.statusText)
+        JobMonitorFeld().SetText(*outcome.statusText);
+    RebuildList();
+    RenameButton().SetEnabled(outcome.renameEnabled);
+    UndoButton().SetEnabled(false);
+    StatusUndo = false;
+    EditUndo().SetAutoEnable(false);
+}
+
+void MainWindow::clearUndoJournal() {
+    UndoNameArray.clear();
+    UndoPfadArray.clear();
+    UndoCDateArray.clear();
+    UndoMDateArray.clear();
+}
+
+void MainWindow::RebuildList() {
+    const int rows = batch_.count();
+    std::vector<fw::RowPicture> pictures;
+    pictures.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        pictures.push_back(batch_.isFolder(i) ? fw::RowPicture::Folder : fw::RowPicture::Document);
+    FileListeBox().setRows({QStringList(), batch_.DateiNameListeArray, QStringList()},
+                           std::move(pictures));
+    // The list shows its last rows, as if each row had scrolled it by one.
+    FileListeBox().setScrollPosition(rows);
+}
+
+// ----------------------------------------------------------------------------
+// Commands, keys and menus
+
+void MainWindow::RenameButton_Action() {
+    // One job at a time: a second Rename leaves the running one alone.
+    if (JobRunning())
+        return;
+    if (fw::Val(settings_.RenameMenuIndex) == RenameModeNameList &&
+        batch_.count() != derived_.ImportFileListArray.size()) {
+        const qsizetype names = derived_.ImportFileListArray.size();
+        fw::Dialogs::MsgBox(names == 0 ? MainWindowTexts::NoNamesLoaded
+                                       : MainWindowTexts::NamesDoNotMatch(names, batch_.count()),
+                            this);
+        return;
+    }
+    if (App().AnzahlDatei != 0)
+        RenameButtonThread.Run();
+}
+
+void MainWindow::UndoButton_Action() {
+    Undo();
+}
+
+void MainWindow::PrefButton_Action() {
+    PrefWin().Show();
+}
+
+void MainWindow::Timer1_Action() {
+    if (App().DragDropAppQuit != 0)
+        RenameButton().Push();
+}
+
+bool MainWindow::Event_KeyDown(const QString& key) {
+    if (fw::Keyboard::CommandKey()) {
+        if (isLetter(key, QLatin1String("r")))
+            RenameButton().Push();
+        if (isLetter(key, QLatin1String("w")))
+            Close();
+        if (isKey(key, QChar(8)) && settings_.AddFilesStatus && PrefButton().Enabled() &&
+            RenameButton().Enabled() && !JobRunning())
+            clearWaitingBatch();
+    }
+    if (isStopKey(key))
+        RenameButtonThread.StopRenaming = true;
+    return false;
+}
+
+void MainWindow::clearWaitingBatch() {
+    ClearBatch();
+    JobMonitorFeld().SetText(MainWindowTexts::Ready);
+    RenameButton().SetEnabled(false);
+}
+
+// The list keeps type-to-find for itself; the keys the window acts on go to
+// the window even while the list has the focus.
+bool MainWindow::listKeyDown(const QString& key) {
+    const bool command = FileListeBox().EventModifiers().testFlag(Qt::ControlModifier);
+    const bool windowKey =
+        isStopKey(key) || (command && (isLetter(key, QLatin1String("r")) ||
+                                       isLetter(key, QLatin1String("w")) || isKey(key, QChar(8))));
+    if (!windowKey)
+        return false;
+    fw::Keyboard::EventScope scope(FileListeBox().EventModifiers());
+    Event_KeyDown(key);
+    return true;
+}
+
+void MainWindow::AddMenuHandlers() {
+    AddMenuHandler(QStringLiteral("PreferencesMenu"), [this] { return _PreferencesMenu_Action(); });
+    AddMenuHandler(QStringLiteral("RenameMenu"), [this] { return _RenameMenu_Action(); });
+    AddMenuHandler(QStringLiteral("AboutQuindleMenu"),
+                   [this] { return _AboutQuindleMenu_Action(); });
+    AddMenuHandler(QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); });
+}
+
+void MainWindow::Event_EnableMenuItems() {
+    PreferencesMenu().SetEnabled(PrefButton().Enabled() || UndoButton().Enabled());
+}
+
+bool MainWindow::_PreferencesMenu_Action() {
+    PrefWin().Show();
+    return false;
+}
+
+bool MainWindow::_RenameMenu_Action() {
+    RenameButton().Push();
+    return false;
+}
+
+bool MainWindow::_AboutQuindleMenu_Action() {
+    AboutQuindle().Show();
+    return false;
+}
+
+bool MainWindow::_EditUndo_Action() {
+    Undo();
+    return false;
+}
+
+// ----------------------------------------------------------------------------
+// The list's clicks and keys
+
+bool MainWindow::FileListeBox_MouseDown(int, int) {
+    return false;
+}
+
+void MainWindow::FileListeBox_KeyUp(const QString& key) {
+    ListBoxControl& list = FileListeBox();
+    if (!JobRunning() &&
+        RowRemoval::asks(key, RenameButton().Enabled(), list.ListCount(), list.ListIndex()))
+        DeleteMessageZeile().Show();
+}
+
+bool MainWindow::FileListeBox_CellClick(int row, int column, int, int) {
+    const Qt::KeyboardModifiers modifiers = FileListeBox().EventModifiers();
+    if (!modifiers.testFlag(Qt::ControlModifier) || !modifiers.testFlag(Qt::ShiftModifier))
+        return false;
+    const std::optional<FinderEvents::OpenRequest> request =
+        FinderEvents::cellClickRequest(batch_, UndoPfadArray, row, column);
+    if (!request)
+        return false;
+    const bool sent = request->revealed.isEmpty()
+                          ? FileManager::Open(request->item)
+                          : FileManager::Reveal(request->revealed, request->item);
+    if (!sent)
+        fw::Dialogs::MsgBox(request->failureText, this);
+    return false;
+}
+
+void MainWindow::FileListeBox_DoubleClick() {
+    ListBoxControl& list = FileListeBox();
+    const int row = list.ListIndex();
+    if (row < 0)
+        return;
+    const QPoint at = list.EventPosition();
+    const bool command = list.EventModifiers().testFlag(Qt::ControlModifier);
+    const std::optional<FinderEvents::OpenRequest> request = FinderEvents::doubleClickRequest(
+        batch_, UndoPfadArray, row, list.ColumnFromXY(at.x(), at.y()), command);
+    if (request && !FileManager::Open(request->item))
+        fw::Dialogs::MsgBox(request->failureText, this);
+}
+
+MainWindow& MainWin() {
+    return fw::Instance<MainWindow>();
+}

@@ -1,0 +1,238 @@
+#include "mainwintest.h"
+
+#include "mainwindow/deletemessagezeilewindow.h"
+#include "settings/prefwindow.h"
+#include "shell/aboutquindlewindow.h"
+#include "shell/menu.h"
+
+#include "framework/ui/keyboard.h"
+
+#include <QTest>
+
+namespace {
+
+struct Commands : MainWinTest {
+    MainWindow& openWith(const fw::PlistPairs& options) {
+        writePreset("Options", options);
+        writeStatus("1", "", "");
+        MainWindow& main = open();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        main.RenameButtonThread.Event_Run = [this, &main] {
+            ++runs;
+            main.RenameButtonThread.JobStarted();
+        };
+        return main;
+    }
+    void dropFiles(MainWindow& main, int count) {
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << makeFile(QStringLiteral("file%1").arg(i));
+        ASSERT_TRUE(fw::testing::DropFiles(main, paths));
+    }
+    int runs = 0;
+};
+
+TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
+    struct Case {
+        const char* fault;
+        int names;
+        int rows;
+        QString message; // empty: no message
+        int runs;
+    };
+    const Case cases[] = {
+        {"three names for two rows", 3, 2,
+         "The number of items and names do not match.\n\n"
+         "The number of dropped items are not identical with the number of names in your name "
+         "list file.\n\n"
+         "The name list contains 3 names but you dropped 2 items to rename.\n"
+         "Please check the name list for the number of names or drop 3 items into the main "
+         "window.",
+         0},
+        {"one name for two rows", 1, 2,
+         "The number of items and names do not match.\n\n"
+         "The number of dropped items are not identical with the number of names in your name "
+         "list file.\n\n"
+         "The name list contains 1 names but you dropped 2 items to rename.\n"
+         "Please check the name list for the number of names or drop 1 items into the main "
+         "window.",
+         0},
+        {"no names loaded", 0, 2,
+         "Can not find any name in the name list.\n\nNo name from the Name List File has been "
+         "loaded.\n\nPlease check the Name List File if it exists.",
+         0},
+        {"four names and an empty batch: the count check comes first", 4, 0,
+         "The number of items and names do not match.\n\n"
+         "The number of dropped items are not identical with the number of names in your name "
+         "list file.\n\n"
+         "The name list contains 4 names but you dropped 0 items to rename.\n"
+         "Please check the name list for the number of names or drop 4 items into the main "
+         "window.",
+         0},
+        {"no names and no rows agree, and nothing waits", 0, 0, "", 0},
+        {"two names for two rows start the job", 2, 2, "", 1},
+    };
+    for (const Case& c : cases) {
+        QStringList names;
+        for (int i = 0; i < c.names; ++i)
+            names << QStringLiteral("name%1").arg(i);
+        QString list = QStringLiteral("No Name List File");
+        if (c.names > 0) {
+            list = makeFile("names.txt");
+            ASSERT_TRUE(writeBytes(list, names.join(',').toUtf8()));
+        }
+        MainWindow& main = openWith({{"RenameMenuIDX", "24"}, {"ImportFileListPath_", list}});
+        app.AnzahlDatei = 0; // the count the window before left behind
+        ASSERT_EQ(main.Derived().ImportFileListArray.size(), c.names) << c.fault;
+        if (c.rows > 0)
+            dropFiles(main, c.rows);
+        runs = 0;
+        const qsizetype asked = dialogs.Texts().size();
+        main.RenameButton().Push();
+        const QStringList shown = dialogs.Texts().mid(asked);
+        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.fault;
+        EXPECT_EQ(runs, c.runs) << c.fault;
+        main.RenameButtonThread.JobEnded();
+        main.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Commands, RenameStartsOneJobAtATime) {
+    MainWindow& main = openWith({});
+    main.RenameButton().Push();
+    EXPECT_EQ(runs, 0) << "nothing to rename, nothing said";
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
+    dropFiles(main, 3);
+    QTest::keyClick(&main.FileListeBox(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1) << "one Command-R presses Rename once";
+    main.RenameButton().Push();
+    main._RenameMenu_Action();
+    main.Timer1().Fire();
+    EXPECT_EQ(runs, 1) << "a second Rename leaves the running job alone";
+}
+
+TEST_F(Commands, CommandBackspaceClearsAWaitingBatchOnlyWithAddToBatch) {
+    struct Case {
+        const char* fault;
+        bool addFiles;
+        bool jobRunning;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"Add to Batch on, rows waiting: cleared", true, false, true},
+        {"Add to Batch off: kept", false, false, false},
+        {"a running job keeps its batch", true, true, false},
+    };
+    for (const Case& c : cases) {
+        MainWindow& main = openWith({{"AddFiles", c.addFiles ? "True" : "False"}});
+        dropFiles(main, 3);
+        main.FileListeBox().setListIndex(1);
+        if (c.jobRunning)
+            main.RenameButtonThread.JobStarted();
+        main.FileListeBox().setFocus();
+        QTest::keyClick(&main.FileListeBox(), Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(main.FileListeBox().ListCount(), c.cleared ? 0 : 3) << c.fault;
+        EXPECT_EQ(main.Batch().count(), c.cleared ? 0 : 3) << c.fault;
+        EXPECT_EQ(app.AnzahlDatei, c.cleared ? 0 : 3) << c.fault;
+        EXPECT_EQ(main.JobMonitorFeld().Text(), c.cleared ? "R e a d y" : "3 Files  loaded . . .")
+            << c.fault;
+        EXPECT_EQ(main.RenameButton().Enabled(), !c.cleared) << c.fault;
+        if (c.cleared) {
+            EXPECT_EQ(fw::SingleInstance<DeleteMessageZeileWindow>::IfOpen(), nullptr)
+                << "the released key finds nothing waiting and asks nothing";
+        }
+        main.RenameButtonThread.JobEnded();
+        main.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Commands, EscapeOrDotAsksTheJobToStop) {
+    MainWindow& main = openWith({});
+    dropFiles(main, 2);
+    const std::pair<QWidget*, Qt::Key> presses[] = {
+        {&main.FileListeBox(), Qt::Key_Escape},
+        {&main.FileListeBox(), Qt::Key_Period},
+        {&main, Qt::Key_Escape},
+        {&main, Qt::Key_Period},
+    };
+    for (const auto& [target, key] : presses) {
+        main.RenameButtonThread.StopRenaming = false;
+        QTest::keyClick(target, key);
+        EXPECT_TRUE(main.RenameButtonThread.StopRenaming) << key;
+    }
+    main.RenameButtonThread.StopRenaming = false;
+    EXPECT_FALSE(main.Event_KeyDown("a"));
+    EXPECT_FALSE(main.RenameButtonThread.StopRenaming);
+}
+
+TEST_F(Commands, CommandWClosesTheWindowAndQuits) {
+    MainWindow& main = openWith({});
+    main.SetLeft(77);
+    QTest::keyClick(&main.FileListeBox(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(mainOpen());
+    EXPECT_TRUE(app.QuitRequested());
+    EXPECT_EQ(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "77");
+}
+
+TEST_F(Commands, ClosingOrQuittingWaitsForTheJob) {
+    MainWindow& main = openWith({});
+    dropFiles(main, 2);
+    main.RenameButton().Push();
+    ASSERT_TRUE(main.RenameButtonThread.IsRunning());
+
+    app.Quit(0);
+    EXPECT_TRUE(mainOpen());
+    EXPECT_FALSE(app.QuitRequested());
+    main.Close();
+    EXPECT_TRUE(mainOpen());
+    EXPECT_TRUE(main.RenameButtonThread.EndRequested())
+        << "the job ends after its row, through its end steps";
+
+    main.SetLeft(66);
+    main.RenameButtonThread.JobEnded();
+    EXPECT_FALSE(mainOpen());
+    EXPECT_TRUE(app.QuitRequested());
+    EXPECT_EQ(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "66");
+}
+
+TEST_F(Commands, PreferencesOpensOneSettingsWindow) {
+    MainWindow& main = openWith({});
+    main.PrefButton().Push();
+    PrefWindow* first = fw::SingleInstance<PrefWindow>::IfOpen();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Title(), "Preferences");
+    main._PreferencesMenu_Action();
+    EXPECT_EQ(fw::SingleInstance<PrefWindow>::IfOpen(), first);
+    EXPECT_EQ(fw::Window::OpenWindows().size(), 2);
+}
+
+TEST_F(Commands, ThePreferencesItemFollowsTheButtons) {
+    MainWindow& main = openWith({});
+    struct Case {
+        bool prefs;
+        bool undo;
+        bool itemEnabled;
+    };
+    const Case cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        main.PrefButton().SetEnabled(c.prefs);
+        main.UndoButton().SetEnabled(c.undo);
+        Menu().UpdateEnabling(&main);
+        EXPECT_EQ(main.PreferencesMenu().Enabled(), c.itemEnabled) << c.prefs << c.undo;
+    }
+}
+
+TEST_F(Commands, TheMenuItemsReachTheWindow) {
+    MainWindow& main = openWith({});
+    EXPECT_TRUE(main.HasMenuHandler("PreferencesMenu"));
+    EXPECT_TRUE(main.HasMenuHandler("RenameMenu"));
+    EXPECT_TRUE(main.HasMenuHandler("AboutQuindleMenu"));
+    EXPECT_TRUE(main.HasMenuHandler("EditUndo"));
+    EXPECT_FALSE(main.HasMenuHandler("FileQuit"));
+    QTest::keyClick(&main, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_NE(fw::SingleInstance<AboutQuindleWindow>::IfOpen(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "mainwintest.h"
+
+#include "shell/menu.h"
+
+#include <QImage>
+
+namespace {
+
+struct Intake : MainWinTest {
+    QStringList rowNames(const MainWindow& main) const {
+        QStringList names;
+        for (int i = 0; i < main.FileListeBox().ListCount(); ++i)
+            names << main.FileListeBox().Cell(i, 1);
+        return names;
+    }
+    // A preset with these options, loaded.
+    MainWindow& openWith(const fw::PlistPairs& options) {
+        writePreset("Options", options);
+        writeStatus("1", "", "");
+        MainWindow& main = open();
+        EXPECT_EQ(main.PresetMenu().Text(), "Options");
+        return main;
+    }
+    static bool drop(MainWindow& main, const QStringList& paths) {
+        return fw::testing::DropFiles(main, paths);
+    }
+};
+
+TEST_F(Intake, DroppedFilesAreListedSortedWithTheirCount) {
+    MainWindow& main = open();
+    EditUndo().SetAutoEnable(true);
+    ASSERT_TRUE(drop(main, {makeFile("b.txt"), makeFile("C.txt"), makeFile("a.txt")}));
+    EXPECT_EQ(rowNames(main), QStringList({"a.txt", "b.txt", "C.txt"}));
+    EXPECT_EQ(
+        main.Batch().DateiPfadListeArray,
+        QStringList({files.filePath("a.txt"), files.filePath("b.txt"), files.filePath("C.txt")}));
+    EXPECT_EQ(main.Drop().DragAndDropNameArray, QStringList({"a.txt", "C.txt", "b.txt"}))
+        << "the last dragged item comes first";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(main.FileListeBox().Picture(i), fw::RowPicture::Document);
+    EXPECT_EQ(app.AnzahlDatei, 3);
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "3 Files  loaded . . .");
+    EXPECT_TRUE(main.RenameButton().Enabled());
+    EXPECT_FALSE(main.UndoButton().Enabled());
+    EXPECT_FALSE(main.StatusUndo);
+    EXPECT_FALSE(EditUndo().AutoEnable());
+
+    ASSERT_TRUE(drop(main, {makeFile("one")}));
+    EXPECT_EQ(rowNames(main), QStringList({"one"})) << "without Add to Batch a drop starts anew";
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "1 File  loaded . . .");
+}
+
+TEST_F(Intake, ADroppedFolder) {
+    struct Case {
+        const char* fault;
+        bool subFolders;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"one row per visible entry, subfolders and bundles included",
+         false,
+         {"Beta.app", "inner", "top.txt"}},
+        {"the whole tree: files and bundles, no plain folder, hidden folders entered",
+         true,
+         {"Beta.app", "deep.txt", "secret.txt", "top.txt"}},
+    };
+    const QString folder = makeFolder("drop");
+    makeFile("drop/top.txt");
+    makeFile("drop/.dot.txt");
+    makeFile("drop/inner/deep.txt");
+    makeFile("drop/.cache/secret.txt");
+    makeFile("drop/Beta.app/Contents/Info.plist");
+    for (const Case& c : cases) {
+        MainWindow& main = openWith({{"SubFolder", c.subFolders ? "True" : "False"}});
+        ASSERT_TRUE(drop(main, {folder}));
+        EXPECT_EQ(rowNames(main), c.rows) << c.fault;
+        EXPECT_EQ(main.JobMonitorFeld().Text(),
+                  QString::number(c.rows.size()) + " Files  loaded . . .")
+            << c.fault;
+        const int app = int(c.rows.indexOf("Beta.app"));
+        EXPECT_EQ(main.FileListeBox().Picture(app), fw::RowPicture::Folder) << c.fault;
+        main.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Intake, FoldersDroppedTogetherAndASingleBundleAreRowsThemselves) {
+    MainWindow& main = open();
+    ASSERT_TRUE(drop(main, {makeFolder("one"), makeFolder("two")}));
+    EXPECT_EQ(rowNames(main), QStringList({"one", "two"}));
+    EXPECT_EQ(main.FileListeBox().Picture(0), fw::RowPicture::Folder);
+    makeFile("Tool.app/Contents/x");
+    ASSERT_TRUE(drop(main, {files.filePath("Tool.app")}));
+    EXPECT_EQ(rowNames(main), QStringList({"Tool.app"}));
+}
+
+TEST_F(Intake, AFolderWithNothingToRename) {
+    MainWindow& main = open();
+    makeFile("empty/.hidden");
+    ASSERT_TRUE(drop(main, {files.filePath("empty")}));
+    EXPECT_EQ(main.FileListeBox().ListCount(), 0);
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "Folder contains no Files.");
+    EXPECT_FALSE(main.RenameButton().Enabled());
+}
+
+TEST_F(Intake, AddToBatchJoinsAWaitingBatchOnly) {
+    MainWindow& main = openWith({{"AddFiles", "True"}});
+    ASSERT_TRUE(drop(main, {makeFile("m.txt"), makeFile("z.txt")}));
+    ASSERT_TRUE(drop(main, {makeFile("a.txt"), files.filePath("m.txt")}));
+    EXPECT_EQ(rowNames(main), QStringList({"a.txt", "m.txt", "m.txt", "z.txt"}))
+        << "joined, sorted as a whole, a second drop of a file lists it twice";
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "4 Files  loaded . . .");
+
+    makeFile("empty/.hidden");
+    ASSERT_TRUE(drop(main, {files.filePath("empty")}));
+    EXPECT_EQ(main.FileListeBox().ListCount(), 4) << "an empty folder leaves the waiting rows";
+    EXPECT_TRUE(main.RenameButton().Enabled());
+
+    // After a job: the rows wait no more and the journal holds the job.
+    main.RenameButton().SetEnabled(false);
+    app.AnzahlDatei = 0;
+    main.UndoPfadArray = {"/x/1", "/x/2", "/x/3", "/x/4"};
+    main.UndoNameArray = {"1", "2", "3", "4"};
+    ASSERT_TRUE(drop(main, {files.filePath("z.txt")}));
+    EXPECT_EQ(rowNames(main), QStringList({"z.txt"})) << "a drop after a job starts anew";
+    EXPECT_TRUE(main.UndoPfadArray.isEmpty());
+    EXPECT_TRUE(main.UndoNameArray.isEmpty());
+}
+
+TEST_F(Intake, WhileAJobRunsDropsAndDocumentsChangeNothing) {
+    MainWindow& main = open();
+    ASSERT_TRUE(drop(main, {makeFile("a.txt"), makeFile("b.txt")}));
+    main.UndoPfadArray = {"/renamed/a"};
+    startJob(main);
+    const QStringList before = rowNames(main);
+    drop(main, {makeFile("c.txt")});
+    app.OpenDocuments({files.filePath("c.txt")});
+    EXPECT_EQ(rowNames(main), before);
+    EXPECT_EQ(main.Batch().DateiNameListeArray, before);
+    EXPECT_EQ(main.UndoPfadArray, QStringList({"/renamed/a"}));
+    EXPECT_EQ(app.AnzahlDatei, 2);
+    EXPECT_TRUE(app.DropItemPfad.isEmpty()) << "refused documents do not wait for a later batch";
+}
+
+TEST_F(Intake, DocumentsOpenedOnTheApplicationJoinAndStartTheJobWhenEarly) {
+    MainWindow& main = open();
+    int runs = 0;
+    main.RenameButtonThread.Event_Run = [&runs] { ++runs; };
+    main.Timer1().Fire();
+    EXPECT_EQ(runs, 0) << "no documents, no job";
+
+    app.OpenDocuments({makeFile("B"), makeFile("A"), files.filePath("gone")});
+    EXPECT_EQ(rowNames(main), QStringList({"A", "B"}));
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "2 Files  loaded . . .");
+    main.Timer1().SetMode(fw::Timer::Mode::Single);
+    main.Timer1().Fire();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(main.Timer1().GetMode(), fw::Timer::Mode::Off) << "the timer fires once";
+}
+
+TEST_F(Intake, DocumentsThatAreAllGoneChangeNothing) {
+    MainWindow& main = open();
+    ASSERT_TRUE(drop(main, {makeFile("a")}));
+    // After a job: nothing waits, and the job can be undone.
+    main.RenameButton().SetEnabled(false);
+    app.AnzahlDatei = 0;
+    main.UndoPfadArray = {"/renamed/a"};
+    main.StatusUndo = true;
+    main.UndoButton().SetEnabled(true);
+    app.OpenDocuments({files.filePath("gone"), files.filePath("also gone")});
+    EXPECT_EQ(rowNames(main), QStringList({"a"}));
+    EXPECT_TRUE(main.StatusUndo);
+    EXPECT_TRUE(main.UndoButton().Enabled());
+    EXPECT_EQ(app.DragDropAppQuit, 0);
+}
+
+TEST_F(Intake, ASingleBundleOpenedOnTheApplicationIsTakenApart) {
+    MainWindow& main = open();
+    makeFile("Tool.app/Contents");
+    makeFile("Tool.app/Readme");
+    app.OpenDocuments({files.filePath("Tool.app")});
+    EXPECT_EQ(rowNames(main), QStringList({"Contents", "Readme"}));
+}
+
+TEST_F(Intake, RowsAreStripedWhiteAndLightBlue) {
+    MainWindow& main = open();
+    ASSERT_TRUE(drop(main, {makeFile("a"), makeFile("b"), makeFile("c")}));
+    ListBoxControl& list = main.FileListeBox();
+    list.setListIndex(-1);
+    const QImage shot = list.grab().toImage();
+    const QColor expected[] = {Qt::white, QColor(237, 243, 254), Qt::white};
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell = list.visualRect(list.model()->index(row, 2));
+        const QPoint at = list.viewport()->mapTo(&list, cell.center());
+        EXPECT_EQ(shot.pixelColor(at), expected[row]) << "row " << row;
+    }
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "presets/presetfiles.h"
+#include "support/testenv.h"
+
+#include "mainwindow/mainwindow.h"
+#include "shell/filetypes.h"
+#include "shell/preferencefiles.h"
+#include "shell/quindleapp.h"
+
+#include "framework/core/plist.h"
+#include "framework/ui/singleinstance.h"
+#include "framework/ui/testing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The running program over a Preferences folder of its own, every dialog
+// answered by script: the application object has laid down its files, and
+// open() builds the main window as the start-up does.
+struct MainWinTest : ::testing::Test {
+    MainWinTest() {
+        FileTypes::RegisterAll();
+        app.Event_Open();
+    }
+    ~MainWinTest() override {
+        // A job the test left running would hold the window open.
+        if (MainWindow* main = fw::SingleInstance<MainWindow>::IfOpen())
+            main->RenameButtonThread.JobEnded();
+        for (fw::Window* window : fw::Window::OpenWindows())
+            window->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static MainWindow& open() { return MainWin(); }
+    static bool mainOpen() { return fw::SingleInstance<MainWindow>::IfOpen() != nullptr; }
+
+    // A preset file of the factory values with some changed.
+    static void writePreset(const QString& name, const fw::PlistPairs& changes = {}) {
+        ASSERT_TRUE(
+            fw::writePlist(PreferenceFiles::presetFile(name), keyTableFactoryPairs(changes)));
+    }
+    static void writeStatus(const QString& row, const QString& left, const QString& top) {
+        ASSERT_TRUE(PreferenceFiles::FirstStatus(row, left, top));
+    }
+
+    // A file or folder in the scratch folder; returns its absolute path.
+    QString makeFile(const QString& relative) {
+        const QString path = files.filePath(relative);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        EXPECT_TRUE(writeBytes(path, "x")) << relative.toStdString();
+        return path;
+    }
+    QString makeFolder(const QString& relative) {
+        EXPECT_TRUE(QDir().mkpath(files.filePath(relative)));
+        return files.filePath(relative);
+    }
+
+    // A rename job as the window sees one: running until it ends.
+    static void startJob(MainWindow& main) {
+        main.RenameButtonThread.Event_Run = [&main] { main.RenameButtonThread.JobStarted(); };
+        main.RenameButtonThread.Run();
+    }
+
+    TempPreferences prefs;
+    fw::testing::ScriptedDialogs dialogs;
+    QuindleApp app;
+    QTemporaryDir files;
+};

@@ -1,0 +1,85 @@
+#include "mainwindow/mainwintest.h"
+
+#include "settings/prefwindow.h"
+#include "shell/aboutquindlewindow.h"
+
+#include "framework/ui/keyboard.h"
+#include "framework/ui/windowcontent.h"
+
+namespace {
+
+struct SettingsWindow : MainWinTest {
+    static PrefWindow* openPrefWin() { return fw::SingleInstance<PrefWindow>::IfOpen(); }
+};
+
+TEST_F(SettingsWindow, OpensAsThePreferencesSheetAndMakesRomanNumberingUsable) {
+    MainWindow& main = open();
+    main.Settings().RomNameNummer = 0;
+    main.Settings().RomNameIncrement = 0;
+    PrefWindow& prefs = PrefWin();
+    EXPECT_EQ(prefs.Title(), "Preferences");
+    EXPECT_EQ(prefs.Content().size(), QSize(600, 380));
+    EXPECT_EQ(main.Settings().RomNameNummer, 1);
+    EXPECT_EQ(main.Settings().RomNameIncrement, 1);
+    EXPECT_EQ(&PrefWin(), &prefs) << "one settings window at a time";
+}
+
+TEST_F(SettingsWindow, ClosingListsThePresetsAfreshAndReloadsTheCurrentOne) {
+    writePreset("Alpha", {{"NamePrefix", "A_"}});
+    writeStatus("0", "", "");
+    MainWindow& main = open();
+    PrefWin();
+    main.Settings().NamePrefix = "not saved";
+    writePreset("Beta");
+    PrefWin().Close();
+    EXPECT_EQ(openPrefWin(), nullptr);
+    EXPECT_EQ(main.PresetMenu().ListCount(), 3) << "a preset added meanwhile is listed";
+    EXPECT_EQ(main.PresetMenu().Text(), "Alpha");
+    EXPECT_EQ(main.Settings().NamePrefix, "A_") << "what was not saved is dropped";
+}
+
+TEST_F(SettingsWindow, ClosingWithARowTheMenuLacks) {
+    struct Case {
+        const char* fault;
+        int PreS;
+        int selected;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"a negative row becomes the first", -1, 0, {}},
+        {"a row past the end is told and loads nothing", 3, -1, {"Message '9991"}},
+    };
+    writePreset("Alpha");
+    for (const Case& c : cases) {
+        MainWindow& main = open();
+        PrefWin();
+        main.PreS = c.PreS;
+        const qsizetype asked = dialogs.Texts().size();
+        PrefWin().Close();
+        EXPECT_EQ(main.PresetMenu().ListIndex(), c.selected) << c.fault;
+        EXPECT_EQ(main.PreS, std::max(c.PreS, 0)) << c.fault;
+        EXPECT_EQ(dialogs.Texts().mid(asked), c.messages) << c.fault;
+        main.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(SettingsWindow, WithoutAMainWindowItBuildsNone) {
+    PrefWin().Close();
+    EXPECT_FALSE(mainOpen());
+    EXPECT_TRUE(fw::Window::OpenWindows().isEmpty());
+}
+
+TEST_F(SettingsWindow, CommandQInAboutClosesItBeforeTheMainWindow) {
+    MainWindow& main = open();
+    main.PreS = 5; // the settings window's Close event tells of this row
+    AboutQuindleWindow& about = AboutQuindle();
+    fw::Keyboard::EventScope command(Qt::ControlModifier);
+    about.Event_KeyDown("q");
+    EXPECT_EQ(dialogs.Texts(), QStringList({"Message '9991"}))
+        << "the settings window closed while the main window was still there";
+    EXPECT_FALSE(mainOpen());
+    EXPECT_TRUE(app.QuitRequested());
+}
+
+} // namespace
