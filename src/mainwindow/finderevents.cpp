@@ -4,9 +4,6 @@ namespace FinderEvents {
 
 namespace {
 
-// What the rename job writes into the journal for a row it gave up.
-const QString UndoSkipMarker = QStringLiteral("::::::");
-
 const QString CellClickFailure = QStringLiteral(
     "Can't open folder 'MainWin.DefaultTargetFolder. 'As the AppleEvent sent to the Finder "
     "failed for some unknown reason.'");
@@ -18,11 +15,11 @@ QString doubleClickFailure(const QString& sourcePath) {
 }
 
 // The row's journal path, when the last job left one.
-std::optional<QString> journalPath(const QStringList& UndoPfadArray, int row) {
-    if (row >= UndoPfadArray.size() || UndoPfadArray[row] == UndoSkipMarker ||
-        UndoPfadArray[row].isEmpty())
+std::optional<QString> journalPath(const UndoJournal& journal, int row) {
+    const QString path = journal.UndoPfadArray(row);
+    if (path.isEmpty() || path == UndoJournal::UndoSkipMarker)
         return std::nullopt;
-    return UndoPfadArray[row];
+    return path;
 }
 
 std::optional<OpenRequest> existing(OpenRequest request) {
@@ -34,34 +31,34 @@ std::optional<OpenRequest> existing(OpenRequest request) {
 } // namespace
 
 std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
-                                            const QStringList& UndoPfadArray, int row, int column) {
+                                            const UndoJournal& journal, int row, int column) {
     if (row < 0 || row >= batch.count())
         return std::nullopt;
     const QString& source = batch.DateiPfadListeArray[row];
     const OpenRequest sourceFolder{fw::FolderItem(source).parent().path(), source,
                                    CellClickFailure};
-    const bool journalEmpty = UndoPfadArray.isEmpty();
+    const bool journalEmpty = journal.isEmpty();
     if (column == 1 || journalEmpty)
         return existing(sourceFolder);
     if (column != 2)
         return std::nullopt;
-    if (const std::optional<QString> renamed = journalPath(UndoPfadArray, row))
+    if (const std::optional<QString> renamed = journalPath(journal, row))
         return existing({*renamed, QString(), CellClickFailure});
     return existing(sourceFolder);
 }
 
 std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch,
-                                              const QStringList& UndoPfadArray, int row, int column,
+                                              const UndoJournal& journal, int row, int column,
                                               bool commandDown) {
     if (commandDown || row < 0 || row >= batch.count())
         return std::nullopt;
     const QString& source = batch.DateiPfadListeArray[row];
     const OpenRequest sourceItem{source, QString(), doubleClickFailure(source)};
-    if (column == 1 || UndoPfadArray.isEmpty())
+    if (column == 1 || journal.isEmpty())
         return sourceItem;
     if (column != 2)
         return std::nullopt;
-    if (const std::optional<QString> renamed = journalPath(UndoPfadArray, row))
+    if (const std::optional<QString> renamed = journalPath(journal, row))
         return OpenRequest{*renamed, QString(), doubleClickFailure(source)};
     return sourceItem;
 }

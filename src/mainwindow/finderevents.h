@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/filebatch.h"
+#include "renamejob/undojournal.h"
 
 #include "framework/core/folderitem.h"
 #include "framework/core/result.h"
@@ -12,9 +13,9 @@
 
 // What the file list's clicks ask the file manager to open, and the folder
 // refresh. Column 0 is the picture, 1 "Source file Name", 2 "New file Name".
-// The undo journal's paths (MainWin.UndoPfadArray) name the items as the
-// last job left them; a row the job never reached, or gave up, has none, and
-// its clicks fall back to the row's source item.
+// The undo journal's paths (its UndoPfadArray) name the items as the last
+// job left them; a row the job never reached, or gave up, has none, and its
+// clicks fall back to the row's source item.
 namespace FinderEvents {
 
 struct OpenRequest {
@@ -28,7 +29,7 @@ struct OpenRequest {
 // itself (column 2 after a job). Nothing for column 0 after a job, for a row
 // outside the batch, or for an item that does not exist.
 std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
-                                            const QStringList& UndoPfadArray, int row, int column);
+                                            const UndoJournal& journal, int row, int column);
 
 // Double click on the selected row: the row's source item (column 1, or any
 // column while the journal is empty), or the renamed item (column 2 after a
@@ -36,7 +37,7 @@ std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
 // or for a row outside the batch. There is no existence test: a failed
 // request shows its message.
 std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch,
-                                              const QStringList& UndoPfadArray, int row, int column,
+                                              const UndoJournal& journal, int row, int column,
                                               bool commandDown);
 
 // File managers watch their folders themselves: there is nothing to ask,

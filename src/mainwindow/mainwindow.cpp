@@ -9,8 +9,12 @@
 #include "mainwindow/rowremoval.h"
 #include "mainwindow/windowstatus.h"
 #include "naming/patternpreview.h"
+#include "naming/randomnumber.h"
+#include "naming/romannumerals.h"
+#include "naming/titlecase.h"
 #include "presets/lastindexrewrite.h"
 #include "presets/presetloader.h"
+#include "renamejob/jobtexts.h"
 #include "settings/prefwindow.h"
 #include "shell/aboutquindlewindow.h"
 #include "shell/menu.h"
@@ -26,10 +30,12 @@
 #include "framework/ui/windowcontent.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -60,9 +66,10 @@ bool isStopKey(const QString& key) {
 
 } // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow() : RenameButtonThread(*this, fileOps_), UndoThread(*this, fileOps_) {
     // A job that has ended lets a close that waited for it go ahead.
-    RenameButtonThread.Ended = [this] { RenameJobEnded(); };
+    RenameButtonThread.setEndedHandler([this] { jobEnded(); });
+    UndoThread.setEndedHandler([this] { jobEnded(); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -196,16 +203,26 @@ void MainWindow::Event_Close() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (JobRunning()) {
         // The job finishes its row and its end steps first; then the window
-        // closes, and the status file is written, as asked.
+        // closes, and the status file is written, as asked. A question it
+        // waits on counts as answered No.
         event->ignore();
         closeWhenJobEnds_ = true;
-        RenameButtonThread.RequestEnd();
+        RenameButtonThread.requestEnd();
+        endOpenQuestion();
         return;
     }
     fw::Window::closeEvent(event);
 }
 
+// The job calls this from inside its own last step: the window may close
+// (and destroy the job) only once that step is over.
+void MainWindow::jobEnded() {
+    QTimer::singleShot(0, this, [this] { RenameJobEnded(); });
+}
+
 void MainWindow::RenameJobEnded() {
+    if (JobRunning())
+        return;
     if (!closeWhenJobEnds_)
         return;
     closeWhenJobEnds_ = false;
@@ -307,12 +324,45 @@ void MainWindow::SavePreSetForLastIDX() {
 // ----------------------------------------------------------------------------
 // Displays the job drives
 
-void MainWindow::SetStageLamp(Stage stage, bool lit) {
-    fw::Rectangle& lamp = stage == Stage::Read     ? BGRead()
-                          : stage == Stage::Rename ? BGRename()
-                                                   : BGWrite();
+void MainWindow::setStageLamp(StageLamp stage, bool active) {
+    fw::Rectangle& lamp = stage == StageLamp::Read     ? BGRead()
+                          : stage == StageLamp::Rename ? BGRename()
+                                                       : BGWrite();
     lamp.SetFillColor(
-        QColor::fromRgb(lit ? MainWindowColours::StageLit : MainWindowColours::PanelFill));
+        QColor::fromRgb(active ? MainWindowColours::StageLit : MainWindowColours::PanelFill));
+}
+
+void MainWindow::setJobMonitorText(const QString& text) {
+    JobMonitorFeld().SetText(text);
+}
+
+void MainWindow::showReady() {
+    ShowReady();
+}
+
+void MainWindow::setListCell(int32_t row, int column, const QString& text) {
+    // A row that left the list meanwhile has no cell to show.
+    if (row >= 0 && row < FileListeBox().ListCount())
+        FileListeBox().setCell(row, column, text);
+}
+
+void MainWindow::scrollListByOne() {
+    FileListeBox().setScrollPosition(FileListeBox().ScrollPosition() + 1);
+}
+
+void MainWindow::setJobControls(const JobControls& controls) {
+    if (controls.PrefButton)
+        PrefButton().SetEnabled(*controls.PrefButton);
+    if (controls.UndoButton)
+        UndoButton().SetEnabled(*controls.UndoButton);
+    if (controls.RenameButton)
+        RenameButton().SetEnabled(*controls.RenameButton);
+    if (controls.EditUndo)
+        EditUndo().SetAutoEnable(*controls.EditUndo);
+}
+
+void MainWindow::clearBatch() {
+    ClearBatch();
 }
 
 void MainWindow::ShowReady() {
@@ -327,12 +377,120 @@ void MainWindow::ClearBatch() {
 }
 
 void MainWindow::Undo() {
-    // The rename job's code reverts the journal here.
+    if (!JobRunning())
+        UndoThread.Run();
 }
 
 void MainWindow::UpdateFolder(const fw::FolderItem& item) {
     if (!FinderEvents::UpdateFolder(item))
         fw::Dialogs::MsgBox(MainWindowTexts::ErrorUpdating(item.path()), this);
+}
+
+void MainWindow::UpdateFolder(const QString& path) {
+    UpdateFolder(fw::FolderItem(path));
+}
+
+// ----------------------------------------------------------------------------
+// What the rename job and Undo read
+
+const QStringList& MainWindow::DateiNameListeArray() const {
+    return batch_.DateiNameListeArray;
+}
+
+const QStringList& MainWindow::DateiPfadListeArray() const {
+    return batch_.DateiPfadListeArray;
+}
+
+const QStringList& MainWindow::ImportFileListArray() const {
+    return derived_.ImportFileListArray;
+}
+
+QString MainWindow::TempPrefixZu() const {
+    return derived_.TempPrefixZu;
+}
+
+QString MainWindow::TempSuffixZu() const {
+    return derived_.TempSuffixZu;
+}
+
+int32_t& MainWindow::AnzahlDatei() {
+    return App().AnzahlDatei;
+}
+
+NamingBlocks MainWindow::namingBlocks() {
+    return {.TitleCaseFunc = [](const QString& text) { return naming::TitleCaseFunc(text); },
+            .GetRomanNumerals = [](int32_t n) { return naming::GetRomanNumerals(n); },
+            // The bounds are read for every number, as the settings stand.
+            .GetRandomNumber = [this] { return naming::GetRandomNumber(settings_); }};
+}
+
+// Quitting goes the way a close does: the window waits for the job to end,
+// then closes, and the application quits.
+void MainWindow::quitApplication() {
+    App().Quit(0);
+}
+
+// ----------------------------------------------------------------------------
+// The job's questions
+
+void MainWindow::askJob(const fw::DialogRequest& request,
+                        std::function<void(const fw::DialogReply&)> answered,
+                        std::function<void()> cancel) {
+    cancelOpenQuestion_ = std::move(cancel);
+    fw::DialogRequest modal = request;
+    modal.parent = this;
+    fw::Dialogs::AskAsync(modal, [this, answered = std::move(answered)](const fw::DialogReply& r) {
+        cancelOpenQuestion_ = nullptr;
+        answered(r);
+    });
+}
+
+void MainWindow::askForFolder(fw::Awaitable<QString> chosen) {
+    fw::DialogRequest request{fw::DialogKind::ChooseFolder, JobTexts::FolderDialogPrompt};
+    request.title = JobTexts::FolderDialogTitle;
+    request.actionCaption = JobTexts::FolderDialogAction;
+    askJob(
+        request, [chosen](const fw::DialogReply& r) { chosen.resolve(r.path); },
+        [chosen] { chosen.resolve(QString()); });
+}
+
+void MainWindow::askYesNo(const QString& text, fw::Awaitable<bool> yes) {
+    askJob(
+        {fw::DialogKind::YesNo, text},
+        [yes](const fw::DialogReply& r) { yes.resolve(r.answer == fw::Answer::Yes); },
+        [yes] { yes.resolve(false); });
+}
+
+void MainWindow::askReplace(const QString& message, const QString& explanation,
+                            fw::Awaitable<ReplaceAnswer> answer) {
+    fw::DialogRequest request{fw::DialogKind::MessageDialog, message};
+    request.explanation = explanation;
+    request.actionCaption = JobTexts::ReplaceYes;
+    request.alternateCaption = JobTexts::ReplaceAll;
+    askJob(
+        request,
+        [answer](const fw::DialogReply& r) {
+            answer.resolve(r.answer == fw::Answer::Yes         ? ReplaceAnswer::Yes
+                           : r.answer == fw::Answer::Alternate ? ReplaceAnswer::ReplaceAll
+                                                               : ReplaceAnswer::Cancel);
+        },
+        [answer] { answer.resolve(ReplaceAnswer::Cancel); });
+}
+
+void MainWindow::showMessage(const QString& text, fw::Awaitable<bool> closed) {
+    askJob(
+        {fw::DialogKind::Message, text}, [closed](const fw::DialogReply&) { closed.resolve(true); },
+        [closed] { closed.resolve(true); });
+}
+
+// The job goes on from the answer; the dialog itself is not needed any more.
+void MainWindow::endOpenQuestion() {
+    if (!cancelOpenQuestion_)
+        return;
+    std::exchange(cancelOpenQuestion_, nullptr)();
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (dialog->isVisible())
+            dialog->reject();
 }
 
 fw::Result MainWindow::SubfolderDeleteLoop(const fw::FolderItem& folder) {
@@ -346,7 +504,7 @@ IntakeOptions MainWindow::intakeOptions() const {
     return {.AddFilesStatus = settings_.AddFilesStatus,
             .SubFolderStatus = settings_.SubFolderStatus,
             .renameEnabled = RenameButton().Enabled(),
-            .undoJournalEmpty = UndoPfadArray.isEmpty(),
+            .undoJournalEmpty = journal_.isEmpty(),
             .jobRunning = JobRunning()};
 }
 
@@ -379,7 +537,7 @@ void MainWindow::finishIntake(const IntakeOutcome& outcome) {
     if (outcome.refused)
         return;
     if (outcome.batchRestarted)
-        clearUndoJournal();
+        journal_.clear();
     if (outcome.statusShown)
         JobMonitorFeld().SetVisible(true);
     if (outcome.statusText)
@@ -387,15 +545,8 @@ void MainWindow::finishIntake(const IntakeOutcome& outcome) {
     RebuildList();
     RenameButton().SetEnabled(outcome.renameEnabled);
     UndoButton().SetEnabled(false);
-    StatusUndo = false;
+    journal_.StatusUndo = false;
     EditUndo().SetAutoEnable(false);
-}
-
-void MainWindow::clearUndoJournal() {
-    UndoNameArray.clear();
-    UndoPfadArray.clear();
-    UndoCDateArray.clear();
-    UndoMDateArray.clear();
 }
 
 void MainWindow::RebuildList() {
@@ -528,7 +679,7 @@ bool MainWindow::FileListeBox_CellClick(int row, int column, int, int) {
     if (!modifiers.testFlag(Qt::ControlModifier) || !modifiers.testFlag(Qt::ShiftModifier))
         return false;
     const std::optional<FinderEvents::OpenRequest> request =
-        FinderEvents::cellClickRequest(batch_, UndoPfadArray, row, column);
+        FinderEvents::cellClickRequest(batch_, journal_, row, column);
     if (!request)
         return false;
     const bool sent = request->revealed.isEmpty()
@@ -547,7 +698,7 @@ void MainWindow::FileListeBox_DoubleClick() {
     const QPoint at = list.EventPosition();
     const bool command = list.EventModifiers().testFlag(Qt::ControlModifier);
     const std::optional<FinderEvents::OpenRequest> request = FinderEvents::doubleClickRequest(
-        batch_, UndoPfadArray, row, list.ColumnFromXY(at.x(), at.y()), command);
+        batch_, journal_, row, list.ColumnFromXY(at.x(), at.y()), command);
     if (request && !FileManager::Open(request->item))
         fw::Dialogs::MsgBox(request->failureText, this);
 }

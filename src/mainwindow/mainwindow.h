@@ -4,9 +4,12 @@
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
 #include "mainwindow/listboxcontrol.h"
-#include "mainwindow/renamebuttonclass.h"
 #include "naming/derivedsettings.h"
 #include "presets/statuslamps.h"
+#include "renamejob/jobhost.h"
+#include "renamejob/posixfileops.h"
+#include "renamejob/renamebuttonclass.h"
+#include "renamejob/undojob.h"
 #include "shell/renamesettings.h"
 
 #include "framework/core/folderitem.h"
@@ -20,25 +23,27 @@
 #include "framework/ui/timer.h"
 #include "framework/ui/window.h"
 
-#include <QDateTime>
-#include <QList>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QPainter;
+
+namespace fw {
+struct DialogReply;
+struct DialogRequest;
+} // namespace fw
 
 // The main window: the file list with its batch, the presets menu, the
 // commands, and the displays of the current preset and of the rename job. It
 // holds nearly all of the program's working state; every other window
 // reaches it through MainWin().
 //
-// The rename job drives it through: SetStageLamp, JobMonitorFeld().SetText
-// and ShowReady, FileListeBox().setCell(row, 2, ...), the enabled states of
-// RenameButton, UndoButton and PrefButton, EditUndo().SetAutoEnable,
-// ClearBatch, CreatName, SavePreSetForLastIDX, UpdateFolder,
-// SubfolderDeleteLoop and the undo journal's lists below.
-class MainWindow : public fw::Window {
+// It is the host of the rename job (RenameButtonThread) and of Undo: they
+// read its settings, batch and journal and drive its lamps, list and buttons
+// through the JobHost calls, and ask their questions through its dialogs.
+class MainWindow : public fw::Window, public JobHost {
     Q_OBJECT
 public:
     MainWindow();
@@ -46,7 +51,7 @@ public:
 
     // The current preset's naming rules and options, and what is derived
     // from them when it is loaded.
-    RenameSettings& Settings() { return settings_; }
+    RenameSettings& Settings() override { return settings_; }
     const RenameSettings& Settings() const { return settings_; }
     DerivedSettings& Derived() { return derived_; }
     const DerivedSettings& Derived() const { return derived_; }
@@ -56,23 +61,24 @@ public:
     DropBuffer& Drop() { return drop_; }
 
     // The record of the last rename job, kept by the job and Undo: per
-    // processed row its new name, its path as the job left it, and its old
-    // dates; whether the job can be undone, and the number it started from.
-    QStringList UndoNameArray;
-    QStringList UndoPfadArray;
-    QList<QDateTime> UndoCDateArray;
-    QList<QDateTime> UndoMDateArray;
-    bool StatusUndo = false;
-    int32_t NameNummerUndo = 0;
+    // processed row how it was placed, its new name and path, and its old
+    // dates; whether the job can be undone (StatusUndo), and the number it
+    // started from (NameNummerUndo).
+    UndoJournal& Journal() override { return journal_; }
+    const UndoJournal& Journal() const { return journal_; }
 
-    // The extension of the row the job works on.
-    QString FileExtension;
     // The row of PresetMenu that holds the current preset.
     int32_t PreS = 0;
 
+private:
+    // Declared before the jobs, which keep a reference to it.
+    PosixFileOps fileOps_;
+
+public:
     RenameButtonClass RenameButtonThread;
-    // Whether a rename job is under way: what every gate asks.
-    bool JobRunning() const { return RenameButtonThread.IsRunning(); }
+    UndoJob UndoThread;
+    // Whether the rename job or Undo is under way: what every gate asks.
+    bool JobRunning() const { return RenameButtonThread.isRunning() || UndoThread.isRunning(); }
 
     // The controls.
     ListBoxControl& FileListeBox() const { return *fileListeBox_; }
@@ -130,31 +136,50 @@ public:
     // the status lamps, and recovers from its failures.
     void GetPrefFile(const fw::FolderItem& file);
     // Writes the pattern preview and redraws the window.
-    void CreatName();
+    void CreatName() override;
     // Rewrites the current preset (row PreS of the presets menu) with the
     // last index, and recovers from its failures.
-    void SavePreSetForLastIDX();
-    // Reverts the last job. The job's own code fills this in; until then
-    // there is never a job to revert.
+    void SavePreSetForLastIDX() override;
+    // Starts reverting the last job; nothing while a job or Undo runs.
     void Undo();
     // Asks the file manager to refresh its view of item.
     void UpdateFolder(const fw::FolderItem& item);
+    void UpdateFolder(const QString& path) override;
     // Deletes everything inside folder; links are deleted, never followed.
     fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder);
 
     // Documents opened on the application join the batch as a drop does.
     void IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName);
 
-    enum class Stage { Read, Rename, Write };
-    // Lights a stage lamp, or puts it to rest.
-    void SetStageLamp(Stage stage, bool lit);
     // "R e a d y" in the status text's colour.
     void ShowReady();
     // Empties the file list and the batch; no row is left to rename.
     void ClearBatch();
-    // The job calls this once it has gone through its end steps: a close or
-    // quit that waited for it goes ahead now.
+    // Runs once the rename job or Undo has ended: a close or quit that
+    // waited for it goes ahead now.
     void RenameJobEnded();
+
+    // What the rename job and Undo read and drive (JobHost).
+    const QStringList& DateiNameListeArray() const override;
+    const QStringList& DateiPfadListeArray() const override;
+    const QStringList& ImportFileListArray() const override;
+    QString TempPrefixZu() const override;
+    QString TempSuffixZu() const override;
+    int32_t& AnzahlDatei() override;
+    NamingBlocks namingBlocks() override;
+    void setStageLamp(StageLamp lamp, bool active) override;
+    void setJobMonitorText(const QString& text) override;
+    void showReady() override;
+    void setListCell(int32_t row, int column, const QString& text) override;
+    void scrollListByOne() override;
+    void setJobControls(const JobControls& controls) override;
+    void clearBatch() override;
+    void quitApplication() override;
+    void askForFolder(fw::Awaitable<QString> chosen) override;
+    void askYesNo(const QString& text, fw::Awaitable<bool> yes) override;
+    void askReplace(const QString& message, const QString& explanation,
+                    fw::Awaitable<ReplaceAnswer> answer) override;
+    void showMessage(const QString& text, fw::Awaitable<bool> closed) override;
 
 protected:
     void Layout() override;
@@ -174,9 +199,14 @@ private:
     IntakeOptions intakeOptions() const;
     void finishIntake(const IntakeOutcome& outcome);
     void RebuildList();
-    void clearUndoJournal();
     void showStatusNow(const QString& text);
     void clearWaitingBatch();
+    void jobEnded();
+    // Asks the job's question window-modal; the job's answer comes from the
+    // event loop. cancel answers it No (or Cancel) should the window close.
+    void askJob(const fw::DialogRequest& request,
+                std::function<void(const fw::DialogReply&)> answered, std::function<void()> cancel);
+    void endOpenQuestion();
 
     RenameSettings settings_;
     DerivedSettings derived_;
@@ -184,7 +214,11 @@ private:
     DropBuffer drop_;
     ListBoxControl* fileListeBox_ = nullptr;
     fw::Timer* timer1_ = nullptr;
+    UndoJournal journal_;
     bool closeWhenJobEnds_ = false;
+    // Answers the question the job waits on with No or Cancel; empty when
+    // none is open.
+    std::function<void()> cancelOpenQuestion_;
 };
 
 // The main window, built when none is open.

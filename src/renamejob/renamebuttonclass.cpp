@@ -46,6 +46,8 @@ RenameButtonClass::RenameButtonClass(JobHost& host, FileOps& ops)
 bool RenameButtonClass::Run() {
     if (task_.isRunning())
         return false;
+    // A request to end that comes before the first row is kept for it.
+    endRequested_ = false;
     task_ = Event_Run();
     // Only the end steps themselves can fail past the job's own handling;
     // the window is then left usable, never stuck in its running state.
@@ -67,6 +69,12 @@ bool RenameButtonClass::Run() {
         } catch (...) {
             std::fprintf(stderr, "Quindle: the main window could not be reset\n");
         }
+        if (ended_)
+            ended_();
+    });
+    task_.setFinishedHandler([this] {
+        if (ended_)
+            ended_();
     });
     return task_.Run();
 }
@@ -126,7 +134,6 @@ fw::Task RenameButtonClass::Event_Run() {
 void RenameButtonClass::setUp() {
     state_ = RenameJobState{};
     ending_ = false;
-    endRequested_ = false;
     randomName_.reset();
     host_.setJobControls({.PrefButton = false, .UndoButton = false, .EditUndo = false});
     state_.JobStartDate = fw::now();

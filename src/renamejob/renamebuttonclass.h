@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,8 @@ public:
     bool isRunning() const { return task_.isRunning(); }
     // Ends the job after the current row, through its end steps, unasked.
     void requestEnd() { endRequested_ = true; }
+    // Runs from the event loop once a job has ended, whichever way it ended.
+    void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
 
     bool StopRenaming = false;
 
@@ -85,5 +88,6 @@ private:
     std::optional<QString> randomName_;
     bool ending_ = false;
     bool endRequested_ = false;
+    std::function<void()> ended_;
     fw::Task task_;
 };

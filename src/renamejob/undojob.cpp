@@ -31,6 +31,12 @@ bool UndoJob::Run() {
         } catch (...) {
             std::fprintf(stderr, "Quindle: the main window could not be reset\n");
         }
+        if (ended_)
+            ended_();
+    });
+    task_.setFinishedHandler([this] {
+        if (ended_)
+            ended_();
     });
     return task_.Run();
 }

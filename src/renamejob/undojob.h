@@ -6,6 +6,7 @@
 #include "renamejob/jobhost.h"
 
 #include <cstdint>
+#include <functional>
 
 // Undo of the last rename job, as a cooperative thread like the job itself so
 // that the window stays responsive through a long journal. It walks the
@@ -23,6 +24,8 @@ public:
 
     bool Run();
     bool isRunning() const { return task_.isRunning(); }
+    // Runs from the event loop once Undo has ended, whichever way it ended.
+    void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
 
     int32_t revertedRows() const { return reverted_; }
     int32_t keptRows() const { return kept_; }
@@ -36,5 +39,6 @@ private:
     FilePlacer placer_;
     int32_t reverted_ = 0;
     int32_t kept_ = 0;
+    std::function<void()> ended_;
     fw::Task task_;
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/finderevents.h"
 
 #include "intakefixture.h"
+#include "journalrows.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(FinderEventsTest, CommandShiftClickTargets) {
         {"a row outside the batch opens nothing", {}, 3, 1, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto request = FinderEvents::cellClickRequest(batch, c.journal, c.row, c.column);
+        const auto request = FinderEvents::cellClickRequest(batch, journalOf(c.journal), c.row, c.column);
         ASSERT_EQ(request.has_value(), c.item.has_value()) << c.fault;
         if (!request)
             continue;
@@ -93,7 +94,7 @@ TEST_F(FinderEventsTest, DoubleClickTargets) {
     };
     for (const Case& c : cases) {
         const auto request =
-            FinderEvents::doubleClickRequest(batch, c.journal, c.row, c.column, c.command);
+            FinderEvents::doubleClickRequest(batch, journalOf(c.journal), c.row, c.column, c.command);
         ASSERT_EQ(request.has_value(), c.item.has_value()) << c.fault;
         if (request) {
             EXPECT_EQ(request->item, *c.item) << c.fault;
@@ -102,7 +103,7 @@ TEST_F(FinderEventsTest, DoubleClickTargets) {
 }
 
 TEST_F(FinderEventsTest, DoubleClickFailureNamesTheSourcePathEvenForTheRenamedItem) {
-    const auto request = FinderEvents::doubleClickRequest(batch, {path("out/A")}, 0, 2, false);
+    const auto request = FinderEvents::doubleClickRequest(batch, journalOf({path("out/A")}), 0, 2, false);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->failureText, "Can't open file/folder '" + path("src/a") +
                                         "' as the AppleEvent sent to the Finder failed for some "

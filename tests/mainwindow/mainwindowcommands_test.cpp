@@ -17,10 +17,6 @@ struct Commands : MainWinTest {
         writeStatus("1", "", "");
         MainWindow& main = open();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
-        main.RenameButtonThread.Event_Run = [this, &main] {
-            ++runs;
-            main.RenameButtonThread.JobStarted();
-        };
         return main;
     }
     void dropFiles(MainWindow& main, int count) {
@@ -29,7 +25,6 @@ struct Commands : MainWinTest {
             paths << makeFile(QStringLiteral("file%1").arg(i));
         ASSERT_TRUE(fw::testing::DropFiles(main, paths));
     }
-    int runs = 0;
 };
 
 TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
@@ -38,7 +33,7 @@ TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
         int names;
         int rows;
         QString message; // empty: no message
-        int runs;
+        bool started;
     };
     const Case cases[] = {
         {"three names for two rows", 3, 2,
@@ -48,7 +43,7 @@ TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
          "The name list contains 3 names but you dropped 2 items to rename.\n"
          "Please check the name list for the number of names or drop 3 items into the main "
          "window.",
-         0},
+         false},
         {"one name for two rows", 1, 2,
          "The number of items and names do not match.\n\n"
          "The number of dropped items are not identical with the number of names in your name "
@@ -56,11 +51,11 @@ TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
          "The name list contains 1 names but you dropped 2 items to rename.\n"
          "Please check the name list for the number of names or drop 1 items into the main "
          "window.",
-         0},
+         false},
         {"no names loaded", 0, 2,
          "Can not find any name in the name list.\n\nNo name from the Name List File has been "
          "loaded.\n\nPlease check the Name List File if it exists.",
-         0},
+         false},
         {"four names and an empty batch: the count check comes first", 4, 0,
          "The number of items and names do not match.\n\n"
          "The number of dropped items are not identical with the number of names in your name "
@@ -68,9 +63,9 @@ TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
          "The name list contains 4 names but you dropped 0 items to rename.\n"
          "Please check the name list for the number of names or drop 4 items into the main "
          "window.",
-         0},
-        {"no names and no rows agree, and nothing waits", 0, 0, "", 0},
-        {"two names for two rows start the job", 2, 2, "", 1},
+         false},
+        {"no names and no rows agree, and nothing waits", 0, 0, "", false},
+        {"two names for two rows start the job", 2, 2, "", true},
     };
     for (const Case& c : cases) {
         QStringList names;
@@ -86,13 +81,12 @@ TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
         ASSERT_EQ(main.Derived().ImportFileListArray.size(), c.names) << c.fault;
         if (c.rows > 0)
             dropFiles(main, c.rows);
-        runs = 0;
         const qsizetype asked = dialogs.Texts().size();
         main.RenameButton().Push();
         const QStringList shown = dialogs.Texts().mid(asked);
         EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.fault;
-        EXPECT_EQ(runs, c.runs) << c.fault;
-        main.RenameButtonThread.JobEnded();
+        EXPECT_EQ(main.RenameButtonThread.isRunning(), c.started) << c.fault;
+        ASSERT_TRUE(endJob(main)) << c.fault;
         main.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -101,15 +95,22 @@ TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
 TEST_F(Commands, RenameStartsOneJobAtATime) {
     MainWindow& main = openWith({});
     main.RenameButton().Push();
-    EXPECT_EQ(runs, 0) << "nothing to rename, nothing said";
+    EXPECT_FALSE(main.RenameButtonThread.isRunning()) << "nothing to rename, nothing said";
     EXPECT_TRUE(dialogs.Requests().isEmpty());
     dropFiles(main, 3);
     QTest::keyClick(&main.FileListeBox(), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(runs, 1) << "one Command-R presses Rename once";
+    EXPECT_TRUE(main.RenameButtonThread.isRunning()) << "Command-R presses Rename";
     main.RenameButton().Push();
     main._RenameMenu_Action();
     main.Timer1().Fire();
-    EXPECT_EQ(runs, 1) << "a second Rename leaves the running job alone";
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(main.Journal().count(), 3) << "a second Rename leaves the running job alone";
+    QStringList renamed;
+    for (int row = 0; row < 3; ++row)
+        renamed << main.FileListeBox().Cell(row, 2);
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files, QDir::Name), renamed)
+        << "each file was renamed once";
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
 }
 
 TEST_F(Commands, CommandBackspaceClearsAWaitingBatchOnlyWithAddToBatch) {
@@ -129,7 +130,7 @@ TEST_F(Commands, CommandBackspaceClearsAWaitingBatchOnlyWithAddToBatch) {
         dropFiles(main, 3);
         main.FileListeBox().setListIndex(1);
         if (c.jobRunning)
-            main.RenameButtonThread.JobStarted();
+            startJob(main);
         main.FileListeBox().setFocus();
         QTest::keyClick(&main.FileListeBox(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_EQ(main.FileListeBox().ListCount(), c.cleared ? 0 : 3) << c.fault;
@@ -142,7 +143,7 @@ TEST_F(Commands, CommandBackspaceClearsAWaitingBatchOnlyWithAddToBatch) {
             EXPECT_EQ(fw::SingleInstance<DeleteMessageZeileWindow>::IfOpen(), nullptr)
                 << "the released key finds nothing waiting and asks nothing";
         }
-        main.RenameButtonThread.JobEnded();
+        ASSERT_TRUE(endJob(main)) << c.fault;
         main.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -180,18 +181,21 @@ TEST_F(Commands, ClosingOrQuittingWaitsForTheJob) {
     MainWindow& main = openWith({});
     dropFiles(main, 2);
     main.RenameButton().Push();
-    ASSERT_TRUE(main.RenameButtonThread.IsRunning());
+    ASSERT_TRUE(main.RenameButtonThread.isRunning());
 
     app.Quit(0);
     EXPECT_TRUE(mainOpen());
     EXPECT_FALSE(app.QuitRequested());
     main.Close();
     EXPECT_TRUE(mainOpen());
-    EXPECT_TRUE(main.RenameButtonThread.EndRequested())
-        << "the job ends after its row, through its end steps";
 
     main.SetLeft(66);
-    main.RenameButtonThread.JobEnded();
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "R e a d y")
+        << "the job ended through its end steps, before its first row";
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files, QDir::Name),
+              QStringList({"file0", "file1"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(mainOpen());
     EXPECT_TRUE(app.QuitRequested());
     EXPECT_EQ(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "66");

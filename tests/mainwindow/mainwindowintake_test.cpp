@@ -42,7 +42,7 @@ TEST_F(Intake, DroppedFilesAreListedSortedWithTheirCount) {
     EXPECT_EQ(main.JobMonitorFeld().Text(), "3 Files  loaded . . .");
     EXPECT_TRUE(main.RenameButton().Enabled());
     EXPECT_FALSE(main.UndoButton().Enabled());
-    EXPECT_FALSE(main.StatusUndo);
+    EXPECT_FALSE(main.Journal().StatusUndo);
     EXPECT_FALSE(EditUndo().AutoEnable());
 
     ASSERT_TRUE(drop(main, {makeFile("one")}));
@@ -119,42 +119,39 @@ TEST_F(Intake, AddToBatchJoinsAWaitingBatchOnly) {
     // After a job: the rows wait no more and the journal holds the job.
     main.RenameButton().SetEnabled(false);
     app.AnzahlDatei = 0;
-    main.UndoPfadArray = {"/x/1", "/x/2", "/x/3", "/x/4"};
-    main.UndoNameArray = {"1", "2", "3", "4"};
+    main.Journal() = journalOf({"/x/1", "/x/2", "/x/3", "/x/4"});
     ASSERT_TRUE(drop(main, {files.filePath("z.txt")}));
     EXPECT_EQ(rowNames(main), QStringList({"z.txt"})) << "a drop after a job starts anew";
-    EXPECT_TRUE(main.UndoPfadArray.isEmpty());
-    EXPECT_TRUE(main.UndoNameArray.isEmpty());
+    EXPECT_TRUE(main.Journal().isEmpty());
 }
 
 TEST_F(Intake, WhileAJobRunsDropsAndDocumentsChangeNothing) {
     MainWindow& main = open();
     ASSERT_TRUE(drop(main, {makeFile("a.txt"), makeFile("b.txt")}));
-    main.UndoPfadArray = {"/renamed/a"};
+    main.Journal() = journalOf({"/renamed/a"});
     startJob(main);
     const QStringList before = rowNames(main);
     drop(main, {makeFile("c.txt")});
     app.OpenDocuments({files.filePath("c.txt")});
     EXPECT_EQ(rowNames(main), before);
     EXPECT_EQ(main.Batch().DateiNameListeArray, before);
-    EXPECT_EQ(main.UndoPfadArray, QStringList({"/renamed/a"}));
+    EXPECT_EQ(main.Journal().count(), 1);
+    EXPECT_EQ(main.Journal().UndoPfadArray(0), "/renamed/a");
     EXPECT_EQ(app.AnzahlDatei, 2);
     EXPECT_TRUE(app.DropItemPfad.isEmpty()) << "refused documents do not wait for a later batch";
 }
 
 TEST_F(Intake, DocumentsOpenedOnTheApplicationJoinAndStartTheJobWhenEarly) {
     MainWindow& main = open();
-    int runs = 0;
-    main.RenameButtonThread.Event_Run = [&runs] { ++runs; };
     main.Timer1().Fire();
-    EXPECT_EQ(runs, 0) << "no documents, no job";
+    EXPECT_FALSE(main.RenameButtonThread.isRunning()) << "no documents, no job";
 
     app.OpenDocuments({makeFile("B"), makeFile("A"), files.filePath("gone")});
     EXPECT_EQ(rowNames(main), QStringList({"A", "B"}));
     EXPECT_EQ(main.JobMonitorFeld().Text(), "2 Files  loaded . . .");
     main.Timer1().SetMode(fw::Timer::Mode::Single);
     main.Timer1().Fire();
-    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(main.RenameButtonThread.isRunning());
     EXPECT_EQ(main.Timer1().GetMode(), fw::Timer::Mode::Off) << "the timer fires once";
 }
 
@@ -164,12 +161,12 @@ TEST_F(Intake, DocumentsThatAreAllGoneChangeNothing) {
     // After a job: nothing waits, and the job can be undone.
     main.RenameButton().SetEnabled(false);
     app.AnzahlDatei = 0;
-    main.UndoPfadArray = {"/renamed/a"};
-    main.StatusUndo = true;
+    main.Journal() = journalOf({"/renamed/a"});
+    main.Journal().StatusUndo = true;
     main.UndoButton().SetEnabled(true);
     app.OpenDocuments({files.filePath("gone"), files.filePath("also gone")});
     EXPECT_EQ(rowNames(main), QStringList({"a"}));
-    EXPECT_TRUE(main.StatusUndo);
+    EXPECT_TRUE(main.Journal().StatusUndo);
     EXPECT_TRUE(main.UndoButton().Enabled());
     EXPECT_EQ(app.DragDropAppQuit, 0);
 }

@@ -41,7 +41,7 @@ struct ListClicks : MainWinTest {
         QTest::mouseDClick(main->FileListeBox().viewport(), Qt::LeftButton, modifiers,
                            cellCentre(0, column));
     }
-    void afterAJob() { main->UndoPfadArray = {renamed}; }
+    void afterAJob() { main->Journal() = journalOf({renamed}); }
     static QString url(const QString& path) { return QUrl::fromLocalFile(path).toString(); }
 
     MainWindow* main = nullptr;

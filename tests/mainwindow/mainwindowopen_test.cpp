@@ -158,7 +158,7 @@ TEST_F(Opening, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(list.DefaultRowHeight(), 18);
     EXPECT_EQ(main.Timer1().GetMode(), fw::Timer::Mode::Single);
     EXPECT_EQ(main.Timer1().Period(), 1800);
-    EXPECT_FALSE(main.RenameButtonThread.IsRunning());
+    EXPECT_FALSE(main.JobRunning());
 }
 
 } // namespace

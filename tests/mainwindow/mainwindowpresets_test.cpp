@@ -173,7 +173,7 @@ TEST_F(PresetsMenu, WhileAJobRunsChoosingAPresetChangesNothing) {
     EXPECT_EQ(main.PreS, 1);
     EXPECT_EQ(main.PresetMenu().Text(), "Default Set") << "the menu shows the job's preset";
 
-    main.RenameButtonThread.JobEnded();
+    ASSERT_TRUE(endJob(main));
     choose(main, "Alpha");
     EXPECT_EQ(main.Settings().NamePrefix, "A_");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journalrows.h"
 #include "presets/presetfiles.h"
 #include "support/testenv.h"
 
@@ -29,7 +30,7 @@ struct MainWinTest : ::testing::Test {
     ~MainWinTest() override {
         // A job the test left running would hold the window open.
         if (MainWindow* main = fw::SingleInstance<MainWindow>::IfOpen())
-            main->RenameButtonThread.JobEnded();
+            endJob(*main);
         for (fw::Window* window : fw::Window::OpenWindows())
             window->Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -59,10 +60,23 @@ struct MainWinTest : ::testing::Test {
         return files.filePath(relative);
     }
 
-    // A rename job as the window sees one: running until it ends.
-    static void startJob(MainWindow& main) {
-        main.RenameButtonThread.Event_Run = [&main] { main.RenameButtonThread.JobStarted(); };
-        main.RenameButtonThread.Run();
+    // A rename job as the window sees one while it runs: started, its first
+    // step not yet taken, so it stays running until the event loop turns.
+    static void startJob(MainWindow& main) { ASSERT_TRUE(main.RenameButtonThread.Run()); }
+    // Turns the event loop (scripted answers included) until the rename job
+    // and Undo have ended, and once more for what their end set off; false
+    // if they never end.
+    static bool runJobs(MainWindow& main, int maxTurns = 100000) {
+        for (int i = 0; i < maxTurns && main.JobRunning(); ++i)
+            QCoreApplication::processEvents();
+        const bool ended = !main.JobRunning();
+        QCoreApplication::processEvents();
+        return ended;
+    }
+    // Ends a running job after its current row, through its end steps.
+    static bool endJob(MainWindow& main) {
+        main.RenameButtonThread.requestEnd();
+        return runJobs(main);
     }
 
     TempPreferences prefs;

@@ -11,8 +11,11 @@ namespace fw {
 
 struct FileType;
 
-enum class DialogKind { Message, YesNo, ChooseFolder, OpenFile };
-enum class Answer { Ok, Yes, No, Cancel };
+// MessageDialog: a message with an explanation, an action button (the
+// default), an alternate action button and a cancel button.
+enum class DialogKind { Message, YesNo, ChooseFolder, OpenFile, MessageDialog };
+// Alternate: a message dialog's alternate action button.
+enum class Answer { Ok, Yes, No, Cancel, Alternate };
 
 // What the program asks of the user.
 struct DialogRequest {
@@ -20,6 +23,13 @@ struct DialogRequest {
     QString text;   // the message, the question or the chooser's prompt
     QString filter; // open-file dialogs: the file type's filter line
     QWidget* parent = nullptr;
+    // Message dialogs: the text under the message. Choosers and message
+    // dialogs: the title, and the action and alternate buttons' captions
+    // (empty: the platform's own).
+    QString explanation;
+    QString title;
+    QString actionCaption;
+    QString alternateCaption;
 };
 
 // What the user answered; a chooser's path is empty when it was cancelled.
@@ -47,6 +57,12 @@ public:
     // answer. A coroutine awaits a question through this.
     static void AskYesNoAsync(const QString& text, QWidget* parent,
                               std::function<void(Answer)> done);
+    // Any request, window-modal on its parent (application-modal without
+    // one) and without a nested event loop: returns at once, and done runs
+    // from the event loop with the reply. A question's reply is Yes or No, a
+    // message dialog's Yes (action), Alternate or Cancel, a chooser's the
+    // chosen path, empty when cancelled.
+    static void AskAsync(const DialogRequest& request, std::function<void(DialogReply)> done);
     // A folder chooser; a null item when the user cancels.
     static FolderItem SelectFolder(const QString& prompt, QWidget* parent = nullptr);
     // An open-file chooser offering files of the type; null when cancelled.
