@@ -437,10 +437,13 @@ void MainWindow::askJob(const fw::DialogRequest& request,
                         std::function<void(const fw::DialogReply&)> answered,
                         std::function<void()> cancel) {
     cancelOpenQuestion_ = std::move(cancel);
+    const uint64_t asked = ++question_;
     fw::DialogRequest modal = request;
     modal.parent = this;
-    fw::Dialogs::AskAsync(modal, [this, answered = std::move(answered)](const fw::DialogReply& r) {
-        cancelOpenQuestion_ = nullptr;
+    fw::Dialogs::AskAsync(modal, [this, asked, answered = std::move(answered)](
+                                     const fw::DialogReply& r) {
+        if (asked == question_)
+            cancelOpenQuestion_ = nullptr;
         answered(r);
     });
 }

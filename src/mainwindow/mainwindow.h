@@ -217,8 +217,10 @@ private:
     UndoJournal journal_;
     bool closeWhenJobEnds_ = false;
     // Answers the question the job waits on with No or Cancel; empty when
-    // none is open.
+    // none is open. Each question has its number, so that a late answer to
+    // an earlier one never takes a later one's place.
     std::function<void()> cancelOpenQuestion_;
+    uint64_t question_ = 0;
 };
 
 // The main window, built when none is open.

@@ -195,6 +195,7 @@ TEST_F(Commands, ClosingOrQuittingWaitsForTheJob) {
         << "the job ended through its end steps, before its first row";
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files, QDir::Name),
               QStringList({"file0", "file1"}));
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(mainOpen());
     EXPECT_TRUE(app.QuitRequested());

@@ -64,14 +64,12 @@ struct MainWinTest : ::testing::Test {
     // step not yet taken, so it stays running until the event loop turns.
     static void startJob(MainWindow& main) { ASSERT_TRUE(main.RenameButtonThread.Run()); }
     // Turns the event loop (scripted answers included) until the rename job
-    // and Undo have ended, and once more for what their end set off; false
-    // if they never end.
+    // and Undo have ended; false if they never do. A close that waited for
+    // them follows at the next turn.
     static bool runJobs(MainWindow& main, int maxTurns = 100000) {
         for (int i = 0; i < maxTurns && main.JobRunning(); ++i)
             QCoreApplication::processEvents();
-        const bool ended = !main.JobRunning();
-        QCoreApplication::processEvents();
-        return ended;
+        return !main.JobRunning();
     }
     // Ends a running job after its current row, through its end steps.
     static bool endJob(MainWindow& main) {

@@ -1,0 +1,296 @@
+#include "mainwintest.h"
+
+#include "mainwindow/deletemessagezeilewindow.h"
+#include "mainwindow/mainwindowlayout.h"
+#include "shell/menu.h"
+
+#include "framework/core/task.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString StopQuestion =
+    "Do you want to continue with the Resizing process?\n\n"
+    "Click ''Yes'' to continue or ''No'' to cancel the process!";
+
+// The rename job and Undo in the real window, on real files: every yield is a
+// pause, so a test can act between two rows as the user would.
+struct JobWindow : MainWinTest {
+    JobWindow() : oldSlice(fw::yieldTimeSlice()) {
+        fw::setYieldTimeSlice(std::chrono::nanoseconds(0));
+        src = makeFolder("src");
+        dst = makeFolder("dst");
+    }
+    ~JobWindow() override { fw::setYieldTimeSlice(oldSlice); }
+
+    // The window over a preset "Job" of the factory values with some changed:
+    // index mode, numbers from 1 as "00", prefix "new".
+    MainWindow& openWith(const fw::PlistPairs& changes = {}) {
+        fw::PlistPairs all{{"NamePrefix", "new"}};
+        all.insert(all.end(), changes.begin(), changes.end());
+        writePreset("Job", all);
+        writeStatus("1", "", "");
+        MainWindow& main = open();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        EXPECT_EQ(main.PresetMenu().Text(), "Job");
+        return main;
+    }
+    // Files in "src", each holding its own name, dropped on the window.
+    void dropFiles(MainWindow& main, const QStringList& names) {
+        QStringList paths;
+        for (const QString& name : names) {
+            paths << src + u'/' + name;
+            ASSERT_TRUE(writeBytes(paths.back(), name.toUtf8()));
+        }
+        ASSERT_TRUE(fw::testing::DropFiles(main, paths));
+    }
+    // One turn of the event loop: the job takes one step.
+    static void turn() { QCoreApplication::processEvents(); }
+    static bool turnUntil(const std::function<bool()>& done, int maxTurns = 1000) {
+        for (int i = 0; i < maxTurns && !done(); ++i)
+            turn();
+        return done();
+    }
+
+    static QStringList column(MainWindow& main, int column) {
+        QStringList cells;
+        for (int row = 0; row < main.FileListeBox().ListCount(); ++row)
+            cells << main.FileListeBox().Cell(row, column);
+        return cells;
+    }
+    static QStringList filesIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    static bool lampsAtRest(MainWindow& main) {
+        const QColor rest = QColor::fromRgb(MainWindowColours::PanelFill);
+        return main.BGRead().FillColor() == rest && main.BGRename().FillColor() == rest &&
+               main.BGWrite().FillColor() == rest;
+    }
+    // What the window shows once a job has gone through its end steps.
+    static void expectJobEnded(MainWindow& main, const std::string& what) {
+        EXPECT_EQ(main.JobMonitorFeld().Text(), "R e a d y") << what;
+        EXPECT_EQ(main.JobMonitorFeld().TextColor(), QColor::fromRgb(MainWindowColours::StatusText))
+            << what;
+        EXPECT_TRUE(lampsAtRest(main)) << what;
+        EXPECT_FALSE(main.RenameButton().Enabled()) << what;
+        EXPECT_TRUE(main.UndoButton().Enabled()) << what;
+        EXPECT_TRUE(main.PrefButton().Enabled()) << what;
+        EXPECT_TRUE(EditUndo().AutoEnable()) << what;
+        EXPECT_TRUE(main.Journal().StatusUndo) << what;
+        EXPECT_EQ(App().AnzahlDatei, 0) << what;
+    }
+
+    std::chrono::nanoseconds oldSlice;
+    QString src;
+    QString dst;
+};
+
+TEST_F(JobWindow, RenameShowsTheNewNamesAndUndoBringsEveryFileBack) {
+    MainWindow& main = openWith();
+    dropFiles(main, {"b.txt", "a.txt", "c"});
+    main.RenameButton().Push();
+    QStringList shown;
+    while (main.JobRunning()) {
+        turn();
+        if (shown.isEmpty() || shown.back() != main.JobMonitorFeld().Text())
+            shown << main.JobMonitorFeld().Text();
+    }
+    EXPECT_EQ(shown, QStringList({"File 1 of 3", "File 2 of 3", "File 3 of 3", "R e a d y"}));
+    EXPECT_EQ(column(main, 1), QStringList({"a.txt", "b.txt", "c"}));
+    EXPECT_EQ(column(main, 2), QStringList({"new01.txt", "new02.txt", "new03"}));
+    EXPECT_EQ(filesIn(src), QStringList({"new01.txt", "new02.txt", "new03"}));
+    EXPECT_EQ(readBytes(src + "/new01.txt"), "a.txt");
+    expectJobEnded(main, "after the job");
+    EXPECT_EQ(main.Settings().NameNummer, 1) << "numbering starts again where this job did";
+    EXPECT_EQ(main.Settings().NameNrLast, 4);
+    EXPECT_EQ(valueOnDisk(PreferenceFiles::presetFile("Job").path(), "NameLastIndexValue"), "4");
+
+    QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(main.UndoThread.isRunning()) << "Command-Z reaches Undo";
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(filesIn(src), QStringList({"a.txt", "b.txt", "c"}));
+    EXPECT_EQ(readBytes(src + "/a.txt"), "a.txt");
+    EXPECT_EQ(column(main, 1), QStringList({"new01.txt", "new02.txt", "new03"}));
+    EXPECT_EQ(column(main, 2), QStringList({"a.txt", "b.txt", "c"}));
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "R e a d y");
+    EXPECT_FALSE(main.UndoButton().Enabled());
+    EXPECT_FALSE(EditUndo().AutoEnable());
+    EXPECT_FALSE(main.Journal().StatusUndo);
+    EXPECT_EQ(main.Settings().NameNrLast, 1);
+    EXPECT_EQ(valueOnDisk(PreferenceFiles::presetFile("Job").path(), "NameLastIndexValue"), "1");
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
+}
+
+TEST_F(JobWindow, EscapeAsksBeforeTheNextRowAndNoEndsTheJob) {
+    MainWindow& main = openWith();
+    dropFiles(main, {"a", "b", "c"});
+    main.RenameButton().Push();
+    ASSERT_TRUE(turnUntil([&] { return !main.FileListeBox().Cell(0, 2).isEmpty(); }));
+    dialogs.Answer(fw::Answer::No);
+    QTest::keyClick(&main, Qt::Key_Escape);
+    ASSERT_TRUE(turnUntil([&] { return !dialogs.Requests().isEmpty(); }));
+    EXPECT_EQ(dialogs.Requests().front().kind, fw::DialogKind::YesNo);
+    EXPECT_EQ(dialogs.Requests().front().parent, &main) << "asked window-modal";
+    EXPECT_EQ(main.BGRead().FillColor(), QColor::fromRgb(MainWindowColours::StageLit))
+        << "the next row waits in its read stage";
+    ASSERT_TRUE(runJobs(main));
+
+    EXPECT_EQ(dialogs.Texts(), QStringList({StopQuestion}));
+    EXPECT_EQ(filesIn(src), QStringList({"b", "c", "new01"}));
+    EXPECT_EQ(column(main, 2), QStringList({"new01", "", ""}));
+    expectJobEnded(main, "after No");
+    EXPECT_EQ(main.Journal().count(), 1);
+    EXPECT_EQ(main.Settings().NameNummer, 1);
+    EXPECT_EQ(main.Settings().NameNrLast, 2);
+    EXPECT_FALSE(main.RenameButtonThread.StopRenaming);
+}
+
+TEST_F(JobWindow, CopyAndMoveIntoTheTargetFolderAskBeforeReplacing) {
+    struct Case {
+        const char* fault;
+        const char* option;
+        fw::Answer answer;
+        QStringList inSrc;
+        QStringList inDst;
+        QByteArray new02; // what dst/new02 holds afterwards
+        int journalRows;
+    };
+    const Case cases[] = {
+        {"copy, Yes replaces the file there and leaves the sources", "UseCopyFile",
+         fw::Answer::Yes, {"a", "b"}, {"new01", "new02"}, "b", 2},
+        {"move, Cancel ends the job before the conflicting file is touched", "UseMoveFile",
+         fw::Answer::Cancel, {"b"}, {"new01", "new02"}, "there before", 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkpath(src));
+        ASSERT_TRUE(QDir(dst).removeRecursively() && QDir().mkpath(dst));
+        ASSERT_TRUE(writeBytes(dst + "/new02", "there before"));
+        MainWindow& main = openWith({{c.option, "True"}, {"DefaultTargetFolder", dst}});
+        dropFiles(main, {"a", "b"});
+        const qsizetype asked = dialogs.Requests().size();
+        dialogs.Answer(c.answer);
+        main.RenameButton().Push();
+        ASSERT_TRUE(runJobs(main)) << c.fault;
+
+        const QList<fw::DialogRequest> requests = dialogs.Requests().mid(asked);
+        ASSERT_EQ(requests.size(), 1) << c.fault;
+        EXPECT_EQ(requests[0].kind, fw::DialogKind::MessageDialog) << c.fault;
+        EXPECT_EQ(requests[0].text, "The file ''new02'' still exists in the folder. Do you want "
+                                    "to replace this file?")
+            << c.fault;
+        EXPECT_EQ(requests[0].explanation,
+                  "Click ''Yes'' to replace the file. If you want to replace the next files "
+                  "too, press the button ''Replace all''.")
+            << c.fault;
+        EXPECT_EQ(requests[0].actionCaption, "Yes") << c.fault;
+        EXPECT_EQ(requests[0].alternateCaption, "Replace all") << c.fault;
+        EXPECT_EQ(filesIn(src), c.inSrc) << c.fault;
+        EXPECT_EQ(filesIn(dst), c.inDst) << c.fault;
+        EXPECT_EQ(readBytes(dst + "/new01"), "a") << c.fault;
+        EXPECT_EQ(readBytes(dst + "/new02"), c.new02) << c.fault;
+        EXPECT_TRUE(filesIn(PreferenceFiles::tempFolder().path()).isEmpty()) << c.fault;
+        expectJobEnded(main, c.fault);
+        EXPECT_EQ(main.Journal().count(), c.journalRows) << c.fault;
+        main.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(JobWindow, ACancelledFolderQuestionEmptiesTheBatch) {
+    const QString gone = makeFolder("gone");
+    MainWindow& main = openWith({{"UseCopyFile", "True"}, {"DefaultTargetFolder", gone}});
+    dropFiles(main, {"a", "b"});
+    ASSERT_TRUE(QDir(gone).removeRecursively()) << "the target folder goes after the preset load";
+    dialogs.Answer(fw::Answer::Cancel);
+    main.RenameButton().Push();
+    ASSERT_TRUE(runJobs(main));
+
+    ASSERT_EQ(dialogs.Requests().size(), 1);
+    const fw::DialogRequest& asked = dialogs.Requests().front();
+    EXPECT_EQ(asked.kind, fw::DialogKind::ChooseFolder);
+    EXPECT_EQ(asked.text, "Please select a folder, to put the new images into.");
+    EXPECT_EQ(asked.title, "Folder Selection");
+    EXPECT_EQ(asked.actionCaption, "Select");
+    EXPECT_EQ(asked.parent, &main);
+    EXPECT_EQ(main.FileListeBox().ListCount(), 0);
+    EXPECT_TRUE(main.Batch().isEmpty());
+    EXPECT_EQ(App().AnzahlDatei, 0);
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "R e a d y");
+    EXPECT_FALSE(main.RenameButton().Enabled());
+    EXPECT_FALSE(main.UndoButton().Enabled());
+    EXPECT_TRUE(main.PrefButton().Enabled());
+    EXPECT_FALSE(EditUndo().AutoEnable());
+    EXPECT_EQ(filesIn(src), QStringList({"a", "b"}));
+    EXPECT_TRUE(filesIn(dst).isEmpty());
+}
+
+TEST_F(JobWindow, ARunningJobKeepsItsBatchRulesAndRows) {
+    writePreset("Other", {{"NamePrefix", "other"}});
+    MainWindow& main = openWith({{"AddFiles", "True"}});
+    dropFiles(main, {"a", "b", "c"});
+    main.RenameButton().Push();
+    ASSERT_TRUE(turnUntil([&] { return !main.FileListeBox().Cell(0, 2).isEmpty(); }));
+    ASSERT_TRUE(main.RenameButtonThread.isRunning());
+
+    const QString late = makeFile("late");
+    EXPECT_TRUE(fw::testing::DropFiles(main, {late}));
+    main.PresetMenu().SetListIndex(main.PresetMenu().ListCount() - 1);
+    main.FileListeBox().setListIndex(2);
+    QTest::keyRelease(&main.FileListeBox(), Qt::Key_Backspace);
+    main.RenameButton().Push();
+    main.UndoButton().Push();
+    ASSERT_TRUE(runJobs(main));
+
+    EXPECT_EQ(fw::SingleInstance<DeleteMessageZeileWindow>::IfOpen(), nullptr);
+    EXPECT_EQ(main.Batch().DateiNameListeArray, QStringList({"a", "b", "c"}));
+    EXPECT_EQ(main.PresetMenu().Text(), "Job");
+    EXPECT_EQ(filesIn(src), QStringList({"new01", "new02", "new03"}))
+        << "one job, by the rules it started with";
+    EXPECT_EQ(main.Journal().count(), 3) << "no Undo ran under the job";
+    EXPECT_TRUE(QFileInfo::exists(late));
+    expectJobEnded(main, "after the job");
+}
+
+TEST_F(JobWindow, ClosingDuringAJobWaitsForItsEndSteps) {
+    struct Case {
+        const char* fault;
+        bool questionOpen; // closed while the stop question waits
+    };
+    const Case cases[] = {
+        {"between two rows: the job ends after its row", false},
+        {"at the stop question: the question counts as No", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkpath(src));
+        MainWindow& main = openWith();
+        dropFiles(main, {"a", "b", "c"});
+        main.RenameButton().Push();
+        ASSERT_TRUE(turnUntil([&] { return !main.FileListeBox().Cell(0, 2).isEmpty(); }));
+        const qsizetype asked = dialogs.Requests().size();
+        if (c.questionOpen) {
+            dialogs.Answer(fw::Answer::Yes); // the answer that the close overtakes
+            QTest::keyClick(&main, Qt::Key_Escape);
+            turn();
+            ASSERT_EQ(dialogs.Requests().size(), asked + 1) << c.fault;
+        }
+        main.SetLeft(55);
+        main.Close();
+        EXPECT_TRUE(mainOpen()) << c.fault;
+        ASSERT_TRUE(runJobs(main)) << c.fault;
+        EXPECT_EQ(filesIn(src), QStringList({"b", "c", "new01"})) << c.fault;
+        EXPECT_EQ(main.JobMonitorFeld().Text(), "R e a d y") << c.fault;
+        EXPECT_EQ(valueOnDisk(PreferenceFiles::presetFile("Job").path(), "NameLastIndexValue"),
+                  "2")
+            << c.fault << ": the end steps ran";
+        turn();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(mainOpen()) << c.fault;
+        EXPECT_EQ(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "55")
+            << c.fault;
+    }
+}
+
+} // namespace
