@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -33,6 +40,105 @@ TEST(Dialogs, TheWindowModalQuestionAnswersFromTheEventLoop) {
     EXPECT_FALSE(answer.has_value()) << "the caller must be back in the event loop first";
     QCoreApplication::processEvents();
     EXPECT_EQ(answer, fw::Answer::Yes);
+}
+
+TEST(Dialogs, AsyncRequestsGoThroughTheScriptToo) {
+    fw::testing::ScriptedDialogs dialogs;
+    dialogs.Answer(fw::Answer::Alternate);
+    dialogs.ChoosePath("/tmp");
+    fw::DialogRequest replace{fw::DialogKind::MessageDialog, "Replace it?"};
+    replace.explanation = "Or all of them.";
+    std::vector<fw::DialogReply> replies;
+    const auto keep = [&](const fw::DialogReply& r) { replies.push_back(r); };
+    fw::Dialogs::AskAsync(replace, keep);
+    fw::Dialogs::AskAsync({fw::DialogKind::ChooseFolder, "Where?"}, keep);
+    EXPECT_TRUE(replies.empty()) << "the caller must be back in the event loop first";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].answer, fw::Answer::Alternate);
+    EXPECT_EQ(replies[1].path, "/tmp");
+    EXPECT_EQ(dialogs.Requests()[0].explanation, "Or all of them.");
+}
+
+// The real dialogs open window-modal on their parent and answer from the
+// event loop by the button that was pressed.
+struct RealDialogs : ::testing::Test {
+    template <class Dialog>
+    fw::DialogReply answer(const fw::DialogRequest& asked, const std::function<void(Dialog&)>& press) {
+        QWidget parent;
+        parent.show();
+        fw::DialogRequest request = asked;
+        request.parent = &parent;
+        std::optional<fw::DialogReply> reply;
+        fw::Dialogs::AskAsync(request, [&](const fw::DialogReply& r) { reply = r; });
+        Dialog* dialog = parent.findChild<Dialog*>();
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return {};
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(reply) << "open() returns before the answer";
+        press(*dialog);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(reply);
+        return reply.value_or(fw::DialogReply{});
+    }
+    static void click(QMessageBox& box, const QString& caption) {
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == caption)
+                return button->click();
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    }
+};
+
+TEST_F(RealDialogs, AMessageDialogAnswersByItsThreeButtons) {
+    fw::DialogRequest request{fw::DialogKind::MessageDialog, "Replace it?"};
+    request.explanation = "Or all of them.";
+    request.actionCaption = "Go";
+    request.alternateCaption = "All of them";
+    struct Case {
+        const char* fault;
+        std::function<void(QMessageBox&)> press;
+        fw::Answer answer;
+    };
+    const Case cases[] = {
+        {"the action button", [](QMessageBox& b) { click(b, "Go"); }, fw::Answer::Yes},
+        {"the alternate button", [](QMessageBox& b) { click(b, "All of them"); },
+         fw::Answer::Alternate},
+        {"Escape cancels", [](QMessageBox& b) { b.reject(); }, fw::Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(answer<QMessageBox>(request, c.press).answer, c.answer) << c.fault;
+    }
+}
+
+TEST_F(RealDialogs, AQuestionAndAMessageAnswerToo) {
+    const auto yes = [](QMessageBox& b) { b.button(QMessageBox::Yes)->click(); };
+    EXPECT_EQ(answer<QMessageBox>({fw::DialogKind::YesNo, "Go on?"}, yes).answer, fw::Answer::Yes);
+    const auto closeIt = [](QMessageBox& b) { b.reject(); };
+    EXPECT_EQ(answer<QMessageBox>({fw::DialogKind::YesNo, "Go on?"}, closeIt).answer,
+              fw::Answer::No);
+    EXPECT_EQ(answer<QMessageBox>({fw::DialogKind::Message, "Done."}, closeIt).answer,
+              fw::Answer::Ok);
+}
+
+TEST_F(RealDialogs, TheFolderChooserGivesThePathOrNothing) {
+    QTemporaryDir folder;
+    fw::DialogRequest request{fw::DialogKind::ChooseFolder, "Where to?"};
+    request.title = "Folder Selection";
+    request.actionCaption = "Select";
+    const fw::DialogReply chosen = answer<QFileDialog>(request, [&](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Folder Selection");
+        EXPECT_EQ(d.labelText(QFileDialog::Accept), "Select");
+        d.setDirectory(folder.path());
+        static_cast<QDialog&>(d).accept(); // QFileDialog keeps its own accept() protected
+    });
+    EXPECT_EQ(chosen.answer, fw::Answer::Ok);
+    EXPECT_EQ(chosen.path, folder.path());
+    const fw::DialogReply cancelled =
+        answer<QFileDialog>(request, [](QFileDialog& d) { d.reject(); });
+    EXPECT_EQ(cancelled.answer, fw::Answer::Cancel);
+    EXPECT_EQ(cancelled.path, "");
 }
 
 TEST(ShowURL, OpensValidLinksThroughTheSeamOnly) {
