@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -440,10 +441,11 @@ void MainWindow::askJob(const fw::DialogRequest& request,
     const uint64_t asked = ++question_;
     fw::DialogRequest modal = request;
     modal.parent = this;
-    fw::Dialogs::AskAsync(modal, [this, asked, answered = std::move(answered)](
-                                     const fw::DialogReply& r) {
-        if (asked == question_)
-            cancelOpenQuestion_ = nullptr;
+    // The answer reaches the job even if the window has gone by then.
+    fw::Dialogs::AskAsync(modal, [window = QPointer<MainWindow>(this), asked,
+                                  answered = std::move(answered)](const fw::DialogReply& r) {
+        if (window && asked == window->question_)
+            window->cancelOpenQuestion_ = nullptr;
         answered(r);
     });
 }
