@@ -30,8 +30,8 @@ std::optional<OpenRequest> existing(OpenRequest request) {
 
 } // namespace
 
-std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
-                                            const UndoJournal& journal, int row, int column) {
+std::optional<OpenRequest> cellClickRequest(const FileBatch& batch, const UndoJournal& journal,
+                                            int row, int column) {
     if (row < 0 || row >= batch.count())
         return std::nullopt;
     const QString& source = batch.DateiPfadListeArray[row];
@@ -47,9 +47,8 @@ std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
     return existing(sourceFolder);
 }
 
-std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch,
-                                              const UndoJournal& journal, int row, int column,
-                                              bool commandDown) {
+std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch, const UndoJournal& journal,
+                                              int row, int column, bool commandDown) {
     if (commandDown || row < 0 || row >= batch.count())
         return std::nullopt;
     const QString& source = batch.DateiPfadListeArray[row];

@@ -28,17 +28,16 @@ struct OpenRequest {
 // (column 1, or any column while the journal is empty), or the renamed item
 // itself (column 2 after a job). Nothing for column 0 after a job, for a row
 // outside the batch, or for an item that does not exist.
-std::optional<OpenRequest> cellClickRequest(const FileBatch& batch,
-                                            const UndoJournal& journal, int row, int column);
+std::optional<OpenRequest> cellClickRequest(const FileBatch& batch, const UndoJournal& journal,
+                                            int row, int column);
 
 // Double click on the selected row: the row's source item (column 1, or any
 // column while the journal is empty), or the renamed item (column 2 after a
 // job). Nothing with Command held, for column 0 or no column after a job,
 // or for a row outside the batch. There is no existence test: a failed
 // request shows its message.
-std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch,
-                                              const UndoJournal& journal, int row, int column,
-                                              bool commandDown);
+std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch, const UndoJournal& journal,
+                                              int row, int column, bool commandDown);
 
 // File managers watch their folders themselves: there is nothing to ask,
 // and the refresh always succeeds.

@@ -27,8 +27,8 @@ TEST(Quindle, RenamesTheFilesItIsStartedWithAndQuitsAfterTheJob) {
         else if (key == "NamePrefix")
             value = "holiday_";
     }
-    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
-                               preset));
+    ASSERT_TRUE(
+        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset));
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
 
     QTemporaryDir work;

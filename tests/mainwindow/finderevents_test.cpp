@@ -49,7 +49,8 @@ TEST_F(FinderEventsTest, CommandShiftClickTargets) {
         {"a row outside the batch opens nothing", {}, 3, 1, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto request = FinderEvents::cellClickRequest(batch, journalOf(c.journal), c.row, c.column);
+        const auto request =
+            FinderEvents::cellClickRequest(batch, journalOf(c.journal), c.row, c.column);
         ASSERT_EQ(request.has_value(), c.item.has_value()) << c.fault;
         if (!request)
             continue;
@@ -93,8 +94,8 @@ TEST_F(FinderEventsTest, DoubleClickTargets) {
         {"a source that is gone is still asked for", {}, 0, 1, false, path("src/a")},
     };
     for (const Case& c : cases) {
-        const auto request =
-            FinderEvents::doubleClickRequest(batch, journalOf(c.journal), c.row, c.column, c.command);
+        const auto request = FinderEvents::doubleClickRequest(batch, journalOf(c.journal), c.row,
+                                                              c.column, c.command);
         ASSERT_EQ(request.has_value(), c.item.has_value()) << c.fault;
         if (request) {
             EXPECT_EQ(request->item, *c.item) << c.fault;
@@ -103,7 +104,8 @@ TEST_F(FinderEventsTest, DoubleClickTargets) {
 }
 
 TEST_F(FinderEventsTest, DoubleClickFailureNamesTheSourcePathEvenForTheRenamedItem) {
-    const auto request = FinderEvents::doubleClickRequest(batch, journalOf({path("out/A")}), 0, 2, false);
+    const auto request =
+        FinderEvents::doubleClickRequest(batch, journalOf({path("out/A")}), 0, 2, false);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->failureText, "Can't open file/folder '" + path("src/a") +
                                         "' as the AppleEvent sent to the Finder failed for some "

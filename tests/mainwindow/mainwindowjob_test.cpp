@@ -12,9 +12,8 @@
 
 namespace {
 
-const QString StopQuestion =
-    "Do you want to continue with the Resizing process?\n\n"
-    "Click ''Yes'' to continue or ''No'' to cancel the process!";
+const QString StopQuestion = "Do you want to continue with the Resizing process?\n\n"
+                             "Click ''Yes'' to continue or ''No'' to cancel the process!";
 
 // The rename job and Undo in the real window, on real files: every yield is a
 // pause, so a test can act between two rows as the user would.
@@ -159,10 +158,20 @@ TEST_F(JobWindow, CopyAndMoveIntoTheTargetFolderAskBeforeReplacing) {
         int journalRows;
     };
     const Case cases[] = {
-        {"copy, Yes replaces the file there and leaves the sources", "UseCopyFile",
-         fw::Answer::Yes, {"a", "b"}, {"new01", "new02"}, "b", 2},
-        {"move, Cancel ends the job before the conflicting file is touched", "UseMoveFile",
-         fw::Answer::Cancel, {"b"}, {"new01", "new02"}, "there before", 1},
+        {"copy, Yes replaces the file there and leaves the sources",
+         "UseCopyFile",
+         fw::Answer::Yes,
+         {"a", "b"},
+         {"new01", "new02"},
+         "b",
+         2},
+        {"move, Cancel ends the job before the conflicting file is touched",
+         "UseMoveFile",
+         fw::Answer::Cancel,
+         {"b"},
+         {"new01", "new02"},
+         "there before",
+         1},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkpath(src));
@@ -282,14 +291,12 @@ TEST_F(JobWindow, ClosingDuringAJobWaitsForItsEndSteps) {
         ASSERT_TRUE(runJobs(main)) << c.fault;
         EXPECT_EQ(filesIn(src), QStringList({"b", "c", "new01"})) << c.fault;
         EXPECT_EQ(main.JobMonitorFeld().Text(), "R e a d y") << c.fault;
-        EXPECT_EQ(valueOnDisk(PreferenceFiles::presetFile("Job").path(), "NameLastIndexValue"),
-                  "2")
+        EXPECT_EQ(valueOnDisk(PreferenceFiles::presetFile("Job").path(), "NameLastIndexValue"), "2")
             << c.fault << ": the end steps ran";
         turn();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(mainOpen()) << c.fault;
-        EXPECT_EQ(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "55")
-            << c.fault;
+        EXPECT_EQ(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "55") << c.fault;
     }
 }
 

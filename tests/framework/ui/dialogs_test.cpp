@@ -64,7 +64,8 @@ TEST(Dialogs, AsyncRequestsGoThroughTheScriptToo) {
 // event loop by the button that was pressed.
 struct RealDialogs : ::testing::Test {
     template <class Dialog>
-    fw::DialogReply answer(const fw::DialogRequest& asked, const std::function<void(Dialog&)>& press) {
+    fw::DialogReply answer(const fw::DialogRequest& asked,
+                           const std::function<void(Dialog&)>& press) {
         QWidget parent;
         parent.show();
         fw::DialogRequest request = asked;
