@@ -3,7 +3,6 @@
 #include "framework/core/strings.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -31,75 +30,52 @@ SourceName SourceName::of(const QString& name) {
     return s;
 }
 
-int RenameMode::of(const QString& RenameMenuIndex) {
-    const double value = fw::Val(RenameMenuIndex);
-    if (value < 0 || value > 24 || value != std::floor(value))
-        return None;
-    return int(value);
-}
-
-bool RenameMode::isRandom(int mode) {
-    return mode == RandomPrefix || mode == RandomSuffix;
-}
-
 NameComposer::NameComposer(RenameSettings& settings, NamingBlocks blocks, QString TempPrefixZu,
                            QString TempSuffixZu, const QStringList& ImportFileListArray)
     : settings_(settings), blocks_(std::move(blocks)), TempPrefixZu_(std::move(TempPrefixZu)),
       TempSuffixZu_(std::move(TempSuffixZu)), ImportFileListArray_(ImportFileListArray) {}
 
-std::optional<QString> NameComposer::compose(int mode, const SourceName& source, int32_t RowIndex) {
-    switch (mode) {
-    case RenameMode::FindReplace:
-    case RenameMode::NewExtension:
-    case RenameMode::Lowercase:
-    case RenameMode::Uppercase:
-    case RenameMode::TitleCase:
-    case RenameMode::TruncateLeft:
-    case RenameMode::TruncateRight:
-    case RenameMode::RomanIndex:
-    case RenameMode::RomanAround:
-    case RenameMode::InsertAtPosition:
-    case RenameMode::NameList:
-        return composeOther(mode, source, RowIndex);
-    case RenameMode::RandomPrefix:
-    case RenameMode::RandomSuffix:
+std::optional<QString> NameComposer::compose(const std::optional<naming::RenameRule>& rule,
+                                             const SourceName& source, int32_t RowIndex) {
+    // Random names come from the job's search for a free name, never from here.
+    if (!rule || naming::usesRandomNumber(*rule))
         return std::nullopt;
-    default:
-        return composeIndexed(mode, source);
-    }
+    if (naming::usesPrefixSuffixStamps(*rule))
+        return composeIndexed(*rule, source);
+    return composeOther(*rule, source, RowIndex);
 }
 
-QString NameComposer::composeRandom(int mode, const SourceName& source,
+QString NameComposer::composeRandom(naming::RenameRule rule, const SourceName& source,
                                     const QString& numberText) const {
     const QString number = settings_.RandomPrefix + numberText + settings_.RandomSuffix;
-    if (mode == RenameMode::RandomPrefix)
+    if (rule == naming::RenameRule::RandomPrefix)
         return number + source.base + source.FileExtension;
     return source.base + number + source.FileExtension;
 }
 
-std::optional<QString> NameComposer::composeOther(int mode, const SourceName& source,
+std::optional<QString> NameComposer::composeOther(naming::RenameRule rule, const SourceName& source,
                                                   int32_t RowIndex) {
     const QString& base = source.base;
     const QString& E = source.FileExtension;
     const RenameSettings& s = settings_;
-    switch (mode) {
-    case RenameMode::FindReplace:
+    switch (rule) {
+    case naming::RenameRule::FindAndReplace:
         return fw::ReplaceAll(base, s.NameFind, s.NameReplace) + E;
-    case RenameMode::NewExtension:
+    case naming::RenameRule::NewExtension:
         return s.FileExtensionNEW.isEmpty() ? base : base + u'.' + s.FileExtensionNEW;
-    case RenameMode::Lowercase:
+    case naming::RenameRule::Lowercase:
         return fw::Lowercase(base) + E;
-    case RenameMode::Uppercase:
+    case naming::RenameRule::Uppercase:
         return fw::Uppercase(base) + E;
-    case RenameMode::TitleCase:
+    case naming::RenameRule::Titlecase:
         if (!blocks_.TitleCaseFunc)
             return std::nullopt;
         return blocks_.TitleCaseFunc(base) + E;
-    case RenameMode::TruncateLeft:
+    case naming::RenameRule::TruncateLeft:
         return fw::Right(base, clampedCount(base, int64_t(fw::Len(base)) - s.TruncatePiece)) + E;
-    case RenameMode::TruncateRight:
+    case naming::RenameRule::TruncateRight:
         return fw::Left(base, clampedCount(base, int64_t(fw::Len(base)) - s.TruncatePiece)) + E;
-    case RenameMode::RomanIndex: {
+    case naming::RenameRule::RomanIndex: {
         if (settings_.RomNameNummer > LargestRoman)
             settings_.RomNameNummer = 1;
         const std::optional<QString> numeral = roman(s.RomNameNummer);
@@ -107,20 +83,20 @@ std::optional<QString> NameComposer::composeOther(int mode, const SourceName& so
             return std::nullopt;
         return s.RomNamePrefix + *numeral + s.RomNameSuffix + E;
     }
-    case RenameMode::RomanAround: {
+    case naming::RenameRule::RomanPrefixSuffix: {
         const std::optional<QString> before = roman(s.RomAddPrefix);
         const std::optional<QString> after = roman(s.RomAddSuffix);
         if (!before || !after)
             return std::nullopt;
         return *before + s.RomAddPrefixSep + base + s.RomAddSuffixSep + *after + E;
     }
-    case RenameMode::InsertAtPosition: {
+    case naming::RenameRule::InsertAtPosition: {
         const int32_t length = fw::Len(base);
         const int32_t p = s.AddAtPos < length ? s.AddAtPos : length;
         return fw::Left(base, clampedCount(base, p)) + s.AddAtPosText +
                fw::Right(base, clampedCount(base, int64_t(length) - p)) + E;
     }
-    case RenameMode::NameList:
+    case naming::RenameRule::NameList:
         if (RowIndex < 0 || RowIndex >= ImportFileListArray_.size())
             return std::nullopt;
         return ImportFileListArray_.at(RowIndex) + E;
@@ -160,20 +136,21 @@ std::optional<QString> NameComposer::suffixText() const {
 
 // The index, prefix and suffix modes. A negative date menu (only a preset
 // file can hold one) matches no stamp case, so no name comes of it.
-std::optional<QString> NameComposer::composeIndexed(int mode, const SourceName& source) const {
+std::optional<QString> NameComposer::composeIndexed(naming::RenameRule rule,
+                                                    const SourceName& source) const {
     const std::optional<QString> P = prefixText();
     const std::optional<QString> S = suffixText();
     if (!P || !S)
         return std::nullopt;
     const QString& E = source.FileExtension;
-    switch (mode) {
-    case RenameMode::Index:
+    switch (rule) {
+    case naming::RenameRule::IndexPrefixSuffix:
         return *P + fw::Format(settings_.NameNummer, settings_.NameNummerFormat) + *S + E;
-    case RenameMode::PrefixAndSuffix:
+    case naming::RenameRule::AddPrefixAndSuffix:
         return *P + source.base + *S + E;
-    case RenameMode::Prefix:
+    case naming::RenameRule::AddPrefix:
         return *P + source.base + E;
-    case RenameMode::Suffix:
+    case naming::RenameRule::AddSuffix:
         return source.base + *S + E;
     default:
         return std::nullopt;
