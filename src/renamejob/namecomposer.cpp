@@ -1,6 +1,7 @@
 #include "renamejob/namecomposer.h"
 
 #include "framework/core/strings.h"
+#include "naming/fileextension.h"
 
 #include <algorithm>
 
@@ -19,13 +20,12 @@ constexpr int32_t LargestRoman = 9999;
 SourceName SourceName::of(const QString& name) {
     SourceName s;
     s.name = name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    s.SourceExtension = dot < 0 ? QString() : name.mid(dot + 1);
+    s.SourceExtension = naming::FindXT(name);
     if (s.SourceExtension.isEmpty()) {
         s.base = name;
     } else {
         s.FileExtension = u'.' + s.SourceExtension;
-        s.base = name.left(dot);
+        s.base = name.chopped(s.FileExtension.size());
     }
     return s;
 }
