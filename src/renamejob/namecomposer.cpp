@@ -2,6 +2,7 @@
 
 #include "framework/core/strings.h"
 #include "naming/fileextension.h"
+#include "naming/stampednames.h"
 
 #include <algorithm>
 
@@ -32,8 +33,9 @@ SourceName SourceName::of(const QString& name) {
 
 NameComposer::NameComposer(RenameSettings& settings, NamingBlocks blocks, QString TempPrefixZu,
                            QString TempSuffixZu, const QStringList& ImportFileListArray)
-    : settings_(settings), blocks_(std::move(blocks)), TempPrefixZu_(std::move(TempPrefixZu)),
-      TempSuffixZu_(std::move(TempSuffixZu)), ImportFileListArray_(ImportFileListArray) {}
+    : settings_(settings),
+      blocks_(std::move(blocks)), stamps_{std::move(TempPrefixZu), std::move(TempSuffixZu), {}},
+      ImportFileListArray_(ImportFileListArray) {}
 
 std::optional<QString> NameComposer::compose(const std::optional<naming::RenameRule>& rule,
                                              const SourceName& source, int32_t RowIndex) {
@@ -116,43 +118,17 @@ std::optional<QString> NameComposer::roman(int32_t n) const {
     return blocks_.GetRomanNumerals(n);
 }
 
-std::optional<QString> NameComposer::prefixText() const {
-    const RenameSettings& s = settings_;
-    if (s.MenuPrefix == 0)
-        return s.NamePrefix;
-    if (s.MenuPrefix < 0)
-        return std::nullopt;
-    return s.PrefixAddA ? s.NamePrefix + TempPrefixZu_ : TempPrefixZu_ + s.NamePrefix;
-}
-
-std::optional<QString> NameComposer::suffixText() const {
-    const RenameSettings& s = settings_;
-    if (s.MenuSuffix == 0)
-        return s.NameSuffix;
-    if (s.MenuSuffix < 0)
-        return std::nullopt;
-    return s.SuffixAddA ? s.NameSuffix + TempSuffixZu_ : TempSuffixZu_ + s.NameSuffix;
-}
-
-// The index, prefix and suffix modes. A negative date menu (only a preset
-// file can hold one) matches no stamp case, so no name comes of it.
+// The index, prefix and suffix modes, built as the pattern preview builds
+// them. A negative date menu (only a preset file can hold one) matches no
+// stamp case, so no name comes of it.
 std::optional<QString> NameComposer::composeIndexed(naming::RenameRule rule,
                                                     const SourceName& source) const {
-    const std::optional<QString> P = prefixText();
-    const std::optional<QString> S = suffixText();
-    if (!P || !S)
+    const std::optional<naming::StampedParts> parts = naming::stampedParts(settings_, stamps_);
+    if (!parts)
         return std::nullopt;
-    const QString& E = source.FileExtension;
-    switch (rule) {
-    case naming::RenameRule::IndexPrefixSuffix:
-        return *P + fw::Format(settings_.NameNummer, settings_.NameNummerFormat) + *S + E;
-    case naming::RenameRule::AddPrefixAndSuffix:
-        return *P + source.base + *S + E;
-    case naming::RenameRule::AddPrefix:
-        return *P + source.base + E;
-    case naming::RenameRule::AddSuffix:
-        return source.base + *S + E;
-    default:
+    const QString index = naming::indexText(settings_.NameNummer, settings_.NameNummerFormat);
+    const std::optional<QString> name = naming::stampedName(rule, *parts, index, source.base);
+    if (!name)
         return std::nullopt;
-    }
+    return *name + source.FileExtension;
 }

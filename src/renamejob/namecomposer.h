@@ -1,5 +1,6 @@
 #pragma once
 
+#include "naming/derivedsettings.h"
 #include "naming/renamemode.h"
 #include "shell/renamesettings.h"
 
@@ -51,13 +52,12 @@ private:
     std::optional<QString> composeOther(naming::RenameRule rule, const SourceName& source,
                                         int32_t RowIndex);
     std::optional<QString> composeIndexed(naming::RenameRule rule, const SourceName& source) const;
-    std::optional<QString> prefixText() const;
-    std::optional<QString> suffixText() const;
     std::optional<QString> roman(int32_t n) const;
 
     RenameSettings& settings_;
     NamingBlocks blocks_;
-    QString TempPrefixZu_;
-    QString TempSuffixZu_;
+    // Only the two stamp texts; the name list is read through
+    // ImportFileListArray_, the window's own.
+    DerivedSettings stamps_;
     const QStringList& ImportFileListArray_;
 };
