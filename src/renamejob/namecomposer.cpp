@@ -1,9 +1,10 @@
 #include "renamejob/namecomposer.h"
 
 #include "framework/core/strings.h"
+#include "naming/fileextension.h"
+#include "naming/stampednames.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -20,86 +21,63 @@ constexpr int32_t LargestRoman = 9999;
 SourceName SourceName::of(const QString& name) {
     SourceName s;
     s.name = name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    s.SourceExtension = dot < 0 ? QString() : name.mid(dot + 1);
+    s.SourceExtension = naming::FindXT(name);
     if (s.SourceExtension.isEmpty()) {
         s.base = name;
     } else {
         s.FileExtension = u'.' + s.SourceExtension;
-        s.base = name.left(dot);
+        s.base = name.chopped(s.FileExtension.size());
     }
     return s;
 }
 
-int RenameMode::of(const QString& RenameMenuIndex) {
-    const double value = fw::Val(RenameMenuIndex);
-    if (value < 0 || value > 24 || value != std::floor(value))
-        return None;
-    return int(value);
-}
-
-bool RenameMode::isRandom(int mode) {
-    return mode == RandomPrefix || mode == RandomSuffix;
-}
-
 NameComposer::NameComposer(RenameSettings& settings, NamingBlocks blocks, QString TempPrefixZu,
                            QString TempSuffixZu, const QStringList& ImportFileListArray)
-    : settings_(settings), blocks_(std::move(blocks)), TempPrefixZu_(std::move(TempPrefixZu)),
-      TempSuffixZu_(std::move(TempSuffixZu)), ImportFileListArray_(ImportFileListArray) {}
+    : settings_(settings),
+      blocks_(std::move(blocks)), stamps_{std::move(TempPrefixZu), std::move(TempSuffixZu), {}},
+      ImportFileListArray_(ImportFileListArray) {}
 
-std::optional<QString> NameComposer::compose(int mode, const SourceName& source, int32_t RowIndex) {
-    switch (mode) {
-    case RenameMode::FindReplace:
-    case RenameMode::NewExtension:
-    case RenameMode::Lowercase:
-    case RenameMode::Uppercase:
-    case RenameMode::TitleCase:
-    case RenameMode::TruncateLeft:
-    case RenameMode::TruncateRight:
-    case RenameMode::RomanIndex:
-    case RenameMode::RomanAround:
-    case RenameMode::InsertAtPosition:
-    case RenameMode::NameList:
-        return composeOther(mode, source, RowIndex);
-    case RenameMode::RandomPrefix:
-    case RenameMode::RandomSuffix:
+std::optional<QString> NameComposer::compose(const std::optional<naming::RenameRule>& rule,
+                                             const SourceName& source, int32_t RowIndex) {
+    // Random names come from the job's search for a free name, never from here.
+    if (!rule || naming::usesRandomNumber(*rule))
         return std::nullopt;
-    default:
-        return composeIndexed(mode, source);
-    }
+    if (naming::usesPrefixSuffixStamps(*rule))
+        return composeIndexed(*rule, source);
+    return composeOther(*rule, source, RowIndex);
 }
 
-QString NameComposer::composeRandom(int mode, const SourceName& source,
+QString NameComposer::composeRandom(naming::RenameRule rule, const SourceName& source,
                                     const QString& numberText) const {
     const QString number = settings_.RandomPrefix + numberText + settings_.RandomSuffix;
-    if (mode == RenameMode::RandomPrefix)
+    if (rule == naming::RenameRule::RandomPrefix)
         return number + source.base + source.FileExtension;
     return source.base + number + source.FileExtension;
 }
 
-std::optional<QString> NameComposer::composeOther(int mode, const SourceName& source,
+std::optional<QString> NameComposer::composeOther(naming::RenameRule rule, const SourceName& source,
                                                   int32_t RowIndex) {
     const QString& base = source.base;
     const QString& E = source.FileExtension;
     const RenameSettings& s = settings_;
-    switch (mode) {
-    case RenameMode::FindReplace:
+    switch (rule) {
+    case naming::RenameRule::FindAndReplace:
         return fw::ReplaceAll(base, s.NameFind, s.NameReplace) + E;
-    case RenameMode::NewExtension:
+    case naming::RenameRule::NewExtension:
         return s.FileExtensionNEW.isEmpty() ? base : base + u'.' + s.FileExtensionNEW;
-    case RenameMode::Lowercase:
+    case naming::RenameRule::Lowercase:
         return fw::Lowercase(base) + E;
-    case RenameMode::Uppercase:
+    case naming::RenameRule::Uppercase:
         return fw::Uppercase(base) + E;
-    case RenameMode::TitleCase:
+    case naming::RenameRule::Titlecase:
         if (!blocks_.TitleCaseFunc)
             return std::nullopt;
         return blocks_.TitleCaseFunc(base) + E;
-    case RenameMode::TruncateLeft:
+    case naming::RenameRule::TruncateLeft:
         return fw::Right(base, clampedCount(base, int64_t(fw::Len(base)) - s.TruncatePiece)) + E;
-    case RenameMode::TruncateRight:
+    case naming::RenameRule::TruncateRight:
         return fw::Left(base, clampedCount(base, int64_t(fw::Len(base)) - s.TruncatePiece)) + E;
-    case RenameMode::RomanIndex: {
+    case naming::RenameRule::RomanIndex: {
         if (settings_.RomNameNummer > LargestRoman)
             settings_.RomNameNummer = 1;
         const std::optional<QString> numeral = roman(s.RomNameNummer);
@@ -107,20 +85,20 @@ std::optional<QString> NameComposer::composeOther(int mode, const SourceName& so
             return std::nullopt;
         return s.RomNamePrefix + *numeral + s.RomNameSuffix + E;
     }
-    case RenameMode::RomanAround: {
+    case naming::RenameRule::RomanPrefixSuffix: {
         const std::optional<QString> before = roman(s.RomAddPrefix);
         const std::optional<QString> after = roman(s.RomAddSuffix);
         if (!before || !after)
             return std::nullopt;
         return *before + s.RomAddPrefixSep + base + s.RomAddSuffixSep + *after + E;
     }
-    case RenameMode::InsertAtPosition: {
+    case naming::RenameRule::InsertAtPosition: {
         const int32_t length = fw::Len(base);
         const int32_t p = s.AddAtPos < length ? s.AddAtPos : length;
         return fw::Left(base, clampedCount(base, p)) + s.AddAtPosText +
                fw::Right(base, clampedCount(base, int64_t(length) - p)) + E;
     }
-    case RenameMode::NameList:
+    case naming::RenameRule::NameList:
         if (RowIndex < 0 || RowIndex >= ImportFileListArray_.size())
             return std::nullopt;
         return ImportFileListArray_.at(RowIndex) + E;
@@ -140,42 +118,17 @@ std::optional<QString> NameComposer::roman(int32_t n) const {
     return blocks_.GetRomanNumerals(n);
 }
 
-std::optional<QString> NameComposer::prefixText() const {
-    const RenameSettings& s = settings_;
-    if (s.MenuPrefix == 0)
-        return s.NamePrefix;
-    if (s.MenuPrefix < 0)
+// The index, prefix and suffix modes, built as the pattern preview builds
+// them. A negative date menu (only a preset file can hold one) matches no
+// stamp case, so no name comes of it.
+std::optional<QString> NameComposer::composeIndexed(naming::RenameRule rule,
+                                                    const SourceName& source) const {
+    const std::optional<naming::StampedParts> parts = naming::stampedParts(settings_, stamps_);
+    if (!parts)
         return std::nullopt;
-    return s.PrefixAddA ? s.NamePrefix + TempPrefixZu_ : TempPrefixZu_ + s.NamePrefix;
-}
-
-std::optional<QString> NameComposer::suffixText() const {
-    const RenameSettings& s = settings_;
-    if (s.MenuSuffix == 0)
-        return s.NameSuffix;
-    if (s.MenuSuffix < 0)
+    const QString index = naming::indexText(settings_.NameNummer, settings_.NameNummerFormat);
+    const std::optional<QString> name = naming::stampedName(rule, *parts, index, source.base);
+    if (!name)
         return std::nullopt;
-    return s.SuffixAddA ? s.NameSuffix + TempSuffixZu_ : TempSuffixZu_ + s.NameSuffix;
-}
-
-// The index, prefix and suffix modes. A negative date menu (only a preset
-// file can hold one) matches no stamp case, so no name comes of it.
-std::optional<QString> NameComposer::composeIndexed(int mode, const SourceName& source) const {
-    const std::optional<QString> P = prefixText();
-    const std::optional<QString> S = suffixText();
-    if (!P || !S)
-        return std::nullopt;
-    const QString& E = source.FileExtension;
-    switch (mode) {
-    case RenameMode::Index:
-        return *P + fw::Format(settings_.NameNummer, settings_.NameNummerFormat) + *S + E;
-    case RenameMode::PrefixAndSuffix:
-        return *P + source.base + *S + E;
-    case RenameMode::Prefix:
-        return *P + source.base + E;
-    case RenameMode::Suffix:
-        return source.base + *S + E;
-    default:
-        return std::nullopt;
-    }
+    return *name + source.FileExtension;
 }

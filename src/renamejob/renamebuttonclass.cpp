@@ -187,14 +187,15 @@ fw::Task RenameButtonClass::processRow() {
         }
     }
     const SourceName source = readSourceName();
-    const int mode = RenameMode::of(host_.Settings().RenameMenuIndex);
+    const std::optional<naming::RenameRule> rule =
+        naming::renameRule(host_.Settings().RenameMenuIndex);
     std::optional<QString> name;
-    if (RenameMode::isRandom(mode)) {
-        fw::Task search = searchRandomName(mode, source);
+    if (rule && naming::usesRandomNumber(*rule)) {
+        fw::Task search = searchRandomName(*rule, source);
         co_await search;
         name = randomName_;
     } else {
-        name = composer_->compose(mode, source, st.RowIndex);
+        name = composer_->compose(rule, source, st.RowIndex);
     }
     if (!name) {
         skipRow();
@@ -292,7 +293,7 @@ bool RenameButtonClass::completeRow(bool placed) {
 
 // Looks for a random name that is still free where the file will end up,
 // and gives the row up, with a message, when too many were taken.
-fw::Task RenameButtonClass::searchRandomName(int mode, SourceName source) {
+fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName source) {
     RenameJobState& st = state_;
     const RenameSettings& s = host_.Settings();
     randomName_.reset();
@@ -306,7 +307,7 @@ fw::Task RenameButtonClass::searchRandomName(int mode, SourceName source) {
         co_return;
     const double budget = 3.0 * (fw::Val(s.RandomRangeO) - fw::Val(s.RandomRangeU));
     for (;;) {
-        st.NewName = composer_->composeRandom(mode, source, blocks_.GetRandomNumber());
+        st.NewName = composer_->composeRandom(rule, source, blocks_.GetRandomNumber());
         if (double(st.RandomAttemptCounter) > budget) {
             fw::Awaitable<bool> closed;
             host_.showMessage(JobTexts::RandomGivenUp, closed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/task.h"
+#include "naming/renamemode.h"
 #include "renamejob/fileops.h"
 #include "renamejob/fileplacer.h"
 #include "renamejob/jobhost.h"
@@ -64,7 +65,7 @@ public:
 private:
     fw::Task Event_Run();
     fw::Task processRow();
-    fw::Task searchRandomName(int mode, SourceName source);
+    fw::Task searchRandomName(naming::RenameRule rule, SourceName source);
 
     void setUp();
     void cancelFolderDialog();

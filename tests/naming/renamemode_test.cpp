@@ -15,6 +15,8 @@ TEST(RenameMode, StoredTextSelectsARuleByExactNumericValue) {
         {"index mode", "0", RenameRule::IndexPrefixSuffix},
         {"leading zeros still name the index mode", "00", RenameRule::IndexPrefixSuffix},
         {"empty text reads as 0", "", RenameRule::IndexPrefixSuffix},
+        {"text that is no number reads as 0", "abc", RenameRule::IndexPrefixSuffix},
+        {"a leading zero before a mode number", "05", RenameRule::RandomPrefix},
         {"prefix and suffix", "2", RenameRule::AddPrefixAndSuffix},
         {"a whole fraction equals its number", "5.0", RenameRule::RandomPrefix},
         {"a real fraction names nothing", "5.5", std::nullopt},

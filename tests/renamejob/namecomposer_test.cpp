@@ -23,9 +23,10 @@ struct Composer {
     QString prefixStamp = "2024-05-01_";
     QString suffixStamp = "_12-00";
 
+    // The mode as a preset stores it, read the way the job reads it.
     std::optional<QString> name(int mode, const QString& source, int32_t row = 0) {
         NameComposer c(settings, blocks, prefixStamp, suffixStamp, importList);
-        return c.compose(mode, SourceName::of(source), row);
+        return c.compose(naming::renameRule(QString::number(mode)), SourceName::of(source), row);
     }
 };
 
@@ -50,17 +51,6 @@ TEST(NameComposer, SourceNameCutsAtTheLastDot) {
         EXPECT_EQ(s.FileExtension, c.E) << c.name;
         EXPECT_EQ(s.base, c.base) << c.name;
     }
-}
-
-TEST(NameComposer, ModeIsTheNumericValueOfItsText) {
-    EXPECT_EQ(RenameMode::of("0"), 0);
-    EXPECT_EQ(RenameMode::of("05"), 5);
-    EXPECT_EQ(RenameMode::of("8.0"), 8);
-    EXPECT_EQ(RenameMode::of(""), 0) << "empty text reads as the index mode";
-    EXPECT_EQ(RenameMode::of("abc"), 0);
-    EXPECT_EQ(RenameMode::of("8.5"), RenameMode::None);
-    EXPECT_EQ(RenameMode::of("-2"), RenameMode::None);
-    EXPECT_EQ(RenameMode::of("25"), RenameMode::None);
 }
 
 TEST(NameComposer, IndexPrefixAndSuffixModesByStampCase) {
@@ -105,8 +95,8 @@ TEST(NameComposer, ComposesNoNameWhereTheRulesGiveNone) {
     for (int separatorRow : {1, 7, 23})
         EXPECT_EQ(c.name(separatorRow, "a.txt"), std::nullopt)
             << "separator rows must not reuse another row's name";
-    EXPECT_EQ(c.name(RenameMode::None, "a.txt"), std::nullopt);
-    EXPECT_EQ(c.name(RenameMode::RandomPrefix, "a.txt"), std::nullopt)
+    EXPECT_EQ(c.name(-1, "a.txt"), std::nullopt) << "no mode at all";
+    EXPECT_EQ(c.name(5, "a.txt"), std::nullopt)
         << "random names come from the search, never from here";
 }
 
@@ -194,9 +184,14 @@ TEST(NameComposer, RandomNamesPutTheNumberBeforeOrAfterTheBase) {
     s.RandomSuffix = "_";
     const QStringList none;
     NameComposer c(s, {}, {}, {}, none);
-    EXPECT_EQ(c.composeRandom(5, SourceName::of("Holiday.jpg"), "042"), "042_Holiday.jpg");
+    EXPECT_EQ(
+        c.composeRandom(naming::RenameRule::RandomPrefix, SourceName::of("Holiday.jpg"), "042"),
+        "042_Holiday.jpg");
     s.RandomPrefix = "_";
     s.RandomSuffix = "";
-    EXPECT_EQ(c.composeRandom(6, SourceName::of("Holiday.jpg"), "042"), "Holiday_042.jpg");
-    EXPECT_EQ(c.composeRandom(5, SourceName::of(".profile"), "7"), "_7.profile");
+    EXPECT_EQ(
+        c.composeRandom(naming::RenameRule::RandomSuffix, SourceName::of("Holiday.jpg"), "042"),
+        "Holiday_042.jpg");
+    EXPECT_EQ(c.composeRandom(naming::RenameRule::RandomPrefix, SourceName::of(".profile"), "7"),
+              "_7.profile");
 }
