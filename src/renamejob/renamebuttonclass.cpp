@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/errors.h"
 #include "framework/core/strings.h"
+#include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
 #include "renamejob/namecheck.h"
 
@@ -49,34 +50,18 @@ bool RenameButtonClass::Run() {
     // A request to end that comes before the first row is kept for it.
     endRequested_ = false;
     task_ = Event_Run();
-    // Only the end steps themselves can fail past the job's own handling;
-    // the window is then left usable, never stuck in its running state.
-    task_.setErrorHandler([this](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "Quindle: the rename job ended by an error: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "Quindle: the rename job ended by an error\n");
-        }
-        try {
+    // Only the end steps themselves can fail past the job's own handling.
+    return startJobTask(
+        task_, "the rename job",
+        [this] {
             host_.AnzahlDatei() = 0;
             host_.showReady();
             host_.setJobControls({.PrefButton = true,
                                   .UndoButton = false,
                                   .RenameButton = false,
                                   .EditUndo = false});
-        } catch (...) {
-            std::fprintf(stderr, "Quindle: the main window could not be reset\n");
-        }
-        if (ended_)
-            ended_();
-    });
-    task_.setFinishedHandler([this] {
-        if (ended_)
-            ended_();
-    });
-    return task_.Run();
+        },
+        ended_);
 }
 
 bool RenameButtonClass::copyOrMove() const {

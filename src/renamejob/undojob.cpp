@@ -1,5 +1,6 @@
 #include "renamejob/undojob.h"
 
+#include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
 
 #include <cstdio>
@@ -17,28 +18,13 @@ bool UndoJob::Run() {
     if (task_.isRunning())
         return false;
     task_ = Event_Run();
-    task_.setErrorHandler([this](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "Quindle: Undo ended by an error: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "Quindle: Undo ended by an error\n");
-        }
-        try {
+    return startJobTask(
+        task_, "Undo",
+        [this] {
             host_.showReady();
             host_.setJobControls({.PrefButton = true, .UndoButton = true, .EditUndo = true});
-        } catch (...) {
-            std::fprintf(stderr, "Quindle: the main window could not be reset\n");
-        }
-        if (ended_)
-            ended_();
-    });
-    task_.setFinishedHandler([this] {
-        if (ended_)
-            ended_();
-    });
-    return task_.Run();
+        },
+        ended_);
 }
 
 fw::Task UndoJob::Event_Run() {
