@@ -2,6 +2,7 @@
 
 #include "shell/preferencefiles.h"
 
+#include "framework/core/plist.h"
 #include "framework/core/strings.h"
 #include "framework/core/xmldocument.h"
 
@@ -10,15 +11,6 @@
 namespace WindowStatus {
 
 namespace {
-
-// The text a key or value element holds: its first child's text. Elements
-// with no child at all are told apart, as a key without text repeats the
-// previous one.
-std::optional<QString> firstChildText(const fw::XmlNode& element) {
-    if (element.children.empty())
-        return std::nullopt;
-    return element.firstChildValue();
-}
 
 QString* slotFor(Values& values, const QString& key) {
     if (key == QLatin1String("PresetStatus"))
@@ -36,21 +28,15 @@ Reading readStatusText(const QString& text) {
     const std::optional<fw::XmlDocument> document = fw::XmlDocument::parse(text);
     if (!document || document->root().children.empty())
         return {};
-    const fw::XmlNode& dict = document->root().children.front();
-    if (dict.childCount() < 5)
+    // The dictionary is the root's first element, as in a preset file; a
+    // root that holds only text has no pairs and is repaired like a short one.
+    const fw::XmlNode* dict = document->root().firstElementChild();
+    if (!dict || dict->childCount() < 5)
         return {.shape = Shape::Short};
     Reading reading{.shape = Shape::Complete};
-    QString key;
-    for (int i = 0; i <= 4; i += 2) {
-        if (const std::optional<QString> keyText = firstChildText(dict.children[size_t(i)]))
-            key = *keyText;
-        QString* slot = slotFor(reading.values, key);
-        if (!slot)
-            continue;
-        if (i + 1 >= dict.childCount())
-            return {};
-        *slot = firstChildText(dict.children[size_t(i + 1)]).value_or(QString());
-    }
+    if (!fw::readPlistPairs(*dict, 4,
+                            [&](const QString& key) { return slotFor(reading.values, key); }))
+        return {};
     return reading;
 }
 

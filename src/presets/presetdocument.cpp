@@ -45,18 +45,12 @@ fw::PlistPairs keyTablePairs(const PresetValues& values) {
 }
 
 void readPresetPairs(const fw::XmlNode& dictionary, int lastPosition, PresetValues& values) {
-    QString currentKey;
-    for (int i = 0; i <= lastPosition; i += 2) {
-        const fw::XmlNode& keyNode = dictionary.child(i);
-        if (!keyNode.children.empty())
-            currentKey = keyNode.firstChildValue();
-        const int k = presetKeyIndex(currentKey);
-        if (k < 0)
-            continue;
-        if (i + 1 >= dictionary.childCount())
-            throw fw::NilObjectException("preset key without a value");
-        values[size_t(k)] = dictionary.child(i + 1).firstChildValue();
-    }
+    const bool complete = fw::readPlistPairs(dictionary, lastPosition, [&](const QString& key) {
+        const int k = presetKeyIndex(key);
+        return k < 0 ? nullptr : &values[size_t(k)];
+    });
+    if (!complete)
+        throw fw::NilObjectException("preset key without a value");
 }
 
 } // namespace presets

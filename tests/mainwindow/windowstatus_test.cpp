@@ -70,6 +70,11 @@ TEST(StatusText, ThePairRule) {
          {"2", "1", ""}},
         {"text that is no XML", "not a plist", Shape::Unreadable, {}},
         {"a document without a dict", "<plist/>", Shape::Unreadable, {}},
+        {"text before the dict does not hide it",
+         "<plist>stray text<dict>" + complete + "</dict></plist>",
+         Shape::Complete,
+         {"2", "100", "200"}},
+        {"a root holding only text wants repair", "<plist>stray text</plist>", Shape::Short, {}},
     };
     for (const Case& c : cases) {
         const WindowStatus::Reading reading = WindowStatus::readStatusText(c.text);

@@ -7,11 +7,20 @@ namespace {
 void appendEscaped(QString& out, const QString& text) {
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'\r': out += QLatin1String("&#13;"); break;
-        default: out += c;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'\r':
+            out += QLatin1String("&#13;");
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -40,6 +49,23 @@ QString plistText(const PlistPairs& pairs) {
     }
     out += QLatin1String("</dict></plist>");
     return out;
+}
+
+bool readPlistPairs(const XmlNode& dict, int lastPosition,
+                    const std::function<QString*(const QString& key)>& slotFor) {
+    QString key;
+    for (int i = 0; i <= lastPosition; i += 2) {
+        const XmlNode& keyNode = dict.child(i);
+        if (!keyNode.children.empty())
+            key = keyNode.firstChildValue();
+        QString* slot = slotFor(key);
+        if (!slot)
+            continue;
+        if (i + 1 >= dict.childCount())
+            return false;
+        *slot = dict.child(i + 1).firstChildValue();
+    }
+    return true;
 }
 
 Result writePlist(const FolderItem& file, const PlistPairs& pairs) {

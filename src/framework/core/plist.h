@@ -2,8 +2,10 @@
 
 #include "framework/core/folderitem.h"
 #include "framework/core/result.h"
+#include "framework/core/xmldocument.h"
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -30,5 +32,14 @@ QString plistText(const PlistPairs& pairs);
 // "TEXT" and creator "dARA". A null item writes nothing and succeeds, as the
 // program's writers without a file reference do.
 Result writePlist(const FolderItem& file, const PlistPairs& pairs);
+
+// Reads a dict's pairs by position, the way the program always has: the child
+// at each even position up to lastPosition is a key, the next child its value.
+// A key element without text keeps the previous key's text. slotFor names
+// where a key's value goes, or nullptr for a key nobody reads. False when a
+// read key has no value element; a lastPosition past the dict's children
+// throws OutOfBoundsException.
+bool readPlistPairs(const XmlNode& dict, int lastPosition,
+                    const std::function<QString*(const QString& key)>& slotFor);
 
 } // namespace fw
