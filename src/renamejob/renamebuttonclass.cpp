@@ -3,12 +3,12 @@
 #include "framework/core/clock.h"
 #include "framework/core/errors.h"
 #include "framework/core/strings.h"
+#include "presets/presetloader.h"
 #include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
 #include "renamejob/namecheck.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,11 +18,6 @@ namespace {
 // Marks a row that the random-number modes gave up.
 constexpr int32_t GivenUp = -111111;
 
-// Only an absolute path to an existing folder is a target folder; an empty or
-// relative text counts as missing.
-bool isUsableFolder(const QString& path) {
-    return !path.isEmpty() && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
-}
 
 const QString& rowText(const QStringList& list, int32_t row) {
     if (row < 0 || row >= list.size())
@@ -69,20 +64,20 @@ bool RenameButtonClass::copyOrMove() const {
 }
 
 bool RenameButtonClass::targetFolderExists() const {
-    return isUsableFolder(host_.Settings().DefaultTargetFolder);
+    return presets::isUsableTargetFolder(host_.Settings().DefaultTargetFolder);
 }
 
 fw::Task RenameButtonClass::Event_Run() {
     setUp();
     if (copyOrMove()) {
         const QString folder = host_.Settings().DefaultTargetFolder;
-        if (isUsableFolder(folder)) {
+        if (presets::isUsableTargetFolder(folder)) {
             state_.TargetFolderItem = QDir::cleanPath(folder);
         } else {
             fw::Awaitable<QString> chosen;
             host_.askForFolder(chosen);
             const QString answer = co_await chosen;
-            if (!isUsableFolder(answer)) {
+            if (!presets::isUsableTargetFolder(answer)) {
                 cancelFolderDialog();
                 co_return;
             }
