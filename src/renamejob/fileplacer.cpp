@@ -1,5 +1,7 @@
 #include "renamejob/fileplacer.h"
 
+#include "framework/core/folderitem.h"
+
 #include <QCoreApplication>
 
 #include <cerrno>
@@ -9,12 +11,11 @@ namespace {
 constexpr int HiddenNameTries = 100;
 
 QString folderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    return fw::FolderItem(path).parent().path();
 }
 
 QString joined(const QString& folder, const QString& name) {
-    return folder == QStringLiteral("/") ? u'/' + name : folder + u'/' + name;
+    return fw::FolderItem(folder).child(name).path();
 }
 
 // A name of our own beside the user's files, hidden from listings and from

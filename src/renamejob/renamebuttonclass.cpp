@@ -2,6 +2,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/errors.h"
+#include "framework/core/folderitem.h"
 #include "framework/core/strings.h"
 #include "presets/presetloader.h"
 #include "renamejob/jobtask.h"
@@ -18,7 +19,6 @@ namespace {
 // Marks a row that the random-number modes gave up.
 constexpr int32_t GivenUp = -111111;
 
-
 const QString& rowText(const QStringList& list, int32_t row) {
     if (row < 0 || row >= list.size())
         throw fw::OutOfBoundsException("file list row " + std::to_string(row) + " is gone");
@@ -26,12 +26,11 @@ const QString& rowText(const QStringList& list, int32_t row) {
 }
 
 QString folderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    return fw::FolderItem(path).parent().path();
 }
 
 QString joined(const QString& folder, const QString& name) {
-    return folder == QStringLiteral("/") ? u'/' + name : folder + u'/' + name;
+    return fw::FolderItem(folder).child(name).path();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "renamejob/undojob.h"
 
+#include "framework/core/folderitem.h"
 #include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
 
@@ -9,7 +10,7 @@
 namespace {
 
 QString nameOf(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
+    return fw::FolderItem(path).name();
 }
 
 } // namespace
