@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -266,48 +267,84 @@ fw::Result FilePlacer::buildHiddenCopy(const QString& source, const QString& fol
 }
 
 // Copies an item as it is: a folder with everything inside it, a link as a
-// link. What was made of a failed copy is removed again.
+// link. What was made of a failed copy is removed again. The tree is walked
+// with a stack of its own, so no depth of folders can exhaust the call stack.
 fw::Result FilePlacer::copyTree(const QString& from, const QString& to) {
-    FileIdentity id;
-    if (fw::Result r = ops_.identity(from, id); !r)
-        return r;
-    if (!id.isDirectory()) {
-        fw::Result r = ops_.copyFile(from, to);
-        if (!r)
-            return r;
-        if (r = ops_.syncFile(to); !r)
-            removeOwned(to);
-        return r;
+    struct Pending {
+        QString from;
+        QString to;
+        bool entered; // a folder made and listed: only its flush is left
+    };
+    std::vector<Pending> stack{{from, to, false}};
+    bool madeTop = false;
+    fw::Result r;
+    while (r && !stack.empty()) {
+        if (stack.back().entered) {
+            r = ops_.syncFile(stack.back().to);
+            stack.pop_back();
+            continue;
+        }
+        const Pending item = stack.back();
+        const bool isTop = stack.size() == 1;
+        FileIdentity id;
+        if (r = ops_.identity(item.from, id); !r)
+            break;
+        if (!id.isDirectory()) {
+            stack.pop_back();
+            if (r = ops_.copyFile(item.from, item.to); !r)
+                break;
+            madeTop = madeTop || isTop;
+            r = ops_.syncFile(item.to);
+            continue;
+        }
+        if (r = ops_.makeFolder(item.to); !r)
+            break;
+        madeTop = madeTop || isTop;
+        stack.back().entered = true;
+        QStringList names;
+        if (r = ops_.listFolder(item.from, names); !r)
+            break;
+        for (qsizetype i = names.size(); i-- > 0;)
+            stack.push_back({joined(item.from, names[i]), joined(item.to, names[i]), false});
     }
-    if (fw::Result r = ops_.makeFolder(to); !r)
-        return r;
-    QStringList names;
-    fw::Result r = ops_.listFolder(from, names);
-    for (qsizetype i = 0; r && i < names.size(); ++i)
-        r = copyTree(joined(from, names[i]), joined(to, names[i]));
-    if (r)
-        r = ops_.syncFile(to);
-    if (!r)
+    if (!r && madeTop)
         removeOwned(to);
     return r;
 }
 
 // Removes an item and, for a folder, everything inside it; links are removed
-// as links, never followed.
+// as links, never followed. A stack of its own keeps deep trees safe.
 fw::Result FilePlacer::removeTree(const QString& path) {
-    FileIdentity id;
-    if (fw::Result r = ops_.identity(path, id); !r)
-        return r;
-    if (!id.isDirectory())
-        return ops_.removeFile(path);
-    QStringList names;
-    if (fw::Result r = ops_.listFolder(path, names); !r)
-        return r;
-    for (const QString& name : names) {
-        if (fw::Result r = removeTree(joined(path, name)); !r)
+    struct Pending {
+        QString path;
+        bool listed; // a folder whose entries are gone once it is on top again
+    };
+    std::vector<Pending> stack{{path, false}};
+    while (!stack.empty()) {
+        const Pending item = stack.back();
+        if (item.listed) {
+            stack.pop_back();
+            if (fw::Result r = ops_.removeFolder(item.path); !r)
+                return r;
+            continue;
+        }
+        FileIdentity id;
+        if (fw::Result r = ops_.identity(item.path, id); !r)
             return r;
+        if (!id.isDirectory()) {
+            stack.pop_back();
+            if (fw::Result r = ops_.removeFile(item.path); !r)
+                return r;
+            continue;
+        }
+        QStringList names;
+        if (fw::Result r = ops_.listFolder(item.path, names); !r)
+            return r;
+        stack.back().listed = true;
+        for (qsizetype i = names.size(); i-- > 0;)
+            stack.push_back({joined(item.path, names[i]), false});
     }
-    return ops_.removeFolder(path);
+    return fw::Result::success();
 }
 
 // Removes an item this job made. What cannot be removed, or be seen, now is

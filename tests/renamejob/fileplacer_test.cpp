@@ -217,3 +217,30 @@ TEST_F(FilePlacerTest, RevertTouchesOnlyTheItemTheJobLeft) {
     EXPECT_FALSE(back.done);
     EXPECT_EQ(readBytes(dst + "/n"), "the user's own new file");
 }
+
+TEST_F(FilePlacerTest, AFolderCopyThatFailsAnywhereLeavesNoPartOfIt) {
+    put("src/album", "<dir>");
+    put("src/album/one.jpg", "1");
+    put("src/album/deep", "<dir>");
+    put("src/album/deep/deeper", "<dir>");
+    put("src/album/deep/deeper/two.jpg", "2");
+    const Tree source = treeOf(src);
+    for (int failAt = 1;; ++failAt) {
+        FaultyFileOps faulty(ops);
+        faulty.failAt = failAt;
+        FilePlacer placer(faulty);
+        const Placed placed = placer.place(request(Placement::Copy, "src/album", "Copy"));
+        if (faulty.calls < failAt) {
+            ASSERT_TRUE(placed.result.ok);
+            break;
+        }
+        placer.removeLeftovers();
+        EXPECT_EQ(treeOf(src), source) << "failing operation " << failAt;
+        if (!placed.result.ok) {
+            EXPECT_TRUE(treeOf(dst).empty()) << "failing operation " << failAt << ": "
+                                             << faulty.log.join(", ").toStdString();
+        }
+        QDir(dst).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dst));
+    }
+}
