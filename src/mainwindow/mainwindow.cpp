@@ -498,10 +498,6 @@ void MainWindow::endOpenQuestion() {
             dialog->reject();
 }
 
-fw::Result MainWindow::SubfolderDeleteLoop(const fw::FolderItem& folder) {
-    return FolderWalk::SubfolderDeleteLoop(folder);
-}
-
 // ----------------------------------------------------------------------------
 // Intake: drops on the window and documents opened on the application
 

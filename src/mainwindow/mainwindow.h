@@ -145,8 +145,6 @@ public:
     // Asks the file manager to refresh its view of item.
     void UpdateFolder(const fw::FolderItem& item);
     void UpdateFolder(const QString& path) override;
-    // Deletes everything inside folder; links are deleted, never followed.
-    fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder);
 
     // Documents opened on the application join the batch as a drop does.
     void IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName);
