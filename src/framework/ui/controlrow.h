@@ -18,7 +18,10 @@ enum class ControlKind {
     Rectangle,
     RoundRectangle,
     Separator,
-    PopupMenu
+    PopupMenu,
+    TabPanel,
+    DisclosureTriangle,
+    ListBox
 };
 
 // One row of a window's layout table. Positions are in the window's content
@@ -28,14 +31,20 @@ struct ControlRow {
     ControlKind kind;
     const char* name;
     const char* inside = nullptr; // the enclosing control's name; nullptr for the window
+    int page = 0; // on a tab panel (directly or inside a control on it): its page, 1 the first; 0 none
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
-    const char* text = nullptr; // caption or design text; a pop-up menu's rows, one per line
+    // Caption or design text ("\r" or "\n" start a new line of a check box
+    // caption or a multi-line label); a pop-up menu's rows, a tab panel's
+    // tabs and a list box's headings, one per line.
+    const char* text = nullptr;
+    const char* help = nullptr; // help tag, shown as a tool tip
     const char* font = nullptr; // nullptr or "System": the platform's font
     int textSize = 0;           // in pixels; 0 keeps the font's size
     bool bold = false;
+    bool italic = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QRgb textColor = 0;
     QRgb fill = 0;              // rectangles
@@ -45,6 +54,18 @@ struct ControlRow {
     int ovalWidth = 0; // rounded rectangles: the corner oval
     int ovalHeight = 0;
     int listIndex = -1; // pop-up menus: the row selected at creation
+    int value = 0; // check boxes and disclosure triangles: 1 on; tab panels: the page shown, 0 the first
+    // Text fields: what typing and pasting may enter ("#" a digit, "A" a
+    // letter or digit, one mask character per place) and how many
+    // characters at most (0: no limit). Text set by code is never cut.
+    const char* mask = nullptr;
+    int limit = 0;
+    int tabIndex = -1; // the place in the Tab key order; -1 after the numbered ones, in creation order
+    // List boxes: column widths in pixels, comma separated, "*" takes the
+    // rest; a heading row is shown when text holds headings.
+    const char* columnWidths = nullptr;
+    int columnCount = 1;
+    bool singleSelection = false;
     bool enabled = true;
     bool visible = true;
     bool tabStop = true;
