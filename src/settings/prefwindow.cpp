@@ -1,12 +1,67 @@
 #include "settings/prefwindow.h"
 
 #include "mainwindow/mainwindow.h"
+#include "presets/presetloader.h"
+#include "settings/settingsforms.h"
+#include "shell/presetformat.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/strings.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/singleinstance.h"
 
+#include <QPainter>
+
+using settingsforms::ModePanel;
+
 const QString PrefWindow::PresetMenuOutOfBounds = QStringLiteral("Message '9991");
+
+namespace {
+
+#define PREFWIN_HOOK(C, E) fw::Hook<PrefWindow>{#C, fw::Event::E, &PrefWindow::C##_##E},
+constexpr fw::Hook<PrefWindow> Hooks[] = {PREFWIN_HOOKS(PREFWIN_HOOK)};
+#undef PREFWIN_HOOK
+
+constexpr fw::ControlEntry Accessors[] = {PREFWIN_CONTROLS(FW_CONTROL_ENTRY)};
+
+static_assert(fw::SameControls(PrefWinLayout, Accessors),
+              "the accessor list must name the layout's controls in order, with their kinds");
+static_assert(fw::HooksFit<PrefWindow>(PrefWinLayout, Hooks),
+              "every hook must name a control whose kind raises the event");
+static_assert(std::size(Hooks) == 73);
+
+// The mode panels by the order of settingsforms::ModePanel.
+constexpr int PanelRows[settingsforms::ModePanelCount] = {
+    fw::ControlIndex(PrefWinLayout, "IDXGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "PreGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "SufGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "AddRandomPrefGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "AddRandomSufGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "RepGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "ExtGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "CharGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "TruncateGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "IDXRomGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "PrefSufRomGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "AddAtPositionGroupBox"),
+    fw::ControlIndex(PrefWinLayout, "ImportNamelistGroupBox"),
+};
+
+// The name list mode has no row in the menu's layout; these rows follow it.
+const char* const NameListModeRows[] = {"-", "New names from a Name List File ..."};
+
+MainWindow* openMainWindow() {
+    return fw::SingleInstance<MainWindow>::IfOpen();
+}
+
+void setTop(fw::Control& control, int top) {
+    control.Place(control.Left(), top, control.Width(), control.Height());
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------
+// Building
 
 void PrefWindow::Layout() {
     ApplyWindowProperties({.title = QStringLiteral("Preferences"),
@@ -17,32 +72,35 @@ void PrefWindow::Layout() {
                            .minimizeButton = false});
 }
 
-void PrefWindow::Event_Open() {
-    // Only an open main window has settings to show; asking for one here
-    // would build a main window while the program quits.
-    MainWindow* main = fw::SingleInstance<MainWindow>::IfOpen();
-    if (!main)
-        return;
-    RenameSettings& settings = main->Settings();
-    if (settings.RomNameNummer == 0)
-        settings.RomNameNummer = 1;
-    if (settings.RomNameIncrement == 0)
-        settings.RomNameIncrement = 1;
+void PrefWindow::CreateControls() {
+    CreateControlsFrom(PrefWinLayout);
+    for (const char* row : NameListModeRows)
+        RenameMenu().AddRow(QString::fromUtf8(row));
+    AttachHooks<PrefWindow>(Hooks);
 }
+
+PrefWindow& PrefWin() {
+    return fw::Instance<PrefWindow>();
+}
+
+// ----------------------------------------------------------------------------
+// Closing
 
 void PrefWindow::Event_Close() {
     try {
         reloadPresetMenu();
     } catch (const fw::OutOfBoundsException&) {
+        restoreWhiteSpace();
         fw::Dialogs::MsgBox(PresetMenuOutOfBounds);
     } catch (const fw::NilObjectException&) {
         reloadPresetMenu();
     } catch (const fw::Error&) {
+        restoreWhiteSpace();
     }
 }
 
 void PrefWindow::reloadPresetMenu() {
-    MainWindow* main = fw::SingleInstance<MainWindow>::IfOpen();
+    MainWindow* main = openMainWindow();
     if (!main)
         return;
     main->GetPresetList();
@@ -53,6 +111,219 @@ void PrefWindow::reloadPresetMenu() {
     main->PresetMenu().SetListIndex(main->PreS);
 }
 
-PrefWindow& PrefWin() {
-    return fw::Instance<PrefWindow>();
+// When no preset was loaded again, the settings keep what storing put into
+// them; a job must never name files with the white-space token itself.
+void PrefWindow::restoreWhiteSpace() {
+    MainWindow* main = openMainWindow();
+    if (!main)
+        return;
+    RenameSettings& settings = main->Settings();
+    for (const PresetKey& key : PresetKeyTable) {
+        if (!key.mayHoldWhiteSpaceToken)
+            continue;
+        if (auto* text = std::get_if<QString RenameSettings::*>(&key.member);
+            text && settings.**text == WhiteSpaceToken)
+            settings.**text = QStringLiteral(" ");
+    }
 }
+
+// ----------------------------------------------------------------------------
+// The rename mode
+
+void PrefWindow::RenameMenu_Change() {
+    const int row = RenameMenu().ListIndex();
+    if (const settingsforms::ModeLayout* mode = settingsforms::ModeLayoutFor(row)) {
+        for (int panel = 0; panel < settingsforms::ModePanelCount; ++panel) {
+            if (!mode->shows(ModePanel(panel)))
+                TableControl<fw::Control>(PanelRows[panel]).SetVisible(false);
+        }
+        if (mode->prefixTop >= 0)
+            setTop(PreGroupBox(), mode->prefixTop);
+        if (mode->suffixTop >= 0)
+            setTop(SufGroupBox(), mode->suffixTop);
+        if (mode->explanationLabel == settingsforms::Explanation::Case)
+            CharHandlingField().SetText(QString::fromUtf8(mode->explanation));
+        else if (mode->explanationLabel == settingsforms::Explanation::Truncate)
+            TruncateText2().SetText(QString::fromUtf8(mode->explanation));
+        for (int i = 0; i < mode->panelCount; ++i)
+            TableControl<fw::Control>(PanelRows[int(mode->panels[size_t(i)])]).SetVisible(true);
+        ExampleMonitor();
+    }
+    Refresh();
+}
+
+// A first example until the window's Open event has filled the fields.
+void PrefWindow::RenameMenu_Open() {
+    MainWindow* main = openMainWindow();
+    const QString mask = main ? main->Settings().NameNummerFormat : QString();
+    const double first = fw::Val(NummerFeld().Text());
+    const double step = fw::Val(IncrementFeld().Text());
+    QStringList lines;
+    for (int k = 0; k < 3; ++k)
+        lines << PrefixFeld().Text() + fw::Format(first + k * step, mask) + SuffixFeld().Text();
+    NameMonitorFeld().SetText(lines.join(u'\n'));
+    Refresh();
+}
+
+// ----------------------------------------------------------------------------
+// Numbering
+
+void PrefWindow::NummerFeld_SelChange() {
+    const QString increment = IncrementFeld().Text();
+    if (increment.isEmpty() || increment == QLatin1String("0"))
+        IncrementFeld().SetText(QStringLiteral("1"));
+    FormatMe(NummerFeld().Text());
+    ExampleMonitor();
+    Refresh();
+}
+
+void PrefWindow::FormatMe(const QString& text) {
+    TempValueFormat = settingsforms::NumberFormat(text, TempValueFormat);
+}
+
+void PrefWindow::LastIndexBox_Action() {
+    MainWindow* main = openMainWindow();
+    if (!main)
+        return;
+    RenameSettings& settings = main->Settings();
+    if (LastIndexBox().Value()) {
+        NummerFeld().SetEnabled(false);
+        if (settings.NameNrLast == 0)
+            settings.NameNrLast = settings.NameNummer;
+        NummerFeld().SetText(
+            settingsforms::Formatted(settings.NameNrLast, settings.NameNummerFormat));
+    } else {
+        NummerFeld().SetEnabled(true);
+        NummerFeld().SetText(
+            settingsforms::Formatted(settings.NameNummer, settings.NameNummerFormat));
+    }
+}
+
+// ----------------------------------------------------------------------------
+// Default folder, copy and move
+
+bool PrefWindow::showDefaultFolderState() {
+    const QString folder = TargetFolderMonitorFeld().Text();
+    const bool usable = !folder.isEmpty() && presets::isUsableTargetFolder(folder);
+    TargetFolderMonitorFeld().SetTextColor(usable ? QColor(0, 0, 0) : QColor(220, 0, 0));
+    UseCopyFileBox().SetEnabled(usable);
+    UseMoveFileBox().SetEnabled(usable);
+    return usable;
+}
+
+void PrefWindow::copyOrMoveChanged(fw::CheckBox& changed, fw::CheckBox& other) {
+    if (changed.Value() && other.Value())
+        other.SetValue(false);
+    if (!showDefaultFolderState() && changed.Value())
+        changed.SetValue(false);
+}
+
+void PrefWindow::UseCopyFileBox_Action() {
+    copyOrMoveChanged(UseCopyFileBox(), UseMoveFileBox());
+}
+
+void PrefWindow::UseMoveFileBox_Action() {
+    copyOrMoveChanged(UseMoveFileBox(), UseCopyFileBox());
+}
+
+// ----------------------------------------------------------------------------
+// Commands
+
+void PrefWindow::CancelButton_Action() {
+    Close();
+}
+
+// ----------------------------------------------------------------------------
+// The options that take effect only when stored do nothing when clicked.
+
+void PrefWindow::QuitAfterJobBox_Action() {}
+void PrefWindow::OFDateBox_Action() {}
+void PrefWindow::SubFolderBox_Action() {}
+
+// ----------------------------------------------------------------------------
+// Handlers whose behaviour the window does not have yet: hooked, so that
+// they run where the program expects them, and doing nothing.
+
+void PrefWindow::SaveButton_Action() {}
+void PrefWindow::ResetButton_Action() {}
+void PrefWindow::SetTargetFolderButton_Action() {}
+void PrefWindow::PrefixFeld_SelChange() {}
+void PrefWindow::PrefixFeld_TextChange() {}
+void PrefWindow::PrefixMenuAdd_Action() {}
+void PrefWindow::PrefixMenu_Change() {}
+void PrefWindow::PrefixMDSep_Change() {}
+void PrefWindow::PrefixMPSep_Change() {}
+void PrefWindow::SuffixFeld_SelChange() {}
+void PrefWindow::SuffixFeld_TextChange() {}
+void PrefWindow::SuffixMenu_Change() {}
+void PrefWindow::SuffixMDSep_Change() {}
+void PrefWindow::SuffixMenuAdd_Action() {}
+void PrefWindow::SuffixMSSep_Change() {}
+void PrefWindow::ExtensionField_SelChange() {}
+void PrefWindow::BGpath_DropObject(const QStringList&) {}
+void PrefWindow::BGpath_Open() {}
+void PrefWindow::IncrementFeld_LostFocus() {}
+void PrefWindow::IncrementFeld_SelChange() {}
+void PrefWindow::FindFeld_SelChange() {}
+void PrefWindow::ReplaceFeld_SelChange() {}
+void PrefWindow::ReplaceFeld_TextChange() {}
+void PrefWindow::NummerRomFeld_SelChange() {}
+void PrefWindow::NummerRomFeld_Open() {}
+void PrefWindow::NummerRomFeld_LostFocus() {}
+void PrefWindow::IncrementRomFeld_LostFocus() {}
+void PrefWindow::IncrementRomFeld_SelChange() {}
+void PrefWindow::SuffixRomFeld_SelChange() {}
+void PrefWindow::SuffixRomFeld_TextChange() {}
+void PrefWindow::PrefixRomFeld_SelChange() {}
+void PrefWindow::PrefixRomFeld_TextChange() {}
+void PrefWindow::SuffixAddRomFeld_SelChange() {}
+void PrefWindow::PrefixAddRomFeld_SelChange() {}
+bool PrefWindow::PrefixAddRomSepFeld_KeyDown(const QString&) {
+    return false;
+}
+void PrefWindow::PrefixAddRomSepFeld_SelChange() {}
+void PrefWindow::SuffixAddRomSepFeld_SelChange() {}
+bool PrefWindow::SuffixAddRomSepFeld_KeyDown(const QString&) {
+    return false;
+}
+void PrefWindow::AddAtPositionTextField_SelChange() {}
+void PrefWindow::AddAtPositionField_SelChange() {}
+void PrefWindow::TruncateField_SelChange() {}
+bool PrefWindow::PrefSufRandomFeld_KeyDown(const QString&) {
+    return false;
+}
+void PrefWindow::PrefSufRandomFeld_TextChange() {}
+bool PrefWindow::PrefPrefRandomFeld_KeyDown(const QString&) {
+    return false;
+}
+void PrefWindow::PrefPrefRandomFeld_TextChange() {}
+void PrefWindow::PrefRandomURangeFeld_SelChange() {}
+void PrefWindow::PrefRandomORangeFeld_SelChange() {}
+bool PrefWindow::SufSufRandomFeld_KeyDown(const QString&) {
+    return false;
+}
+void PrefWindow::SufSufRandomFeld_TextChange() {}
+bool PrefWindow::SufPrefRandomFeld_KeyDown(const QString&) {
+    return false;
+}
+void PrefWindow::SufPrefRandomFeld_TextChange() {}
+void PrefWindow::SufRandomURangeFeld_SelChange() {}
+void PrefWindow::SufRandomORangeFeld_SelChange() {}
+void PrefWindow::NameListSepMenu_Open() {}
+void PrefWindow::NameListSepMenu_Change() {}
+void PrefWindow::ButtNameListFile_Action() {}
+bool PrefWindow::Listbox1_CellBackgroundPaint(QPainter&, int, int) {
+    return false;
+}
+void PrefWindow::Listbox1_DropObject(const QStringList&) {}
+void PrefWindow::Listbox1_Open() {}
+void PrefWindow::ButtNameListFileRL_Action() {}
+void PrefWindow::PresetWinButton_Action() {}
+void PrefWindow::PMOpener_Close() {}
+void PrefWindow::PMOpener_Action() {}
+bool PrefWindow::Event_KeyDown(const QString&) {
+    return false;
+}
+void PrefWindow::ExampleMonitor() {}
+void PrefWindow::SavePref(const fw::FolderItem*) {}
+void PrefWindow::GetNameList(const fw::FolderItem*) {}

@@ -1,6 +1,13 @@
 #include "framework/ui/window.h"
 
+#include "framework/ui/checkbox.h"
 #include "framework/ui/controlrow.h"
+#include "framework/ui/disclosuretriangle.h"
+#include "framework/ui/listboxcontrol.h"
+#include "framework/ui/popupmenu.h"
+#include "framework/ui/pushbutton.h"
+#include "framework/ui/tabpanel.h"
+#include "framework/ui/textfield.h"
 #include "framework/ui/filedropfilter.h"
 #include "framework/ui/keyboard.h"
 #include "framework/ui/menubar.h"
@@ -178,8 +185,75 @@ void Window::ApplyWindowProperties(const WindowProperties& properties) {
 }
 
 void Window::CreateControlsFrom(std::span<const ControlRow> table) {
+    tableControls_.reserve(table.size());
     for (const ControlRow& row : table)
-        AddControl(row);
+        tableControls_.push_back(&AddControl(row));
+}
+
+Control& Window::tableControl(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= tableControls_.size())
+        throw NilObjectException("control " + std::to_string(index) + " of window " +
+                                 windowTitle().toStdString() + " does not exist yet");
+    return *tableControls_[static_cast<std::size_t>(index)];
+}
+
+void Window::attach(const char* name, Event event, Handlers handlers) {
+    Control* control = nullptr;
+    for (Control* c : tableControls_) {
+        if (c->Name() == QLatin1String(name))
+            control = c;
+    }
+    if (!control)
+        throw NilObjectException(std::string("no control named ") + name);
+    // Hooks are checked against the table while compiling, so a kind that
+    // does not raise the event cannot reach this point.
+    auto* text = dynamic_cast<TextField*>(control);
+    switch (event) {
+    case Event::Action:
+        if (auto* button = dynamic_cast<PushButton*>(control))
+            button->Action = std::move(handlers.plain);
+        else if (auto* box = dynamic_cast<CheckBox*>(control))
+            box->Action = std::move(handlers.plain);
+        else if (auto* triangle = dynamic_cast<DisclosureTriangle*>(control))
+            triangle->Action = std::move(handlers.plain);
+        break;
+    case Event::Change:
+        if (auto* menu = dynamic_cast<PopupMenu*>(control))
+            menu->Change = std::move(handlers.plain);
+        else if (auto* panel = dynamic_cast<TabPanel*>(control))
+            panel->Change = std::move(handlers.plain);
+        break;
+    case Event::Open:
+        control->Open = std::move(handlers.plain);
+        break;
+    case Event::Close:
+        if (auto* triangle = dynamic_cast<DisclosureTriangle*>(control))
+            triangle->Close = std::move(handlers.plain);
+        break;
+    case Event::SelChange:
+        text->SelChange = std::move(handlers.plain);
+        break;
+    case Event::TextChange:
+        text->TextChange = std::move(handlers.plain);
+        break;
+    case Event::LostFocus:
+        text->LostFocus = std::move(handlers.plain);
+        break;
+    case Event::KeyDown:
+        text->KeyDown = std::move(handlers.key);
+        break;
+    case Event::DropObject:
+        control->DropObject = std::move(handlers.drop);
+        break;
+    case Event::CellBackgroundPaint:
+        if (auto* list = dynamic_cast<ListBoxControl*>(control)) {
+            list->CellBackgroundPaint = [paint = std::move(handlers.paint)](
+                                            QPainter& g, QSize, int row, int column) {
+                return paint(g, row, column);
+            };
+        }
+        break;
+    }
 }
 
 Control& Window::AddControl(const ControlRow& row) {

@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/ui/control.h"
+#include "framework/ui/windowtable.h"
 
 #include <QColor>
 #include <QHash>
@@ -109,8 +110,15 @@ protected:
 
     void ApplyWindowProperties(const WindowProperties& properties);
     // Makes the controls of the table in its order. A row's "inside" must
-    // name a control made by an earlier row.
+    // name a control made by an earlier row. The controls of the window's
+    // one layout table are then reached by their row (TableControl).
     void CreateControlsFrom(std::span<const ControlRow> table);
+    // Attaches the window's handlers to the events of the table's controls,
+    // in the hooks' order; a control with several hooks gets them in turn.
+    template <class W> void AttachHooks(std::span<const Hook<W>> hooks);
+    // The control of that row of the layout table; NilObjectException
+    // before the controls are made.
+    template <class T> T& TableControl(int index) const;
     Control& AddControl(const ControlRow& row);
     // Adds a control made by hand to the window's controls, after the ones
     // made so far (its Open handler runs in that place).
@@ -121,11 +129,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct Handlers {
+        std::function<void()> plain;
+        std::function<bool(const QString&)> key;
+        std::function<void(const QStringList&)> drop;
+        std::function<bool(QPainter&, int, int)> paint;
+    };
+    void attach(const char* control, Event event, Handlers handlers);
+    Control& tableControl(int index) const;
     QString eventName(const char* event) const;
     void release();
 
     WindowContent* content_;
     std::vector<Control*> controls_;
+    std::vector<Control*> tableControls_;
     QHash<QString, std::function<bool()>> menuHandlers_;
     std::function<void()> release_;
     bool visibleWhenBuilt_ = true;
@@ -147,6 +164,28 @@ template <class T> T& Window::FindControl(const QString& name) const {
     }
     throw NilObjectException("no control named " + name.toStdString() + " in window " +
                              windowTitle().toStdString());
+}
+
+template <class W> void Window::AttachHooks(std::span<const Hook<W>> hooks) {
+    W* self = static_cast<W*>(this);
+    for (const Hook<W>& hook : hooks) {
+        Handlers handlers;
+        if (hook.plain)
+            handlers.plain = [self, f = hook.plain] { (self->*f)(); };
+        if (hook.key)
+            handlers.key = [self, f = hook.key](const QString& key) { return (self->*f)(key); };
+        if (hook.drop)
+            handlers.drop = [self, f = hook.drop](const QStringList& paths) { (self->*f)(paths); };
+        if (hook.paint)
+            handlers.paint = [self, f = hook.paint](QPainter& g, int row, int column) {
+                return (self->*f)(g, row, column);
+            };
+        attach(hook.control, hook.event, std::move(handlers));
+    }
+}
+
+template <class T> T& Window::TableControl(int index) const {
+    return static_cast<T&>(tableControl(index));
 }
 
 } // namespace fw

@@ -1,0 +1,374 @@
+#include "mainwindow/mainwindow.h"
+#include "settings/prefwindow.h"
+#include "settings/settingsforms.h"
+
+#include "framework/ui/singleinstance.h"
+
+#include <QDir>
+#include <variant>
+
+// Filling the window from the main window's settings when it opens, and
+// storing it back just before a preset is saved. Both walk a table of steps
+// in a fixed order, so the controls' handlers run between steps exactly as
+// the window expects: a transfer row moves one setting in one form, a window
+// step does what a row cannot say.
+
+namespace {
+
+using Member = std::variant<std::monostate, int32_t RenameSettings::*, bool RenameSettings::*,
+                            QString RenameSettings::*>;
+
+enum class Form {
+    // Filling
+    AsHeld,
+    Decimal,
+    ZeroAsEmpty,
+    ZeroAsOne,
+    Formatted,
+    Checked,
+    Row,
+    ModeRow,
+    // Storing
+    Text,
+    Number,
+    NumberNotZero,
+    Check,
+    RowNotNegative,
+    RowAsText,
+    SeparatorText, // also stores the row into `second`
+    SpaceToken,
+};
+
+struct Step {
+    int control = -1;
+    Member member;
+    Form form = Form::AsHeld;
+    void (PrefWindow::*windowStep)() = nullptr;
+    int32_t RenameSettings::*second = nullptr;
+};
+
+consteval int C(const char* name) {
+    return fw::ControlIndex(PrefWinLayout, name);
+}
+
+constexpr Step Do(void (PrefWindow::*step)()) {
+    return Step{.windowStep = step};
+}
+
+using R = RenameSettings;
+
+} // namespace
+
+struct PrefWindowSteps {
+    // clang-format off
+    static constexpr Step Fill[] = {
+        {C("PrefMenuTab"), &R::PrefTabIndex, Form::Row},
+        {C("MWCurrentPreset"), {}, Form::AsHeld}, // the main window's preset name
+        {C("TargetFolderMonitorFeld"), &R::DefaultTargetFolder, Form::AsHeld},
+        {C("AddFilesBox"), &R::AddFilesStatus, Form::Checked},
+        {C("SubFolderBox"), &R::SubFolderStatus, Form::Checked},
+        {C("OFDateBox"), &R::OFDateStatus, Form::Checked},
+        Do(&PrefWindow::fillDefaultFolder),
+        Do(&PrefWindow::fillCopyOrMove),
+        {C("QuitAfterJobBox"), &R::QuitAfterJob, Form::Checked},
+        {C("PrefixMenu"), &R::MenuPrefix, Form::Row},
+        {C("SuffixMenu"), &R::MenuSuffix, Form::Row},
+        {C("NummerFeld"), &R::NameNummer, Form::Formatted},
+        {C("IncrementFeld"), &R::NameIncrement, Form::Decimal},
+        {C("PrefixFeld"), &R::NamePrefix, Form::AsHeld},
+        {C("SuffixFeld"), &R::NameSuffix, Form::AsHeld},
+        {C("LastIndexBox"), &R::NameNrLastStatus, Form::Checked},
+        {C("PrefixMDSep"), &R::PrefixDSepIDX, Form::Row},
+        {C("PrefixMPSep"), &R::PrefixPSepIDX, Form::Row},
+        {C("SuffixMDSep"), &R::SuffixDSepIDX, Form::Row},
+        {C("SuffixMSSep"), &R::SuffixSSepIDX, Form::Row},
+        {C("PrefixMenuAdd"), &R::PrefixAddA, Form::Checked},
+        {C("SuffixMenuAdd"), &R::SuffixAddA, Form::Checked},
+        {C("PrefRandomURangeFeld"), &R::RandomRangeU, Form::AsHeld},
+        {C("PrefRandomORangeFeld"), &R::RandomRangeO, Form::AsHeld},
+        {C("SufRandomURangeFeld"), &R::RandomRangeU, Form::AsHeld},
+        {C("SufRandomORangeFeld"), &R::RandomRangeO, Form::AsHeld},
+        {C("PrefPrefRandomFeld"), &R::RandomPrefix, Form::AsHeld},
+        {C("SufPrefRandomFeld"), &R::RandomPrefix, Form::AsHeld},
+        {C("PrefSufRandomFeld"), &R::RandomSuffix, Form::AsHeld},
+        {C("SufSufRandomFeld"), &R::RandomSuffix, Form::AsHeld},
+        {C("FindFeld"), &R::NameFind, Form::AsHeld},
+        {C("ReplaceFeld"), &R::NameReplace, Form::AsHeld},
+        {C("ExtensionField"), &R::FileExtensionNEW, Form::AsHeld},
+        {C("TruncateField"), &R::TruncatePiece, Form::ZeroAsEmpty},
+        {C("NummerRomFeld"), &R::RomNameNummer, Form::ZeroAsOne},
+        {C("IncrementRomFeld"), &R::RomNameIncrement, Form::ZeroAsOne},
+        {C("PrefixRomFeld"), &R::RomNamePrefix, Form::AsHeld},
+        {C("SuffixRomFeld"), &R::RomNameSuffix, Form::AsHeld},
+        {C("PrefixAddRomFeld"), &R::RomAddPrefix, Form::ZeroAsEmpty},
+        {C("PrefixAddRomSepFeld"), &R::RomAddPrefixSep, Form::AsHeld},
+        {C("SuffixAddRomFeld"), &R::RomAddSuffix, Form::ZeroAsEmpty},
+        {C("SuffixAddRomSepFeld"), &R::RomAddSuffixSep, Form::AsHeld},
+        {C("AddAtPositionField"), &R::AddAtPos, Form::Decimal},
+        {C("AddAtPositionTextField"), &R::AddAtPosText, Form::AsHeld},
+        {C("NameListFilePathFeld"), &R::ImportFileListPath, Form::AsHeld},
+        {C("NameListSepMenu"), &R::ImportFileListSep, Form::Row},
+        Do(&PrefWindow::fillNameList),
+        {C("RenameMenu"), &R::RenameMenuIndex, Form::ModeRow},
+    };
+
+    static constexpr Step Store[] = {
+        {C("PrefMenuTab"), &R::PrefTabIndex, Form::Row},
+        {C("UseCopyFileBox"), &R::UseCopyFile, Form::Check},
+        {C("UseMoveFileBox"), &R::UseMoveFile, Form::Check},
+        {C("AddFilesBox"), &R::AddFilesStatus, Form::Check},
+        {C("SubFolderBox"), &R::SubFolderStatus, Form::Check},
+        {C("OFDateBox"), &R::OFDateStatus, Form::Check},
+        {C("QuitAfterJobBox"), &R::QuitAfterJob, Form::Check},
+        {C("RenameMenu"), &R::RenameMenuIndex, Form::RowAsText},
+        {C("LastIndexBox"), &R::NameNrLastStatus, Form::Check},
+        Do(&PrefWindow::storeNumberFormat),
+        Do(&PrefWindow::storeFirstNumber),
+        {C("IncrementFeld"), &R::NameIncrement, Form::NumberNotZero},
+        {C("PrefixFeld"), &R::NamePrefix, Form::Text},
+        {C("SuffixFeld"), &R::NameSuffix, Form::Text},
+        {C("PrefixMDSep"), &R::PrefixDSep, Form::SeparatorText, nullptr, &R::PrefixDSepIDX},
+        {C("PrefixMPSep"), &R::PrefixPSep, Form::SeparatorText, nullptr, &R::PrefixPSepIDX},
+        {C("SuffixMDSep"), &R::SuffixDSep, Form::SeparatorText, nullptr, &R::SuffixDSepIDX},
+        {C("SuffixMSSep"), &R::SuffixSSep, Form::SeparatorText, nullptr, &R::SuffixSSepIDX},
+        {C("PrefixMenuAdd"), &R::PrefixAddA, Form::Check},
+        {C("SuffixMenuAdd"), &R::SuffixAddA, Form::Check},
+        {C("PrefixMenu"), &R::MenuPrefix, Form::RowNotNegative},
+        {C("SuffixMenu"), &R::MenuSuffix, Form::RowNotNegative},
+        Do(&PrefWindow::storeRandomBounds),
+        {C("PrefPrefRandomFeld"), &R::RandomPrefix, Form::Text},
+        {C("PrefSufRandomFeld"), &R::RandomSuffix, Form::Text},
+        {C("FindFeld"), &R::NameFind, Form::SpaceToken},
+        {C("ReplaceFeld"), &R::NameReplace, Form::SpaceToken},
+        {C("ExtensionField"), &R::FileExtensionNEW, Form::Text},
+        {C("TruncateField"), &R::TruncatePiece, Form::Number},
+        {C("NummerRomFeld"), &R::RomNameNummer, Form::Number},
+        {C("IncrementRomFeld"), &R::RomNameIncrement, Form::Number},
+        {C("PrefixRomFeld"), &R::RomNamePrefix, Form::Text},
+        {C("SuffixRomFeld"), &R::RomNameSuffix, Form::Text},
+        {C("PrefixAddRomFeld"), &R::RomAddPrefix, Form::Number},
+        {C("PrefixAddRomSepFeld"), &R::RomAddPrefixSep, Form::SpaceToken},
+        {C("SuffixAddRomFeld"), &R::RomAddSuffix, Form::Number},
+        {C("SuffixAddRomSepFeld"), &R::RomAddSuffixSep, Form::SpaceToken},
+        {C("AddAtPositionField"), &R::AddAtPos, Form::Number},
+        {C("AddAtPositionTextField"), &R::AddAtPosText, Form::Text},
+        Do(&PrefWindow::storeNameList),
+    };
+    // clang-format on
+
+    static void fill(PrefWindow& window, MainWindow& main, const Step& step);
+    static void store(PrefWindow& window, RenameSettings& settings, const Step& step);
+};
+
+namespace {
+
+MainWindow* openMainWindow() {
+    return fw::SingleInstance<MainWindow>::IfOpen();
+}
+
+// A row a menu lacks, or a page a tab panel lacks, shows nothing instead of
+// failing the window's opening.
+void selectRow(fw::PopupMenu& menu, int row) {
+    menu.SetListIndex(row >= 0 && row < menu.ListCount() ? row : -1);
+}
+
+QString fillText(Form form, RenameSettings& settings, const Member& member) {
+    if (auto* text = std::get_if<QString R::*>(&member))
+        return form == Form::ModeRow ? QString() : settings.**text;
+    int32_t& number = settings.*std::get<int32_t R::*>(member);
+    switch (form) {
+    case Form::ZeroAsEmpty:
+        return settingsforms::ZeroAsEmpty(number);
+    case Form::ZeroAsOne:
+        if (number == 0)
+            number = 1;
+        return settingsforms::Decimal(number);
+    case Form::Formatted:
+        return settingsforms::Formatted(number, settings.NameNummerFormat);
+    default:
+        return settingsforms::Decimal(number);
+    }
+}
+
+int fillRow(Form form, const RenameSettings& settings, const Member& member) {
+    if (form == Form::ModeRow)
+        return settingsforms::ModeRow(settings.*std::get<QString R::*>(member));
+    return settings.*std::get<int32_t R::*>(member);
+}
+
+} // namespace
+
+void PrefWindowSteps::fill(PrefWindow& window, MainWindow& main, const Step& step) {
+    if (step.windowStep) {
+        (window.*step.windowStep)();
+        return;
+    }
+    RenameSettings& settings = main.Settings();
+    fw::Control& control = window.TableControl<fw::Control>(step.control);
+    switch (PrefWinLayout[step.control].kind) {
+    case fw::ControlKind::CheckBox:
+        static_cast<fw::CheckBox&>(control).SetValue(settings.*std::get<bool R::*>(step.member));
+        break;
+    case fw::ControlKind::PopupMenu:
+        selectRow(static_cast<fw::PopupMenu&>(control), fillRow(step.form, settings, step.member));
+        break;
+    case fw::ControlKind::TabPanel: {
+        auto& panel = static_cast<fw::TabPanel&>(control);
+        const int page = fillRow(step.form, settings, step.member);
+        if (page >= 0 && page < panel.TabCount())
+            panel.SetValue(page);
+        break;
+    }
+    case fw::ControlKind::TextField:
+        static_cast<fw::TextField&>(control).SetText(fillText(step.form, settings, step.member));
+        break;
+    case fw::ControlKind::Label: {
+        auto& label = static_cast<fw::Label&>(control);
+        if (std::holds_alternative<std::monostate>(step.member))
+            label.SetText(main.PresetMenu().Text());
+        else
+            label.SetText(fillText(step.form, settings, step.member));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PrefWindowSteps::store(PrefWindow& window, RenameSettings& settings, const Step& step) {
+    if (step.windowStep) {
+        (window.*step.windowStep)();
+        return;
+    }
+    fw::Control& control = window.TableControl<fw::Control>(step.control);
+    const fw::ControlKind kind = PrefWinLayout[step.control].kind;
+    auto textOf = [&] {
+        if (kind == fw::ControlKind::Label)
+            return static_cast<fw::Label&>(control).Text();
+        return static_cast<fw::TextField&>(control).Text();
+    };
+    auto rowOf = [&] {
+        if (kind == fw::ControlKind::TabPanel)
+            return static_cast<fw::TabPanel&>(control).Value();
+        return static_cast<fw::PopupMenu&>(control).ListIndex();
+    };
+    switch (step.form) {
+    case Form::Check:
+        settings.*std::get<bool R::*>(step.member) = static_cast<fw::CheckBox&>(control).Value();
+        break;
+    case Form::Row:
+        settings.*std::get<int32_t R::*>(step.member) = rowOf();
+        break;
+    case Form::RowNotNegative:
+        settings.*std::get<int32_t R::*>(step.member) = std::max(rowOf(), 0);
+        break;
+    case Form::RowAsText:
+        settings.*std::get<QString R::*>(step.member) = settingsforms::RowAsText(rowOf());
+        break;
+    case Form::SeparatorText: {
+        auto& menu = static_cast<fw::PopupMenu&>(control);
+        settings.*std::get<QString R::*>(step.member) = settingsforms::SeparatorText(menu.Text());
+        settings.*step.second = menu.ListIndex();
+        break;
+    }
+    case Form::Number:
+        settings.*std::get<int32_t R::*>(step.member) = settingsforms::Number(textOf());
+        break;
+    case Form::NumberNotZero: {
+        const int32_t number = settingsforms::Number(textOf());
+        settings.*std::get<int32_t R::*>(step.member) = number == 0 ? 1 : number;
+        break;
+    }
+    case Form::SpaceToken:
+        settings.*std::get<QString R::*>(step.member) = settingsforms::SpaceToken(textOf());
+        break;
+    default:
+        settings.*std::get<QString R::*>(step.member) = textOf();
+        break;
+    }
+}
+
+// ----------------------------------------------------------------------------
+// Filling
+
+void PrefWindow::Event_Open() {
+    // Only an open main window has settings to show; asking for one here
+    // would build a main window while the program quits.
+    MainWindow* main = openMainWindow();
+    if (!main)
+        return;
+    for (const Step& step : PrefWindowSteps::Fill)
+        PrefWindowSteps::fill(*this, *main, step);
+    Refresh();
+}
+
+void PrefWindow::fillDefaultFolder() {
+    showDefaultFolderState();
+}
+
+void PrefWindow::fillCopyOrMove() {
+    const RenameSettings& settings = openMainWindow()->Settings();
+    // Checking a box runs its rules, which turn it off again without a
+    // usable folder.
+    if (settings.UseCopyFile)
+        UseCopyFileBox().SetValue(true);
+    else if (settings.UseMoveFile)
+        UseMoveFileBox().SetValue(true);
+}
+
+void PrefWindow::fillNameList() {
+    MainWindow& main = *openMainWindow();
+    const QString path = main.Settings().ImportFileListPath;
+    const QStringList& names = main.Derived().ImportFileListArray;
+    const bool listed = QDir::isAbsolutePath(path) && fw::FolderItem(path).exists() &&
+                        !names.isEmpty();
+    if (listed) {
+        TempImportNameListArray = names;
+        std::vector<QStringList> columns(2);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            columns[0].append(QString::number(i + 1));
+        columns[1] = names;
+        Listbox1().setRows(std::move(columns), {});
+        Listbox1().setScrollPosition(Listbox1().ListCount() - 1);
+    }
+    ButtNameListFileRL().SetEnabled(listed);
+    NameListFilePathFeld().SetTextColor(listed ? QColor(89, 89, 89) : QColor(217, 0, 0));
+}
+
+// ----------------------------------------------------------------------------
+// Storing
+
+void PrefWindow::SetPref() {
+    MainWindow* main = openMainWindow();
+    if (!main)
+        return;
+    for (const Step& step : PrefWindowSteps::Store)
+        PrefWindowSteps::store(*this, main->Settings(), step);
+}
+
+void PrefWindow::storeNumberFormat() {
+    openMainWindow()->Settings().NameNummerFormat = TempValueFormat;
+}
+
+// While the last index is used, the field shows that index, not the first
+// number, which stays as it was.
+void PrefWindow::storeFirstNumber() {
+    if (!LastIndexBox().Value())
+        openMainWindow()->Settings().NameNummer = settingsforms::Number(NummerFeld().Text());
+}
+
+void PrefWindow::storeRandomBounds() {
+    RenameSettings& settings = openMainWindow()->Settings();
+    std::tie(settings.RandomRangeU, settings.RandomRangeO) =
+        settingsforms::RandomBounds(PrefRandomURangeFeld().Text(), PrefRandomORangeFeld().Text());
+}
+
+// Without names loaded in the window, the main window keeps its own list.
+void PrefWindow::storeNameList() {
+    if (TempImportNameListArray.isEmpty())
+        return;
+    MainWindow& main = *openMainWindow();
+    main.Derived().ImportFileListArray = TempImportNameListArray;
+    main.Settings().ImportFileListSep = NameListSepMenu().ListIndex();
+    main.Settings().ImportFileListPath = NameListFilePathFeld().Text();
+}
