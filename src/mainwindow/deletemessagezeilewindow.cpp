@@ -4,39 +4,18 @@
 #include "mainwindow/rowremoval.h"
 #include "shell/quindleapp.h"
 
-#include "framework/ui/controlrow.h"
 #include "framework/ui/singleinstance.h"
 
 namespace {
 
-using fw::ControlKind;
+constexpr fw::ControlEntry Accessors[] = {DELETEMESSAGEZEILE_CONTROLS(FW_CONTROL_ENTRY)};
+static_assert(fw::SameControls(DeleteMessageZeileLayout::Controls, Accessors));
 
-constexpr QRgb Black = qRgb(0, 0, 0);
-constexpr Qt::Alignment Centred = Qt::AlignCenter;
-
-// clang-format off
-const fw::ControlRow Controls[] = {
-    {.kind = ControlKind::PushButton, .name = "ButtOk",
-     .left = 216, .top = 112, .width = 90, .height = 20, .text = "Ok",
-     .font = "Lucida Grande", .textSize = 12},
-    {.kind = ControlKind::PushButton, .name = "ButtCancel",
-     .left = 95, .top = 112, .width = 90, .height = 20, .text = "Cancel",
-     .font = "Lucida Grande", .textSize = 12},
-    {.kind = ControlKind::Label, .name = "txtMessage1",
-     .left = 20, .top = 26, .width = 360, .height = 16,
-     .text = "Do yau want to remove the selected items ?",
-     .font = "Lucida Grande", .textSize = 12, .bold = true, .align = Centred, .textColor = Black},
-    {.kind = ControlKind::Label, .name = "txtMessage2",
-     .left = 20, .top = 54, .width = 360, .height = 14,
-     .text = "Click on button ''Cancel'' to hold this item or",
-     .font = "Lucida Grande", .textSize = 11, .align = Centred, .textColor = Black,
-     .multiline = true},
-    {.kind = ControlKind::Label, .name = "txtMessage3",
-     .left = 20, .top = 71, .width = 360, .height = 14,
-     .text = "click on button ''Ok'' to remove the item from the list.",
-     .font = "Lucida Grande", .textSize = 11, .align = Centred, .textColor = Black},
+constexpr fw::Hook<DeleteMessageZeileWindow> Hooks[] = {
+    {"ButtOk", fw::Event::Action, &DeleteMessageZeileWindow::ButtOk_Action},
+    {"ButtCancel", fw::Event::Action, &DeleteMessageZeileWindow::ButtCancel_Action},
 };
-// clang-format on
+static_assert(fw::HooksFit<DeleteMessageZeileWindow>(DeleteMessageZeileLayout::Controls, Hooks));
 
 } // namespace
 
@@ -56,10 +35,9 @@ void DeleteMessageZeileWindow::Layout() {
 }
 
 void DeleteMessageZeileWindow::CreateControls() {
-    CreateControlsFrom(Controls);
+    CreateControlsFrom(DeleteMessageZeileLayout::Controls);
     ButtOk().setDefault(true);
-    ButtOk().Action = [this] { ButtOk_Action(); };
-    ButtCancel().Action = [this] { ButtCancel_Action(); };
+    AttachHooks<DeleteMessageZeileWindow>(Hooks);
 }
 
 void DeleteMessageZeileWindow::ButtOk_Action() {
