@@ -200,40 +200,6 @@ void PrefWindow::LastIndexBox_Action() {
 }
 
 // ----------------------------------------------------------------------------
-// Default folder, copy and move
-
-bool PrefWindow::showDefaultFolderState() {
-    const QString folder = TargetFolderMonitorFeld().Text();
-    const bool usable = !folder.isEmpty() && presets::isUsableTargetFolder(folder);
-    TargetFolderMonitorFeld().SetTextColor(usable ? QColor(0, 0, 0) : QColor(220, 0, 0));
-    UseCopyFileBox().SetEnabled(usable);
-    UseMoveFileBox().SetEnabled(usable);
-    return usable;
-}
-
-void PrefWindow::copyOrMoveChanged(fw::CheckBox& changed, fw::CheckBox& other) {
-    if (changed.Value() && other.Value())
-        other.SetValue(false);
-    if (!showDefaultFolderState() && changed.Value())
-        changed.SetValue(false);
-}
-
-void PrefWindow::UseCopyFileBox_Action() {
-    copyOrMoveChanged(UseCopyFileBox(), UseMoveFileBox());
-}
-
-void PrefWindow::UseMoveFileBox_Action() {
-    copyOrMoveChanged(UseMoveFileBox(), UseCopyFileBox());
-}
-
-// ----------------------------------------------------------------------------
-// Commands
-
-void PrefWindow::CancelButton_Action() {
-    Close();
-}
-
-// ----------------------------------------------------------------------------
 // The options that take effect only when stored do nothing when clicked.
 
 void PrefWindow::QuitAfterJobBox_Action() {}
@@ -241,89 +207,8 @@ void PrefWindow::OFDateBox_Action() {}
 void PrefWindow::SubFolderBox_Action() {}
 
 // ----------------------------------------------------------------------------
-// Handlers whose behaviour the window does not have yet: hooked, so that
-// they run where the program expects them, and doing nothing.
+// The preset drawer: not offered yet, so its handlers do nothing.
 
-void PrefWindow::SaveButton_Action() {}
-void PrefWindow::ResetButton_Action() {}
-void PrefWindow::SetTargetFolderButton_Action() {}
-void PrefWindow::PrefixFeld_SelChange() {}
-void PrefWindow::PrefixFeld_TextChange() {}
-void PrefWindow::PrefixMenuAdd_Action() {}
-void PrefWindow::PrefixMenu_Change() {}
-void PrefWindow::PrefixMDSep_Change() {}
-void PrefWindow::PrefixMPSep_Change() {}
-void PrefWindow::SuffixFeld_SelChange() {}
-void PrefWindow::SuffixFeld_TextChange() {}
-void PrefWindow::SuffixMenu_Change() {}
-void PrefWindow::SuffixMDSep_Change() {}
-void PrefWindow::SuffixMenuAdd_Action() {}
-void PrefWindow::SuffixMSSep_Change() {}
-void PrefWindow::ExtensionField_SelChange() {}
-void PrefWindow::BGpath_DropObject(const QStringList&) {}
-void PrefWindow::BGpath_Open() {}
-void PrefWindow::IncrementFeld_LostFocus() {}
-void PrefWindow::IncrementFeld_SelChange() {}
-void PrefWindow::FindFeld_SelChange() {}
-void PrefWindow::ReplaceFeld_SelChange() {}
-void PrefWindow::ReplaceFeld_TextChange() {}
-void PrefWindow::NummerRomFeld_SelChange() {}
-void PrefWindow::NummerRomFeld_Open() {}
-void PrefWindow::NummerRomFeld_LostFocus() {}
-void PrefWindow::IncrementRomFeld_LostFocus() {}
-void PrefWindow::IncrementRomFeld_SelChange() {}
-void PrefWindow::SuffixRomFeld_SelChange() {}
-void PrefWindow::SuffixRomFeld_TextChange() {}
-void PrefWindow::PrefixRomFeld_SelChange() {}
-void PrefWindow::PrefixRomFeld_TextChange() {}
-void PrefWindow::SuffixAddRomFeld_SelChange() {}
-void PrefWindow::PrefixAddRomFeld_SelChange() {}
-bool PrefWindow::PrefixAddRomSepFeld_KeyDown(const QString&) {
-    return false;
-}
-void PrefWindow::PrefixAddRomSepFeld_SelChange() {}
-void PrefWindow::SuffixAddRomSepFeld_SelChange() {}
-bool PrefWindow::SuffixAddRomSepFeld_KeyDown(const QString&) {
-    return false;
-}
-void PrefWindow::AddAtPositionTextField_SelChange() {}
-void PrefWindow::AddAtPositionField_SelChange() {}
-void PrefWindow::TruncateField_SelChange() {}
-bool PrefWindow::PrefSufRandomFeld_KeyDown(const QString&) {
-    return false;
-}
-void PrefWindow::PrefSufRandomFeld_TextChange() {}
-bool PrefWindow::PrefPrefRandomFeld_KeyDown(const QString&) {
-    return false;
-}
-void PrefWindow::PrefPrefRandomFeld_TextChange() {}
-void PrefWindow::PrefRandomURangeFeld_SelChange() {}
-void PrefWindow::PrefRandomORangeFeld_SelChange() {}
-bool PrefWindow::SufSufRandomFeld_KeyDown(const QString&) {
-    return false;
-}
-void PrefWindow::SufSufRandomFeld_TextChange() {}
-bool PrefWindow::SufPrefRandomFeld_KeyDown(const QString&) {
-    return false;
-}
-void PrefWindow::SufPrefRandomFeld_TextChange() {}
-void PrefWindow::SufRandomURangeFeld_SelChange() {}
-void PrefWindow::SufRandomORangeFeld_SelChange() {}
-void PrefWindow::NameListSepMenu_Open() {}
-void PrefWindow::NameListSepMenu_Change() {}
-void PrefWindow::ButtNameListFile_Action() {}
-bool PrefWindow::Listbox1_CellBackgroundPaint(QPainter&, int, int) {
-    return false;
-}
-void PrefWindow::Listbox1_DropObject(const QStringList&) {}
-void PrefWindow::Listbox1_Open() {}
-void PrefWindow::ButtNameListFileRL_Action() {}
 void PrefWindow::PresetWinButton_Action() {}
 void PrefWindow::PMOpener_Close() {}
 void PrefWindow::PMOpener_Action() {}
-bool PrefWindow::Event_KeyDown(const QString&) {
-    return false;
-}
-void PrefWindow::ExampleMonitor() {}
-void PrefWindow::SavePref(const fw::FolderItem*) {}
-void PrefWindow::GetNameList(const fw::FolderItem*) {}
