@@ -103,7 +103,7 @@ fw::Task RenameButtonClass::Event_Run() {
     endBlock();
     if (!error.isEmpty()) {
         fw::Awaitable<bool> closed;
-        host_.showMessage(JobTexts::JobError(error), closed);
+        host_.showMessage(JobTexts::JobError(error), MessageIcon::Caution, closed);
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)
@@ -205,7 +205,7 @@ fw::Task RenameButtonClass::processRow() {
         host_.Journal().recordSkipped(st.RowIndex);
     if (!completeRow(placed)) {
         fw::Awaitable<bool> closed;
-        host_.showMessage(JobTexts::DestinationMissing, closed);
+        host_.showMessage(JobTexts::DestinationMissing, MessageIcon::Caution, closed);
         co_await closed;
         ending_ = true;
     }
@@ -289,7 +289,7 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
         st.NewName = composer_->composeRandom(rule, source, blocks_.GetRandomNumber());
         if (double(st.RandomAttemptCounter) > budget) {
             fw::Awaitable<bool> closed;
-            host_.showMessage(JobTexts::RandomGivenUp, closed);
+            host_.showMessage(JobTexts::RandomGivenUp, MessageIcon::Note, closed);
             co_await closed;
             st.RandomAttemptCounter = GivenUp;
             co_return;

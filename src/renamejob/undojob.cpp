@@ -59,7 +59,7 @@ fw::Task UndoJob::Event_Run() {
     endSteps();
     if (kept_ > 0) {
         fw::Awaitable<bool> closed;
-        host_.showMessage(JobTexts::UndoIncomplete(kept_), closed);
+        host_.showMessage(JobTexts::UndoIncomplete(kept_), MessageIcon::Caution, closed);
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)

@@ -132,6 +132,7 @@ TEST_F(JobWindow, EscapeAsksBeforeTheNextRowAndNoEndsTheJob) {
     QTest::keyClick(&main, Qt::Key_Escape);
     ASSERT_TRUE(turnUntil([&] { return !dialogs.Requests().isEmpty(); }));
     EXPECT_EQ(dialogs.Requests().front().kind, fw::DialogKind::YesNo);
+    EXPECT_EQ(dialogs.Requests().front().icon, fw::DialogIcon::Question);
     EXPECT_EQ(dialogs.Requests().front().parent, &main) << "asked window-modal";
     EXPECT_EQ(main.BGRead().FillColor(), QColor::fromRgb(MainWindowColours::StageLit))
         << "the next row waits in its read stage";
@@ -187,6 +188,7 @@ TEST_F(JobWindow, CopyAndMoveIntoTheTargetFolderAskBeforeReplacing) {
         const QList<fw::DialogRequest> requests = dialogs.Requests().mid(asked);
         ASSERT_EQ(requests.size(), 1) << c.fault;
         EXPECT_EQ(requests[0].kind, fw::DialogKind::MessageDialog) << c.fault;
+        EXPECT_EQ(requests[0].icon, fw::DialogIcon::Caution) << c.fault;
         EXPECT_EQ(requests[0].text, "The file ''new02'' still exists in the folder. Do you want "
                                     "to replace this file?")
             << c.fault;
@@ -205,6 +207,21 @@ TEST_F(JobWindow, CopyAndMoveIntoTheTargetFolderAskBeforeReplacing) {
         EXPECT_EQ(main.Journal().count(), c.journalRows) << c.fault;
         main.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(JobWindow, TheJobsMessagesAreShownWithTheirIcons) {
+    MainWindow& main = openWith();
+    const std::pair<MessageIcon, fw::DialogIcon> cases[] = {
+        {MessageIcon::Note, fw::DialogIcon::Note},
+        {MessageIcon::Caution, fw::DialogIcon::Caution},
+    };
+    for (const auto& [asked, shown] : cases) {
+        fw::Awaitable<bool> closed;
+        main.showMessage("Look.", asked, closed);
+        ASSERT_FALSE(dialogs.Requests().isEmpty());
+        EXPECT_EQ(dialogs.Requests().back().kind, fw::DialogKind::Message);
+        EXPECT_EQ(dialogs.Requests().back().icon, shown);
     }
 }
 

@@ -228,6 +228,7 @@ TEST_F(RenameJob, RandomNamesAvoidTakenNamesAndGiveUpWithAMessage) {
     addFile("y", "Y");
     ASSERT_TRUE(runJob());
     EXPECT_EQ(host.messages, QStringList({JobTexts::RandomGivenUp}));
+    EXPECT_EQ(host.messageIcons, std::vector{MessageIcon::Note});
     EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
     EXPECT_EQ(host.cell(1), "y3");
     EXPECT_EQ(host.journal.UndoPfadArray(0), UndoJournal::UndoSkipMarker);
@@ -273,6 +274,7 @@ TEST_F(RenameJob, TargetFolderGoneDuringTheJobEndsItWithAMessage) {
     host.settings.RenameMenuIndex = "14";
     ASSERT_TRUE(runJob());
     EXPECT_EQ(host.messages, QStringList({JobTexts::DestinationMissing}));
+    EXPECT_EQ(host.messageIcons, std::vector{MessageIcon::Caution});
     EXPECT_EQ(host.journal.count(), 1) << "the row that found the folder gone stays recorded";
     EXPECT_EQ(host.cell(0), "");
     EXPECT_TRUE(host.journal.StatusUndo);
@@ -287,6 +289,7 @@ TEST_F(RenameJob, AnErrorEndsTheJobThroughItsEndSteps) {
     EXPECT_EQ(readBytes(src + "/0"), "A");
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages[0].startsWith("The renaming stopped because of an error"));
+    EXPECT_EQ(host.messageIcons, std::vector{MessageIcon::Caution});
     EXPECT_TRUE(host.ready);
     EXPECT_TRUE(host.prefButton);
     EXPECT_FALSE(host.renameButton);

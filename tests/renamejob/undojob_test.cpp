@@ -71,6 +71,7 @@ TEST_F(Undo, KeepsAndReportsTheRowsItCannotRevert) {
     EXPECT_TRUE(host.journal.StatusUndo) << "Undo stays on offer for the rows kept";
     EXPECT_TRUE(host.undoButton);
     EXPECT_EQ(host.messages, QStringList({JobTexts::UndoIncomplete(2)}));
+    EXPECT_EQ(host.messageIcons, std::vector{MessageIcon::Caution});
 
     ASSERT_TRUE(QFile::remove(src + "/a"));
     ASSERT_TRUE(runUndo());
