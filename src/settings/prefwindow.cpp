@@ -9,6 +9,9 @@
 const QString PrefWindow::PresetMenuOutOfBounds = QStringLiteral("Message '9991");
 
 void PrefWindow::Layout() {
+    // Modal to the main window: while the settings are open, the batch, the
+    // presets menu and the commands there wait, also during Undo.
+    SetModalTo(fw::SingleInstance<MainWindow>::IfOpen());
     ApplyWindowProperties({.title = QStringLiteral("Preferences"),
                            .width = 600,
                            .height = 380,

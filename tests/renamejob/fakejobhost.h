@@ -42,6 +42,7 @@ public:
     bool quitRequested = false;
     bool ready = false;
     bool prefButton = true, undoButton = false, renameButton = true, editUndo = false;
+    int prefButtonWrites = 0;
     std::map<StageLamp, bool> lamps;
 
     QString folderAnswer;
@@ -83,6 +84,7 @@ public:
     void scrollListByOne() override { ++scrolls; }
     void setJobControls(const JobControls& c) override {
         prefButton = c.PrefButton.value_or(prefButton);
+        prefButtonWrites += c.PrefButton.has_value();
         undoButton = c.UndoButton.value_or(undoButton);
         renameButton = c.RenameButton.value_or(renameButton);
         editUndo = c.EditUndo.value_or(editUndo);

@@ -114,3 +114,26 @@ TEST_F(Undo, AnEmptyJournalRunsTheEndStepsAlone) {
     EXPECT_TRUE(host.ready);
     EXPECT_TRUE(host.monitor.isEmpty());
 }
+
+TEST_F(Undo, LeavesPreferencesAsTheJobLeftIt) {
+    struct Case {
+        const char* fault;
+        bool job; // false: the journal is empty
+    };
+    const Case cases[] = {
+        {"Undo of a job's rows", true},
+        {"Undo of an empty journal", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        host = FakeJobHost();
+        if (c.job) {
+            addFile("a", "A");
+            ASSERT_TRUE(runJob());
+        }
+        const int writes = host.prefButtonWrites;
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(host.prefButtonWrites, writes);
+        EXPECT_TRUE(host.prefButton);
+    }
+}
