@@ -338,7 +338,8 @@ void MainWindow::setJobMonitorText(const QString& text) {
 }
 
 void MainWindow::showReady() {
-    ShowReady();
+    JobMonitorFeld().SetText(MainWindowTexts::Ready);
+    JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
 }
 
 void MainWindow::setListCell(int32_t row, int column, const QString& text) {
@@ -363,16 +364,8 @@ void MainWindow::setJobControls(const JobControls& controls) {
 }
 
 void MainWindow::clearBatch() {
-    ClearBatch();
-}
-
-void MainWindow::ShowReady() {
-    JobMonitorFeld().SetText(MainWindowTexts::Ready);
-    JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
-}
-
-void MainWindow::ClearBatch() {
     batch_.clear();
+    // The count of rows to rename goes with the batch.
     App().AnzahlDatei = 0;
     FileListeBox().DeleteAllRows();
 }
@@ -614,7 +607,7 @@ bool MainWindow::Event_KeyDown(const QString& key) {
 }
 
 void MainWindow::clearWaitingBatch() {
-    ClearBatch();
+    clearBatch();
     JobMonitorFeld().SetText(MainWindowTexts::Ready);
     RenameButton().SetEnabled(false);
 }
