@@ -339,7 +339,8 @@ void MainWindow::setJobMonitorText(const QString& text) {
 }
 
 void MainWindow::showReady() {
-    ShowReady();
+    JobMonitorFeld().SetText(MainWindowTexts::Ready);
+    JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
 }
 
 void MainWindow::setListCell(int32_t row, int column, const QString& text) {
@@ -364,16 +365,8 @@ void MainWindow::setJobControls(const JobControls& controls) {
 }
 
 void MainWindow::clearBatch() {
-    ClearBatch();
-}
-
-void MainWindow::ShowReady() {
-    JobMonitorFeld().SetText(MainWindowTexts::Ready);
-    JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
-}
-
-void MainWindow::ClearBatch() {
     batch_.clear();
+    // The count of rows to rename goes with the batch.
     App().AnzahlDatei = 0;
     FileListeBox().DeleteAllRows();
 }
@@ -571,8 +564,10 @@ void MainWindow::RebuildList() {
 // Commands, keys and menus
 
 void MainWindow::RenameButton_Action() {
-    // One job at a time: a second Rename leaves the running one alone.
-    if (JobRunning())
+    // One job at a time: a second Rename leaves the running one alone. Nor
+    // does a job start while the settings window is open, where its rules
+    // could change under it.
+    if (JobRunning() || fw::SingleInstance<PrefWindow>::IfOpen())
         return;
     if (fw::Val(settings_.RenameMenuIndex) == RenameModeNameList &&
         batch_.count() != derived_.ImportFileListArray.size()) {
@@ -615,7 +610,7 @@ bool MainWindow::Event_KeyDown(const QString& key) {
 }
 
 void MainWindow::clearWaitingBatch() {
-    ClearBatch();
+    clearBatch();
     JobMonitorFeld().SetText(MainWindowTexts::Ready);
     RenameButton().SetEnabled(false);
 }

@@ -149,10 +149,6 @@ public:
     // Documents opened on the application join the batch as a drop does.
     void IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName);
 
-    // "R e a d y" in the status text's colour.
-    void ShowReady();
-    // Empties the file list and the batch; no row is left to rename.
-    void ClearBatch();
     // Runs once the rename job or Undo has ended: a close or quit that
     // waited for it goes ahead now.
     void RenameJobEnded();

@@ -83,7 +83,9 @@ void applyPresetValues(const PresetValues& values, RenameSettings& settings) {
 }
 
 bool isUsableTargetFolder(const QString& path) {
-    return path.startsWith(u'/') && fw::FolderItem(path).isDirectory();
+    // A link to a folder is that folder; walks and deletes still take a link
+    // as itself.
+    return path.startsWith(u'/') && fw::FolderItem(path).followingLinks().isDirectory();
 }
 
 QString folderNotice() {

@@ -45,7 +45,8 @@ PresetLoad GetPrefFile(const fw::FolderItem& file, const RenameSettings& current
 // the keys that may hold it the white-space token becomes one space.
 void applyPresetValues(const PresetValues& values, RenameSettings& settings);
 
-// Only an absolute path to an existing folder can receive files.
+// Only an absolute path to an existing folder, or to a link that leads to
+// one, can receive files.
 bool isUsableTargetFolder(const QString& path);
 
 // The text that replaces a target folder that is missing.

@@ -93,13 +93,17 @@ void PrefWindow::Event_Close() {
     try {
         reloadPresetMenu();
     } catch (const fw::OutOfBoundsException&) {
-        restoreWhiteSpace();
         fw::Dialogs::MsgBox(PresetMenuOutOfBounds);
     } catch (const fw::NilObjectException&) {
-        reloadPresetMenu();
+        try {
+            reloadPresetMenu();
+        } catch (...) {
+            restoreWhiteSpace();
+            throw;
+        }
     } catch (const fw::Error&) {
-        restoreWhiteSpace();
     }
+    restoreWhiteSpace();
 }
 
 void PrefWindow::reloadPresetMenu() {
@@ -114,8 +118,10 @@ void PrefWindow::reloadPresetMenu() {
     main->PresetMenu().SetListIndex(main->PreS);
 }
 
-// When no preset was loaded again, the settings keep what storing put into
-// them; a job must never name files with the white-space token itself.
+// When no preset was loaded again (a row the menu lacks, or a job that holds
+// the presets menu), the settings keep what storing put into them; a job
+// must never name files with the white-space token itself. After a reload
+// the loader has already turned the token back into a space.
 void PrefWindow::restoreWhiteSpace() {
     MainWindow* main = openMainWindow();
     if (!main)

@@ -318,6 +318,35 @@ TEST_F(JobWindow, UndoLeavesPreferencesOnAndTheSettingsWindowChangesNothingUnder
     EXPECT_FALSE(main.RenameButton().Enabled());
 }
 
+TEST_F(JobWindow, NoJobStartsWhileTheSettingsWindowIsOpen) {
+    MainWindow& main = openWith();
+    dropFiles(main, {"a"});
+    PrefWindow& prefs = PrefWin();
+    main.RenameButton().Push();
+    EXPECT_FALSE(main.JobRunning()) << "the rules could change under the job";
+    prefs.Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main.RenameButton().Push();
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(filesIn(src), QStringList({"new01"}));
+}
+
+TEST_F(JobWindow, StoredSpacesAreSpacesAgainWhenUndoHoldsThePresetsMenu) {
+    MainWindow& main = openWith();
+    dropFiles(main, {"a", "b", "c"});
+    main.RenameButton().Push();
+    ASSERT_TRUE(runJobs(main));
+    main.UndoButton().Push();
+    ASSERT_TRUE(main.UndoThread.isRunning());
+    PrefWindow& prefs = PrefWin();
+    prefs.FindFeld().SetText(" ");
+    prefs.SetPref();
+    ASSERT_EQ(main.Settings().NameFind, "#W-S#");
+    prefs.Close(); // the presets menu is held by Undo: nothing is loaded again
+    EXPECT_EQ(main.Settings().NameFind, " ");
+    ASSERT_TRUE(runJobs(main));
+}
+
 TEST_F(JobWindow, ClosingDuringAJobWaitsForItsEndSteps) {
     struct Case {
         const char* fault;

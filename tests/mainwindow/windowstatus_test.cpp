@@ -128,6 +128,22 @@ TEST(StatusFile, AnUnreadableFileStopsTheOpeningAndStaysAsItIs) {
     EXPECT_FALSE(WindowStatus::readStatusFile(1440)) << "a missing file";
 }
 
+TEST(StatusFile, AStatusFileThatIsALinkIsReadAndRewrittenWhereTheLinkLeads) {
+    TempPreferences preferences;
+    const QString real = preferences.path() + "/dotfiles-status.plist";
+    ASSERT_TRUE(fw::writePlist(fw::FolderItem(real),
+                               {{"PresetStatus", "2"}, {"WinPosLeft", "10"}, {"WinPosTop", "80"}}));
+    ASSERT_TRUE(QFile::link(real, PreferenceFiles::statusFile().path()));
+    const auto values = WindowStatus::readStatusFile(1440);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(WindowStatus::presetRow(*values), 2);
+
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("5", "11", "81"));
+    EXPECT_TRUE(PreferenceFiles::statusFile().isSymLink());
+    EXPECT_EQ(WindowStatus::readStatusText(QString::fromUtf8(readBytes(real))).values.PresetStatus,
+              "5");
+}
+
 TEST(StatusFile, RepairTextIsHalfTheSpareWidth) {
     EXPECT_EQ(WindowStatus::repairLeftText(1440), "420");
     EXPECT_EQ(WindowStatus::repairLeftText(1441), "420.5");

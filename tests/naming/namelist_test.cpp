@@ -60,18 +60,21 @@ TEST(NameList, SeparatorMenuRows) {
     EXPECT_EQ(nameListSeparator(4), "");
 }
 
-TEST(NameList, ReadsOnlyRegularFiles) {
+TEST(NameList, ReadsOnlyRegularFilesAlsoThroughALink) {
     QTemporaryDir dir;
     const QString list = dir.filePath("names.txt");
     ASSERT_TRUE(writeBytes(list, "Anna\nBert"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     ASSERT_TRUE(QFile::link(list, dir.filePath("link.txt")));
+    ASSERT_TRUE(QFile::link(dir.filePath("folder"), dir.filePath("folder link")));
 
     EXPECT_EQ(GetNameList(fw::FolderItem(list), 2), QStringList({"Anna", "Bert"}));
     EXPECT_EQ(GetNameList(fw::FolderItem(), 2), QStringList()) << "no file: no names";
     EXPECT_EQ(GetNameList(fw::FolderItem(dir.filePath("missing.txt")), 2), std::nullopt);
     EXPECT_EQ(GetNameList(fw::FolderItem(dir.filePath("folder")), 2), std::nullopt);
-    EXPECT_EQ(GetNameList(fw::FolderItem(dir.filePath("link.txt")), 2), std::nullopt);
+    EXPECT_EQ(GetNameList(fw::FolderItem(dir.filePath("link.txt")), 2),
+              QStringList({"Anna", "Bert"}));
+    EXPECT_EQ(GetNameList(fw::FolderItem(dir.filePath("folder link")), 2), std::nullopt);
 }
 
 TEST(NameList, ReadsUtf8Names) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace presets;
@@ -77,6 +78,17 @@ TEST_F(LastIndexRewrite, FailuresWriteNothing) {
         EXPECT_EQ(SavePreSetForLastIDX(fw::FolderItem(path), 5), c.expected) << c.name;
         EXPECT_EQ(readBytes(path), c.content) << c.name;
     }
+}
+
+TEST_F(LastIndexRewrite, APresetThatIsALinkIsRewrittenWhereTheLinkLeads) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("dotfiles"));
+    const QString real = dir.filePath("dotfiles/Photos.plist");
+    ASSERT_TRUE(fw::writePlist(fw::FolderItem(real), factoryPresetPairs()));
+    ASSERT_TRUE(QFile::link(real, path));
+    ASSERT_EQ(SavePreSetForLastIDX(fw::FolderItem(path), 42), PresetError::None);
+    EXPECT_TRUE(fw::FolderItem(path).isSymLink());
+    EXPECT_EQ(valueOnDisk(real, "NameLastIndexValue"), "42");
+    EXPECT_EQ(fw::FolderItem(dir.filePath("dotfiles")).entryNames(), QStringList{"Photos.plist"});
 }
 
 TEST_F(LastIndexRewrite, MissingFileIsNotCreated) {

@@ -140,6 +140,9 @@ TEST_F(PresetLoader, ValueFormsAndTheWhiteSpaceToken) {
 TEST_F(PresetLoader, TargetFolderTest) {
     ASSERT_TRUE(writeBytes(dir.filePath("file"), "x"));
     ASSERT_TRUE(QFile::link(targetFolder, dir.filePath("link")));
+    ASSERT_TRUE(QFile::link("link", dir.filePath("link to link")));
+    ASSERT_TRUE(QFile::link(dir.filePath("file"), dir.filePath("file link")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
     struct Case {
         const char* name;
         QString folder;
@@ -151,7 +154,10 @@ TEST_F(PresetLoader, TargetFolderTest) {
         {"relative text", "target", false},
         {"missing folder", dir.filePath("gone"), false},
         {"a file is no folder", dir.filePath("file"), false},
-        {"a link is no folder", dir.filePath("link"), false},
+        {"a link to a folder is that folder", dir.filePath("link"), true},
+        {"a chain of links to a folder", dir.filePath("link to link"), true},
+        {"a link to a file is no folder", dir.filePath("file link"), false},
+        {"a link that leads nowhere", dir.filePath("dangling"), false},
     };
     for (const auto& c : cases) {
         const PresetLoad result = loadPairs(keyTableFactoryPairs(
@@ -333,6 +339,28 @@ TEST_F(PresetLoader, OldPresetIsConvertedOnDiskAndAnnounced) {
               "''Holiday'' is an old Preset.\n\nIt is converted to the new format now.\n"
               "Please check this Preset if it is still up-to-date and save it again.");
     EXPECT_EQ(result.previewText, "Trip07");
+}
+
+TEST_F(PresetLoader, APresetReachedThroughALinkLoadsAndIsConvertedWhereTheLinkLeads) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("dotfiles"));
+    const QString real = dir.filePath("dotfiles/Holiday.plist");
+    ASSERT_TRUE(QFile::link("dotfiles/Holiday.plist", path));
+    const QByteArray old = rawPreset(pair("NamePrefix", "Trip") + pair("NameNummer", "7"));
+    ASSERT_TRUE(writeBytes(real, old));
+
+    const PresetLoad converted = load();
+    ASSERT_EQ(converted.error, PresetError::None);
+    EXPECT_EQ(converted.conversion, PresetError::None);
+    EXPECT_EQ(converted.settings.NamePrefix, "Trip");
+    EXPECT_TRUE(fw::FolderItem(path).isSymLink()) << "the link stays a link";
+    EXPECT_EQ(keysOnDisk(real), keyTableKeys()) << "the file it leads to is converted";
+
+    ASSERT_TRUE(writeBytes(real, fw::plistText(keyTableFactoryPairs({{"NamePrefix", "Linked"}}))
+                                     .toUtf8()));
+    const PresetLoad current = load();
+    ASSERT_EQ(current.error, PresetError::None);
+    EXPECT_EQ(current.conversion, std::nullopt);
+    EXPECT_EQ(current.settings.NamePrefix, "Linked");
 }
 
 TEST_F(PresetLoader, NinetyFourChildrenAreOldNinetyFiveAreNot) {

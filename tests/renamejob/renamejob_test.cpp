@@ -297,6 +297,26 @@ TEST_F(RenameJob, CopyAndMoveBothOnMakesACopy) {
     EXPECT_EQ(host.journal.at(0).placement, Placement::Copy);
 }
 
+class LinkedTargetFolder : public JobFixture, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(LinkedTargetFolder, ReceivesTheFilesAndStaysALink) {
+    ASSERT_TRUE(QFile::link(dst, dir.filePath("linked")));
+    addFile("a.txt", "A");
+    placeInto(GetParam());
+    host.settings.DefaultTargetFolder = dir.filePath("linked");
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.folderQuestions, 0) << "the link is taken for its folder";
+    Tree expected{{"linked", "<link>"}, {"dst/0.txt", "A"}};
+    if (GetParam() == Placement::Copy)
+        expected["src/a.txt"] = "A";
+    EXPECT_EQ(tree(), expected) << describe(tree());
+}
+
+INSTANTIATE_TEST_SUITE_P(RenameJob, LinkedTargetFolder,
+                         ::testing::Values(Placement::Copy, Placement::Move), [](const auto& info) {
+                             return info.param == Placement::Copy ? "Copy" : "Move";
+                         });
+
 TEST_F(RenameJob, TargetFolderGoneDuringTheJobEndsItWithAMessage) {
     const QString target = dir.filePath("target");
     ASSERT_TRUE(QDir().mkdir(target));

@@ -5,10 +5,25 @@
 #include "framework/ui/windowcontent.h"
 #include "shell/aboutquindlewindow.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 
 namespace {
+
+// The letters a label draws, cut to their own bounds, over white: nothing
+// of the label's background, nor where in the label they stand.
+QImage lettersOf(fw::Label& label) {
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+    return image.copy(ink);
+}
 
 struct AboutTest : ShellTest {
     AboutQuindleWindow& openAbout() {
@@ -30,6 +45,26 @@ TEST_F(AboutTest, ShowsItsPictureVersionAndLinks) {
     EXPECT_EQ(about.StaticText4().Text(), AboutQuindleWindow::EmailText);
     EXPECT_EQ(about.StaticText8().Left(), 36);
     EXPECT_EQ(about.StaticText8().Top(), 182);
+}
+
+TEST_F(AboutTest, ItsLabelsShowTheirWholeText) {
+    AboutQuindleWindow& about = openAbout();
+    fw::Label* const labels[] = {&about.StaticText8(), &about.StaticText3(), &about.StaticText9(),
+                                 &about.StaticText4(), &about.AppVersion()};
+    for (fw::Label* label : labels) {
+        EXPECT_EQ(label->height(), 12) << "the rectangles stay as they are";
+        // The same text in a label with room to spare is drawn whole.
+        fw::Label roomy;
+        roomy.setFont(label->font());
+        roomy.setPalette(label->palette());
+        roomy.setAlignment(label->alignment());
+        roomy.SetText(label->Text());
+        roomy.resize(label->width(), label->height() + 40);
+        const QImage shown = lettersOf(*label);
+        EXPECT_FALSE(shown.isNull()) << label->Text().toStdString();
+        EXPECT_EQ(shown, lettersOf(roomy))
+            << label->Text().toStdString() << ": ascenders or descenders are cut";
+    }
 }
 
 TEST_F(AboutTest, AnyKeyClosesItWithoutQuitting) {

@@ -39,6 +39,26 @@ QString xattr(const QString& path, const char* name) {
     return n > 0 ? QString::fromLatin1(buffer, int(n)) : QString();
 }
 
+// The file's bytes, or nothing when reading fails or finds more than limit
+// (a file may grow after it was measured).
+std::optional<QByteArray> readToEnd(int fd, qint64 expectedSize, qint64 limit) {
+    QByteArray bytes;
+    bytes.reserve(qsizetype(expectedSize));
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(chunk, qsizetype(n));
+        if (bytes.size() > limit)
+            return std::nullopt;
+    }
+}
+
 } // namespace
 
 void setPreferencesFolderOverride(const QString& path) { preferencesOverride() = path; }
@@ -154,15 +174,21 @@ Result FolderItem::remove() const {
 }
 
 std::optional<QString> FolderItem::readAllText(qint64 maxBytes) const {
-    if (!isRegularFile() || size() > maxBytes)
+    if (isNull())
         return std::nullopt;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened before it is looked at, so the file tested is the file read; a
+    // link is read through, and a pipe never blocks the opening.
+    const int fd = ::open(encoded(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
+    std::optional<QByteArray> bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes)
+        bytes = readToEnd(fd, st.st_size, maxBytes);
+    ::close(fd);
+    if (!bytes)
         return std::nullopt;
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(*bytes);
 }
 
 Result FolderItem::writeTextAtomically(const QString& text) const {
@@ -171,6 +197,13 @@ Result FolderItem::writeTextAtomically(const QString& text) const {
     if (const int error = replaceFileAtomically(encoded(path_), text.toUtf8()))
         return Result::fromErrno(error, path_);
     return Result::success();
+}
+
+FolderItem FolderItem::followingLinks() const {
+    QByteArray target;
+    if (isNull() || followLinks(encoded(path_), target) != 0)
+        return *this;
+    return FolderItem(QFile::decodeName(target));
 }
 
 void FolderItem::setMacTypeAndCreator(const QString& type, const QString& creator) const {

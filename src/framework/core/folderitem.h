@@ -45,13 +45,16 @@ public:
     // Removes a file, a link, or an empty folder.
     Result remove() const;
 
-    // Reads the whole file as UTF-8 text. Only regular files of at most
-    // maxBytes are read; anything else is an error.
+    // Reads the whole file as UTF-8 text, through a link to one. Only regular
+    // files of at most maxBytes are read; anything else is an error.
     std::optional<QString> readAllText(qint64 maxBytes = 64 * 1024 * 1024) const;
     // Writes the text as UTF-8 through a temporary file that replaces the
     // old one only once everything is on disk; any failure keeps the old
     // file as it was. A link is kept and the file it leads to replaced.
     Result writeTextAtomically(const QString& text) const;
+    // The item a chain of links leads to; the item itself when it is no link
+    // or the chain cannot be followed.
+    FolderItem followingLinks() const;
 
     // The old platform's four-character type and creator codes, kept in user
     // extended attributes. Setting them is best effort: file systems without

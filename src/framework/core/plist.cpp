@@ -71,9 +71,12 @@ bool readPlistPairs(const XmlNode& dict, int lastPosition,
 Result writePlist(const FolderItem& file, const PlistPairs& pairs) {
     if (file.isNull())
         return Result::success();
-    Result written = file.writeTextAtomically(plistText(pairs));
+    // A file reached through a link is marked where the link leads: the link
+    // itself can carry no user attributes.
+    const FolderItem target = file.followingLinks();
+    Result written = target.writeTextAtomically(plistText(pairs));
     if (written)
-        file.setMacTypeAndCreator(QStringLiteral("TEXT"), QStringLiteral("dARA"));
+        target.setMacTypeAndCreator(QStringLiteral("TEXT"), QStringLiteral("dARA"));
     return written;
 }
 

@@ -20,6 +20,9 @@ public:
     // A line end in the caption ("\r", "\n" or both) starts a second line.
     void SetCaption(const QString& caption);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QString caption_;
 };

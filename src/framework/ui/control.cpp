@@ -74,6 +74,22 @@ void Control::SetVisible(bool visible) {
     self_.setVisible(visible);
 }
 
+namespace {
+
+// The families that stand in where the layout's family is not installed:
+// for Helvetica and Arial the faces drawn to their measures, for the
+// others (Lucida Grande) a wide humanist sans-serif like them.
+QStringList familyWithStandIns(const QString& family) {
+    static const QStringList narrow{QStringLiteral("Helvetica"), QStringLiteral("Arial")};
+    if (narrow.contains(family, Qt::CaseInsensitive))
+        return {family, QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")};
+    return {family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+            QStringLiteral("Nimbus Sans")};
+}
+
+} // namespace
+
 void Control::SetTextFont(const QString& family, int pixelSize, bool bold, bool italic) {
     // Every attribute is set explicitly: one left unset would be inherited
     // from the enclosing control's font.
@@ -83,8 +99,7 @@ void Control::SetTextFont(const QString& family, int pixelSize, bool bold, bool 
         font.setFamilies(system.families().isEmpty() ? QStringList{system.family()}
                                                      : system.families());
     } else {
-        font.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("Helvetica"), QStringLiteral("Arial")});
+        font.setFamilies(familyWithStandIns(family));
         font.setStyleHint(QFont::SansSerif);
     }
     if (pixelSize > 0)

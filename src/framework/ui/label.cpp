@@ -2,10 +2,35 @@
 
 #include "framework/core/strings.h"
 #include "framework/ui/keyboard.h"
+#include "framework/ui/textfit.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
 
 namespace fw {
+
+namespace {
+
+// Letters that reach as high and as low as the font's letters go, so that
+// labels side by side share their baseline whatever their texts.
+const QString TallestLetters = QStringLiteral("Hbdfhklgjpqy");
+
+// The baseline in a box of that height: the font's letters centred in it,
+// then moved as little as needed to hold the text's own letters (accents,
+// brackets) where they fit.
+int baselineIn(int height, const QFontMetrics& metrics, const QString& text) {
+    const QRect letters = metrics.tightBoundingRect(TallestLetters);
+    int baseline = -letters.top() + (height - letters.height()) / 2;
+    const QRect ink = metrics.tightBoundingRect(text);
+    baseline = std::min(baseline, height - 1 - ink.bottom());
+    return std::max(baseline, -ink.top());
+}
+
+} // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent), Control(static_cast<QWidget&>(*this)) {
     setTextInteractionFlags(Qt::NoTextInteraction);
@@ -26,6 +51,31 @@ void Label::SetTextColor(const QColor& color) {
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Disabled, QPalette::WindowText, color);
     setPalette(p);
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+    const QRect box = contentsRect();
+    const QFontMetrics metrics = fontMetrics();
+    const bool roomy = metrics.height() <= box.height() || text().contains(u'\n');
+    if (wordWrap() || (roomy && FitScale(font(), text(), box.width()) >= 1.0)) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const Qt::Alignment across = QStyle::visualAlignment(layoutDirection(), alignment());
+    QStyleOption option;
+    option.initFrom(this); // the palette of the label's state
+    QPainter painter(this);
+    if (roomy) {
+        DrawFittedText(painter, *style(), box, int(across), option.palette, isEnabled(), text(),
+                       foregroundRole());
+        return;
+    }
+    // A line lower than the font's own is placed by its letters; set
+    // narrower, more letters would show than its height may hold.
+    const int baseline = box.top() + baselineIn(box.height(), metrics, text());
+    const QRect line(box.left(), baseline - metrics.ascent(), box.width(), metrics.height());
+    style()->drawItemText(&painter, line, int(across & Qt::AlignHorizontal_Mask) | Qt::AlignTop,
+                          option.palette, isEnabled(), text(), foregroundRole());
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

@@ -6,7 +6,10 @@
 
 namespace fw {
 
-// A label draws only its text; whatever lies beneath shows around it.
+// A label draws only its text; whatever lies beneath shows around it. A
+// one-line label lower than its font's line (the layouts were drawn for
+// tighter fonts) places the line by the letters themselves, so that neither
+// ascenders nor descenders are cut.
 class Label : public QLabel, public Control {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString text_;

@@ -2,6 +2,8 @@
 
 #include "framework/core/errors.h"
 
+#include <QAbstractItemDelegate>
+#include <QPainter>
 #include <QStandardItemModel>
 
 namespace fw {
@@ -32,9 +34,44 @@ void markSeparator(QComboBox& menu, int row) {
     }
 }
 
+bool isSeparator(const QModelIndex& index) {
+    return index.data(Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
+}
+
+// Draws separator rows as a line only: the combo box's own delegate hands
+// their text to the style, which draws the "-" at the line's left end.
+class SeparatorLines : public QAbstractItemDelegate {
+public:
+    SeparatorLines(QAbstractItemDelegate* rows, QObject* parent)
+        : QAbstractItemDelegate(parent), rows_(rows) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!isSeparator(index)) {
+            rows_->paint(painter, option, index);
+            return;
+        }
+        const QRect line = option.rect.adjusted(4, 0, -4, 0);
+        const int y = line.center().y();
+        painter->save();
+        painter->fillRect(option.rect, option.palette.brush(QPalette::Window));
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(line.left(), y, line.right(), y);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return rows_->sizeHint(option, index);
+    }
+
+private:
+    QAbstractItemDelegate* rows_;
+};
+
 } // namespace
 
 PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent), Control(static_cast<QWidget&>(*this)) {
+    // The combo box keeps its own delegate as a child; it only stops using it.
+    setItemDelegate(new SeparatorLines(itemDelegate(), this));
     connect(this, &QComboBox::currentIndexChanged, this, [this] { fireChange(); });
 }
 

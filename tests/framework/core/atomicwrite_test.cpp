@@ -48,6 +48,12 @@ int verdict(const FolderItem& file, const fw::Result& result, int expectedError)
     return Passed;
 }
 
+QString linkText(const QString& link) {
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, n));
+}
+
 int runInChild(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0)
@@ -204,4 +210,51 @@ TEST(AtomicWrite, AReplacedFileKeepsItsPermissionsANewOneGetsTheUsual) {
     EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
     EXPECT_EQ(readBytes(file.path()), "new");
     EXPECT_EQ(file.parent().entryNames(), QStringList({file.name(), fresh.name()}));
+}
+
+TEST(AtomicWrite, ALinkIsKeptAndTheFileItLeadsToReplaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("dotfiles/sub"));
+    const QString real = dir.filePath("dotfiles/Default Set.plist");
+    struct Case {
+        const char* name;
+        QString linkTarget; // as the link holds it
+    };
+    const Case cases[] = {
+        {"absolute link", real},
+        {"relative link", "dotfiles/Default Set.plist"},
+        {"link to a link", "relay"},
+    };
+    ASSERT_TRUE(QFile::link(real, dir.filePath("relay")));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeBytes(real, OldBytes));
+        const QString link = dir.filePath("link.plist");
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(c.linkTarget, link));
+        EXPECT_EQ(FolderItem(link).followingLinks().path(), FolderItem(real).path()) << c.name;
+
+        ASSERT_TRUE(FolderItem(link).writeTextAtomically(c.name).ok) << c.name;
+        EXPECT_EQ(linkText(link), c.linkTarget) << c.name << ": the link stays as it was";
+        EXPECT_EQ(readBytes(real), c.name);
+        EXPECT_EQ(FolderItem(dir.filePath("dotfiles")).entryNames(),
+                  QStringList({"Default Set.plist", "sub"}))
+            << c.name << ": no temporary left beside the file";
+    }
+}
+
+TEST(AtomicWrite, ALinkThatLeadsNowhereUsableIsNotWrittenThrough) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QFile::link(dir.filePath("folder"), dir.filePath("to folder")));
+    ASSERT_TRUE(QFile::link(dir.filePath("loop"), dir.filePath("loop")));
+    struct Case {
+        const char* name;
+        int error;
+    };
+    for (const Case& c : {Case{"to folder", EISDIR}, Case{"loop", ELOOP}}) {
+        const fw::Result written = FolderItem(dir.filePath(c.name)).writeTextAtomically("x");
+        EXPECT_EQ(written.errorCode, c.error) << c.name;
+        EXPECT_TRUE(FolderItem(dir.filePath(c.name)).isSymLink()) << c.name;
+    }
+    EXPECT_TRUE(FolderItem(dir.filePath("folder")).entryNames().isEmpty());
 }

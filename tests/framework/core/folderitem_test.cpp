@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using fw::FolderItem;
@@ -68,13 +69,34 @@ TEST_F(FolderItemTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(file.readAllText().value(), "old");
 }
 
-TEST_F(FolderItemTest, ReadsOnlyRegularFilesOfSaneSize) {
+TEST_F(FolderItemTest, ReadsOnlyRegularFilesOfSaneSizeThroughLinksToThem) {
     touch("small");
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
-    EXPECT_TRUE(root.child("small").readAllText().has_value());
-    EXPECT_FALSE(root.child("sub").readAllText().has_value());
-    EXPECT_FALSE(root.child("missing").readAllText().has_value());
-    EXPECT_FALSE(root.child("small").readAllText(0).has_value());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("small"), dir.filePath("to small")));
+    ASSERT_TRUE(QFile::link("to small", dir.filePath("to the link")));
+    ASSERT_TRUE(QFile::link(dir.filePath("sub"), dir.filePath("to sub")));
+    ASSERT_TRUE(QFile::link(dir.filePath("pipe"), dir.filePath("to pipe")));
+    ASSERT_TRUE(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
+    ASSERT_TRUE(QFile::link(dir.filePath("loop"), dir.filePath("loop")));
+    struct Case {
+        const char* name;
+        qint64 maxBytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"small", 64, true},       {"small", 0, false},     {"to small", 64, true},
+        {"to the link", 64, true}, {"to small", 0, false},  {"sub", 64, false},
+        {"to sub", 64, false},     {"pipe", 64, false},     {"to pipe", 64, false},
+        {"missing", 64, false},    {"dangling", 64, false}, {"loop", 64, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> text = root.child(c.name).readAllText(c.maxBytes);
+        EXPECT_EQ(text.has_value(), c.read) << c.name << " at most " << c.maxBytes;
+        if (c.read) {
+            EXPECT_EQ(*text, "x") << c.name;
+        }
+    }
 }
 
 TEST_F(FolderItemTest, CreatesAndRemovesFolders) {

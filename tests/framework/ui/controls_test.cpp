@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QImage>
+#include <QPainter>
+#include <QSet>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <stdexcept>
 
@@ -132,6 +136,28 @@ TEST_F(MenuWithSeparator, AClickOnASeparatorRowChoosesNoSeparator) {
     clickAfterMoving({0, 1, 2, 3});
     EXPECT_EQ(menu.ListIndex(), 2);
     EXPECT_EQ(changes, QList<int>({2}));
+}
+
+TEST_F(MenuWithSeparator, ASeparatorRowIsDrawnAsALineOnly) {
+    menu.showPopup();
+    QAbstractItemView* rows = menu.view();
+    const QModelIndex separator = rows->model()->index(1, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(rows);
+    option.rect = QRect(QPoint(0, 0), rows->visualRect(separator).size());
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    menu.itemDelegate()->paint(&painter, option, separator);
+    painter.end();
+    // A caption would leave marks on more than the one row of the line.
+    const QRgb background = image.pixel(0, 0);
+    QSet<int> markedRows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                markedRows.insert(y);
+    EXPECT_EQ(markedRows.size(), 1);
 }
 
 TEST(Controls, HandlersRunWhenCodeSetsTheValue) {
