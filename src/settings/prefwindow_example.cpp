@@ -5,6 +5,7 @@
 #include "settings/fieldrules.h"
 
 #include "framework/core/clock.h"
+#include "framework/ui/keyboard.h"
 
 // The live example of the rename mode, the prefix and suffix stamps, and the
 // rules the fields keep while the user types. None of these handlers writes a
@@ -34,6 +35,12 @@ void removeColons(fw::TextField& field) {
     const int caret = fieldrules::CaretWithoutColons(text, field.cursorPosition());
     field.SetText(fieldrules::WithoutColons(text));
     field.setCursorPosition(caret);
+}
+
+// Command-key shortcuts are the menus' editing commands (paste, copy, select
+// all), not typed characters, so they pass.
+bool refusesRomanSeparatorKey(const QString& key) {
+    return !fw::Keyboard::CommandKey() && !fieldrules::IsRomanSeparatorKey(key);
 }
 
 // One of the twin panels of the prefix and suffix stamps.
@@ -291,11 +298,11 @@ void PrefWindow::SuffixAddRomSepFeld_SelChange() {
 }
 
 bool PrefWindow::PrefixAddRomSepFeld_KeyDown(const QString& key) {
-    return !fieldrules::IsRomanSeparatorKey(key);
+    return refusesRomanSeparatorKey(key);
 }
 
 bool PrefWindow::SuffixAddRomSepFeld_KeyDown(const QString& key) {
-    return !fieldrules::IsRomanSeparatorKey(key);
+    return refusesRomanSeparatorKey(key);
 }
 
 // ----------------------------------------------------------------------------
