@@ -13,7 +13,6 @@
 #include "framework/ui/menubar.h"
 #include "framework/ui/screen.h"
 #include "framework/ui/taborder.h"
-#include "framework/ui/tabpanel.h"
 #include "framework/ui/timer.h"
 #include "framework/ui/windowcontent.h"
 
