@@ -37,6 +37,12 @@ QStringList dateTimeMenuCaptions() {
 
 namespace {
 
+const DateTimeModeRow* rowOf(int32_t mode) {
+    if (mode < 0 || mode >= DateTimeModeCount)
+        return nullptr;
+    return &DateTimeModeRows[size_t(mode)];
+}
+
 QString padded(int value, const char* mask) {
     return fw::Format(double(value), QString::fromLatin1(mask));
 }
@@ -77,14 +83,29 @@ QString partText(StampPart part, const QDateTime& moment, const QStringList& wor
 
 QString dateTimeStamp(int32_t mode, const QString& sep, const QDateTime& moment,
                       const QString& longDate) {
-    if (mode < 0 || mode >= DateTimeModeCount)
+    const DateTimeModeRow* row = rowOf(mode);
+    if (!row)
         return {};
     // Single spaces split the words, so two spaces in a row leave an empty word.
     const QStringList words = fw::Split(longDate, QStringLiteral(" "));
     QStringList texts;
-    for (StampPart part : DateTimeModeRows[size_t(mode)].parts)
+    for (StampPart part : row->parts)
         texts.append(partText(part, moment, words));
     return texts.join(sep);
+}
+
+bool dateTimeModeMakesStamp(int32_t mode) {
+    const DateTimeModeRow* row = rowOf(mode);
+    return row && !row->parts.empty();
+}
+
+bool dateTimeModeUsesSeparator(int32_t mode) {
+    const DateTimeModeRow* row = rowOf(mode);
+    return row && row->parts.size() > 1;
+}
+
+QString stampWithSeparator(StampSide side, const QString& stamp, const QString& separator) {
+    return side == StampSide::Prefix ? stamp + separator : separator + stamp;
 }
 
 QString longDateText(const QDateTime& moment) {

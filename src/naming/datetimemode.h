@@ -42,6 +42,17 @@ QStringList dateTimeMenuCaptions();
 QString dateTimeStamp(int32_t mode, const QString& sep, const QDateTime& moment,
                       const QString& longDate);
 
+// Rows that make a stamp: all but row 0 and the separator lines.
+bool dateTimeModeMakesStamp(int32_t mode);
+// Rows whose stamp has several parts, so that the date separator shows in it.
+bool dateTimeModeUsesSeparator(int32_t mode);
+
+// Which side of the name a stamp stands on.
+enum class StampSide { Prefix, Suffix };
+// A stamp with its outer separator on the side that faces the name: after a
+// prefix stamp, before a suffix stamp.
+QString stampWithSeparator(StampSide side, const QString& stamp, const QString& separator);
+
 // The long date text as the user's locale writes it.
 QString longDateText(const QDateTime& moment);
 

@@ -4,13 +4,9 @@
 
 namespace naming {
 
-namespace {
-
-QString joined(const QString& text, const QString& stamp, bool stampAfterText) {
+QString withStamp(const QString& text, const QString& stamp, bool stampAfterText) {
     return stampAfterText ? text + stamp : stamp + text;
 }
-
-} // namespace
 
 std::optional<StampedParts> stampedParts(const RenameSettings& s, const DerivedSettings& d) {
     if (s.MenuPrefix < 0 || s.MenuSuffix < 0)
@@ -19,14 +15,14 @@ std::optional<StampedParts> stampedParts(const RenameSettings& s, const DerivedS
     // text: the separator in TempPrefixZu / TempSuffixZu then shows alone.
     StampedParts parts;
     parts.prefix =
-        s.MenuPrefix == 0 ? s.NamePrefix : joined(s.NamePrefix, d.TempPrefixZu, s.PrefixAddA);
+        s.MenuPrefix == 0 ? s.NamePrefix : withStamp(s.NamePrefix, d.TempPrefixZu, s.PrefixAddA);
     parts.suffix =
-        s.MenuSuffix == 0 ? s.NameSuffix : joined(s.NameSuffix, d.TempSuffixZu, s.SuffixAddA);
+        s.MenuSuffix == 0 ? s.NameSuffix : withStamp(s.NameSuffix, d.TempSuffixZu, s.SuffixAddA);
     return parts;
 }
 
-QString indexText(int32_t number, const QString& mask) {
-    return fw::Format(double(number), mask);
+QString indexText(double number, const QString& mask) {
+    return fw::Format(number, mask);
 }
 
 std::optional<QString> stampedName(RenameRule rule, const StampedParts& parts,

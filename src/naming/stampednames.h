@@ -17,13 +17,19 @@ struct StampedParts {
     QString suffix;
 };
 
+// A prefix or suffix text joined with its stamp: the stamp after the text
+// when stampAfterText is on, else before it, with nothing between them (any
+// separator is part of the stamp).
+QString withStamp(const QString& text, const QString& stamp, bool stampAfterText);
+
 // nullopt when a date menu holds a negative row, which no stamp case covers.
 std::optional<StampedParts> stampedParts(const RenameSettings& settings,
                                          const DerivedSettings& derived);
 
 // The index number as the mask writes it ("00": 7 -> "07"). A mask that is
-// empty or not only "0" characters writes plain decimal.
-QString indexText(int32_t number, const QString& mask);
+// empty or not only "0" characters writes plain decimal. Whole numbers of
+// any size keep their digits up to about 9e18, where they saturate.
+QString indexText(double number, const QString& mask);
 
 // The name of modes 0, 2, 3 and 4 without its extension: the prefix part, the
 // index text (mode 0) or the base name, the suffix part; mode 3 leaves out

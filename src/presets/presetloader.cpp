@@ -49,8 +49,11 @@ void readNameList(const RenameSettings& s, DerivedSettings& d) {
 }
 
 void makeStamps(const RenameSettings& s, DerivedSettings& d) {
-    d.TempPrefixZu = naming::GetCurrentDateTime(s.MenuPrefix, s.PrefixDSep) + s.PrefixPSep;
-    d.TempSuffixZu = s.SuffixSSep + naming::GetCurrentDateTime(s.MenuSuffix, s.SuffixDSep);
+    using naming::StampSide;
+    d.TempPrefixZu = naming::stampWithSeparator(
+        StampSide::Prefix, naming::GetCurrentDateTime(s.MenuPrefix, s.PrefixDSep), s.PrefixPSep);
+    d.TempSuffixZu = naming::stampWithSeparator(
+        StampSide::Suffix, naming::GetCurrentDateTime(s.MenuSuffix, s.SuffixDSep), s.SuffixSSep);
 }
 
 void load(const fw::FolderItem& file, PresetLoad& result) {

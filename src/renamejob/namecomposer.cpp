@@ -2,17 +2,11 @@
 
 #include "framework/core/strings.h"
 #include "naming/fileextension.h"
+#include "naming/nameedits.h"
 #include "naming/stampednames.h"
 
-#include <algorithm>
 
 namespace {
-
-// Characters to take when a count may run past either end: none below zero,
-// all of the text beyond its length.
-int clampedCount(const QString& text, int64_t count) {
-    return int(std::clamp<int64_t>(count, 0, fw::Len(text)));
-}
 
 constexpr int32_t LargestRoman = 9999;
 
@@ -74,9 +68,9 @@ std::optional<QString> NameComposer::composeOther(naming::RenameRule rule, const
             return std::nullopt;
         return blocks_.TitleCaseFunc(base) + E;
     case naming::RenameRule::TruncateLeft:
-        return fw::Right(base, clampedCount(base, int64_t(fw::Len(base)) - s.TruncatePiece)) + E;
+        return naming::truncatedLeft(base, s.TruncatePiece) + E;
     case naming::RenameRule::TruncateRight:
-        return fw::Left(base, clampedCount(base, int64_t(fw::Len(base)) - s.TruncatePiece)) + E;
+        return naming::truncatedRight(base, s.TruncatePiece) + E;
     case naming::RenameRule::RomanIndex: {
         if (settings_.RomNameNummer > LargestRoman)
             settings_.RomNameNummer = 1;
@@ -92,12 +86,8 @@ std::optional<QString> NameComposer::composeOther(naming::RenameRule rule, const
             return std::nullopt;
         return *before + s.RomAddPrefixSep + base + s.RomAddSuffixSep + *after + E;
     }
-    case naming::RenameRule::InsertAtPosition: {
-        const int32_t length = fw::Len(base);
-        const int32_t p = s.AddAtPos < length ? s.AddAtPos : length;
-        return fw::Left(base, clampedCount(base, p)) + s.AddAtPosText +
-               fw::Right(base, clampedCount(base, int64_t(length) - p)) + E;
-    }
+    case naming::RenameRule::InsertAtPosition:
+        return naming::insertedAfter(base, s.AddAtPos, s.AddAtPosText) + E;
     case naming::RenameRule::NameList:
         if (RowIndex < 0 || RowIndex >= ImportFileListArray_.size())
             return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/mainwindow.h"
 #include "presets/presetloader.h"
+#include "settings/fieldrules.h"
 #include "settings/settingsforms.h"
 #include "shell/presetformat.h"
 
@@ -178,9 +179,9 @@ void PrefWindow::RenameMenu_Open() {
 // Numbering
 
 void PrefWindow::NummerFeld_SelChange() {
-    const QString increment = IncrementFeld().Text();
-    if (increment.isEmpty() || increment == QLatin1String("0"))
-        IncrementFeld().SetText(QStringLiteral("1"));
+    const QString increment = fieldrules::ZeroRepaired(IncrementFeld().Text());
+    if (increment != IncrementFeld().Text())
+        IncrementFeld().SetText(increment);
     FormatMe(NummerFeld().Text());
     ExampleMonitor();
     Refresh();
