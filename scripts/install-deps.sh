@@ -3,7 +3,8 @@
 # but only those that are missing, so repeated runs cost nothing.
 set -euo pipefail
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth)
+          libbenchmark-dev xvfb xauth
+          python3) # the tests read saved presets with plistlib too
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
