@@ -81,7 +81,9 @@ public:
     void askReplace(const QString&, const QString&, fw::Awaitable<ReplaceAnswer> a) override {
         a.resolve(ReplaceAnswer::Cancel);
     }
-    void showMessage(const QString&, fw::Awaitable<bool> closed) override { closed.resolve(true); }
+    void showMessage(const QString&, MessageIcon, fw::Awaitable<bool> closed) override {
+        closed.resolve(true);
+    }
 };
 
 struct Batch {

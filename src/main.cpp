@@ -4,17 +4,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 // Documents named on the command line, made absolute against the folder the
 // launch started in (links are not resolved: they are items of their own).
-QStringList documentPaths(const QStringList& arguments) {
+QStringList documentPaths(int argc, char** argv) {
     QStringList paths;
-    for (const QString& argument : arguments) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
         if (!argument.isEmpty())
-            paths.append(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
+            paths.append(
+                QDir::cleanPath(QFileInfo(QFile::decodeName(argument)).absoluteFilePath()));
     }
     return paths;
 }
@@ -22,8 +25,14 @@ QStringList documentPaths(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication qtApplication(argc, argv);
-    const QStringList documents = documentPaths(QApplication::arguments().mid(1));
+    // Every argument is a document, one that looks like an option of Qt's own
+    // (-style, -reverse, -platform …) included: the application object is
+    // given the program's name only.
+    char fallbackName[] = "quindle";
+    char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, qtArgv);
+    const QStringList documents = documentPaths(argc, argv);
 
     // A second launch hands its documents to the running Quindle and ends.
     const QString channel = QuindleApp::DocumentChannelName();

@@ -21,10 +21,7 @@ static_assert(fw::HooksFit<DeleteMessageZeileWindow>(DeleteMessageZeileLayout::C
 
 void DeleteMessageZeileWindow::Layout() {
     // Modal to the main window, so the batch cannot change while it asks.
-    if (MainWindow* main = fw::SingleInstance<MainWindow>::IfOpen()) {
-        setParent(main, Qt::Dialog);
-        setWindowModality(Qt::WindowModal);
-    }
+    SetModalTo(fw::SingleInstance<MainWindow>::IfOpen());
     ApplyWindowProperties({.title = QStringLiteral("Info"),
                            .width = 400,
                            .height = 150,

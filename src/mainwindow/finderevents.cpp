@@ -34,9 +34,11 @@ std::optional<OpenRequest> cellClickRequest(const FileBatch& batch, const UndoJo
                                             int row, int column) {
     if (row < 0 || row >= batch.count())
         return std::nullopt;
-    const QString& source = batch.DateiPfadListeArray[row];
-    const OpenRequest sourceFolder{fw::FolderItem(source).parent().path(), source,
-                                   CellClickFailure};
+    const fw::FolderItem source(batch.DateiPfadListeArray[row]);
+    // The source is shown in its folder only while it is there: after a job
+    // that renamed or moved it, its old path names nothing.
+    const OpenRequest sourceFolder{source.parent().path(),
+                                   source.exists() ? source.path() : QString(), CellClickFailure};
     const bool journalEmpty = journal.isEmpty();
     if (column == 1 || journalEmpty)
         return existing(sourceFolder);

@@ -20,7 +20,7 @@ namespace FinderEvents {
 
 struct OpenRequest {
     QString item;        // the item or folder to open
-    QString revealed;    // when item is the folder of a source item: that item
+    QString revealed;    // when item is the folder of a source item still there: that item
     QString failureText; // the message when the file manager cannot be asked
 };
 

@@ -460,9 +460,10 @@ void MainWindow::askForFolder(fw::Awaitable<QString> chosen) {
 }
 
 void MainWindow::askYesNo(const QString& text, fw::Awaitable<bool> yes) {
+    fw::DialogRequest request{fw::DialogKind::YesNo, text};
+    request.icon = fw::DialogIcon::Question;
     askJob(
-        {fw::DialogKind::YesNo, text},
-        [yes](const fw::DialogReply& r) { yes.resolve(r.answer == fw::Answer::Yes); },
+        request, [yes](const fw::DialogReply& r) { yes.resolve(r.answer == fw::Answer::Yes); },
         [yes] { yes.resolve(false); });
 }
 
@@ -472,6 +473,7 @@ void MainWindow::askReplace(const QString& message, const QString& explanation,
     request.explanation = explanation;
     request.actionCaption = JobTexts::ReplaceYes;
     request.alternateCaption = JobTexts::ReplaceAll;
+    request.icon = fw::DialogIcon::Caution;
     askJob(
         request,
         [answer](const fw::DialogReply& r) {
@@ -482,9 +484,11 @@ void MainWindow::askReplace(const QString& message, const QString& explanation,
         [answer] { answer.resolve(ReplaceAnswer::Cancel); });
 }
 
-void MainWindow::showMessage(const QString& text, fw::Awaitable<bool> closed) {
+void MainWindow::showMessage(const QString& text, MessageIcon icon, fw::Awaitable<bool> closed) {
+    fw::DialogRequest request{fw::DialogKind::Message, text};
+    request.icon = icon == MessageIcon::Caution ? fw::DialogIcon::Caution : fw::DialogIcon::Note;
     askJob(
-        {fw::DialogKind::Message, text}, [closed](const fw::DialogReply&) { closed.resolve(true); },
+        request, [closed](const fw::DialogReply&) { closed.resolve(true); },
         [closed] { closed.resolve(true); });
 }
 

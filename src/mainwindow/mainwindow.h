@@ -177,7 +177,7 @@ public:
     void askYesNo(const QString& text, fw::Awaitable<bool> yes) override;
     void askReplace(const QString& message, const QString& explanation,
                     fw::Awaitable<ReplaceAnswer> answer) override;
-    void showMessage(const QString& text, fw::Awaitable<bool> closed) override;
+    void showMessage(const QString& text, MessageIcon icon, fw::Awaitable<bool> closed) override;
 
 protected:
     void Layout() override;

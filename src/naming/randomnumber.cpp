@@ -7,12 +7,20 @@
 
 namespace naming {
 
+RandomBounds randomBounds(const QString& lowerBoundText, const QString& upperBoundText) {
+    return {fw::CInt32(fw::Val(lowerBoundText)), fw::CInt32(fw::Val(upperBoundText))};
+}
+
+int64_t randomTryBudget(const RenameSettings& settings) {
+    const RandomBounds bounds = randomBounds(settings.RandomRangeU, settings.RandomRangeO);
+    return 3 * (int64_t(bounds.upper) - int64_t(bounds.lower));
+}
+
 QString GetRandomNumber(const QString& lowerBoundText, const QString& upperBoundText) {
     // The width comes from the upper bound's text, not its value: "0999" pads to four.
     const QString mask(upperBoundText.size(), u'0');
-    const int32_t low = fw::CInt32(fw::Val(lowerBoundText));
-    const int32_t high = fw::CInt32(fw::Val(upperBoundText));
-    const int64_t drawn = fw::Random::shared().InRange(low, high);
+    const RandomBounds bounds = randomBounds(lowerBoundText, upperBoundText);
+    const int64_t drawn = fw::Random::shared().InRange(bounds.lower, bounds.upper);
     return fw::Format(double(drawn), mask);
 }
 

@@ -16,6 +16,10 @@ enum class StageLamp { Read, Rename, Write };
 
 enum class ReplaceAnswer { Yes, ReplaceAll, Cancel };
 
+// The icon of a message box: the note for news, the caution sign for a
+// failure the user must act on.
+enum class MessageIcon { Note, Caution };
+
 // Enabled states of the main window's job controls; an unset one stays as it
 // is. EditUndo is the automatic enabling of the Edit menu's "&Undo".
 struct JobControls {
@@ -72,5 +76,5 @@ public:
     virtual void askReplace(const QString& message, const QString& explanation,
                             fw::Awaitable<ReplaceAnswer> answer) = 0;
     // A message box with one OK button; resolves when it is closed.
-    virtual void showMessage(const QString& text, fw::Awaitable<bool> closed) = 0;
+    virtual void showMessage(const QString& text, MessageIcon icon, fw::Awaitable<bool> closed) = 0;
 };

@@ -4,6 +4,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/strings.h"
+#include "naming/randomnumber.h"
 #include "presets/presetloader.h"
 #include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
@@ -103,7 +104,7 @@ fw::Task RenameButtonClass::Event_Run() {
     endBlock();
     if (!error.isEmpty()) {
         fw::Awaitable<bool> closed;
-        host_.showMessage(JobTexts::JobError(error), closed);
+        host_.showMessage(JobTexts::JobError(error), MessageIcon::Caution, closed);
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)
@@ -205,7 +206,7 @@ fw::Task RenameButtonClass::processRow() {
         host_.Journal().recordSkipped(st.RowIndex);
     if (!completeRow(placed)) {
         fw::Awaitable<bool> closed;
-        host_.showMessage(JobTexts::DestinationMissing, closed);
+        host_.showMessage(JobTexts::DestinationMissing, MessageIcon::Caution, closed);
         co_await closed;
         ending_ = true;
     }
@@ -284,17 +285,17 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
     }
     if (!blocks_.GetRandomNumber)
         co_return;
-    const double budget = 3.0 * (fw::Val(s.RandomRangeO) - fw::Val(s.RandomRangeU));
+    const int64_t budget = naming::randomTryBudget(s);
     for (;;) {
         st.NewName = composer_->composeRandom(rule, source, blocks_.GetRandomNumber());
-        if (double(st.RandomAttemptCounter) > budget) {
+        if (st.RandomAttemptCounter > budget) {
             fw::Awaitable<bool> closed;
-            host_.showMessage(JobTexts::RandomGivenUp, closed);
+            host_.showMessage(JobTexts::RandomGivenUp, MessageIcon::Note, closed);
             co_await closed;
             st.RandomAttemptCounter = GivenUp;
             co_return;
         }
-        st.RandomAttemptCounter = fw::WrapAdd(st.RandomAttemptCounter, 1);
+        ++st.RandomAttemptCounter;
         auto pause = fw::yieldNow();
         co_await pause;
         const std::optional<QString> checked = checkedFileName(st.NewName);

@@ -29,7 +29,8 @@ struct RenameJobState {
     QString CurrentItem;
     QDateTime JobStartDate;
     int32_t ReplaceChoice = 0; // 0 ask, 1 "Yes" given, 2 "Replace all" given
-    int32_t RandomAttemptCounter = 0;
+    // 64 bits: the try budget of the widest range is beyond 32 bits.
+    int64_t RandomAttemptCounter = 0;
     // Fixed for the whole job, so that the journal and the dates agree row
     // for row: how files are placed (copy wins when copy and move are both
     // on), and whether they get the job's date.

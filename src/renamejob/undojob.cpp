@@ -23,7 +23,7 @@ bool UndoJob::Run() {
         task_, "Undo",
         [this] {
             host_.showReady();
-            host_.setJobControls({.PrefButton = true, .UndoButton = true, .EditUndo = true});
+            host_.setJobControls({.UndoButton = true, .EditUndo = true});
         },
         ended_);
 }
@@ -31,7 +31,10 @@ bool UndoJob::Run() {
 fw::Task UndoJob::Event_Run() {
     reverted_ = 0;
     kept_ = 0;
-    host_.setJobControls({.PrefButton = false, .UndoButton = false, .EditUndo = false});
+    // Preferences stays as the job's end left it: the settings window is
+    // modal, and what it changes reaches the main window through the same
+    // gates as during a job.
+    host_.setJobControls({.UndoButton = false, .EditUndo = false});
     UndoJournal& journal = host_.Journal();
     const int32_t rows = journal.count();
     std::vector<bool> keep(size_t(rows), false);
@@ -59,7 +62,7 @@ fw::Task UndoJob::Event_Run() {
     endSteps();
     if (kept_ > 0) {
         fw::Awaitable<bool> closed;
-        host_.showMessage(JobTexts::UndoIncomplete(kept_), closed);
+        host_.showMessage(JobTexts::UndoIncomplete(kept_), MessageIcon::Caution, closed);
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)
@@ -95,8 +98,7 @@ void UndoJob::endSteps() {
     host_.AnzahlDatei() = 0;
     host_.showReady();
     journal.StatusUndo = stillOnOffer;
-    host_.setJobControls(
-        {.PrefButton = true, .UndoButton = stillOnOffer, .EditUndo = stillOnOffer});
+    host_.setJobControls({.UndoButton = stillOnOffer, .EditUndo = stillOnOffer});
     s.NameNummer = journal.NameNummerUndo;
     s.NameNrLast = journal.NameNummerUndo;
     if (s.RenameMenuIndex == QStringLiteral("0"))

@@ -64,6 +64,9 @@ void setTop(fw::Control& control, int top) {
 // Building
 
 void PrefWindow::Layout() {
+    // Modal to the main window: while the settings are open, the batch, the
+    // presets menu and the commands there wait, also during Undo.
+    SetModalTo(fw::SingleInstance<MainWindow>::IfOpen());
     ApplyWindowProperties({.title = QStringLiteral("Preferences"),
                            .width = 600,
                            .height = 380,

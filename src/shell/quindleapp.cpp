@@ -17,8 +17,9 @@ namespace {
 void tellWriteFailure(const QString& what, const fw::Result& result) {
     fw::Dialogs::MsgBox(
         what + QStringLiteral(" could not be written (") + result.error + QStringLiteral(").") +
-        QStringLiteral("\n\n") +
-        QStringLiteral("Please check that your Preferences folder can be written to."));
+            QStringLiteral("\n\n") +
+            QStringLiteral("Please check that your Preferences folder can be written to."),
+        nullptr, fw::DialogIcon::Caution);
 }
 
 } // namespace

@@ -62,10 +62,28 @@ TEST_F(FinderEventsTest, CommandShiftClickTargets) {
     }
 }
 
-TEST_F(FinderEventsTest, TheSourceFolderIsOpenedWithTheSourceShownInIt) {
-    const auto request = FinderEvents::cellClickRequest(batch, {}, 2, 1);
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->revealed, path("src/c"));
+TEST_F(FinderEventsTest, TheSourceFolderShowsTheSourceOnlyWhileItIsThere) {
+    ASSERT_TRUE(QFile::rename(path("src/b"), path("src/B"))); // renamed in place by a job
+    const QStringList afterJob{path("out/A"), path("src/B"), path("out/C")};
+    struct Case {
+        std::string fault;
+        QStringList journal;
+        int row, column;
+        QString revealed;
+    };
+    const std::vector<Case> cases = {
+        {"before a job the source is shown in its folder", {}, 2, 1, path("src/c")},
+        {"a source a copy job left in place is shown", afterJob, 0, 1, path("src/a")},
+        {"a source the job renamed is gone: only its folder opens", afterJob, 1, 1, ""},
+        {"so too before a job, should it have gone meanwhile", {}, 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const auto request =
+            FinderEvents::cellClickRequest(batch, journalOf(c.journal), c.row, c.column);
+        ASSERT_TRUE(request) << c.fault;
+        EXPECT_EQ(request->item, path("src")) << c.fault;
+        EXPECT_EQ(request->revealed, c.revealed) << c.fault;
+    }
 }
 
 TEST_F(FinderEventsTest, ASourceFolderThatIsGoneOpensNothing) {

@@ -2,6 +2,7 @@
 
 #include "mainwindow/deletemessagezeilewindow.h"
 #include "mainwindow/mainwindowlayout.h"
+#include "settings/prefwindow.h"
 #include "shell/menu.h"
 
 #include "framework/core/task.h"
@@ -132,6 +133,7 @@ TEST_F(JobWindow, EscapeAsksBeforeTheNextRowAndNoEndsTheJob) {
     QTest::keyClick(&main, Qt::Key_Escape);
     ASSERT_TRUE(turnUntil([&] { return !dialogs.Requests().isEmpty(); }));
     EXPECT_EQ(dialogs.Requests().front().kind, fw::DialogKind::YesNo);
+    EXPECT_EQ(dialogs.Requests().front().icon, fw::DialogIcon::Question);
     EXPECT_EQ(dialogs.Requests().front().parent, &main) << "asked window-modal";
     EXPECT_EQ(main.BGRead().FillColor(), QColor::fromRgb(MainWindowColours::StageLit))
         << "the next row waits in its read stage";
@@ -187,6 +189,7 @@ TEST_F(JobWindow, CopyAndMoveIntoTheTargetFolderAskBeforeReplacing) {
         const QList<fw::DialogRequest> requests = dialogs.Requests().mid(asked);
         ASSERT_EQ(requests.size(), 1) << c.fault;
         EXPECT_EQ(requests[0].kind, fw::DialogKind::MessageDialog) << c.fault;
+        EXPECT_EQ(requests[0].icon, fw::DialogIcon::Caution) << c.fault;
         EXPECT_EQ(requests[0].text, "The file ''new02'' still exists in the folder. Do you want "
                                     "to replace this file?")
             << c.fault;
@@ -205,6 +208,21 @@ TEST_F(JobWindow, CopyAndMoveIntoTheTargetFolderAskBeforeReplacing) {
         EXPECT_EQ(main.Journal().count(), c.journalRows) << c.fault;
         main.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(JobWindow, TheJobsMessagesAreShownWithTheirIcons) {
+    MainWindow& main = openWith();
+    const std::pair<MessageIcon, fw::DialogIcon> cases[] = {
+        {MessageIcon::Note, fw::DialogIcon::Note},
+        {MessageIcon::Caution, fw::DialogIcon::Caution},
+    };
+    for (const auto& [asked, shown] : cases) {
+        fw::Awaitable<bool> closed;
+        main.showMessage("Look.", asked, closed);
+        ASSERT_FALSE(dialogs.Requests().isEmpty());
+        EXPECT_EQ(dialogs.Requests().back().kind, fw::DialogKind::Message);
+        EXPECT_EQ(dialogs.Requests().back().icon, shown);
     }
 }
 
@@ -261,6 +279,43 @@ TEST_F(JobWindow, ARunningJobKeepsItsBatchRulesAndRows) {
     EXPECT_EQ(main.Journal().count(), 3) << "no Undo ran under the job";
     EXPECT_TRUE(QFileInfo::exists(late));
     expectJobEnded(main, "after the job");
+}
+
+TEST_F(JobWindow, UndoLeavesPreferencesOnAndTheSettingsWindowChangesNothingUnderIt) {
+    writePreset("Other", {{"NamePrefix", "other"}});
+    MainWindow& main = openWith({{"AddFiles", "True"}});
+    dropFiles(main, {"a", "b", "c"});
+    main.RenameButton().Push();
+    ASSERT_TRUE(runJobs(main));
+    main.UndoButton().Push();
+    ASSERT_TRUE(turnUntil([&] { return column(main, 2).contains("c"); }));
+    ASSERT_TRUE(main.UndoThread.isRunning());
+
+    EXPECT_TRUE(main.PrefButton().Enabled());
+    Menu().UpdateEnabling(&main);
+    EXPECT_TRUE(main.PreferencesMenu().Enabled());
+    main.PrefButton().Push();
+    PrefWindow* prefs = fw::SingleInstance<PrefWindow>::IfOpen();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(prefs->parentWidget(), &main) << "modal to the main window";
+    // What reaches the main window meanwhile changes nothing under Undo.
+    const QString late = makeFile("late");
+    EXPECT_TRUE(fw::testing::DropFiles(main, {late}));
+    main.PresetMenu().SetListIndex(main.PresetMenu().ListCount() - 1);
+    prefs->Close(); // lists the presets afresh and selects the current one
+    QTest::keyClick(&main, Qt::Key_Backspace, Qt::ControlModifier);
+    ASSERT_TRUE(runJobs(main));
+
+    EXPECT_EQ(filesIn(src), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(column(main, 2), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(main.Batch().DateiNameListeArray, QStringList({"a", "b", "c"}));
+    EXPECT_EQ(main.PresetMenu().Text(), "Job");
+    EXPECT_EQ(main.Settings().NamePrefix, "new");
+    EXPECT_TRUE(main.Journal().isEmpty());
+    EXPECT_TRUE(main.PrefButton().Enabled());
+    EXPECT_FALSE(main.UndoButton().Enabled());
+    EXPECT_FALSE(main.RenameButton().Enabled());
 }
 
 TEST_F(JobWindow, ClosingDuringAJobWaitsForItsEndSteps) {

@@ -77,6 +77,13 @@ TEST_F(ListClicks, CommandShiftClickAfterAJob) {
     EXPECT_TRUE(revealer.revealed.isEmpty());
     click(1, CommandShift);
     EXPECT_EQ(revealer.revealed, QStringList({source}));
+
+    ASSERT_TRUE(QFile::remove(source)) << "the job moved it away";
+    click(1, CommandShift);
+    EXPECT_EQ(revealer.revealed.size(), 1) << "a path that is gone is never shown";
+    EXPECT_EQ(urls.Urls(), QStringList({url(renamed), url(files.filePath("in"))}))
+        << "its folder opens";
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
 }
 
 TEST_F(ListClicks, ASourceFolderThatIsGoneOpensNothingAndSaysNothing) {

@@ -66,3 +66,31 @@ TEST(RandomNumber, SuccessiveCallsCanDiffer) {
         seen.insert(GetRandomNumber(settings));
     EXPECT_GT(seen.size(), 1);
 }
+
+// The budget is three times the span of the range a draw really uses, in 64
+// bits: bounds beyond 32 bits saturate as the draw does, and the widest range
+// needs more tries than a 32-bit count can hold.
+TEST(RandomNumber, TryBudgetComesFromTheBoundsTheDrawUses) {
+    struct Case {
+        const char* what;
+        const char* lower;
+        const char* upper;
+        int64_t budget;
+    } const cases[] = {
+        {"factory range", "1", "999", 2994},
+        {"equal bounds test one name", "3", "3", 0},
+        {"an upper bound below the lower gives up at once", "5", "2", -9},
+        {"an empty text counts as 0", "", "7", 21},
+        {"both bounds above 32 bits collapse to one number", "5000000000", "6000000000", 0},
+        {"both bounds below 32 bits collapse to one number", "-6000000000", "-5000000000", 0},
+        {"one bound beyond 32 bits saturates", "1", "99999999999", 3 * int64_t(2147483646)},
+        {"the widest range is beyond a 32-bit count", "-99999999999", "99999999999",
+         3 * int64_t(4294967295)},
+    };
+    for (const Case& c : cases) {
+        RenameSettings settings;
+        settings.RandomRangeU = c.lower;
+        settings.RandomRangeO = c.upper;
+        EXPECT_EQ(randomTryBudget(settings), c.budget) << c.what;
+    }
+}

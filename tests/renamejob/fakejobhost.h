@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <utility>
+#include <vector>
 
 // A main window stand-in: holds the batch and the settings, records what the
 // job shows, and answers its questions from a script (at once, as a user who
@@ -29,6 +30,7 @@ public:
     std::map<std::pair<int32_t, int>, QString> cells;
     QStringList monitor;
     QStringList messages;
+    std::vector<MessageIcon> messageIcons;
     QStringList yesNoQuestions;
     QStringList replaceQuestions;
     QStringList updatedFolders;
@@ -40,6 +42,7 @@ public:
     bool quitRequested = false;
     bool ready = false;
     bool prefButton = true, undoButton = false, renameButton = true, editUndo = false;
+    int prefButtonWrites = 0;
     std::map<StageLamp, bool> lamps;
 
     QString folderAnswer;
@@ -81,6 +84,7 @@ public:
     void scrollListByOne() override { ++scrolls; }
     void setJobControls(const JobControls& c) override {
         prefButton = c.PrefButton.value_or(prefButton);
+        prefButtonWrites += c.PrefButton.has_value();
         undoButton = c.UndoButton.value_or(undoButton);
         renameButton = c.RenameButton.value_or(renameButton);
         editUndo = c.EditUndo.value_or(editUndo);
@@ -119,8 +123,9 @@ public:
             replaceAnswers.pop_front();
         answer.resolve(a);
     }
-    void showMessage(const QString& text, fw::Awaitable<bool> closed) override {
+    void showMessage(const QString& text, MessageIcon icon, fw::Awaitable<bool> closed) override {
         messages << text;
+        messageIcons.push_back(icon);
         closed.resolve(true);
     }
 };

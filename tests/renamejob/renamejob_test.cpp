@@ -1,6 +1,7 @@
 #include "jobfixture.h"
 
 #include "framework/core/clock.h"
+#include "naming/randomnumber.h"
 #include "renamejob/jobtexts.h"
 
 using namespace std::chrono_literals;
@@ -228,11 +229,48 @@ TEST_F(RenameJob, RandomNamesAvoidTakenNamesAndGiveUpWithAMessage) {
     addFile("y", "Y");
     ASSERT_TRUE(runJob());
     EXPECT_EQ(host.messages, QStringList({JobTexts::RandomGivenUp}));
+    EXPECT_EQ(host.messageIcons, std::vector{MessageIcon::Note});
     EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
     EXPECT_EQ(host.cell(1), "y3");
     EXPECT_EQ(host.journal.UndoPfadArray(0), UndoJournal::UndoSkipMarker);
     EXPECT_EQ(host.monitor, QStringList({"File 2 of 2"})) << "a given-up row shows no progress";
     EXPECT_EQ(readBytes(src + "/x"), "X");
+}
+
+// Bounds typed beyond 32 bits draw from the saturated range; the try budget
+// comes from that same range, so a row whose only name is taken is given up
+// instead of searching for ever. Every try returns to the event loop here, so
+// a search that never ends shows as a job still running after many turns.
+TEST_F(RenameJob, RandomBoundsBeyond32BitsGiveARowUpInsteadOfSearchingForEver) {
+    struct Case {
+        const char* what;
+        const char* lower;
+        const char* upper;
+    } const cases[] = {
+        {"both bounds above the range", "5000000000", "6000000000"},
+        {"both bounds below the range", "-6000000000", "-5000000000"},
+    };
+    for (const Case& c : cases) {
+        host = FakeJobHost();
+        host.settings.RenameMenuIndex = "5";
+        host.settings.RandomSuffix = "_";
+        host.settings.RandomRangeU = c.lower;
+        host.settings.RandomRangeO = c.upper;
+        host.blocks.GetRandomNumber = [this] { return naming::GetRandomNumber(host.settings); };
+        // The saturated range holds one number, and its name is taken.
+        const QString onlyName = naming::GetRandomNumber(c.lower, c.upper) + "_a";
+        put("src/" + onlyName, "taken");
+        addFile("a", "A");
+        fw::setYieldTimeSlice(0ns);
+
+        RenameButtonClass job(host, ops);
+        ASSERT_TRUE(job.Run()) << c.what;
+        EXPECT_TRUE(runToEnd(job, 1000)) << c.what << ": the search never ends";
+        EXPECT_EQ(host.messages, QStringList({JobTexts::RandomGivenUp})) << c.what;
+        EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed) << c.what;
+        EXPECT_EQ(readBytes(src + "/a"), "A") << c.what;
+        QFile::remove(src + "/" + onlyName);
+    }
 }
 
 TEST_F(RenameJob, JobDateIsGivenAndTheOldDateRecorded) {
@@ -273,6 +311,7 @@ TEST_F(RenameJob, TargetFolderGoneDuringTheJobEndsItWithAMessage) {
     host.settings.RenameMenuIndex = "14";
     ASSERT_TRUE(runJob());
     EXPECT_EQ(host.messages, QStringList({JobTexts::DestinationMissing}));
+    EXPECT_EQ(host.messageIcons, std::vector{MessageIcon::Caution});
     EXPECT_EQ(host.journal.count(), 1) << "the row that found the folder gone stays recorded";
     EXPECT_EQ(host.cell(0), "");
     EXPECT_TRUE(host.journal.StatusUndo);
@@ -287,6 +326,7 @@ TEST_F(RenameJob, AnErrorEndsTheJobThroughItsEndSteps) {
     EXPECT_EQ(readBytes(src + "/0"), "A");
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages[0].startsWith("The renaming stopped because of an error"));
+    EXPECT_EQ(host.messageIcons, std::vector{MessageIcon::Caution});
     EXPECT_TRUE(host.ready);
     EXPECT_TRUE(host.prefButton);
     EXPECT_FALSE(host.renameButton);

@@ -71,6 +71,7 @@ TEST_F(Undo, KeepsAndReportsTheRowsItCannotRevert) {
     EXPECT_TRUE(host.journal.StatusUndo) << "Undo stays on offer for the rows kept";
     EXPECT_TRUE(host.undoButton);
     EXPECT_EQ(host.messages, QStringList({JobTexts::UndoIncomplete(2)}));
+    EXPECT_EQ(host.messageIcons, std::vector{MessageIcon::Caution});
 
     ASSERT_TRUE(QFile::remove(src + "/a"));
     ASSERT_TRUE(runUndo());
@@ -112,4 +113,27 @@ TEST_F(Undo, AnEmptyJournalRunsTheEndStepsAlone) {
     EXPECT_EQ(host.creatNames, 1);
     EXPECT_TRUE(host.ready);
     EXPECT_TRUE(host.monitor.isEmpty());
+}
+
+TEST_F(Undo, LeavesPreferencesAsTheJobLeftIt) {
+    struct Case {
+        const char* fault;
+        bool job; // false: the journal is empty
+    };
+    const Case cases[] = {
+        {"Undo of a job's rows", true},
+        {"Undo of an empty journal", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        host = FakeJobHost();
+        if (c.job) {
+            addFile("a", "A");
+            ASSERT_TRUE(runJob());
+        }
+        const int writes = host.prefButtonWrites;
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(host.prefButtonWrites, writes);
+        EXPECT_TRUE(host.prefButton);
+    }
 }

@@ -1,10 +1,10 @@
 #include "framework/core/folderitem.h"
 
+#include "framework/core/atomicfile.h"
 #include "framework/core/errors.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -168,18 +168,8 @@ std::optional<QString> FolderItem::readAllText(qint64 maxBytes) const {
 Result FolderItem::writeTextAtomically(const QString& text) const {
     if (isNull())
         return Result::failure(EINVAL, QStringLiteral("no file given"));
-    if (isDirectory())
-        return Result::failure(EISDIR, path_ + QStringLiteral(": is a folder"));
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return Result::failure(EIO, path_ + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return Result::failure(EIO, path_ + QStringLiteral(": ") + file.errorString());
-    }
-    if (!file.commit())
-        return Result::failure(EIO, path_ + QStringLiteral(": ") + file.errorString());
+    if (const int error = replaceFileAtomically(encoded(path_), text.toUtf8()))
+        return Result::fromErrno(error, path_);
     return Result::success();
 }
 

@@ -49,7 +49,8 @@ public:
     // maxBytes are read; anything else is an error.
     std::optional<QString> readAllText(qint64 maxBytes = 64 * 1024 * 1024) const;
     // Writes the text as UTF-8 through a temporary file that replaces the
-    // old one only once everything is on disk.
+    // old one only once everything is on disk; any failure keeps the old
+    // file as it was. A link is kept and the file it leads to replaced.
     Result writeTextAtomically(const QString& text) const;
 
     // The old platform's four-character type and creator codes, kept in user

@@ -22,9 +22,43 @@ Answer answerOf(int button) {
     return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-QMessageBox* makeQuestionBox(const QString& text, QWidget* parent) {
-    auto* box = new QMessageBox(parent);
-    box->setText(text);
+QMessageBox::Icon boxIcon(DialogIcon icon) {
+    switch (icon) {
+    case DialogIcon::Note:
+        return QMessageBox::Information;
+    case DialogIcon::Caution:
+        return QMessageBox::Warning;
+    case DialogIcon::Question:
+        return QMessageBox::Question;
+    case DialogIcon::Default:
+    case DialogIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The request as it is shown: with its icon resolved.
+DialogRequest shown(const DialogRequest& request) {
+    DialogRequest resolved = request;
+    resolved.icon = Dialogs::IconOf(request);
+    return resolved;
+}
+
+QMessageBox* makeBox(const DialogRequest& request) {
+    auto* box = new QMessageBox(request.parent);
+    box->setIcon(boxIcon(request.icon));
+    box->setText(request.text);
+    return box;
+}
+
+QMessageBox* makeMessageBox(const DialogRequest& request) {
+    QMessageBox* box = makeBox(request);
+    box->setStandardButtons(QMessageBox::Ok);
+    return box;
+}
+
+QMessageBox* makeQuestionBox(const DialogRequest& request) {
+    QMessageBox* box = makeBox(request);
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::No);
@@ -32,10 +66,8 @@ QMessageBox* makeQuestionBox(const QString& text, QWidget* parent) {
 }
 
 QMessageBox* makeMessageDialog(const DialogRequest& request) {
-    auto* box = new QMessageBox(request.parent);
-    box->setIcon(QMessageBox::Warning);
+    QMessageBox* box = makeBox(request);
     box->setWindowTitle(request.title);
-    box->setText(request.text);
     box->setInformativeText(request.explanation);
     QPushButton* action = box->addButton(QMessageBox::Yes);
     if (!request.actionCaption.isEmpty())
@@ -96,7 +128,25 @@ bool Dialogs::hasResponder() {
     return static_cast<bool>(currentResponder());
 }
 
-DialogReply Dialogs::ask(const DialogRequest& request) {
+DialogIcon Dialogs::IconOf(const DialogRequest& request) {
+    if (request.icon != DialogIcon::Default)
+        return request.icon;
+    switch (request.kind) {
+    case DialogKind::Message:
+        return DialogIcon::Note;
+    case DialogKind::YesNo:
+        return DialogIcon::Question;
+    case DialogKind::MessageDialog:
+        return DialogIcon::Caution;
+    case DialogKind::ChooseFolder:
+    case DialogKind::OpenFile:
+        break;
+    }
+    return DialogIcon::None;
+}
+
+DialogReply Dialogs::ask(const DialogRequest& asked) {
+    const DialogRequest request = shown(asked);
     if (currentResponder())
         return currentResponder()(request);
     return showReal(request);
@@ -105,14 +155,12 @@ DialogReply Dialogs::ask(const DialogRequest& request) {
 DialogReply Dialogs::showReal(const DialogRequest& request) {
     switch (request.kind) {
     case DialogKind::Message: {
-        QMessageBox box(request.parent);
-        box.setText(request.text);
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
+        std::unique_ptr<QMessageBox> box(makeMessageBox(request));
+        box->exec();
         return {Answer::Ok, {}};
     }
     case DialogKind::YesNo: {
-        std::unique_ptr<QMessageBox> box(makeQuestionBox(request.text, request.parent));
+        std::unique_ptr<QMessageBox> box(makeQuestionBox(request));
         return {answerOf(box->exec()), {}};
     }
     case DialogKind::ChooseFolder: {
@@ -136,8 +184,10 @@ DialogReply Dialogs::showReal(const DialogRequest& request) {
     return {Answer::Cancel, {}};
 }
 
-void Dialogs::MsgBox(const QString& text, QWidget* parent) {
-    ask({DialogKind::Message, text, {}, parent});
+void Dialogs::MsgBox(const QString& text, QWidget* parent, DialogIcon icon) {
+    DialogRequest request{DialogKind::Message, text, {}, parent};
+    request.icon = icon;
+    ask(request);
 }
 
 Answer Dialogs::AskYesNo(const QString& text, QWidget* parent) {
@@ -151,13 +201,14 @@ void Dialogs::AskYesNoAsync(const QString& text, QWidget* parent,
         Guarded(QStringLiteral("question answer"),
                 [&] { done(answer == Answer::Yes ? Answer::Yes : Answer::No); });
     };
+    const DialogRequest request = shown({DialogKind::YesNo, text, {}, parent});
     if (currentResponder()) {
-        const Answer answer = currentResponder()({DialogKind::YesNo, text, {}, parent}).answer;
+        const Answer answer = currentResponder()(request).answer;
         // The answer arrives from the event loop, as a real dialog's would.
         QTimer::singleShot(0, [deliver, answer] { deliver(answer); });
         return;
     }
-    QMessageBox* box = makeQuestionBox(text, parent);
+    QMessageBox* box = makeQuestionBox(request);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(box, &QMessageBox::finished, box,
@@ -165,7 +216,8 @@ void Dialogs::AskYesNoAsync(const QString& text, QWidget* parent,
     box->open();
 }
 
-void Dialogs::AskAsync(const DialogRequest& request, std::function<void(DialogReply)> done) {
+void Dialogs::AskAsync(const DialogRequest& asked, std::function<void(DialogReply)> done) {
+    const DialogRequest request = shown(asked);
     auto deliver = [done = std::move(done)](const DialogReply& reply) {
         Guarded(QStringLiteral("dialog answer"), [&] { done(reply); });
     };
@@ -185,16 +237,9 @@ void Dialogs::AskAsync(const DialogRequest& request, std::function<void(DialogRe
         openModal(chooser, request.parent);
         return;
     }
-    QMessageBox* box = nullptr;
-    if (request.kind == DialogKind::MessageDialog) {
-        box = makeMessageDialog(request);
-    } else if (request.kind == DialogKind::YesNo) {
-        box = makeQuestionBox(request.text, request.parent);
-    } else {
-        box = new QMessageBox(request.parent);
-        box->setText(request.text);
-        box->setStandardButtons(QMessageBox::Ok);
-    }
+    QMessageBox* box = request.kind == DialogKind::MessageDialog ? makeMessageDialog(request)
+                       : request.kind == DialogKind::YesNo       ? makeQuestionBox(request)
+                                                                 : makeMessageBox(request);
     const DialogKind kind = request.kind;
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, kind, deliver](int) { deliver(boxReply(*box, kind)); });

@@ -16,6 +16,10 @@ struct FileType;
 enum class DialogKind { Message, YesNo, ChooseFolder, OpenFile, MessageDialog };
 // Alternate: a message dialog's alternate action button.
 enum class Answer { Ok, Yes, No, Cancel, Alternate };
+// The icon of a message box, question or message dialog. Default is the
+// kind's own: the note for a message, the question mark for a question, the
+// caution sign for a message dialog, none for a chooser.
+enum class DialogIcon { Default, None, Note, Caution, Question };
 
 // What the program asks of the user.
 struct DialogRequest {
@@ -30,6 +34,7 @@ struct DialogRequest {
     QString title;
     QString actionCaption;
     QString alternateCaption;
+    DialogIcon icon = DialogIcon::Default;
 };
 
 // What the user answered; a chooser's path is empty when it was cancelled.
@@ -41,7 +46,9 @@ struct DialogReply {
 using DialogResponder = std::function<DialogReply(const DialogRequest&)>;
 
 // Every message box and dialog of the program goes through here, so tests can
-// answer them without any window blocking (fw::testing::ScriptedDialogs).
+// answer them without any window blocking (fw::testing::ScriptedDialogs). A
+// scripted responder sees each request with its icon resolved (never
+// Default), as the real dialog shows it.
 class Dialogs {
 public:
     // An empty responder brings back the real dialogs.
@@ -49,7 +56,8 @@ public:
     static bool hasResponder();
 
     // A plain message box with one OK button.
-    static void MsgBox(const QString& text, QWidget* parent = nullptr);
+    static void MsgBox(const QString& text, QWidget* parent = nullptr,
+                       DialogIcon icon = DialogIcon::Default);
     // A question with Yes and No; closing it counts as No.
     static Answer AskYesNo(const QString& text, QWidget* parent = nullptr);
     // The same question, window-modal on parent, without a nested event
@@ -67,6 +75,9 @@ public:
     static FolderItem SelectFolder(const QString& prompt, QWidget* parent = nullptr);
     // An open-file chooser offering files of the type; null when cancelled.
     static FolderItem GetOpenFile(const FileType& type, QWidget* parent = nullptr);
+
+    // The icon a request is shown with: its own, or its kind's.
+    static DialogIcon IconOf(const DialogRequest& request);
 
 private:
     static DialogReply ask(const DialogRequest& request);

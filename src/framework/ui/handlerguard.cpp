@@ -18,8 +18,9 @@ void ReportUnhandledError(const QString& where, const QString& what) {
     try {
         Dialogs::MsgBox(
             QStringLiteral("An unexpected error occurred (%1).").arg(what) +
-            QStringLiteral("\n\n") +
-            QStringLiteral("The last action may not have finished. Please check your files."));
+                QStringLiteral("\n\n") +
+                QStringLiteral("The last action may not have finished. Please check your files."),
+            nullptr, DialogIcon::Caution);
     } catch (...) {
     }
     reporting = false;

@@ -23,6 +23,14 @@ QAction::MenuRole roleOf(MenuKind kind) {
     return QAction::NoRole;
 }
 
+// A separator keeps no caption: some styles draw a separator's text at the
+// start of its line.
+void setCaption(QAction& action, const QString& caption) {
+    const bool separator = caption == QLatin1String("-");
+    action.setSeparator(separator);
+    action.setText(separator ? QString() : caption);
+}
+
 QKeySequence keySequenceOf(const QString& shortcut) {
     if (shortcut.isEmpty())
         return {};
@@ -36,9 +44,9 @@ QKeySequence keySequenceOf(const QString& shortcut) {
 MenuItem::MenuItem(const QString& name, MenuKind kind, const QString& caption,
                    const QString& shortcut, bool autoEnable, QObject* actionOwner)
     : name_(name), kind_(kind), shortcut_(shortcut), autoEnable_(autoEnable),
-      action_(new QAction(caption, actionOwner)) {
+      action_(new QAction(actionOwner)) {
     action_->setObjectName(name);
-    action_->setSeparator(caption == QLatin1String("-"));
+    setCaption(*action_, caption);
     action_->setMenuRole(action_->isSeparator() ? QAction::NoRole : roleOf(kind));
     action_->setShortcut(keySequenceOf(shortcut));
     // Like the menu bar of the old platform, shortcuts act in every window.
@@ -53,8 +61,7 @@ QString MenuItem::Text() const {
 }
 
 void MenuItem::SetText(const QString& caption) {
-    action_->setSeparator(caption == QLatin1String("-"));
-    action_->setText(caption);
+    setCaption(*action_, caption);
 }
 
 bool MenuItem::IsSeparator() const {

@@ -160,6 +160,13 @@ void Window::DeliverMouseDown(QPoint at, Qt::KeyboardModifiers modifiers) {
     GuardedBool(eventName("MouseDown"), [&] { return Event_MouseDown(at.x(), at.y()); });
 }
 
+void Window::SetModalTo(QWidget* owner) {
+    if (!owner)
+        return;
+    setParent(owner, Qt::Dialog);
+    setWindowModality(Qt::WindowModal);
+}
+
 void Window::ApplyWindowProperties(const WindowProperties& properties) {
     setWindowTitle(properties.title);
     Qt::WindowFlags flags = (properties.frame == FrameKind::Sheet ? Qt::Dialog : Qt::Window) |

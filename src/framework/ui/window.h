@@ -52,6 +52,10 @@ public:
 
     // Shows the window and brings it to the front.
     void Show();
+    // Makes the window modal to owner: while it is open, owner takes no
+    // input. Nothing without an owner. Layout calls it, before the window's
+    // properties are applied.
+    void SetModalTo(QWidget* owner);
     // Closes the window: Event_Close runs, the single instance is released
     // and the window is destroyed once control returns to the event loop.
     void Close();

@@ -60,6 +60,50 @@ TEST(Dialogs, AsyncRequestsGoThroughTheScriptToo) {
     EXPECT_EQ(dialogs.Requests()[0].explanation, "Or all of them.");
 }
 
+// The icon of each kind of request: the one asked for, or the kind's own.
+struct IconCase {
+    const char* fault;
+    fw::DialogKind kind;
+    fw::DialogIcon asked;
+    fw::DialogIcon shown;
+    QMessageBox::Icon box; // what a real box shows
+};
+const IconCase IconCases[] = {
+    {"a plain message shows the note", fw::DialogKind::Message, fw::DialogIcon::Default,
+     fw::DialogIcon::Note, QMessageBox::Information},
+    {"a question shows the question mark", fw::DialogKind::YesNo, fw::DialogIcon::Default,
+     fw::DialogIcon::Question, QMessageBox::Question},
+    {"a message dialog shows the caution sign", fw::DialogKind::MessageDialog,
+     fw::DialogIcon::Default, fw::DialogIcon::Caution, QMessageBox::Warning},
+    {"a message may ask for the caution sign", fw::DialogKind::Message, fw::DialogIcon::Caution,
+     fw::DialogIcon::Caution, QMessageBox::Warning},
+    {"a message dialog may ask for none", fw::DialogKind::MessageDialog, fw::DialogIcon::None,
+     fw::DialogIcon::None, QMessageBox::NoIcon},
+    {"a chooser shows none", fw::DialogKind::ChooseFolder, fw::DialogIcon::Default,
+     fw::DialogIcon::None, QMessageBox::NoIcon},
+};
+
+TEST(Dialogs, EachRequestReachesTheResponderWithTheIconItIsShownWith) {
+    fw::testing::ScriptedDialogs dialogs;
+    for (const IconCase& c : IconCases) {
+        fw::DialogRequest request{c.kind, "?"};
+        request.icon = c.asked;
+        fw::Dialogs::AskAsync(request, [](const fw::DialogReply&) {});
+    }
+    fw::Dialogs::MsgBox("Done.", nullptr, fw::DialogIcon::Caution);
+    fw::Dialogs::AskYesNo("Go on?");
+    fw::Dialogs::AskYesNoAsync("Continue?", nullptr, [](fw::Answer) {});
+    QCoreApplication::processEvents();
+    const QList<fw::DialogRequest>& asked = dialogs.Requests();
+    const qsizetype cases = qsizetype(std::size(IconCases));
+    ASSERT_EQ(asked.size(), cases + 3);
+    for (qsizetype i = 0; i < cases; ++i)
+        EXPECT_EQ(asked[i].icon, IconCases[i].shown) << IconCases[i].fault;
+    EXPECT_EQ(asked[cases].icon, fw::DialogIcon::Caution) << "MsgBox with its own icon";
+    EXPECT_EQ(asked[cases + 1].icon, fw::DialogIcon::Question) << "AskYesNo";
+    EXPECT_EQ(asked[cases + 2].icon, fw::DialogIcon::Question) << "AskYesNoAsync";
+}
+
 // The real dialogs open window-modal on their parent and answer from the
 // event loop by the button that was pressed.
 struct RealDialogs : ::testing::Test {
@@ -121,6 +165,19 @@ TEST_F(RealDialogs, AQuestionAndAMessageAnswerToo) {
               fw::Answer::No);
     EXPECT_EQ(answer<QMessageBox>({fw::DialogKind::Message, "Done."}, closeIt).answer,
               fw::Answer::Ok);
+}
+
+TEST_F(RealDialogs, ABoxShowsTheIconOfItsRequest) {
+    for (const IconCase& c : IconCases) {
+        if (c.kind == fw::DialogKind::ChooseFolder)
+            continue;
+        fw::DialogRequest request{c.kind, "?"};
+        request.icon = c.asked;
+        answer<QMessageBox>(request, [&](QMessageBox& b) {
+            EXPECT_EQ(b.icon(), c.box) << c.fault;
+            b.reject();
+        });
+    }
 }
 
 TEST_F(RealDialogs, TheFolderChooserGivesThePathOrNothing) {

@@ -74,6 +74,31 @@ TEST_F(MenuTest, TheTableBecomesMenusWithItemsInOrder) {
     EXPECT_THROW(bar.Item(2), fw::OutOfBoundsException);
 }
 
+// A style draws whatever text a separator action carries at the start of its
+// line, so a separator shows as a line only when it carries none.
+TEST_F(MenuTest, ASeparatorIsALineWithoutACaption) {
+    struct Case {
+        const char* fault;
+        const char* caption; // nullptr: the item as the table made it
+        bool separator;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the table's separator draws its \"-\"", nullptr, true, ""},
+        {"a separator made by a new caption keeps its \"-\"", "-", true, ""},
+        {"an item made from a separator shows no caption", "Run", false, "Run"},
+    };
+    fw::MenuItem& item = bar.Child("Sep");
+    for (const Case& c : cases) {
+        if (c.caption)
+            item.SetText(c.caption);
+        EXPECT_EQ(item.IsSeparator(), c.separator) << c.fault;
+        EXPECT_EQ(item.Action().isSeparator(), c.separator) << c.fault;
+        EXPECT_EQ(item.Action().text(), c.shown) << c.fault;
+        EXPECT_EQ(item.Text(), c.separator ? "-" : c.caption) << c.fault;
+    }
+}
+
 TEST_F(MenuTest, ShowingAMenuEnablesByAutoEnableThenAsksTheFrontWindow) {
     MenuProbe& window = openActiveWindow();
     auto* qbar = qobject_cast<QMenuBar*>(window.menuWidget());
