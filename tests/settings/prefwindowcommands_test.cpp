@@ -252,8 +252,10 @@ TEST_F(SettingsCommands, AFailedSaveKeepsTheOldFileAndTheWindow) {
         {"factory reset after the presets folder has gone", Cause::FolderGone, true},
     };
     // The user "nobody" that a root test acts as must reach the presets.
-    QFile::setPermissions(prefs.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                            QFile::ReadOther | QFile::ExeOther);
+    const auto readable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto exe = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(prefs.path(), readable | exe);
     startOnAlpha();
     for (const Case& c : cases) {
         writePreset("Default Set", {{"NamePrefix", "Mine_"}});
@@ -264,6 +266,7 @@ TEST_F(SettingsCommands, AFailedSaveKeepsTheOldFileAndTheWindow) {
         const qsizetype asked = dialogs.Texts().size();
         fw::PushButton& command = c.factoryReset ? w.ResetButton() : w.SaveButton();
         if (c.cause == Cause::ReadOnlyFolder) {
+            QFile::setPermissions(defaultSet(), readable);
             ReadOnlyFolder readOnly(PreferenceFiles::presetsFolder().path());
             if (!readOnly.usable(defaultSet())) {
                 ADD_FAILURE() << "no unprivileged user can reach the presets: " << c.fault;
@@ -384,8 +387,9 @@ TEST_F(SettingsCommands, CopyAndMoveExcludeEachOtherAndNeedAFolder) {
         });
         ASSERT_EQ(w.UseCopyFileBox().Value(), c.copyBefore) << c.fault;
         ASSERT_EQ(w.UseMoveFileBox().Value(), c.moveBefore) << c.fault;
-        if (c.folder != Folder::There)
+        if (c.folder != Folder::There) {
             ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
         if (c.folder == Folder::NowAFile)
             makeFile("target");
         fw::CheckBox& box = c.clicked == Copy ? w.UseCopyFileBox() : w.UseMoveFileBox();
