@@ -2,9 +2,10 @@
 # Installs the Debian packages that building, testing and running Quindle need,
 # but only those that are missing, so repeated runs cost nothing.
 set -euo pipefail
+# fonts-dejavu-core: the sans-serif family that stands in for the layouts'
+# "Lucida Grande". python3: the tests read saved presets with plistlib too.
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth
-          python3) # the tests read saved presets with plistlib too
+          libbenchmark-dev xvfb xauth fonts-dejavu-core python3)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -39,7 +39,7 @@ void DeleteMessageZeileWindow::CreateControls() {
 
 void DeleteMessageZeileWindow::ButtOk_Action() {
     MainWindow& main = MainWin();
-    ListBoxControl& list = main.FileListeBox();
+    fw::ListBoxControl& list = main.FileListeBox();
     const std::vector<int> rows = list.SelectedRows();
     const std::optional<RowRemoval::Outcome> outcome = RowRemoval::apply(
         main.Batch(), App().AnzahlDatei, rows, main.JobRunning(), main.RenameButton().Enabled());

@@ -88,7 +88,8 @@ void MainWindow::Layout() {
 }
 
 void MainWindow::CreateControls() {
-    fileListeBox_ = new ListBoxControl(Content(), QStringLiteral("FileListeBox"));
+    fileListeBox_ = new fw::ListBoxControl(&Content());
+    fileListeBox_->setObjectName(QStringLiteral("FileListeBox"));
     fileListeBox_->Place(13, 11, 575, 144);
     fileListeBox_->SetTextFont(QStringLiteral("System"), 11, false);
     fileListeBox_->setColumnCount(3);
@@ -120,7 +121,7 @@ void MainWindow::condenseLampLabels() {
 }
 
 void MainWindow::wireHandlers() {
-    ListBoxControl& list = FileListeBox();
+    fw::ListBoxControl& list = FileListeBox();
     list.MouseDown = [this](int x, int y) { return FileListeBox_MouseDown(x, y); };
     list.CellBackgroundPaint = [this](QPainter& g, QSize cell, int row, int column) {
         return FileListeBox_CellBackgroundPaint(g, cell, row, column);
@@ -673,7 +674,7 @@ bool MainWindow::FileListeBox_MouseDown(int, int) {
 }
 
 void MainWindow::FileListeBox_KeyUp(const QString& key) {
-    ListBoxControl& list = FileListeBox();
+    fw::ListBoxControl& list = FileListeBox();
     if (!JobRunning() &&
         RowRemoval::asks(key, RenameButton().Enabled(), list.ListCount(), list.ListIndex()))
         DeleteMessageZeile().Show();
@@ -696,7 +697,7 @@ bool MainWindow::FileListeBox_CellClick(int row, int column, int, int) {
 }
 
 void MainWindow::FileListeBox_DoubleClick() {
-    ListBoxControl& list = FileListeBox();
+    fw::ListBoxControl& list = FileListeBox();
     const int row = list.ListIndex();
     if (row < 0)
         return;

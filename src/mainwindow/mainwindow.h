@@ -3,7 +3,6 @@
 #include "mainwindow/batchintake.h"
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
-#include "mainwindow/listboxcontrol.h"
 #include "naming/derivedsettings.h"
 #include "presets/statuslamps.h"
 #include "renamejob/jobhost.h"
@@ -15,6 +14,7 @@
 #include "framework/core/folderitem.h"
 #include "framework/core/result.h"
 #include "framework/ui/label.h"
+#include "framework/ui/listboxcontrol.h"
 #include "framework/ui/menuitem.h"
 #include "framework/ui/popupmenu.h"
 #include "framework/ui/pushbutton.h"
@@ -81,7 +81,7 @@ public:
     bool JobRunning() const { return RenameButtonThread.isRunning() || UndoThread.isRunning(); }
 
     // The controls.
-    ListBoxControl& FileListeBox() const { return *fileListeBox_; }
+    fw::ListBoxControl& FileListeBox() const { return *fileListeBox_; }
     fw::PushButton& RenameButton() const { return control<fw::PushButton>("RenameButton"); }
     fw::PushButton& UndoButton() const { return control<fw::PushButton>("UndoButton"); }
     fw::Rectangle& Rectangle1() const { return control<fw::Rectangle>("Rectangle1"); }
@@ -210,7 +210,7 @@ private:
     DerivedSettings derived_;
     FileBatch batch_;
     DropBuffer drop_;
-    ListBoxControl* fileListeBox_ = nullptr;
+    fw::ListBoxControl* fileListeBox_ = nullptr;
     fw::Timer* timer1_ = nullptr;
     UndoJournal journal_;
     bool closeWhenJobEnds_ = false;

@@ -182,7 +182,7 @@ TEST_F(Intake, ASingleBundleOpenedOnTheApplicationIsTakenApart) {
 TEST_F(Intake, RowsAreStripedWhiteAndLightBlue) {
     MainWindow& main = open();
     ASSERT_TRUE(drop(main, {makeFile("a"), makeFile("b"), makeFile("c")}));
-    ListBoxControl& list = main.FileListeBox();
+    fw::ListBoxControl& list = main.FileListeBox();
     list.setListIndex(-1);
     const QImage shot = list.grab().toImage();
     const QColor expected[] = {Qt::white, QColor(237, 243, 254), Qt::white};

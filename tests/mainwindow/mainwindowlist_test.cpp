@@ -29,7 +29,7 @@ struct ListClicks : MainWinTest {
         EXPECT_TRUE(fw::testing::DropFiles(*main, {source}));
     }
     QPoint cellCentre(int row, int column) const {
-        ListBoxControl& list = main->FileListeBox();
+        fw::ListBoxControl& list = main->FileListeBox();
         return list.visualRect(list.model()->index(row, column)).center();
     }
     void click(int column, Qt::KeyboardModifiers modifiers) {

@@ -151,7 +151,7 @@ TEST_F(Opening, ControlsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(QRect(p.control.Left(), p.control.Top(), p.control.Width(), p.control.Height()),
                   p.rect)
             << p.control.Name().toStdString();
-    ListBoxControl& list = main.FileListeBox();
+    fw::ListBoxControl& list = main.FileListeBox();
     EXPECT_EQ(list.ColumnCount(), 3);
     EXPECT_EQ(list.Heading(1), "Source file Name");
     EXPECT_EQ(list.Heading(2), "New file Name");

@@ -63,6 +63,23 @@ QStringList Split(const QString& s, const QString& separator) {
     return s.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
+QString ReplaceLineEndings(const QString& s, const QString& lineEnd) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\r') {
+            if (i + 1 < s.size() && s[i + 1] == u'\n')
+                ++i;
+            out += lineEnd;
+        } else if (s[i] == u'\n') {
+            out += lineEnd;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }

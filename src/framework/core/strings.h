@@ -32,6 +32,8 @@ QString Uppercase(const QString& s);
 QString Lowercase(const QString& s);
 // Splits on every occurrence of the separator; an empty text gives one empty field.
 QStringList Split(const QString& s, const QString& separator);
+// Every line end of s ("\r\n", "\r" or "\n") replaced by lineEnd.
+QString ReplaceLineEndings(const QString& s, const QString& lineEnd);
 
 // The leading decimal number of s: leading blanks skipped, an optional sign,
 // digits with an optional fraction and exponent. Anything unreadable gives 0;

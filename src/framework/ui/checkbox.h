@@ -16,8 +16,12 @@ public:
 
     bool Value() const { return isChecked(); }
     void SetValue(bool value) { setChecked(value); }
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& caption) { setText(caption); }
+    QString Caption() const { return caption_; }
+    // A line end in the caption ("\r", "\n" or both) starts a second line.
+    void SetCaption(const QString& caption);
+
+private:
+    QString caption_;
 };
 
 } // namespace fw

@@ -5,6 +5,7 @@
 #include "framework/ui/filetype.h"
 #include "framework/ui/windowcontent.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace fw {
@@ -73,16 +74,37 @@ void Control::SetVisible(bool visible) {
     self_.setVisible(visible);
 }
 
-void Control::SetTextFont(const QString& family, int pixelSize, bool bold) {
-    QFont font = self_.font();
-    if (!family.isEmpty() && family != QLatin1String("System")) {
-        font.setFamilies({family, QStringLiteral("Helvetica"), QStringLiteral("Arial")});
+void Control::SetTextFont(const QString& family, int pixelSize, bool bold, bool italic) {
+    // Every attribute is set explicitly: one left unset would be inherited
+    // from the enclosing control's font.
+    const QFont system = QApplication::font(&self_);
+    QFont font = system;
+    if (family.isEmpty() || family == QLatin1String("System")) {
+        font.setFamilies(system.families().isEmpty() ? QStringList{system.family()}
+                                                     : system.families());
+    } else {
+        font.setFamilies({family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Helvetica"), QStringLiteral("Arial")});
         font.setStyleHint(QFont::SansSerif);
     }
     if (pixelSize > 0)
         font.setPixelSize(pixelSize);
+    else if (system.pixelSize() > 0)
+        font.setPixelSize(system.pixelSize());
+    else
+        font.setPointSizeF(system.pointSizeF());
     font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(false);
     self_.setFont(font);
+}
+
+QString Control::HelpTag() const {
+    return self_.toolTip();
+}
+
+void Control::SetHelpTag(const QString& text) {
+    self_.setToolTip(text);
 }
 
 void Control::Refresh() {

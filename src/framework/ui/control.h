@@ -42,15 +42,30 @@ public:
     void SetEnabled(bool enabled);
     bool Visible() const;
     void SetVisible(bool visible);
-    // Sizes are in pixels, as the layouts were drawn; "System" or an empty
-    // family keeps the platform's font.
-    void SetTextFont(const QString& family, int pixelSize, bool bold);
+    // Sizes are in pixels, as the layouts were drawn; 0 keeps the platform
+    // font's size. "System" or an empty family is the platform's font. A
+    // family this system lacks falls back to an installed sans-serif one.
+    // Nothing of the font comes from the enclosing control: a plain label
+    // inside a bold group box stays plain.
+    void SetTextFont(const QString& family, int pixelSize, bool bold, bool italic = false);
+    // The help tag, shown as a tool tip; empty for none.
+    QString HelpTag() const;
+    void SetHelpTag(const QString& text);
+    // The control's place in the Tab key order among the controls of the
+    // same container; -1 places it after the numbered ones. The window
+    // orders its focus chain by it once its controls are made.
+    int TabIndex() const { return tabIndex_; }
+    void SetTabIndex(int index) { tabIndex_ = index; }
     // Redraws the control at once.
     void Refresh();
 
     // Accepts drops of items of the registered file type of that name (or
     // Mac type); a name that no type has throws NilObjectException.
     void AcceptFileDrop(const QString& fileTypeName);
+
+    // Framework use: the window runs this for each of its controls, in the
+    // order they were made, after its own Close event.
+    virtual void WindowClosing() {}
 
 protected:
     explicit Control(QWidget& self);
@@ -59,10 +74,15 @@ protected:
     template <class F> void Fire(const char* event, F&& handler) const {
         Guarded(Name() + u'.' + QLatin1String(event), std::forward<F>(handler));
     }
+    // The same for a handler with a Boolean result; an error counts as false.
+    template <class F> bool FireBool(const char* event, F&& handler) const {
+        return GuardedBool(Name() + u'.' + QLatin1String(event), std::forward<F>(handler));
+    }
 
 private:
     QWidget& self_;
     FileDropFilter* drop_ = nullptr;
+    int tabIndex_ = -1;
 };
 
 } // namespace fw

@@ -1,14 +1,19 @@
 #include "framework/ui/controlrow.h"
 
 #include "framework/ui/checkbox.h"
+#include "framework/ui/disclosuretriangle.h"
 #include "framework/ui/groupbox.h"
 #include "framework/ui/label.h"
+#include "framework/ui/listboxcontrol.h"
 #include "framework/ui/popupmenu.h"
 #include "framework/ui/pushbutton.h"
 #include "framework/ui/rectangle.h"
 #include "framework/ui/roundrectangle.h"
 #include "framework/ui/separator.h"
+#include "framework/ui/tabpanel.h"
 #include "framework/ui/textfield.h"
+
+#include <stdexcept>
 
 namespace fw {
 
@@ -22,6 +27,31 @@ QString text(const ControlRow& row) {
     return row.text ? QString::fromUtf8(row.text) : QString();
 }
 
+// A menu's rows, a tab panel's tabs, a list box's headings.
+QStringList lines(const ControlRow& row) {
+    return text(row).split(u'\n', Qt::SkipEmptyParts);
+}
+
+ListBoxControl& makeListBox(const ControlRow& row, QWidget& parent) {
+    auto* list = new ListBoxControl(&parent);
+    list->setColumnCount(row.columnCount);
+    const QStringList headings = lines(row);
+    if (headings.isEmpty())
+        list->setHeaderHidden(true);
+    else
+        list->setHeadings(headings);
+    if (row.columnWidths)
+        list->setColumnWidths(ListBox::ParseColumnWidths(QString::fromUtf8(row.columnWidths)));
+    list->setSingleSelection(row.singleSelection);
+    return *list;
+}
+
+// Kinds the user types into or moves through keep the focus a click gives
+// them when the Tab key passes them by.
+bool takesClicks(ControlKind kind) {
+    return kind == ControlKind::TextField || kind == ControlKind::ListBox;
+}
+
 Control& make(const ControlRow& row, QWidget& parent) {
     switch (row.kind) {
     case ControlKind::PushButton: {
@@ -32,6 +62,7 @@ Control& make(const ControlRow& row, QWidget& parent) {
     case ControlKind::CheckBox: {
         auto* box = new CheckBox(&parent);
         box->SetCaption(text(row));
+        box->SetValue(row.value != 0);
         return *box;
     }
     case ControlKind::Label: {
@@ -47,6 +78,9 @@ Control& make(const ControlRow& row, QWidget& parent) {
         auto* field = new TextField(&parent);
         field->SetText(text(row));
         field->setAlignment(row.align);
+        if (row.mask)
+            field->SetMask(QString::fromUtf8(row.mask));
+        field->SetLimit(row.limit);
         return *field;
     }
     case ControlKind::GroupBox: {
@@ -74,11 +108,26 @@ Control& make(const ControlRow& row, QWidget& parent) {
         return *new Separator(&parent);
     case ControlKind::PopupMenu: {
         auto* menu = new PopupMenu(&parent);
-        for (const QString& rowText : text(row).split(u'\n', Qt::SkipEmptyParts))
+        for (const QString& rowText : lines(row))
             menu->AddRow(rowText);
         menu->SetListIndex(row.listIndex);
         return *menu;
     }
+    case ControlKind::TabPanel: {
+        auto* panel = new TabPanel(&parent);
+        for (const QString& caption : lines(row))
+            panel->AddTab(caption);
+        if (panel->TabCount() > 0)
+            panel->SetValue(row.value);
+        return *panel;
+    }
+    case ControlKind::DisclosureTriangle: {
+        auto* triangle = new DisclosureTriangle(&parent);
+        triangle->SetValue(row.value != 0);
+        return *triangle;
+    }
+    case ControlKind::ListBox:
+        return makeListBox(row, parent);
     }
     throw std::logic_error("unknown control kind");
 }
@@ -91,11 +140,14 @@ Control& CreateControl(const ControlRow& row, QWidget& parent) {
     widget.setObjectName(QString::fromUtf8(row.name));
     control.Place(row.left, row.top, row.width, row.height);
     if (row.kind != ControlKind::Separator && row.kind != ControlKind::Rectangle &&
-        row.kind != ControlKind::RoundRectangle)
+        row.kind != ControlKind::RoundRectangle && row.kind != ControlKind::DisclosureTriangle)
         control.SetTextFont(row.font ? QString::fromUtf8(row.font) : QString(), row.textSize,
-                            row.bold);
+                            row.bold, row.italic);
+    if (row.help)
+        control.SetHelpTag(QString::fromUtf8(row.help));
+    control.SetTabIndex(row.tabIndex);
     if (!row.tabStop)
-        widget.setFocusPolicy(Qt::NoFocus);
+        widget.setFocusPolicy(takesClicks(row.kind) ? Qt::ClickFocus : Qt::NoFocus);
     control.SetEnabled(row.enabled);
     widget.setVisible(row.visible);
     return control;

@@ -60,7 +60,9 @@ struct ControlRow {
     // characters at most (0: no limit). Text set by code is never cut.
     const char* mask = nullptr;
     int limit = 0;
-    int tabIndex = -1; // the place in the Tab key order; -1 after the numbered ones, in creation order
+    // The place in the Tab key order among the controls of the same
+    // container; -1 after the numbered ones, in creation order.
+    int tabIndex = -1;
     // List boxes: column widths in pixels, comma separated, "*" takes the
     // rest; a heading row is shown when text holds headings.
     const char* columnWidths = nullptr;
@@ -68,6 +70,8 @@ struct ControlRow {
     bool singleSelection = false;
     bool enabled = true;
     bool visible = true;
+    // false: the Tab key passes the control by (a text field or a list
+    // still takes the focus from a click).
     bool tabStop = true;
     bool multiline = false; // labels: wrap the text
 };

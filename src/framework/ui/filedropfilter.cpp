@@ -1,5 +1,6 @@
 #include "framework/ui/filedropfilter.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -26,6 +27,11 @@ FileDropFilter::FileDropFilter(QWidget& target, Handler onDrop)
     : QObject(&target), onDrop_(std::move(onDrop)) {
     target.setAcceptDrops(true);
     target.installEventFilter(this);
+    // A scroll area (a list) gets drags on its viewport, not on itself.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(&target)) {
+        area->viewport()->setAcceptDrops(true);
+        area->viewport()->installEventFilter(this);
+    }
 }
 
 void FileDropFilter::Accept(const FileType& type) {

@@ -12,7 +12,8 @@ class QWidget;
 
 namespace fw {
 
-// Makes a widget a drop target for local files and folders (text/uri-list).
+// Makes a widget a drop target for local files and folders (text/uri-list);
+// for a scroll area such as a list, its viewport as well.
 // A drag is accepted when at least one of its items is of an accepted type;
 // the drop then hands the accepted items' absolute paths, in drag order, to
 // the handler. The drop is always taken as a copy, so the source never

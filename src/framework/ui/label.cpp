@@ -1,5 +1,6 @@
 #include "framework/ui/label.h"
 
+#include "framework/core/strings.h"
 #include "framework/ui/keyboard.h"
 
 #include <QMouseEvent>
@@ -9,6 +10,11 @@ namespace fw {
 Label::Label(QWidget* parent) : QLabel(parent), Control(static_cast<QWidget&>(*this)) {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setTextFormat(Qt::PlainText);
+}
+
+void Label::SetText(const QString& text) {
+    text_ = text;
+    setText(ReplaceLineEndings(text, QStringLiteral("\n")));
 }
 
 QColor Label::TextColor() const {

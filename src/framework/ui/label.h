@@ -17,13 +17,17 @@ public:
     // A label without it lets the press through to what lies beneath.
     std::function<bool(int x, int y)> MouseDown;
 
-    QString Text() const { return text(); }
-    void SetText(const QString& text) { setText(text); }
+    QString Text() const { return text_; }
+    // Each line end ("\r", "\n" or both) starts a new line.
+    void SetText(const QString& text);
     QColor TextColor() const;
     void SetTextColor(const QColor& color);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString text_;
 };
 
 } // namespace fw

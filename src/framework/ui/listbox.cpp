@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <stdexcept>
 
 namespace fw {
 
@@ -352,6 +353,20 @@ void ListBox::setColumnWidths(const std::vector<int>& widths) {
     applyColumnLayout();
 }
 
+std::vector<int> ListBox::ParseColumnWidths(const QString& text) {
+    std::vector<int> widths;
+    for (const QString& part : text.split(u',')) {
+        const QString width = part.trimmed();
+        bool ok = width == QLatin1String("*");
+        const int pixels = ok ? RestOfWidth : width.toInt(&ok);
+        if (!ok || (pixels < 0 && pixels != RestOfWidth))
+            throw std::invalid_argument("column widths \"" + text.toStdString() +
+                                        "\": each must be pixels or \"*\"");
+        widths.push_back(pixels);
+    }
+    return widths;
+}
+
 void ListBox::setColumnAlignment(int column, Qt::Alignment alignment) {
     if (column < 0 || column >= model_->columns())
         throw OutOfBoundsException("list column out of bounds");
@@ -374,8 +389,15 @@ void ListBox::setDefaultRowHeight(int pixels) {
 void ListBox::applyColumnLayout() {
     // A model reset can hand the header fresh sections; the widths are ours.
     const int n = std::min(int(widths_.size()), model_->columns());
-    for (int c = 0; c < n; ++c)
-        header()->resizeSection(c, widths_[size_t(c)]);
+    for (int c = 0; c < n; ++c) {
+        const int width = widths_[size_t(c)];
+        if (width == RestOfWidth) {
+            header()->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            header()->setSectionResizeMode(c, QHeaderView::Fixed);
+            header()->resizeSection(c, width);
+        }
+    }
 }
 
 int ListBox::ListCount() const {
@@ -509,6 +531,17 @@ void ListBox::setListIndex(int row) {
                                                                  QItemSelectionModel::Rows);
 }
 
+void ListBox::setSingleSelection(bool single) {
+    setSelectionMode(single ? QAbstractItemView::SingleSelection
+                            : QAbstractItemView::ExtendedSelection);
+    if (single && SelectedRows().size() > 1)
+        setListIndex(ListIndex());
+}
+
+bool ListBox::SingleSelection() const {
+    return selectionMode() == QAbstractItemView::SingleSelection;
+}
+
 bool ListBox::Selected(int row) const {
     checkRow(row);
     return selectionModel()->isRowSelected(row, QModelIndex());
@@ -516,6 +549,10 @@ bool ListBox::Selected(int row) const {
 
 void ListBox::setSelected(int row, bool selected) {
     checkRow(row);
+    if (selected && SingleSelection()) {
+        setListIndex(row);
+        return;
+    }
     const auto command = selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
     selectionModel()->select(model_->index(row, 0), command | QItemSelectionModel::Rows);
 }

@@ -47,7 +47,14 @@ public:
     int ColumnCount() const;
     void setHeadings(const QStringList& headings);
     QString Heading(int column) const;
+    // Widths in pixels; a column of width RestOfWidth takes what the others
+    // leave of the list's width (shared equally among such columns), also
+    // when the scroll bar comes or goes.
+    static constexpr int RestOfWidth = -1;
     void setColumnWidths(const std::vector<int>& widths);
+    // Widths from a text such as "50,*": pixels, or "*" for RestOfWidth.
+    // Anything else throws std::invalid_argument.
+    static std::vector<int> ParseColumnWidths(const QString& text);
     void setColumnAlignment(int column, Qt::Alignment alignment);
     // The column that shows the row pictures (0 unless changed).
     void setPictureColumn(int column);
@@ -77,7 +84,11 @@ public:
     void setPicture(int row, RowPicture picture);
 
     // Selection. ListIndex is the first selected row, -1 when none is;
-    // setting it selects that row alone (-1 clears the selection).
+    // setting it selects that row alone (-1 clears the selection). A list of
+    // single selection holds one selected row at most, whether clicks or
+    // code select them.
+    void setSingleSelection(bool single);
+    bool SingleSelection() const;
     int ListIndex() const;
     void setListIndex(int row);
     bool Selected(int row) const;

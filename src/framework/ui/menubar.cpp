@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/ui/application.h"
 #include "framework/ui/handlerguard.h"
+#include "framework/ui/textfield.h"
 #include "framework/ui/window.h"
 
 #include <QAction>
@@ -49,7 +50,11 @@ void carryOut(EditCommand command, QLineEdit& field) {
         field.copy();
         break;
     case EditCommand::Paste:
-        field.paste();
+        // Our own fields hold what is pasted to their typing rules.
+        if (auto* ours = qobject_cast<TextField*>(&field))
+            ours->Paste();
+        else
+            field.paste();
         break;
     case EditCommand::Clear:
         field.del();

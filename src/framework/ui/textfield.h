@@ -1,11 +1,15 @@
 #pragma once
 
 #include "framework/ui/control.h"
+#include "framework/ui/typingrules.h"
 
 #include <QLineEdit>
+#include <tuple>
 
 namespace fw {
 
+// A one-line text field. Its mask and limit act on what the user types,
+// pastes or drops, never on text set by code (see TypingRules).
 class TextField : public QLineEdit, public Control {
     Q_OBJECT
 public:
@@ -13,9 +17,51 @@ public:
 
     // Runs whenever the text changes, by typing or from code.
     std::function<void()> TextChange;
+    // Runs whenever the insertion point or the selection moves: after each
+    // keystroke that edits the text or moves through it, and when code sets
+    // a different text, which puts the insertion point at its end (also
+    // when that end is where it was).
+    std::function<void()> SelChange;
+    // Runs when the field loses the focus to another control of its window
+    // (not when the window itself is deactivated).
+    std::function<void()> LostFocus;
+    // Receives each pressed key before the field does, as text (see
+    // Keyboard::KeyText: keys without text give control characters); a
+    // true result keeps the key out of the field.
+    std::function<bool(const QString& key)> KeyDown;
 
     QString Text() const { return text(); }
-    void SetText(const QString& text) { setText(text); }
+    void SetText(const QString& text);
+    QString Mask() const { return rules_.mask; }
+    void SetMask(const QString& mask);
+    // The most characters typing may enter; 0 for no limit.
+    int Limit() const { return rules_.limit; }
+    void SetLimit(int limit);
+    // Pastes the clipboard's text as the user does (the Edit menu's Paste):
+    // the mask and the limit apply.
+    void Paste();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    class UserEditValidator;
+    using Selection = std::tuple<int, int, int>; // cursor, selection start, length
+
+    void applyRules();
+    void textChangedTo(const QString& text);
+    void selectionMoved();
+    void fireSelChange();
+
+    TypingRules rules_;
+    UserEditValidator* validator_;
+    QString reportedText_;
+    Selection reportedSelection_{0, -1, 0};
+    int userEvents_ = 0;
+    bool settingText_ = false;
+    int selChanges_ = 0;
 };
 
 } // namespace fw

@@ -12,6 +12,7 @@
 #include "framework/ui/keyboard.h"
 #include "framework/ui/menubar.h"
 #include "framework/ui/screen.h"
+#include "framework/ui/taborder.h"
 #include "framework/ui/timer.h"
 #include "framework/ui/windowcontent.h"
 
@@ -61,6 +62,7 @@ void Window::Build() {
         if (control->Open)
             Guarded(control->Name() + QStringLiteral(".Open"), control->Open);
     }
+    OrderFocusChain(controls_);
     if (!closed_)
         Guarded(eventName("Open"), [this] { Event_Open(); });
     if (!closed_ && visibleWhenBuilt_)
@@ -176,6 +178,10 @@ void Window::ApplyWindowProperties(const WindowProperties& properties) {
     if (properties.minimizeButton)
         flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
+    // A sheet holds the rest of the program until it closes, unless its
+    // window chose a narrower modality of its own.
+    if (properties.frame == FrameKind::Sheet && windowModality() == Qt::NonModal)
+        setWindowModality(Qt::ApplicationModal);
     content_->setFixedSize(properties.width, properties.height);
     content_->SetBackgroundColor(properties.background);
     content_->SetBackdrop(properties.backdrop);
@@ -265,8 +271,11 @@ void Window::attach(const char* name, Event event, Handlers handlers) {
 
 Control& Window::AddControl(const ControlRow& row) {
     QWidget* parent = content_;
-    if (row.inside)
-        parent = &FindControl<Control>(QString::fromUtf8(row.inside)).Widget();
+    if (row.inside) {
+        Control& inside = FindControl<Control>(QString::fromUtf8(row.inside));
+        auto* panel = dynamic_cast<TabPanel*>(&inside);
+        parent = panel && row.page > 0 ? &panel->Page(row.page - 1) : &inside.Widget();
+    }
     Control& control = CreateControl(row, *parent);
     controls_.push_back(&control);
     return control;
@@ -284,6 +293,8 @@ void Window::closeEvent(QCloseEvent* event) {
         return;
     closed_ = true;
     Guarded(eventName("Close"), [this] { Event_Close(); });
+    for (Control* control : controls_)
+        control->WindowClosing();
     for (Timer* timer : findChildren<Timer*>())
         timer->SetMode(Timer::Mode::Off);
     openWindows().removeAll(this);

@@ -18,6 +18,7 @@ namespace fw {
 struct ControlRow;
 class WindowContent;
 
+// A sheet is modal to the whole program while it is open.
 enum class FrameKind { Document, Sheet };
 
 // A window's own properties, applied by its Layout.

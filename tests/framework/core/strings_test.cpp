@@ -124,3 +124,20 @@ TEST(Strings, SplitKeepsEmptyFields) {
     EXPECT_EQ(Split("a,,b", ","), QStringList({"a", "", "b"}));
     EXPECT_EQ(Split("", ","), QStringList({""}));
 }
+
+TEST(Strings, ReplaceLineEndingsTakesEveryKindOfLineEnd) {
+    const struct {
+        const char* fault;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"a carriage return is a line end", "a\rb", "a\nb"},
+        {"CR LF is one line end, not two", "a\r\nb", "a\nb"},
+        {"LF CR is two line ends", "a\n\rb", "a\n\nb"},
+        {"a text without line ends stays", "ab", "ab"},
+        {"a line end at the end is kept", "a\r", "a\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceLineEndings(c.text, "\n"), c.expected) << c.fault;
+    EXPECT_EQ(ReplaceLineEndings("a\nb\r\nc", "\r"), "a\rb\rc");
+}

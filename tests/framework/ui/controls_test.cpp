@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <stdexcept>
 
@@ -60,6 +61,77 @@ TEST_F(MenuWithThreeRows, RowsOutsideTheMenuThrowAndChangeNothing) {
     }
     EXPECT_EQ(menu.ListIndex(), 1);
     EXPECT_TRUE(changes.isEmpty());
+}
+
+TEST_F(MenuWithThreeRows, SelectingTheSelectedRowAgainFromCodeRunsChangeAgain) {
+    menu.SetListIndex(1);
+    menu.SetListIndex(1);
+    menu.SetListIndex(-1);
+    menu.SetListIndex(-1); // no row was selected: nothing to select again
+    EXPECT_EQ(changes, QList<int>({1, 1, -1}));
+}
+
+struct MenuWithSeparator : ::testing::Test {
+    MenuWithSeparator() {
+        for (const char* row : {"Add a Prefix", "-", "Add a Suffix", "-"})
+            menu.AddRow(row);
+        menu.Change = [this] { changes.append(menu.ListIndex()); };
+        menu.resize(200, 24);
+        menu.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    }
+    ~MenuWithSeparator() override { menu.hidePopup(); }
+    fw::PopupMenu menu;
+    QList<int> changes;
+};
+
+TEST_F(MenuWithSeparator, SeparatorRowsCountAsRowsAndReadAsDashes) {
+    EXPECT_EQ(menu.ListCount(), 4);
+    EXPECT_EQ(menu.List(1), "-");
+    EXPECT_EQ(menu.List(2), "Add a Suffix");
+    // Code may select one (a stored row can name it); the user cannot.
+    menu.SetListIndex(3);
+    EXPECT_EQ(menu.ListIndex(), 3);
+    EXPECT_EQ(menu.Text(), "-");
+    EXPECT_EQ(changes, QList<int>({3}));
+}
+
+TEST_F(MenuWithSeparator, TheKeyboardPassesSeparatorRowsBy) {
+    menu.SetListIndex(0);
+    changes.clear();
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.ListIndex(), 2);
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.ListIndex(), 2) << "the last row is a separator";
+    QTest::keyClick(&menu, Qt::Key_Up);
+    EXPECT_EQ(menu.ListIndex(), 0);
+    QTest::keyClicks(&menu, "-");
+    EXPECT_EQ(menu.ListIndex(), 0) << "typing its text does not choose it";
+    EXPECT_EQ(changes, QList<int>({2, 0}));
+}
+
+TEST_F(MenuWithSeparator, AClickOnASeparatorRowChoosesNoSeparator) {
+    menu.SetListIndex(0);
+    changes.clear();
+    // As a user does, the mouse moves over the rows before it lets go (the
+    // list ignores a release right after it opened). Over a separator the
+    // row last lit stays lit, and that is what a release there chooses.
+    const auto clickAfterMoving = [&](std::initializer_list<int> path) {
+        menu.showPopup();
+        QAbstractItemView* rows = menu.view();
+        EXPECT_TRUE(rows->isVisible());
+        QPoint at;
+        for (int row : path) {
+            at = rows->visualRect(rows->model()->index(row, 0)).center();
+            QTest::mouseMove(rows->viewport(), at);
+        }
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickAfterMoving({0, 1});
+    EXPECT_EQ(menu.ListIndex(), 0);
+    clickAfterMoving({0, 1, 2, 3});
+    EXPECT_EQ(menu.ListIndex(), 2);
+    EXPECT_EQ(changes, QList<int>({2}));
 }
 
 TEST(Controls, HandlersRunWhenCodeSetsTheValue) {

@@ -25,6 +25,7 @@ const fw::MenuRow Rows[] = {
     {nullptr, "EditMenu", fw::MenuKind::Plain, "&Edit", nullptr, false},
     {"EditMenu", "EditUndo", fw::MenuKind::Plain, "&Undo", "Cmd+Z", false},
     {"EditMenu", "EditCopy", fw::MenuKind::Plain, "&Copy", "Cmd+C", true},
+    {"EditMenu", "EditPaste", fw::MenuKind::Plain, "&Paste", "Cmd+V", true},
 };
 
 // A window whose enabling event switches the Run item by a flag.
@@ -161,6 +162,14 @@ TEST_F(MenuTest, EditItemsWorkOnTheFocusedTextField) {
     QApplication::clipboard()->clear();
     bar.Child("EditCopy").Action().trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "copy me");
+
+    // A paste from the menu is the user's, held to the field's mask.
+    field->SetMask("####");
+    field->SetText("");
+    QApplication::clipboard()->setText("1a2b3");
+    bar.Child("EditPaste").Action().trigger();
+    EXPECT_EQ(field->Text(), "123");
+    QApplication::clipboard()->clear();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "probewindow.h"
 
 #include "framework/ui/application.h"
+#include "framework/ui/disclosuretriangle.h"
 #include "framework/ui/filetype.h"
 #include "framework/ui/testing.h"
 #include "framework/ui/windowcontent.h"
@@ -166,6 +167,72 @@ TEST_F(DropTest, AWindowTakesOnlyTheTypesItAccepts) {
     ASSERT_EQ(window.drops.size(), 1);
     EXPECT_EQ(window.drops[0], QStringList({dir.filePath("folder")}));
     EXPECT_THROW(window.AcceptFileDrop("no/such/type"), fw::NilObjectException);
+}
+
+// A probe with two disclosure triangles that log their Close events.
+class TriangleProbe : public ProbeWindow {
+public:
+    void CreateControls() override {
+        ProbeWindow::CreateControls();
+        for (const char* name : {"PMOpener", "Second"}) {
+            auto& triangle = dynamic_cast<fw::DisclosureTriangle&>(
+                AddControl({.kind = fw::ControlKind::DisclosureTriangle,
+                            .name = name,
+                            .width = 10,
+                            .height = 10}));
+            triangle.Close = [name] { log << QString(name) + ".Close"; };
+        }
+    }
+};
+
+TEST_F(WindowTest, ClosingRunsTheControlsCloseEventsAfterTheWindowsOwn) {
+    TriangleProbe& window = fw::Instance<TriangleProbe>();
+    ProbeWindow::log.clear();
+    window.Close();
+    window.Close();
+    EXPECT_EQ(ProbeWindow::log, QStringList({"Probe.Close", "PMOpener.Close", "Second.Close"}));
+}
+
+class SheetProbe : public ProbeWindow {
+public:
+    void Layout() override {
+        ApplyWindowProperties({.title = "Sheet",
+                               .width = 200,
+                               .height = 100,
+                               .frame = fw::FrameKind::Sheet,
+                               .closeButton = true});
+    }
+};
+
+TEST_F(WindowTest, ASheetHoldsEveryOtherWindowUntilItCloses) {
+    ProbeWindow& main = fw::Instance<ProbeWindow>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // Keys go to the window itself, not to its pop-up menu. Input is sent
+    // as the system sends it, to the window, where modality applies.
+    main.FindControl<fw::PopupMenu>("Menu").clearFocus();
+    QTest::keyClick(main.windowHandle(), Qt::Key_A);
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, QPoint(250, 100));
+    ASSERT_EQ(main.keys, QStringList({"a"}));
+    ASSERT_EQ(main.presses.size(), 1);
+
+    SheetProbe& sheet = fw::Instance<SheetProbe>();
+    EXPECT_EQ(QApplication::activeModalWidget(), &sheet);
+    EXPECT_EQ(sheet.minimumSize(), sheet.maximumSize()) << "a sheet cannot be resized";
+    const Qt::WindowFlags flags = sheet.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Input meant for the main window goes nowhere while the sheet is open.
+    QTest::keyClick(main.windowHandle(), Qt::Key_B);
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, QPoint(250, 100));
+    EXPECT_EQ(main.keys, QStringList({"a"}));
+    EXPECT_EQ(main.presses.size(), 1);
+
+    sheet.Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, QPoint(250, 100));
+    EXPECT_EQ(main.presses.size(), 2);
 }
 
 TEST_F(WindowTest, QuitClosesEveryWindowFrontFirst) {

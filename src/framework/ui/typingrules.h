@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace fw {
+
+// What a text field lets the user type or paste: a mask gives one character
+// per place ("#" a digit, "A" a letter or digit, any other character only
+// itself) and bounds the length; a limit (0: none) bounds the length too.
+// The rules look only at what an edit inserts: deleting is always allowed,
+// and text that code set is never checked or cut.
+struct TypingRules {
+    QString mask;
+    int limit = 0;
+
+    bool IsEmpty() const { return mask.isEmpty() && limit <= 0; }
+    // The most characters typing may bring the text to; -1 for no bound.
+    int MaxLength() const;
+    // Whether ch may stand at place (0 the first) of the text.
+    bool Admits(int place, QChar ch) const;
+
+    struct Result {
+        QString text;
+        int cursor; // just after the admitted characters
+    };
+    // A user edit turned `before` into `after`, leaving the insertion point
+    // at `cursor`, normally just after what it inserted. Keeps the inserted
+    // characters that the mask admits at the places they land, as many as
+    // the bound leaves room for, and drops the rest.
+    Result Admit(const QString& before, const QString& after, int cursor) const;
+};
+
+} // namespace fw

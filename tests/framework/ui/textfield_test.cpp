@@ -1,0 +1,176 @@
+#include "framework/ui/controlrow.h"
+#include "framework/ui/textfield.h"
+#include "framework/ui/typingrules.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+namespace {
+
+struct AdmitCase {
+    const char* fault;
+    const char* mask;
+    int limit;
+    QString before;
+    QString after;
+    int cursor;
+    QString expected;
+    int expectedCursor;
+};
+
+TEST(TypingRules, KeepOnlyTheInsertedCharactersTheRulesAdmit) {
+    const AdmitCase cases[] = {
+        {"a digit typed between digits is kept", "####", 0, "12", "132", 2, "132", 2},
+        {"letters pasted among digits are dropped, the tail stays", "####", 0, "12", "1a3b2", 4,
+         "132", 2},
+        {"the insertion point tells which of two equal characters is new", "####", 0, "11", "1a11",
+         2, "111", 1},
+        {"the mask's length bounds the text", "####", 0, "123", "12345", 5, "1234", 4},
+        {"the limit bounds the text before the mask does", "########", 3, "", "12345", 5, "123", 3},
+        {"A admits letters and digits, nothing else", "AAAA", 0, "", "x.1-", 4, "x1", 2},
+        {"deleting is always allowed, whatever stays", "####", 0, "ab12", "ab2", 2, "ab2", 2},
+        {"text beyond the bound takes nothing more", "", 3, "abcdef", "abcdefg", 7, "abcdef", 6},
+        {"a replaced selection frees its room", "", 3, "abc", "aXc", 2, "aXc", 2},
+        {"other mask characters admit only themselves", "#-#", 0, "1", "1-2", 3, "1-2", 3},
+    };
+    for (const AdmitCase& c : cases) {
+        const fw::TypingRules rules{c.mask, c.limit};
+        const fw::TypingRules::Result admitted = rules.Admit(c.before, c.after, c.cursor);
+        EXPECT_EQ(admitted.text, c.expected) << c.fault;
+        EXPECT_EQ(admitted.cursor, c.expectedCursor) << c.fault;
+    }
+}
+
+struct TypingCase {
+    const char* fault;
+    const char* mask;
+    int limit;
+    const char* setByCode;
+    const char* typed;
+    const char* expected;
+};
+
+TEST(TextField, TypingFollowsTheMaskAndLimit) {
+    const TypingCase cases[] = {
+        {"# admits one digit", "####", 0, "", "1a2b3", "123"},
+        {"the mask's length bounds typing", "####", 0, "", "123456", "1234"},
+        {"A admits letters and digits", "AAAA", 0, "", "a.b-1", "ab1"},
+        {"the limit bounds typing", "", 3, "", "abcdef", "abc"},
+        {"the limit below the mask's length", "########", 4, "", "123456", "1234"},
+        {"a field without rules takes every key", "", 0, "", "a:b 1", "a:b 1"},
+        {"text set by code beyond the limit takes no more typing", "", 3, "abcdef", "g", "abcdef"},
+        {"text set by code that the mask refuses stays, typing follows the mask", "####", 0, "ab",
+         "1x", "ab1"},
+    };
+    for (const TypingCase& c : cases) {
+        fw::TextField field;
+        field.SetMask(c.mask);
+        field.SetLimit(c.limit);
+        field.SetText(c.setByCode);
+        QTest::keyClicks(&field, c.typed);
+        EXPECT_EQ(field.Text(), c.expected) << c.fault;
+    }
+}
+
+TEST(TextField, TextSetByCodeIsNeverCutOrChecked) {
+    fw::TextField field;
+    field.SetMask("####");
+    field.SetLimit(4);
+    field.SetText("12345abc");
+    EXPECT_EQ(field.Text(), "12345abc");
+    field.setText("x:y:z");
+    EXPECT_EQ(field.Text(), "x:y:z") << "also not through QLineEdit's own setter";
+
+    // A field made from a table row keeps its design text too.
+    QWidget parent;
+    const fw::ControlRow row{.kind = fw::ControlKind::TextField,
+                             .name = "Field",
+                             .text = "007007",
+                             .mask = "###",
+                             .limit = 3};
+    auto& made = dynamic_cast<fw::TextField&>(fw::CreateControl(row, parent));
+    EXPECT_EQ(made.Text(), "007007");
+    EXPECT_EQ(made.Mask(), "###");
+    EXPECT_EQ(made.Limit(), 3);
+}
+
+TEST(TextField, PastingKeepsWhatTheRulesAdmitAndReportsOneChange) {
+    fw::TextField field;
+    field.SetMask("########");
+    QStringList changes;
+    field.TextChange = [&] { changes << field.Text(); };
+    QApplication::clipboard()->setText("12ab34567890");
+    QTest::keySequence(&field, QKeySequence::Paste);
+    EXPECT_EQ(field.Text(), "12345678");
+    EXPECT_EQ(field.cursorPosition(), 8);
+    EXPECT_EQ(changes, QStringList({"12345678"}));
+
+    // Nothing the rules admit: nothing changes, nothing runs.
+    changes.clear();
+    field.SetText("12");
+    changes.clear();
+    QApplication::clipboard()->setText("abc");
+    QTest::keySequence(&field, QKeySequence::Paste);
+    EXPECT_EQ(field.Text(), "12");
+    EXPECT_TRUE(changes.isEmpty());
+    QApplication::clipboard()->clear();
+}
+
+TEST(TextField, KeyDownGetsEveryKeyAsTextAndTrueKeepsItOut) {
+    fw::TextField field;
+    QStringList keys;
+    field.KeyDown = [&](const QString& key) {
+        keys << key;
+        return key == ":";
+    };
+    QTest::keyClicks(&field, "a:b");
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_EQ(field.Text(), "a");
+    EXPECT_EQ(keys, QStringList({"a", ":", "b", QString(QChar(8))}));
+}
+
+TEST(TextField, SelChangeFollowsTheInsertionPointAlsoWhenCodeSetsTheText) {
+    fw::TextField field;
+    field.SetMask("####");
+    QStringList log;
+    field.TextChange = [&] { log << "Text " + field.Text(); };
+    field.SelChange = [&] { log << QString("Sel %1").arg(field.cursorPosition()); };
+
+    QTest::keyClicks(&field, "1x2");
+    QTest::keyClick(&field, Qt::Key_Left);
+    EXPECT_EQ(log, QStringList({"Text 1", "Sel 1", "Text 12", "Sel 2", "Sel 1"}))
+        << "a refused key moves nothing: " << log.join(", ").toStdString();
+
+    log.clear();
+    field.SetText("34");
+    // The insertion point goes to the end, here where it already was: the
+    // text changed, so the selection is new all the same.
+    field.SetText("56");
+    field.SetText("56");
+    EXPECT_EQ(log, QStringList({"Text 34", "Sel 2", "Text 56", "Sel 2"}))
+        << log.join(", ").toStdString();
+}
+
+TEST(TextField, LostFocusRunsWhenAnotherControlTakesTheFocus) {
+    QWidget window;
+    fw::TextField first(&window);
+    fw::TextField second(&window);
+    second.move(0, 30);
+    int lost = 0;
+    first.LostFocus = [&] { ++lost; };
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first.setFocus();
+    ASSERT_TRUE(first.hasFocus());
+    QTest::keyClick(&first, Qt::Key_Tab);
+    EXPECT_TRUE(second.hasFocus());
+    EXPECT_EQ(lost, 1);
+    second.setFocus();
+    EXPECT_EQ(lost, 1);
+}
+
+} // namespace
