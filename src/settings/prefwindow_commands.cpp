@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <cerrno>
 
 // The window's commands: saving, the default folder with copy and move, the
 // name list file and the window's keys.
