@@ -3,10 +3,11 @@
 # but only those that are missing, so repeated runs cost nothing.
 set -euo pipefail
 # fonts-dejavu-core and fonts-urw-base35: the sans-serif families that stand
-# in for the layouts' "Lucida Grande" and "Helvetica".
+# in for the layouts' "Lucida Grande" and "Helvetica". python3: the tests read
+# saved presets with plistlib too.
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-urw-base35
-          desktop-file-utils)
+          desktop-file-utils python3)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

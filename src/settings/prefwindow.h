@@ -3,6 +3,7 @@
 #include "settings/prefwindowlayout.h"
 
 #include "framework/core/folderitem.h"
+#include "framework/core/result.h"
 #include "framework/ui/checkbox.h"
 #include "framework/ui/disclosuretriangle.h"
 #include "framework/ui/groupbox.h"
@@ -123,6 +124,8 @@ class PrefWindow : public fw::Window {
 public:
     static constexpr std::span<const fw::ControlRow> LayoutTable{PrefWinLayout};
     static const QString PresetMenuOutOfBounds;
+    static const QString NameListMissing;
+    static const QString PresetNotSaved;
 
     // The controls, in the order they are made.
     PREFWIN_CONTROLS(FW_CONTROL_ACCESSOR)
@@ -139,11 +142,12 @@ public:
     // saved.
     void SetPref();
     // Writes the main window's settings as a preset file; nothing without a
-    // file.
-    void SavePref(const fw::FolderItem* file);
-    // Reads a name list file into the window's list; an empty list without
-    // a file.
-    void GetNameList(const fw::FolderItem* file);
+    // file. A failed write keeps the old file and is told to the caller.
+    fw::Result SavePref(const fw::FolderItem& file);
+    // Reads a name list file into the window's list, split by the separator
+    // menu's row; an empty list without a file. False, with an empty list,
+    // when the file cannot be read.
+    bool GetNameList(const fw::FolderItem& file);
 
     // The names the window's list shows, name i in row i.
     QStringList TempImportNameListArray;
@@ -151,6 +155,7 @@ public:
 protected:
     void Layout() override;
     void CreateControls() override;
+    void AddMenuHandlers() override;
 
     // The live example of the selected rename mode.
     void ExampleMonitor();
@@ -174,6 +179,13 @@ private:
     // The twin rules of the copy and move boxes: the one turned on turns
     // the other off, and neither stays on without a usable folder.
     void copyOrMoveChanged(fw::CheckBox& changed, fw::CheckBox& other);
+    void takeDefaultFolder(const QString& path);
+    // The names into the list, numbered from 1, and the path's colour and
+    // the reload button by whether the file was read.
+    void showNames(const QStringList& names);
+    void showNameListFound(bool found);
+    void loadNameListFile(const fw::FolderItem& file);
+    void closeAndQuit();
     void reloadPresetMenu();
     void restoreWhiteSpace();
 

@@ -1,10 +1,105 @@
 #include "settings/prefwindow.h"
 
 #include "mainwindow/mainwindow.h"
+#include "naming/namelist.h"
 #include "presets/presetloader.h"
+#include "shell/filetypes.h"
+#include "shell/menu.h"
+#include "shell/preferencefiles.h"
+#include "shell/quindleapp.h"
+
+#include "framework/ui/dialogs.h"
+#include "framework/ui/keyboard.h"
+#include "framework/ui/singleinstance.h"
+
+#include <QDir>
+#include <QPainter>
+#include <cerrno>
 
 // The window's commands: saving, the default folder with copy and move, the
 // name list file and the window's keys.
+
+const QString PrefWindow::NameListMissing =
+    QStringLiteral("Missing the Name List File.\n\n"
+                   "The selected name list file can not be found.\n\n"
+                   "Please select a new Name List File before you save the settings.");
+const QString PrefWindow::PresetNotSaved =
+    QStringLiteral("The preset could not be saved.\n\n"
+                   "Please check that the presets folder can be written to and try again.");
+
+namespace {
+
+// The rename mode that takes the new names from a name list file.
+constexpr int NameListMode = 24;
+
+MainWindow* openMainWindow() {
+    return fw::SingleInstance<MainWindow>::IfOpen();
+}
+
+bool isLetter(const QString& key, QLatin1String letter) {
+    return key.compare(letter, Qt::CaseInsensitive) == 0;
+}
+
+// Selecting the row loads the default preset just written, also when the
+// row is already selected. Every row of that name is selected in turn, so
+// with several the last one stays.
+void selectDefaultSet(MainWindow& main) {
+    fw::PopupMenu& menu = main.PresetMenu();
+    for (int i = 0; i < menu.ListCount(); ++i) {
+        if (menu.List(i) == PreferenceFiles::DefaultPresetName)
+            menu.SetListIndex(i);
+    }
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------
+// Saving
+
+fw::Result PrefWindow::SavePref(const fw::FolderItem& file) {
+    MainWindow* main = openMainWindow();
+    if (!main)
+        return fw::Result::failure(EINVAL, QStringLiteral("no settings to save"));
+    return PreferenceFiles::SavePreset(file, main->Settings());
+}
+
+// A failed save leaves the window open with its edits, so the user can make
+// the folder writable and save again; nothing is loaded anew.
+void PrefWindow::SaveButton_Action() {
+    if (RenameMenu().ListIndex() == NameListMode && TempImportNameListArray.isEmpty()) {
+        fw::Dialogs::MsgBox(NameListMissing, this);
+        return;
+    }
+    const fw::FolderItem file = PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName);
+    SetPref();
+    if (!SavePref(file)) {
+        fw::Dialogs::MsgBox(PresetNotSaved, this);
+        return;
+    }
+    Close();
+    MainWindow* main = openMainWindow();
+    if (!main)
+        return;
+    if (main->Journal().StatusUndo)
+        main->UndoButton().SetEnabled(true);
+    else
+        EditUndo().SetAutoEnable(false);
+    selectDefaultSet(*main);
+}
+
+void PrefWindow::ResetButton_Action() {
+    if (!PreferenceFiles::FirstSet()) {
+        fw::Dialogs::MsgBox(PresetNotSaved, this);
+        return;
+    }
+    Close();
+    if (MainWindow* main = openMainWindow())
+        selectDefaultSet(*main);
+}
+
+void PrefWindow::CancelButton_Action() {
+    Close();
+}
 
 // ----------------------------------------------------------------------------
 // Default folder, copy and move
@@ -33,33 +128,133 @@ void PrefWindow::UseMoveFileBox_Action() {
     copyOrMoveChanged(UseMoveFileBox(), UseCopyFileBox());
 }
 
-// ----------------------------------------------------------------------------
-// Commands
+// A folder chosen or dropped is the jobs' target at once, before any save;
+// closing without saving loads the preset's own folder again. Only what the
+// loader would take as a target folder is taken.
+void PrefWindow::takeDefaultFolder(const QString& path) {
+    MainWindow* main = openMainWindow();
+    if (!main || !presets::isUsableTargetFolder(path))
+        return;
+    main->Settings().DefaultTargetFolder = path;
+    TargetFolderMonitorFeld().SetText(main->Settings().DefaultTargetFolder);
+    showDefaultFolderState();
+}
 
-void PrefWindow::CancelButton_Action() {
-    Close();
+void PrefWindow::SetTargetFolderButton_Action() {
+    const fw::FolderItem folder = fw::Dialogs::SelectFolder(QString(), this);
+    if (!folder.isNull())
+        takeDefaultFolder(folder.path());
+}
+
+void PrefWindow::BGpath_Open() {
+    BGpath().AcceptFileDrop(FileTypes::SpecialFolder().MacType);
+}
+
+void PrefWindow::BGpath_DropObject(const QStringList& paths) {
+    raise();
+    activateWindow();
+    if (!paths.isEmpty())
+        takeDefaultFolder(paths.front());
 }
 
 // ----------------------------------------------------------------------------
-// Commands and the name list: hooked so that they run where the program
-// expects them; they do nothing yet.
+// The name list
 
-void PrefWindow::SaveButton_Action() {}
-void PrefWindow::ResetButton_Action() {}
-void PrefWindow::SetTargetFolderButton_Action() {}
-void PrefWindow::BGpath_DropObject(const QStringList&) {}
-void PrefWindow::BGpath_Open() {}
+bool PrefWindow::GetNameList(const fw::FolderItem& file) {
+    TempImportNameListArray.clear();
+    Listbox1().DeleteAllRows();
+    const std::optional<QStringList> names =
+        naming::GetNameList(file, NameListSepMenu().ListIndex());
+    if (!names)
+        return false;
+    showNames(*names);
+    return true;
+}
+
+void PrefWindow::showNames(const QStringList& names) {
+    TempImportNameListArray = names;
+    std::vector<QStringList> columns(2);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        columns[0].append(QString::number(i + 1));
+    columns[1] = names;
+    Listbox1().setRows(std::move(columns), {});
+    // The list shows its last name, as if it had scrolled along.
+    if (!names.isEmpty())
+        Listbox1().setScrollPosition(Listbox1().ListCount() - 1);
+}
+
+void PrefWindow::showNameListFound(bool found) {
+    ButtNameListFileRL().SetEnabled(found);
+    NameListFilePathFeld().SetTextColor(found ? QColor(89, 89, 89) : QColor(217, 0, 0));
+}
+
+// A file that cannot be read (a folder, no permission, gone by now) leaves
+// the list empty and shows the path as not found; nothing is asked.
+void PrefWindow::loadNameListFile(const fw::FolderItem& file) {
+    NameListFilePathFeld().SetText(file.path());
+    showNameListFound(GetNameList(file));
+}
+
+void PrefWindow::ButtNameListFile_Action() {
+    const fw::FolderItem file = fw::Dialogs::GetOpenFile(FileTypes::TextNameListType(), this);
+    if (!file.isNull() && file.exists())
+        loadNameListFile(file);
+}
+
+void PrefWindow::Listbox1_Open() {
+    Listbox1().AcceptFileDrop(FileTypes::TextNameListType().Name);
+}
+
+void PrefWindow::Listbox1_DropObject(const QStringList& paths) {
+    raise();
+    activateWindow();
+    if (!paths.isEmpty())
+        loadNameListFile(fw::FolderItem(paths.front()));
+}
+
+// A file that has gone keeps the names shown, which saving still stores.
+void PrefWindow::ButtNameListFileRL_Action() {
+    const QString path = NameListFilePathFeld().Text();
+    const bool exists = QDir::isAbsolutePath(path) && fw::FolderItem(path).exists();
+    showNameListFound(exists && GetNameList(fw::FolderItem(path)));
+}
+
+bool PrefWindow::Listbox1_CellBackgroundPaint(QPainter& g, int row, int) {
+    g.fillRect(g.clipBoundingRect(), row % 2 == 0 ? QColor(255, 255, 255) : QColor(236, 243, 254));
+    return false;
+}
+
+// The separator takes effect at the next reading of the file.
+void PrefWindow::NameListSepMenu_Change() {
+    Refresh();
+}
+
 void PrefWindow::NameListSepMenu_Open() {}
-void PrefWindow::NameListSepMenu_Change() {}
-void PrefWindow::ButtNameListFile_Action() {}
-bool PrefWindow::Listbox1_CellBackgroundPaint(QPainter&, int, int) {
+
+// ----------------------------------------------------------------------------
+// Keys
+
+bool PrefWindow::Event_KeyDown(const QString& key) {
+    if (!fw::Keyboard::CommandKey())
+        return false;
+    if (isLetter(key, QLatin1String("w")))
+        Close();
+    if (isLetter(key, QLatin1String("q")))
+        closeAndQuit();
     return false;
 }
-void PrefWindow::Listbox1_DropObject(const QStringList&) {}
-void PrefWindow::Listbox1_Open() {}
-void PrefWindow::ButtNameListFileRL_Action() {}
-bool PrefWindow::Event_KeyDown(const QString&) {
-    return false;
+
+// Command-Q reaches the window as the menu's Quit: the window closes first,
+// while the main window is still there for its Close event.
+void PrefWindow::AddMenuHandlers() {
+    AddMenuHandler(QStringLiteral("FileQuit"), [this] {
+        closeAndQuit();
+        return true;
+    });
 }
-void PrefWindow::SavePref(const fw::FolderItem*) {}
-void PrefWindow::GetNameList(const fw::FolderItem*) {}
+
+void PrefWindow::closeAndQuit() {
+    Close();
+    App().AutoQuit = true;
+    App().Quit(0);
+}

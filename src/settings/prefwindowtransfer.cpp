@@ -322,17 +322,9 @@ void PrefWindow::fillNameList() {
     const QStringList& names = main.Derived().ImportFileListArray;
     const bool listed = QDir::isAbsolutePath(path) && fw::FolderItem(path).exists() &&
                         !names.isEmpty();
-    if (listed) {
-        TempImportNameListArray = names;
-        std::vector<QStringList> columns(2);
-        for (qsizetype i = 0; i < names.size(); ++i)
-            columns[0].append(QString::number(i + 1));
-        columns[1] = names;
-        Listbox1().setRows(std::move(columns), {});
-        Listbox1().setScrollPosition(Listbox1().ListCount() - 1);
-    }
-    ButtNameListFileRL().SetEnabled(listed);
-    NameListFilePathFeld().SetTextColor(listed ? QColor(89, 89, 89) : QColor(217, 0, 0));
+    if (listed)
+        showNames(names);
+    showNameListFound(listed);
 }
 
 // ----------------------------------------------------------------------------
@@ -363,12 +355,15 @@ void PrefWindow::storeRandomBounds() {
         settingsforms::RandomBounds(PrefRandomURangeFeld().Text(), PrefRandomORangeFeld().Text());
 }
 
-// Without names loaded in the window, the main window keeps its own list.
+// Without names loaded in the window, the main window keeps its own list. A
+// stored separator the menu has no row for stays as it was, and with it the
+// reader's rule for it.
 void PrefWindow::storeNameList() {
     if (TempImportNameListArray.isEmpty())
         return;
     MainWindow& main = *openMainWindow();
     main.Derived().ImportFileListArray = TempImportNameListArray;
-    main.Settings().ImportFileListSep = NameListSepMenu().ListIndex();
+    if (const int row = NameListSepMenu().ListIndex(); row >= 0)
+        main.Settings().ImportFileListSep = row;
     main.Settings().ImportFileListPath = NameListFilePathFeld().Text();
 }

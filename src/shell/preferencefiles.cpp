@@ -18,6 +18,10 @@ fw::FolderItem presetFile(const QString& presetName) {
 
 fw::Result FirstSet() { return fw::writePlist(presetFile(DefaultPresetName), factoryPresetPairs()); }
 
+fw::Result SavePreset(const fw::FolderItem& file, const RenameSettings& settings) {
+    return fw::writePlist(file, presetPairs(settings, PresetKeyOrder::SaveOrder));
+}
+
 fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
                        const QString& winPosTop) {
     return fw::writePlist(statusFile(), {{QStringLiteral("PresetStatus"), presetStatus},

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct RenameSettings;
+
 // Where the program keeps its files, and the writers and listing rule of the
 // presets folder. All of it lives under the user's Preferences folder.
 namespace PreferenceFiles {
@@ -24,6 +26,9 @@ fw::FolderItem presetFile(const QString& presetName);
 
 // Writes the factory default preset "Default Set.plist", replacing it.
 fw::Result FirstSet();
+// Writes the settings as a preset file, its keys in the save order,
+// replacing the file only once the whole text is written.
+fw::Result SavePreset(const fw::FolderItem& file, const RenameSettings& settings);
 // Writes the status file with the three values, replacing it.
 fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
                        const QString& winPosTop);

@@ -1,3 +1,4 @@
+#include "presets/presetdocument.h"
 #include "shell/preferencefiles.h"
 #include "shell/presetformat.h"
 #include "support/testenv.h"
@@ -7,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <limits>
 #include <sys/xattr.h>
+#include <variant>
 
 namespace {
 
@@ -242,4 +248,135 @@ TEST(PresetScan, ListsPresetsInFolderOrderByTheNameRules) {
               QStringList({"Default Set", "a", "b", "x.plist"}));
     EXPECT_EQ(PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetManager),
               QStringList({"a", "b", "x.plist"}));
+}
+
+namespace {
+
+// The key and value texts of each property list as Python's plistlib reads
+// them, or the reader's complaint. One run for all files: starting Python
+// costs more than reading.
+std::variant<std::vector<fw::PlistPairs>, QString> pairsByPlistlib(const QStringList& paths) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral("-c"),
+                             QStringLiteral("import json, plistlib, sys\n"
+                                            "out = []\n"
+                                            "for path in sys.argv[1:]:\n"
+                                            "    with open(path, 'rb') as f:\n"
+                                            "        out.append(list(plistlib.load(f).items()))\n"
+                                            "sys.stdout.write(json.dumps(out))\n")} +
+                     paths);
+    if (!python.waitForFinished(120000))
+        return QStringLiteral("python3 did not run: ") + python.errorString();
+    if (python.exitCode() != 0)
+        return QString::fromUtf8(python.readAllStandardError());
+    std::vector<fw::PlistPairs> files;
+    for (const QJsonValue& file : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        fw::PlistPairs pairs;
+        for (const QJsonValue& pair : file.toArray())
+            pairs.emplace_back(pair[0].toString(), pair[1].toString());
+        files.push_back(std::move(pairs));
+    }
+    return files;
+}
+
+// The key and value texts as the preset loader reads them, in save order.
+fw::PlistPairs pairsByPresetReader(const fw::FolderItem& file) {
+    const fw::XmlDocument document =
+        presets::parsePresetText(presets::readPresetText(file, presets::ExistenceTest::None));
+    presets::PresetValues values;
+    presets::readPresetPairs(presets::presetDictionary(document), 2 * PresetKeyCount - 1, values);
+    fw::PlistPairs pairs;
+    for (int index : PresetSaveOrder())
+        pairs.emplace_back(QString::fromLatin1(PresetKeyTable[size_t(index)].key),
+                           values[size_t(index)]);
+    return pairs;
+}
+
+// Every text setting holds the text; the numbers and switches take turns
+// at their edges.
+RenameSettings settingsHolding(const QString& text, int turn) {
+    RenameSettings s;
+    const int32_t numbers[] = {0, -1, std::numeric_limits<int32_t>::max(),
+                               std::numeric_limits<int32_t>::min()};
+    for (const PresetKey& key : PresetKeyTable) {
+        std::visit(
+            [&](auto member) {
+                auto& value = s.*member;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    value = turn % 2 == 1;
+                else if constexpr (std::is_same_v<T, int32_t>)
+                    value = numbers[turn % 4];
+                else
+                    value = text;
+            },
+            key.member);
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(SavedPreset, EveryValueReadsBackUnchangedInTheSaveOrder) {
+    TempPreferences prefs;
+    ASSERT_TRUE(QDir().mkpath(prefs.path() + "/com.Quindle.Presets"));
+    const QString awkward[] = {
+        "",
+        " ",
+        "#W-S#",
+        "PHstring",
+        "a PHstring b PHstring",
+        "PLACEHOLDER__DocType",
+        "PLACEHOLDER__PListVersion",
+        "PLACEHOLDER__End_PList",
+        "</string></dict></plist>",
+        "A&B<C>\"'; &amp; ]]>",
+        "<!-- not a comment -->",
+        "  blanks around  ",
+        "tab\there",
+        "cr\ralone",
+        "crlf\r\nand lf\n",
+        QString::fromUtf8("Jürgen – 日本 🙂"),
+        "FOLDER does NOT exist more!\nPlease set a NEW Default Folder!",
+        "/home/u/Out Folder/",
+    };
+    QStringList savedKeys;
+    for (int index : PresetSaveOrder())
+        savedKeys.append(QString::fromLatin1(PresetKeyTable[size_t(index)].key));
+    ASSERT_EQ(savedKeys.size(), 48);
+    EXPECT_EQ(savedKeys.front(), "PrefTabIDX");
+    EXPECT_EQ(savedKeys[35], "DefaultTargetFolder");
+    EXPECT_EQ(savedKeys.back(), "ImportFileListPath_");
+
+    QStringList paths;
+    std::vector<fw::PlistPairs> written;
+    for (const QString& text : awkward) {
+        const int turn = int(written.size());
+        const RenameSettings s = settingsHolding(text, turn);
+        const fw::FolderItem file = PreferenceFiles::presetFile("Odd " + QString::number(turn));
+        ASSERT_TRUE(PreferenceFiles::SavePreset(file, s).ok) << text.toStdString();
+        written.push_back(presetPairs(s, PresetKeyOrder::SaveOrder));
+        paths.append(file.path());
+
+        QStringList keys;
+        for (const auto& [key, value] : written.back())
+            keys.append(key);
+        EXPECT_EQ(keys, savedKeys);
+        EXPECT_EQ(pairsByPresetReader(file), written.back()) << text.toStdString();
+    }
+
+    const auto byPlistlib = pairsByPlistlib(paths);
+    if (const QString* refused = std::get_if<QString>(&byPlistlib))
+        FAIL() << refused->toStdString();
+    const auto& read = std::get<std::vector<fw::PlistPairs>>(byPlistlib);
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], written[i]) << awkward[i].toStdString();
+}
+
+TEST(SavedPreset, WithoutAFileNothingIsWritten) {
+    TempPreferences prefs;
+    EXPECT_TRUE(PreferenceFiles::SavePreset(fw::FolderItem(), RenameSettings()).ok);
+    EXPECT_TRUE(QDir(prefs.path()).isEmpty());
 }
