@@ -11,7 +11,9 @@
 // Identity of an item on disk as lstat sees it: the link itself, never what
 // it points to. Two paths name the same item when device and inode agree and,
 // where the file system records it, so does the birth time: a file deleted
-// and made anew may get the old inode number back, never the old birth time.
+// and made anew may get the old inode number back, and then differs in its
+// birth time unless both were made within the same tick of the kernel's
+// clock.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -48,6 +50,14 @@ public:
     // extended attributes) or a symbolic link (as a link) to a new path that
     // must not exist yet.
     virtual fw::Result copyFile(const QString& from, const QString& to) = 0;
+    // Copies a regular file as copyFile() does, so that no part of it is ever
+    // seen under any name, not even after a crash: the copy is built unnamed
+    // in the folder of `to`, given `modified` (when valid) as its date,
+    // flushed, and only then linked to `to`, which is never replaced
+    // (EEXIST). `made` is the new file's identity. EOPNOTSUPP where the file
+    // system cannot build an unnamed file.
+    virtual fw::Result copyFileUnnamed(const QString& from, const QString& to,
+                                       const QDateTime& modified, FileIdentity& made) = 0;
     // Flushes a file's data to disk (links and folders pass).
     virtual fw::Result syncFile(const QString& path) = 0;
     virtual fw::Result makeFolder(const QString& path) = 0;

@@ -117,9 +117,10 @@ Placed FilePlacer::placeByRename(const PlaceRequest& request, const QString& des
     return {fw::Result::success(), std::move(record)};
 }
 
-// Copies, and moves to another file system: the new item is built under a
-// hidden name in the target folder and flushed before it takes its name; a
-// moved source is removed only once its copy stands in place.
+// Copies, and moves to another file system: the new item takes a name only
+// once it is complete and flushed, and a moved source is removed only once
+// its copy stands in place. An agreed replace swaps the copy in from a hidden
+// name.
 Placed FilePlacer::placeByCopy(const PlaceRequest& request, const QString& dest,
                                const FileIdentity& source, const Conflict* approved,
                                UndoRow record) {
@@ -129,30 +130,36 @@ Placed FilePlacer::placeByCopy(const PlaceRequest& request, const QString& dest,
                                                QStringLiteral(": a folder is not moved to "
                                                               "another file system")),
                 {}};
-    QString built;
-    if (fw::Result r = buildHiddenCopy(request.sourcePath, folderOf(dest), built); !r)
-        return {r, {}};
-    auto fail = [&](const fw::Result& why) {
-        removeOwned(built);
-        return Placed{why, {}};
-    };
     if (request.jobDate.isValid()) {
-        const QString& datesOf = moving ? request.sourcePath : built;
-        record.oldCreationDate = ops_.creationDate(datesOf);
-        record.oldModificationDate = ops_.modificationDate(datesOf);
-        if (fw::Result r = ops_.setModificationDate(built, request.jobDate); !r)
-            return fail(r);
+        record.oldCreationDate = ops_.creationDate(request.sourcePath);
+        record.oldModificationDate = ops_.modificationDate(request.sourcePath);
     }
     FileIdentity placed;
-    if (fw::Result r = ops_.identity(built, placed); !r)
-        return fail(r);
+    QString built;
+    fw::Result r;
+    if (approved) {
+        for (int i = 0; i < HiddenNameTries; ++i) {
+            built = joined(folderOf(dest), hiddenName());
+            r = copyToFreeName(request.sourcePath, source, built, request.jobDate, placed);
+            if (r || r.errorCode != EEXIST)
+                break;
+        }
+    } else {
+        r = copyToFreeName(request.sourcePath, source, dest, request.jobDate, placed);
+    }
+    if (!r)
+        return {r, {}};
     bool replaced = false;
-    if (fw::Result r = commit(built, dest, approved, replaced); !r)
-        return fail(r);
+    if (approved) {
+        if (r = swapIn(built, dest, *approved, replaced); !r) {
+            removeOwned(built, placed);
+            return {r, {}};
+        }
+    }
     // From here `dest` is our new item, and after a swap `built` holds the
     // item it replaced.
     if (moving) {
-        if (fw::Result r = ops_.removeFile(request.sourcePath); !r) {
+        if (r = ops_.removeFile(request.sourcePath); !r) {
             if (replaced && undoSwap(built, dest))
                 removeOwned(built);
             else if (!replaced)
@@ -164,6 +171,35 @@ Placed FilePlacer::placeByCopy(const PlaceRequest& request, const QString& dest,
         removeOwned(built);
     record.identity = placed;
     return {fw::Result::success(), std::move(record)};
+}
+
+// Copies an item to a free name, which it takes only once the copy is
+// complete, so that nothing of a copy cut short is ever left, not even by a
+// crash. A regular file is built unnamed and then linked to its name. Where
+// the file system cannot do that, and for folders and links, the copy is
+// built under a hidden name in the same folder, then renamed; a crash there
+// leaves the hidden item. The name is never replaced (EEXIST).
+fw::Result FilePlacer::copyToFreeName(const QString& from, const FileIdentity& source,
+                                      const QString& to, const QDateTime& date,
+                                      FileIdentity& made) {
+    if (source.isRegularFile()) {
+        const fw::Result r = ops_.copyFileUnnamed(from, to, date, made);
+        if (r || r.errorCode != EOPNOTSUPP)
+            return r;
+    }
+    QString built;
+    fw::Result r = buildHiddenCopy(from, folderOf(to), built);
+    if (!r)
+        return r;
+    if (date.isValid())
+        r = ops_.setModificationDate(built, date);
+    if (r)
+        r = ops_.identity(built, made);
+    if (r)
+        r = ops_.renameNoReplace(built, to);
+    if (!r)
+        removeOwned(built);
+    return r;
 }
 
 // A move onto a file the user agreed to replace: after the swap the old file
@@ -184,14 +220,6 @@ fw::Result FilePlacer::moveOverApproved(const QString& from, const QString& dest
     }
     undoSwap(from, dest);
     return r;
-}
-
-fw::Result FilePlacer::commit(const QString& built, const QString& dest, const Conflict* approved,
-                              bool& replaced) {
-    replaced = false;
-    if (!approved)
-        return ops_.renameNoReplace(built, dest);
-    return swapIn(built, dest, *approved, replaced);
 }
 
 // Replaces the one file the user agreed to replace: swapped atomically where
@@ -410,22 +438,13 @@ Reverted FilePlacer::revertByRename(const UndoRow& row) {
     return {true, restoreDate(row, row.oldPath)};
 }
 
-// The moved file goes back the way it came: a flushed copy under a hidden name
-// in its old folder takes the old name, and only then is the moved item
-// removed.
+// The moved file goes back the way it came: a complete, flushed copy takes
+// the old name, and only then is the moved item removed.
 Reverted FilePlacer::moveBackAcrossDevices(const UndoRow& row) {
-    QString built;
-    if (fw::Result r = buildHiddenCopy(row.newPath, folderOf(row.oldPath), built); !r)
-        return {false, r};
     FileIdentity copy;
-    fw::Result r = ops_.identity(built, copy);
-    if (r)
-        r = ops_.renameNoReplace(built, row.oldPath);
-    if (!r) {
-        removeOwned(built);
+    if (fw::Result r = copyToFreeName(row.newPath, row.identity, row.oldPath, {}, copy); !r)
         return {false, r};
-    }
-    if (r = ops_.removeFile(row.newPath); !r) {
+    if (fw::Result r = ops_.removeFile(row.newPath); !r) {
         removeOwned(row.oldPath, copy);
         return {false, r};
     }

@@ -45,9 +45,10 @@ struct Reverted {
 // ever overwritten unasked, a folder is never deleted to make room, and a
 // failed step leaves every file where it was:
 // - names change with renames that never replace;
-// - a copy, and a move to another file system, is built under a hidden
-//   temporary name in the target folder, flushed, then renamed into place, and
-//   only then is the moved source removed;
+// - a copy, and a move to another file system, takes its name only once it is
+//   complete and flushed (a file is built unnamed in the target folder, else
+//   under a hidden temporary name there), and only then is the moved source
+//   removed;
 // - an agreed replace swaps the new file in atomically and removes the old one
 //   afterwards.
 class FilePlacer {
@@ -85,8 +86,8 @@ private:
     fw::Result moveOverApproved(const QString& from, const QString& dest, const Conflict& approved);
     fw::Result swapIn(const QString& from, const QString& dest, const Conflict& approved,
                       bool& swapped);
-    fw::Result commit(const QString& built, const QString& dest, const Conflict* approved,
-                      bool& replaced);
+    fw::Result copyToFreeName(const QString& from, const FileIdentity& source, const QString& to,
+                              const QDateTime& date, FileIdentity& made);
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Result copyTree(const QString& from, const QString& to);
     fw::Result removeTree(const QString& path);

@@ -121,6 +121,18 @@ bool copyUserAttributes(int from, int to) {
     return true;
 }
 
+// Fills a new file with the source's bytes, its user attributes, its
+// permissions and its modification date (or the one given).
+bool fillCopy(int from, int to, const struct stat& st, const QDateTime& modified) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    if (modified.isValid()) {
+        const qint64 ms = modified.toMSecsSinceEpoch();
+        times[1] = {time_t(ms / 1000), long(ms % 1000) * 1000000};
+    }
+    return copyBytes(from, to) && copyUserAttributes(from, to) &&
+           ::fchmod(to, st.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+}
+
 fw::Result copyRegularFile(const QString& from, const QString& to, const struct stat& st) {
     Descriptor in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.valid())
@@ -130,10 +142,7 @@ fw::Result copyRegularFile(const QString& from, const QString& to, const struct 
         ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid())
         return failed(to);
-    const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-    const bool copied = copyBytes(in.get(), out.get()) && copyUserAttributes(in.get(), out.get()) &&
-                        ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
-                        ::futimens(out.get(), times) == 0;
+    const bool copied = fillCopy(in.get(), out.get(), st, QDateTime());
     int error = copied ? 0 : (errno ? errno : EIO);
     if (out.close() != 0 && error == 0)
         error = errno ? errno : EIO;
@@ -142,6 +151,31 @@ fw::Result copyRegularFile(const QString& from, const QString& to, const struct 
     // O_EXCL made the file ours, so a half-written copy is removed.
     ::unlink(target.constData());
     return fw::Result::fromErrno(error, to);
+}
+
+// statx, leaving errno as the call left it.
+bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
+    struct statx stx;
+    if (::statx(fd, path, flags, STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME, &stx) != 0)
+        return false;
+    out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    out.inode = stx.stx_ino;
+    out.mode = stx.stx_mode;
+    out.birthNs = (stx.stx_mask & STATX_BTIME)
+                      ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
+                      : 0;
+    return true;
+}
+
+// Gives an unnamed file its name. Through /proc the link needs no privilege;
+// without /proc, AT_EMPTY_PATH may still be allowed.
+int linkUnnamed(int fd, const QByteArray& to) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return -1;
+    return ::linkat(fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH);
 }
 
 fw::Result copyLink(const QString& from, const QString& to, const struct stat& st) {
@@ -157,16 +191,8 @@ fw::Result copyLink(const QString& from, const QString& to, const struct stat& s
 } // namespace
 
 fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
-    struct statx stx;
-    if (::statx(AT_FDCWD, encoded(path).constData(), AT_SYMLINK_NOFOLLOW,
-                STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME, &stx) != 0)
+    if (!identityOf(AT_FDCWD, encoded(path).constData(), AT_SYMLINK_NOFOLLOW, out))
         return failed(path);
-    out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    out.inode = stx.stx_ino;
-    out.mode = stx.stx_mode;
-    out.birthNs = (stx.stx_mask & STATX_BTIME)
-                      ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
-                      : 0;
     return fw::Result::success();
 }
 
@@ -208,6 +234,42 @@ fw::Result PosixFileOps::copyFile(const QString& from, const QString& to) {
     if (S_ISLNK(st.st_mode))
         return copyLink(from, to, st);
     return fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
+}
+
+fw::Result PosixFileOps::copyFileUnnamed(const QString& from, const QString& to,
+                                         const QDateTime& modified, FileIdentity& made) {
+    Descriptor in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!in.valid())
+        return failed(from);
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0)
+        return failed(from);
+    if (!S_ISREG(st.st_mode))
+        return fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
+    const QByteArray target = encoded(to);
+    const QByteArray folder = encoded(fw::FolderItem(to).parent().path());
+    Descriptor out(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!out.valid()) {
+        // Kernels that predate unnamed files see a folder opened for writing.
+        if (errno == EOPNOTSUPP || errno == EISDIR)
+            return fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"));
+        return failed(to);
+    }
+    // Until the link, a failure or a crash leaves nothing: the kernel frees
+    // an unnamed file with its last descriptor.
+    if (!fillCopy(in.get(), out.get(), st, modified) || ::fsync(out.get()) != 0)
+        return failed(to);
+    if (!identityOf(out.get(), "", AT_EMPTY_PATH, made) || linkUnnamed(out.get(), target) != 0)
+        return failed(to);
+    if (out.close() != 0) {
+        const int error = errno;
+        FileIdentity there;
+        if (identityOf(AT_FDCWD, target.constData(), AT_SYMLINK_NOFOLLOW, there) &&
+            there.sameItem(made))
+            ::unlink(target.constData());
+        return fw::Result::fromErrno(error, to);
+    }
+    return fw::Result::success();
 }
 
 fw::Result PosixFileOps::syncFile(const QString& path) {

@@ -10,6 +10,8 @@ public:
     fw::Result exchange(const QString& a, const QString& b) override;
     fw::Result renameReplacing(const QString& from, const QString& to) override;
     fw::Result copyFile(const QString& from, const QString& to) override;
+    fw::Result copyFileUnnamed(const QString& from, const QString& to, const QDateTime& modified,
+                               FileIdentity& made) override;
     fw::Result syncFile(const QString& path) override;
     fw::Result makeFolder(const QString& path) override;
     fw::Result removeFolder(const QString& path) override;

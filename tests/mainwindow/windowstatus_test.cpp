@@ -75,6 +75,10 @@ TEST(StatusText, ThePairRule) {
          Shape::Complete,
          {"2", "100", "200"}},
         {"a root holding only text wants repair", "<plist>stray text</plist>", Shape::Short, {}},
+        {"nesting far deeper than a property list is damage",
+         statusText(complete + QString("<a>").repeated(500000) + QString("</a>").repeated(500000)),
+         Shape::Unreadable,
+         {}},
     };
     for (const Case& c : cases) {
         const WindowStatus::Reading reading = WindowStatus::readStatusText(c.text);

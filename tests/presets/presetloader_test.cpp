@@ -272,6 +272,9 @@ TEST_F(PresetLoader, OddFiles) {
         {"empty file", "", PresetError::Other, false},
         {"root without a dictionary", "<plist></plist>", PresetError::NilObject, false},
         {"two roots", "<plist><dict/></plist><plist/>", PresetError::Other, false},
+        {"nested far deeper than a property list",
+         rawPreset(current + QString("<a>").repeated(500000) + QString("</a>").repeated(500000)),
+         PresetError::Other, false},
     };
     for (const auto& c : cases) {
         const PresetLoad result = loadRaw(c.content);
@@ -355,8 +358,8 @@ TEST_F(PresetLoader, APresetReachedThroughALinkLoadsAndIsConvertedWhereTheLinkLe
     EXPECT_TRUE(fw::FolderItem(path).isSymLink()) << "the link stays a link";
     EXPECT_EQ(keysOnDisk(real), keyTableKeys()) << "the file it leads to is converted";
 
-    ASSERT_TRUE(writeBytes(real, fw::plistText(keyTableFactoryPairs({{"NamePrefix", "Linked"}}))
-                                     .toUtf8()));
+    ASSERT_TRUE(
+        writeBytes(real, fw::plistText(keyTableFactoryPairs({{"NamePrefix", "Linked"}})).toUtf8()));
     const PresetLoad current = load();
     ASSERT_EQ(current.error, PresetError::None);
     EXPECT_EQ(current.conversion, std::nullopt);

@@ -31,6 +31,10 @@ public:
     fw::Result copyFile(const QString& a, const QString& b) override {
         return hit("copyFile", b) ? fail(b) : real_.copyFile(a, b);
     }
+    fw::Result copyFileUnnamed(const QString& a, const QString& b, const QDateTime& modified,
+                               FileIdentity& made) override {
+        return hit("copyFileUnnamed", b) ? fail(b) : real_.copyFileUnnamed(a, b, modified, made);
+    }
     fw::Result syncFile(const QString& p) override {
         return hit("syncFile", p) ? fail(p) : real_.syncFile(p);
     }

@@ -4,7 +4,15 @@
 #include "renamejob/fileplacer.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
+#include <memory>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -48,6 +56,51 @@ public:
         return fw::Result::failure(EINVAL, b);
     }
 };
+
+// Two file systems, the target one unable to build unnamed files.
+class NoUnnamedFiles : public TwoDeviceOps {
+public:
+    using TwoDeviceOps::TwoDeviceOps;
+    fw::Result copyFileUnnamed(const QString&, const QString& b, const QDateTime&,
+                               FileIdentity&) override {
+        return fw::Result::failure(EOPNOTSUPP, b);
+    }
+};
+
+// Runs the step in a child process whose file size limit kills it, as a
+// kill -9 would, in the middle of writing a file. The signal that ended the
+// child, or -1 when it ended by itself.
+int killedMidway(const std::function<void()>& step, rlim_t limit) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const struct rlimit noCore { 0, 0 };
+        const struct rlimit size { limit, limit };
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::signal(SIGXFSZ, SIG_DFL);
+        step();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+// A tree with each file's content as its size, for short failure messages.
+Tree summary(Tree tree) {
+    for (auto& [path, content] : tree)
+        content = QByteArray::number(content.size()) + " bytes";
+    return tree;
+}
+
+bool buildsUnnamedFiles(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 class FilePlacerTest : public JobFixture {
 protected:
@@ -99,20 +152,40 @@ TEST_F(FilePlacerTest, HardLinkUnderTheNewNameIsNeverTakenForTheSource) {
 }
 
 TEST_F(FilePlacerTest, MoveToAnotherFileSystemCopiesFlushesRenamesThenRemovesTheSource) {
-    put("src/a", "A");
-    TwoDeviceOps devices(ops, dst);
-    FilePlacer placer(devices);
-    const Placed placed = placer.place(request(Placement::Move, "src/a", "n"));
-    ASSERT_TRUE(placed.result.ok) << placed.result.error.toStdString();
-    EXPECT_EQ(tree(), Tree({{"dst/n", "A"}}));
-    EXPECT_TRUE(devices.log.filter("syncFile").size() >= 1) << "the copy is on disk first";
-    EXPECT_EQ(devices.log.filter("copyFile").first().section(' ', 1).section('/', -1).left(9),
-              ".quindle-")
-        << "built under a hidden name in the target folder, never in the work folder";
+    struct Case {
+        const char* what;
+        bool unnamedFiles;
+    } const cases[] = {
+        {"built unnamed and linked to its name", true},
+        {"built under a hidden name, flushed, then renamed", false},
+    };
+    for (const Case& c : cases) {
+        put("src/a", "A");
+        std::unique_ptr<TwoDeviceOps> devices = c.unnamedFiles
+                                                    ? std::make_unique<TwoDeviceOps>(ops, dst)
+                                                    : std::make_unique<NoUnnamedFiles>(ops, dst);
+        FilePlacer placer(*devices);
+        const Placed placed = placer.place(request(Placement::Move, "src/a", "n"));
+        ASSERT_TRUE(placed.result.ok) << c.what << ": " << placed.result.error.toStdString();
+        EXPECT_EQ(tree(), Tree({{"dst/n", "A"}})) << c.what;
+        const QStringList log = devices->log;
+        if (c.unnamedFiles) {
+            EXPECT_EQ(log.filter("copyFileUnnamed"), QStringList({"copyFileUnnamed " + dst + "/n"}))
+                << c.what;
+            EXPECT_TRUE(log.filter(".quindle-").isEmpty()) << c.what << ": no hidden name";
+        } else {
+            const QStringList copies = log.filter(QRegularExpression("^copyFile "));
+            ASSERT_EQ(copies.size(), 1) << c.what;
+            EXPECT_TRUE(copies.first().startsWith("copyFile " + dst + "/.quindle-"))
+                << c.what << ": built in the target folder, never in the work folder";
+            EXPECT_EQ(log.filter("syncFile").size(), 1) << c.what << ": on disk first";
+        }
 
-    const Reverted back = placer.revert(placed.record);
-    EXPECT_TRUE(back.done) << back.result.error.toStdString();
-    EXPECT_EQ(tree(), Tree({{"src/a", "A"}}));
+        const Reverted back = placer.revert(placed.record);
+        EXPECT_TRUE(back.done) << c.what << ": " << back.result.error.toStdString();
+        EXPECT_EQ(tree(), Tree({{"src/a", "A"}})) << c.what;
+        QFile::remove(src + "/a");
+    }
 }
 
 TEST_F(FilePlacerTest, AgreedReplaceWithoutAtomicSwapReplacesOnlyThatFile) {
@@ -206,16 +279,22 @@ TEST_F(FilePlacerTest, CopyCarriesTheUsersExtendedAttributes) {
     EXPECT_EQ(fw::FolderItem(dst + "/n").macType(), "JPEG");
 }
 
+// The copy is moved aside rather than deleted: a new file made on the inode
+// of a deleted one within the same clock tick carries the same birth time,
+// and nothing a file system shows without opening the file tells the two
+// apart.
 TEST_F(FilePlacerTest, RevertTouchesOnlyTheItemTheJobLeft) {
     put("src/a", "A");
     FilePlacer placer(ops);
     const Placed placed = placer.place(request(Placement::Copy, "src/a", "n"));
     ASSERT_TRUE(placed.result.ok);
-    ASSERT_TRUE(QFile::remove(dst + "/n"));
+    ASSERT_TRUE(QFile::rename(dst + "/n", dst + "/the copy, renamed"));
     put("dst/n", "the user's own new file");
     const Reverted back = placer.revert(placed.record);
     EXPECT_FALSE(back.done);
-    EXPECT_EQ(readBytes(dst + "/n"), "the user's own new file");
+    EXPECT_EQ(tree(), Tree({{"src/a", "A"},
+                            {"dst/n", "the user's own new file"},
+                            {"dst/the copy, renamed", "A"}}));
 }
 
 TEST_F(FilePlacerTest, AFolderCopyThatFailsAnywhereLeavesNoPartOfIt) {
@@ -243,4 +322,79 @@ TEST_F(FilePlacerTest, AFolderCopyThatFailsAnywhereLeavesNoPartOfIt) {
         QDir(dst).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dst));
     }
+}
+
+// A copy cut short by the end of the program (a kill, a crash) leaves nothing
+// of itself in either folder: the copy had no name yet.
+TEST_F(FilePlacerTest, ACopyKilledMidwayLeavesNothingBehind) {
+    if (!buildsUnnamedFiles(dir.path()))
+        GTEST_SKIP() << "this file system builds no unnamed files, so copies are built under "
+                        "a hidden name";
+    constexpr rlim_t Limit = 64 * 1024;
+    const QByteArray big(4 * Limit, 'x');
+    struct Case {
+        const char* what;
+        Placement placement;
+        bool replacing; // over a file the user agreed to replace
+        bool undo;      // the step killed is the Undo of a move between file systems
+    } const cases[] = {
+        {"copy", Placement::Copy, false, false},
+        {"copy over an agreed file", Placement::Copy, true, false},
+        {"move to another file system", Placement::Move, false, false},
+        {"move over an agreed file on another file system", Placement::Move, true, false},
+        {"Undo of a move from another file system", Placement::Move, false, true},
+    };
+    for (const Case& c : cases) {
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(src) && QDir().mkpath(dst));
+        put("src/a", big);
+        if (c.replacing)
+            put("dst/n", "old");
+        TwoDeviceOps devices(ops, dst);
+        FilePlacer placer(devices);
+        const PlaceRequest r = request(c.placement, "src/a", "n");
+        const Conflict conflict = placer.conflictAt(r);
+        const Conflict* approved = c.replacing ? &conflict : nullptr;
+        Placed placed;
+        if (c.undo) {
+            placed = placer.place(r);
+            ASSERT_TRUE(placed.result.ok) << c.what;
+        }
+        const Tree before = summary(tree());
+
+        const int signal = killedMidway(
+            [&] {
+                if (c.undo)
+                    placer.revert(placed.record);
+                else
+                    placer.place(r, approved);
+            },
+            Limit);
+        ASSERT_EQ(signal, SIGXFSZ) << c.what << ": the copy was not cut short";
+        EXPECT_EQ(summary(tree()), before) << c.what;
+    }
+}
+
+TEST_F(FilePlacerTest, AnUnnamedCopyTakesAFreeNameOnlyWithItsModeAndDate) {
+    if (!buildsUnnamedFiles(dir.path()))
+        GTEST_SKIP() << "this file system builds no unnamed files";
+    put("src/a", "A");
+    ASSERT_EQ(::chmod(QFile::encodeName(src + "/a").constData(), 0640), 0);
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000);
+
+    FileIdentity made;
+    ASSERT_TRUE(ops.copyFileUnnamed(src + "/a", dst + "/n", date, made).ok);
+    EXPECT_EQ(tree(), Tree({{"src/a", "A"}, {"dst/n", "A"}}));
+    EXPECT_EQ(QFileInfo(dst + "/n").permissions(), QFileInfo(src + "/a").permissions());
+    EXPECT_EQ(ops.modificationDate(dst + "/n"), date);
+    FileIdentity there;
+    ASSERT_TRUE(ops.identity(dst + "/n", there).ok);
+    EXPECT_TRUE(there.sameItem(made)) << "the identity is the new file's";
+
+    put("src/b", "B");
+    const fw::Result taken = ops.copyFileUnnamed(src + "/b", dst + "/n", QDateTime(), made);
+    EXPECT_EQ(taken.errorCode, EEXIST);
+    EXPECT_EQ(tree(), Tree({{"src/a", "A"}, {"src/b", "B"}, {"dst/n", "A"}}))
+        << "a taken name is never replaced, and nothing is left of the copy";
 }

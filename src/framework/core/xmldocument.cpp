@@ -4,7 +4,18 @@
 
 #include <QXmlStreamReader>
 
+#include <iterator>
+
 namespace fw {
+
+XmlNode::~XmlNode() {
+    std::vector<XmlNode> pending = std::move(children);
+    while (!pending.empty()) {
+        std::vector<XmlNode> below = std::move(pending.back().children);
+        pending.pop_back();
+        std::move(below.begin(), below.end(), std::back_inserter(pending));
+    }
+}
 
 const XmlNode& XmlNode::child(int index) const {
     if (index < 0 || index >= childCount())
@@ -62,6 +73,8 @@ std::optional<XmlDocument> XmlDocument::parse(const QString& text) {
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (stack.size() >= size_t(MaxDepth))
+                return std::nullopt;
             XmlNode node;
             node.name = reader.name().toString();
             if (stack.empty()) {

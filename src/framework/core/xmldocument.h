@@ -12,6 +12,15 @@ namespace fw {
 // of an element that holds no child elements is kept exactly, spaces and all.
 // Comments, processing instructions and the document type are skipped.
 struct XmlNode {
+    XmlNode() = default;
+    XmlNode(XmlNode&&) = default;
+    XmlNode& operator=(XmlNode&&) = default;
+    XmlNode(const XmlNode&) = delete;
+    XmlNode& operator=(const XmlNode&) = delete;
+    // Frees the tree below with a list of its own, so that no depth of
+    // nesting can exhaust the stack.
+    ~XmlNode();
+
     enum class Kind { Element, Text };
     Kind kind = Kind::Element;
     QString name;  // element name; empty for text
@@ -31,7 +40,12 @@ struct XmlNode {
 
 class XmlDocument {
 public:
-    // Parses text; nullopt when it is not well-formed XML with a root element.
+    // The deepest nesting of elements a document may have: a property list
+    // needs three levels (plist, dict, key or value).
+    static constexpr int MaxDepth = 8;
+
+    // Parses text; nullopt when it is not well-formed XML with a root element,
+    // or nests elements deeper than MaxDepth.
     static std::optional<XmlDocument> parse(const QString& text);
     const XmlNode& root() const { return root_; }
 

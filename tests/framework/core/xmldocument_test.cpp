@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using fw::XmlDocument;
 
 TEST(XmlDocument, DropsWhitespaceBetweenElementsButKeepsALeafsOwnText) {
@@ -32,10 +34,74 @@ TEST(XmlDocument, SkipsCommentsAndProcessingInstructionsInsideElements) {
     EXPECT_EQ(doc->root().child(0).name, "d");
 }
 
+namespace {
+
+QString nested(int depth, bool closed) {
+    QString text;
+    text.reserve(depth * (closed ? 7 : 3) + 1);
+    for (int i = 0; i < depth; ++i)
+        text += QLatin1String("<a>");
+    text += u'x';
+    if (closed) {
+        for (int i = 0; i < depth; ++i)
+            text += QLatin1String("</a>");
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(XmlDocument, NestingDeeperThanAPropertyListCouldNeedIsRefused) {
+    struct Case {
+        int depth;
+        bool closed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {3, true, true},
+        {XmlDocument::MaxDepth, true, true},
+        {XmlDocument::MaxDepth + 1, true, false},
+        {500000, true, false},
+        {500000, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto doc = XmlDocument::parse(nested(c.depth, c.closed));
+        EXPECT_EQ(doc.has_value(), c.accepted) << c.depth << (c.closed ? " closed" : " open");
+    }
+    const auto doc = XmlDocument::parse(nested(XmlDocument::MaxDepth, true));
+    ASSERT_TRUE(doc);
+    const fw::XmlNode* node = &doc->root();
+    for (int level = 1; level < XmlDocument::MaxDepth; ++level)
+        node = &node->child(0);
+    EXPECT_EQ(node->firstChildValue(), "x");
+}
+
+TEST(XmlDocument, FreeingADeepTreeTakesNoStackPerLevel) {
+    auto root = std::make_unique<fw::XmlNode>();
+    fw::XmlNode* deepest = root.get();
+    for (int i = 0; i < 500000; ++i) {
+        deepest->children.emplace_back();
+        deepest = &deepest->children.back();
+    }
+    root.reset();
+    SUCCEED();
+}
+
 TEST(Plist, EveryValueReadsBackUnchanged) {
-    const QString values[] = {"plain", "", " ", "  ", "a & b", "<tag>", "x > y", "PHstring",
-                              "PLACEHOLDER__End_PList", "line\rbreak", "tab\there",
-                              "new\nline", "#W-S#", "\"quoted\" 'single'",
+    const QString values[] = {"plain",
+                              "",
+                              " ",
+                              "  ",
+                              "a & b",
+                              "<tag>",
+                              "x > y",
+                              "PHstring",
+                              "PLACEHOLDER__End_PList",
+                              "line\rbreak",
+                              "tab\there",
+                              "new\nline",
+                              "#W-S#",
+                              "\"quoted\" 'single'",
                               QString::fromUtf8("Umlaut ÄÖÜ ß €")};
     fw::PlistPairs pairs;
     int i = 0;
