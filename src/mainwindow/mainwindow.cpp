@@ -65,6 +65,26 @@ bool isStopKey(const QString& key) {
     return isKey(key, QChar(27)) || isKey(key, QChar(46));
 }
 
+constexpr fw::ControlEntry Accessors[] = {MAINWINDOW_CONTROLS(FW_CONTROL_ENTRY)};
+static_assert(fw::SameControls(MainWindowLayout::Controls, Accessors));
+
+constexpr fw::Hook<MainWindow> Hooks[] = {
+    {"FileListeBox", fw::Event::MouseDown, &MainWindow::FileListeBox_MouseDown},
+    {"FileListeBox", fw::Event::CellBackgroundPaint,
+     &MainWindow::FileListeBox_CellBackgroundPaint},
+    {"FileListeBox", fw::Event::KeyUp, &MainWindow::FileListeBox_KeyUp},
+    {"FileListeBox", fw::Event::CellClick, &MainWindow::FileListeBox_CellClick},
+    {"FileListeBox", fw::Event::DoubleClick, &MainWindow::FileListeBox_DoubleClick},
+    {"FileListeBox", fw::Event::KeyDown, &MainWindow::FileListeBox_KeyDown},
+    {"FileListeBox", fw::Event::Open, &MainWindow::FileListeBox_Open},
+    {"RenameButton", fw::Event::Action, &MainWindow::RenameButton_Action},
+    {"UndoButton", fw::Event::Action, &MainWindow::UndoButton_Action},
+    {"PresetMenu", fw::Event::Open, &MainWindow::PresetMenu_Open},
+    {"PresetMenu", fw::Event::Change, &MainWindow::PresetMenu_Change},
+    {"PrefButton", fw::Event::Action, &MainWindow::PrefButton_Action},
+};
+static_assert(fw::HooksFit<MainWindow>(MainWindowLayout::Controls, Hooks));
+
 } // namespace
 
 MainWindow::MainWindow() : RenameButtonThread(*this, fileOps_), UndoThread(*this, fileOps_) {
@@ -88,23 +108,20 @@ void MainWindow::Layout() {
 }
 
 void MainWindow::CreateControls() {
-    fileListeBox_ = new fw::ListBoxControl(&Content());
-    fileListeBox_->setObjectName(QStringLiteral("FileListeBox"));
-    fileListeBox_->Place(13, 11, 575, 144);
-    fileListeBox_->SetTextFont(QStringLiteral("System"), 11, false);
-    fileListeBox_->setColumnCount(3);
-    fileListeBox_->setColumnWidths({24, 268, 268});
-    fileListeBox_->setHeadings(
-        {QStringLiteral(" "), QStringLiteral("Source file Name"), QStringLiteral("New file Name")});
-    fileListeBox_->setPictureColumn(PictureColumn);
-    fileListeBox_->setColumnAlignment(PictureColumn, Qt::AlignCenter);
-    fileListeBox_->setDefaultRowHeight(18);
-    RegisterControl(*fileListeBox_);
-
-    CreateControlsFrom(MainWindowControls());
+    CreateControlsFrom(MainWindowLayout::Controls);
+    FileListeBox().setPictureColumn(PictureColumn);
+    FileListeBox().setColumnAlignment(PictureColumn, Qt::AlignCenter);
+    FileListeBox().setDefaultRowHeight(18);
+    for (int lamp = 0; lamp < presets::StatusLampCount; ++lamp) {
+        const presets::StatusLampRow& row = presets::StatusLampRows.at(size_t(lamp));
+        lampRectangles_.at(size_t(lamp)) =
+            &FindControl<fw::Rectangle>(QString::fromLatin1(row.rectangle));
+        lampLabels_.at(size_t(lamp)) = &FindControl<fw::Label>(QString::fromLatin1(row.label));
+    }
     timer1_ = new fw::Timer(this, QStringLiteral("Timer1"), fw::Timer::Mode::Single, 1800);
     condenseLampLabels();
-    wireHandlers();
+    AttachHooks<MainWindow>(Hooks);
+    Timer1().Action = [this] { Timer1_Action(); };
 }
 
 // The lamp labels were drawn for a narrow system font; a wider one would cut
@@ -118,35 +135,6 @@ void MainWindow::condenseLampLabels() {
         font.setStretch(QFont::SemiCondensed);
         label->setFont(font);
     }
-}
-
-void MainWindow::wireHandlers() {
-    fw::ListBoxControl& list = FileListeBox();
-    list.MouseDown = [this](int x, int y) { return FileListeBox_MouseDown(x, y); };
-    list.CellBackgroundPaint = [this](QPainter& g, QSize cell, int row, int column) {
-        return FileListeBox_CellBackgroundPaint(g, cell, row, column);
-    };
-    list.KeyUp = [this](const QString& key) { FileListeBox_KeyUp(key); };
-    list.CellClick = [this](int row, int column, int x, int y) {
-        return FileListeBox_CellClick(row, column, x, y);
-    };
-    list.DoubleClick = [this] { FileListeBox_DoubleClick(); };
-    list.KeyDown = [this](const QString& key) { return listKeyDown(key); };
-    list.Open = [this] { FileListeBox_Open(); };
-    RenameButton().Action = [this] { RenameButton_Action(); };
-    UndoButton().Action = [this] { UndoButton_Action(); };
-    PresetMenu().Open = [this] { PresetMenu_Open(); };
-    PresetMenu().Change = [this] { PresetMenu_Change(); };
-    PrefButton().Action = [this] { PrefButton_Action(); };
-    Timer1().Action = [this] { Timer1_Action(); };
-}
-
-fw::Rectangle& MainWindow::LampRectangle(int lamp) const {
-    return control<fw::Rectangle>(presets::StatusLampRows.at(size_t(lamp)).rectangle);
-}
-
-fw::Label& MainWindow::LampLabel(int lamp) const {
-    return control<fw::Label>(presets::StatusLampRows.at(size_t(lamp)).label);
 }
 
 fw::MenuItem& MainWindow::PreferencesMenu() const {
@@ -617,7 +605,7 @@ void MainWindow::clearWaitingBatch() {
 
 // The list keeps type-to-find for itself; the keys the window acts on go to
 // the window even while the list has the focus.
-bool MainWindow::listKeyDown(const QString& key) {
+bool MainWindow::FileListeBox_KeyDown(const QString& key) {
     const bool command = FileListeBox().EventModifiers().testFlag(Qt::ControlModifier);
     const bool windowKey =
         isStopKey(key) || (command && (isLetter(key, QLatin1String("r")) ||

@@ -3,6 +3,7 @@
 #include "mainwindow/batchintake.h"
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
+#include "mainwindow/mainwindowlayout.h"
 #include "naming/derivedsettings.h"
 #include "presets/statuslamps.h"
 #include "renamejob/jobhost.h"
@@ -25,6 +26,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -81,29 +83,17 @@ public:
     bool JobRunning() const { return RenameButtonThread.isRunning() || UndoThread.isRunning(); }
 
     // The controls.
-    fw::ListBoxControl& FileListeBox() const { return *fileListeBox_; }
-    fw::PushButton& RenameButton() const { return control<fw::PushButton>("RenameButton"); }
-    fw::PushButton& UndoButton() const { return control<fw::PushButton>("UndoButton"); }
-    fw::Rectangle& Rectangle1() const { return control<fw::Rectangle>("Rectangle1"); }
-    fw::Label& JobMonitorFeld() const { return control<fw::Label>("JobMonitorFeld"); }
-    fw::Rectangle& BGRead() const { return control<fw::Rectangle>("BGRead"); }
-    fw::Label& ReadDisplay() const { return control<fw::Label>("ReadDisplay"); }
-    fw::Rectangle& BGRename() const { return control<fw::Rectangle>("BGRename"); }
-    fw::Label& RenameDisplay() const { return control<fw::Label>("RenameDisplay"); }
-    fw::Rectangle& BGWrite() const { return control<fw::Rectangle>("BGWrite"); }
-    fw::Label& WriteDisplay() const { return control<fw::Label>("WriteDisplay"); }
-    fw::PopupMenu& PresetMenu() const { return control<fw::PopupMenu>("PresetMenu"); }
-    fw::PushButton& PrefButton() const { return control<fw::PushButton>("PrefButton"); }
-    fw::RoundRectangle& BGAnzeige() const { return control<fw::RoundRectangle>("BGAnzeige"); }
-    fw::Label& PresetName() const { return control<fw::Label>("PresetName"); }
+    static constexpr std::span<const fw::ControlRow> LayoutTable{MainWindowLayout::Controls};
+    MAINWINDOW_CONTROLS(FW_CONTROL_ACCESSOR)
     fw::Timer& Timer1() const { return *timer1_; }
     // A status lamp's rectangle and label by the names of the lamp table.
-    fw::Rectangle& LampRectangle(int lamp) const;
-    fw::Label& LampLabel(int lamp) const;
+    fw::Rectangle& LampRectangle(int lamp) const { return *lampRectangles_.at(size_t(lamp)); }
+    fw::Label& LampLabel(int lamp) const { return *lampLabels_.at(size_t(lamp)); }
 
     fw::MenuItem& PreferencesMenu() const;
 
     // Control handlers.
+    bool FileListeBox_KeyDown(const QString& key);
     bool FileListeBox_MouseDown(int x, int y);
     bool FileListeBox_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column);
     void FileListeBox_KeyUp(const QString& key);
@@ -182,12 +172,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    template <class T> T& control(const char* name) const {
-        return FindControl<T>(QString::fromLatin1(name));
-    }
     void condenseLampLabels();
-    void wireHandlers();
-    bool listKeyDown(const QString& key);
     void placeWindow(const QString& left, const QString& top);
     void setStatusLamps(const presets::StatusLamps& lamps);
     IntakeOptions intakeOptions() const;
@@ -206,8 +191,10 @@ private:
     DerivedSettings derived_;
     FileBatch batch_;
     DropBuffer drop_;
-    fw::ListBoxControl* fileListeBox_ = nullptr;
     fw::Timer* timer1_ = nullptr;
+    // The status lamps, found once by the names of the lamp table.
+    std::array<fw::Rectangle*, presets::StatusLampCount> lampRectangles_{};
+    std::array<fw::Label*, presets::StatusLampCount> lampLabels_{};
     UndoJournal journal_;
     bool closeWhenJobEnds_ = false;
     // Answers the question the job waits on with No or Cancel; empty when

@@ -111,7 +111,7 @@ struct RenameSettings;
 #define PREFWIN_HANDLER_KeyDown(C) bool C##_KeyDown(const QString& key);
 #define PREFWIN_HANDLER_DropObject(C) void C##_DropObject(const QStringList& paths);
 #define PREFWIN_HANDLER_CellBackgroundPaint(C)                                                     \
-    bool C##_CellBackgroundPaint(QPainter& g, int row, int column);
+    bool C##_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column);
 #define PREFWIN_DECLARE_HANDLER(C, E) PREFWIN_HANDLER_##E(C)
 
 // The settings window "Preferences": the current preset's naming rules and

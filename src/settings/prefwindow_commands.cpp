@@ -219,8 +219,8 @@ void PrefWindow::ButtNameListFileRL_Action() {
     showNameListFound(exists && GetNameList(fw::FolderItem(path)));
 }
 
-bool PrefWindow::Listbox1_CellBackgroundPaint(QPainter& g, int row, int) {
-    g.fillRect(g.clipBoundingRect(), row % 2 == 0 ? QColor(255, 255, 255) : QColor(236, 243, 254));
+bool PrefWindow::Listbox1_CellBackgroundPaint(QPainter& g, QSize cell, int row, int) {
+    g.fillRect(QRect(QPoint(0, 0), cell), row % 2 == 0 ? QColor(255, 255, 255) : QColor(236, 243, 254));
     return false;
 }
 

@@ -548,7 +548,7 @@ TEST_F(SettingsCommands, TheListsRowsAreStriped) {
             cell.fill(Qt::black);
             QPainter g(&cell);
             g.setClipRect(cell.rect());
-            EXPECT_FALSE(w.Listbox1_CellBackgroundPaint(g, row, column));
+            EXPECT_FALSE(w.Listbox1_CellBackgroundPaint(g, cell.size(), row, column));
             g.end();
             EXPECT_EQ(cell.pixelColor(0, 0), expected[row]) << row;
             EXPECT_EQ(cell.pixelColor(39, 15), expected[row]) << row;

@@ -3,6 +3,7 @@
 #include "framework/ui/checkbox.h"
 #include "framework/ui/controlrow.h"
 #include "framework/ui/disclosuretriangle.h"
+#include "framework/ui/label.h"
 #include "framework/ui/listboxcontrol.h"
 #include "framework/ui/popupmenu.h"
 #include "framework/ui/pushbutton.h"
@@ -221,6 +222,7 @@ void Window::attach(const char* name, Event event, Handlers handlers) {
     // Hooks are checked against the table while compiling, so a kind that
     // does not raise the event cannot reach this point.
     auto* text = dynamic_cast<TextField*>(control);
+    auto* list = dynamic_cast<ListBoxControl*>(control);
     switch (event) {
     case Event::Action:
         if (auto* button = dynamic_cast<PushButton*>(control))
@@ -253,18 +255,31 @@ void Window::attach(const char* name, Event event, Handlers handlers) {
         text->LostFocus = std::move(handlers.plain);
         break;
     case Event::KeyDown:
-        text->KeyDown = std::move(handlers.key);
+        if (text)
+            text->KeyDown = std::move(handlers.key);
+        else if (list)
+            list->KeyDown = std::move(handlers.key);
+        break;
+    case Event::KeyUp:
+        list->KeyUp = std::move(handlers.keyUp);
+        break;
+    case Event::MouseDown:
+        if (auto* label = dynamic_cast<Label*>(control))
+            label->MouseDown = std::move(handlers.point);
+        else if (list)
+            list->MouseDown = std::move(handlers.point);
+        break;
+    case Event::DoubleClick:
+        list->DoubleClick = std::move(handlers.plain);
+        break;
+    case Event::CellClick:
+        list->CellClick = std::move(handlers.cell);
         break;
     case Event::DropObject:
         control->DropObject = std::move(handlers.drop);
         break;
     case Event::CellBackgroundPaint:
-        if (auto* list = dynamic_cast<ListBoxControl*>(control)) {
-            list->CellBackgroundPaint = [paint = std::move(handlers.paint)](
-                                            QPainter& g, QSize, int row, int column) {
-                return paint(g, row, column);
-            };
-        }
+        list->CellBackgroundPaint = std::move(handlers.paint);
         break;
     }
 }

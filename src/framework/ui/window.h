@@ -137,8 +137,11 @@ private:
     struct Handlers {
         std::function<void()> plain;
         std::function<bool(const QString&)> key;
+        std::function<void(const QString&)> keyUp;
         std::function<void(const QStringList&)> drop;
-        std::function<bool(QPainter&, int, int)> paint;
+        std::function<bool(int, int)> point;
+        std::function<bool(int, int, int, int)> cell;
+        std::function<bool(QPainter&, QSize, int, int)> paint;
     };
     void attach(const char* control, Event event, Handlers handlers);
     Control& tableControl(int index) const;
@@ -175,16 +178,30 @@ template <class W> void Window::AttachHooks(std::span<const Hook<W>> hooks) {
     W* self = static_cast<W*>(this);
     for (const Hook<W>& hook : hooks) {
         Handlers handlers;
-        if (hook.plain)
-            handlers.plain = [self, f = hook.plain] { (self->*f)(); };
-        if (hook.key)
-            handlers.key = [self, f = hook.key](const QString& key) { return (self->*f)(key); };
-        if (hook.drop)
-            handlers.drop = [self, f = hook.drop](const QStringList& paths) { (self->*f)(paths); };
-        if (hook.paint)
-            handlers.paint = [self, f = hook.paint](QPainter& g, int row, int column) {
-                return (self->*f)(g, row, column);
-            };
+        std::visit(
+            [&](auto f) {
+                using F = HandlerForms<W>;
+                using Form = decltype(f);
+                if constexpr (std::is_same_v<Form, typename F::Plain>)
+                    handlers.plain = [self, f] { (self->*f)(); };
+                else if constexpr (std::is_same_v<Form, typename F::Key>)
+                    handlers.key = [self, f](const QString& key) { return (self->*f)(key); };
+                else if constexpr (std::is_same_v<Form, typename F::KeyUp>)
+                    handlers.keyUp = [self, f](const QString& key) { (self->*f)(key); };
+                else if constexpr (std::is_same_v<Form, typename F::Drop>)
+                    handlers.drop = [self, f](const QStringList& paths) { (self->*f)(paths); };
+                else if constexpr (std::is_same_v<Form, typename F::Point>)
+                    handlers.point = [self, f](int x, int y) { return (self->*f)(x, y); };
+                else if constexpr (std::is_same_v<Form, typename F::Cell>)
+                    handlers.cell = [self, f](int row, int column, int x, int y) {
+                        return (self->*f)(row, column, x, y);
+                    };
+                else
+                    handlers.paint = [self, f](QPainter& g, QSize cell, int row, int column) {
+                        return (self->*f)(g, cell, row, column);
+                    };
+            },
+            hook.handler);
         attach(hook.control, hook.event, std::move(handlers));
     }
 }

@@ -2,13 +2,14 @@
 
 #include "framework/ui/controlrow.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <span>
 #include <string_view>
+#include <variant>
 
 class QPainter;
-class QSize;
 
 // What a window declares about its controls, checked while the program is
 // compiled: the layout table (controlrow.h), the list of typed accessors and
@@ -99,6 +100,10 @@ enum class Event {
     TextChange,
     LostFocus,
     KeyDown,
+    KeyUp,
+    MouseDown,
+    DoubleClick,
+    CellClick,
     DropObject,
     CellBackgroundPaint
 };
@@ -118,47 +123,60 @@ constexpr bool Raises(ControlKind kind, Event event) {
     case Event::SelChange:
     case Event::TextChange:
     case Event::LostFocus:
-    case Event::KeyDown:
         return kind == ControlKind::TextField;
+    case Event::KeyDown:
+        return kind == ControlKind::TextField || kind == ControlKind::ListBox;
+    case Event::MouseDown:
+        return kind == ControlKind::Label || kind == ControlKind::ListBox;
+    case Event::KeyUp:
+    case Event::DoubleClick:
+    case Event::CellClick:
     case Event::CellBackgroundPaint:
         return kind == ControlKind::ListBox;
     }
     return false;
 }
 
-// One event hook: the control, its event and the window's handler. The
-// handler's form follows the event: KeyDown answers whether the key is kept
-// out, DropObject receives the dropped paths, CellBackgroundPaint paints a
-// cell and answers whether it painted it all.
-template <class W> struct Hook {
+// The forms of handlers, by what their event hands over and answers.
+template <class W> struct HandlerForms {
     using Plain = void (W::*)();
+    // A key as text; true keeps it from the control.
     using Key = bool (W::*)(const QString& key);
+    using KeyUp = void (W::*)(const QString& key);
     using Drop = void (W::*)(const QStringList& paths);
-    using Paint = bool (W::*)(QPainter& g, int row, int column);
+    // A press at x, y in the control; true when the handler took it.
+    using Point = bool (W::*)(int x, int y);
+    using Cell = bool (W::*)(int row, int column, int x, int y);
+    // Paints a cell of that size; true when it painted it all.
+    using Paint = bool (W::*)(QPainter& g, QSize cell, int row, int column);
+    using Any = std::variant<Plain, Key, KeyUp, Drop, Point, Cell, Paint>;
+};
+
+// One event hook: the control, its event and the window's handler.
+template <class W> struct Hook {
+    using Forms = HandlerForms<W>;
 
     const char* control;
     Event event;
-    Plain plain = nullptr;
-    Key key = nullptr;
-    Drop drop = nullptr;
-    Paint paint = nullptr;
-
-    constexpr Hook(const char* c, Event e, Plain handler) : control(c), event(e), plain(handler) {}
-    constexpr Hook(const char* c, Event e, Key handler) : control(c), event(e), key(handler) {}
-    constexpr Hook(const char* c, Event e, Drop handler) : control(c), event(e), drop(handler) {}
-    constexpr Hook(const char* c, Event e, Paint handler) : control(c), event(e), paint(handler) {}
+    typename Forms::Any handler;
 
     // Whether the handler has the form its event calls for.
     constexpr bool fits() const {
         switch (event) {
         case Event::KeyDown:
-            return key != nullptr;
+            return std::holds_alternative<typename Forms::Key>(handler);
+        case Event::KeyUp:
+            return std::holds_alternative<typename Forms::KeyUp>(handler);
         case Event::DropObject:
-            return drop != nullptr;
+            return std::holds_alternative<typename Forms::Drop>(handler);
+        case Event::MouseDown:
+            return std::holds_alternative<typename Forms::Point>(handler);
+        case Event::CellClick:
+            return std::holds_alternative<typename Forms::Cell>(handler);
         case Event::CellBackgroundPaint:
-            return paint != nullptr;
+            return std::holds_alternative<typename Forms::Paint>(handler);
         default:
-            return plain != nullptr;
+            return std::holds_alternative<typename Forms::Plain>(handler);
         }
     }
 };
