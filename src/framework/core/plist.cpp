@@ -1,5 +1,7 @@
 #include "framework/core/plist.h"
 
+#include <cerrno>
+
 namespace fw {
 
 namespace {
@@ -23,6 +25,27 @@ void appendEscaped(QString& out, const QString& text) {
             out += c;
         }
     }
+}
+
+// Characters an XML 1.0 document cannot hold in any form, escaped or not:
+// control characters other than tab, line feed and carriage return, halves
+// of surrogate pairs standing alone, and U+FFFE and U+FFFF.
+bool fitsXml(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -73,6 +96,14 @@ Result writePlist(const FolderItem& file, const PlistPairs& pairs) {
         return Result::success();
     // A file reached through a link is marked where the link leads: the link
     // itself can carry no user attributes.
+    // A file no reader could load again would lose every setting in it; the
+    // old file stays instead and the caller is told.
+    for (const auto& [key, value] : pairs) {
+        if (!fitsXml(key) || !fitsXml(value))
+            return Result::failure(EILSEQ, QStringLiteral("The value of \"%1\" holds characters "
+                                                          "a preset file cannot hold.")
+                                               .arg(key));
+    }
     const FolderItem target = file.followingLinks();
     Result written = target.writeTextAtomically(plistText(pairs));
     if (written)

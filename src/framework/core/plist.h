@@ -30,7 +30,9 @@ QString plistText(const PlistPairs& pairs);
 
 // Writes plistText(pairs) to the file atomically and marks it with the type
 // "TEXT" and creator "dARA". A null item writes nothing and succeeds, as the
-// program's writers without a file reference do.
+// program's writers without a file reference do. A key or value holding
+// characters XML cannot carry (most control characters, a lone surrogate)
+// fails without touching the file.
 Result writePlist(const FolderItem& file, const PlistPairs& pairs);
 
 // Reads a dict's pairs by position, the way the program always has: the child

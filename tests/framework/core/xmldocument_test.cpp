@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/testenv.h"
+
+#include <QTemporaryDir>
 #include <memory>
 
 using fw::XmlDocument;
@@ -117,4 +120,31 @@ TEST(Plist, EveryValueReadsBackUnchanged) {
         EXPECT_EQ(dict->child(int(2 * k + 1)).firstChildValue(), pairs[k].second)
             << "value " << pairs[k].second.toStdString();
     }
+}
+
+// A character XML cannot carry would make a file no reader loads again:
+// the write fails and the old file stays as it was.
+TEST(Plist, AValueXmlCannotHoldFailsTheWriteAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const fw::FolderItem file(dir.filePath("Default Set.plist"));
+    ASSERT_TRUE(fw::writePlist(file, {{"NamePrefix", "old"}}));
+    const QByteArray before = readBytes(file.path());
+    struct Case {
+        const char* fault;
+        QString value;
+    };
+    const Case cases[] = {
+        {"a control character", QStringLiteral("a\x01z")},
+        {"a form feed", QStringLiteral("a\x0cz")},
+        {"a lone high surrogate", QString(QChar(0xD800)) + "z"},
+        {"a lone low surrogate", QString(QChar(0xDCFF))},
+        {"a non-character", QString(QChar(0xFFFF))},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(fw::writePlist(file, {{"NamePrefix", c.value}})) << c.fault;
+        EXPECT_FALSE(fw::writePlist(file, {{c.value, "x"}})) << "in a key: " << c.fault;
+        EXPECT_EQ(readBytes(file.path()), before) << c.fault;
+    }
+    EXPECT_TRUE(fw::writePlist(file, {{"NamePrefix", QString::fromUtf8("tab\there \xF0\x9F\x98\x80")}}))
+        << "tabs and characters beyond the basic plane are fine";
 }
