@@ -1,12 +1,12 @@
 #include "framework/ui/documentchannel.h"
 
+#include "framework/ui/documentmessage.h"
 #include "framework/ui/handlerguard.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <optional>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,55 +14,11 @@ namespace fw {
 
 namespace {
 
-constexpr quint32 Magic = 0x51444f43; // "QDOC"
-constexpr qint64 MaxMessageBytes = 64 * 1024 * 1024;
 constexpr int ConnectMs = 1000;
 constexpr int AnswerMs = 10000;
 constexpr char Acknowledged = 'k';
-
-QByteArray encode(const QStringList& paths) {
-    QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << paths;
-    QByteArray message;
-    QDataStream head(&message, QIODevice::WriteOnly);
-    head << Magic << static_cast<quint32>(body.size());
-    return message + body;
-}
-
-// The paths of a complete message, or nothing while it is incomplete.
-// Anything malformed yields an empty list and is dropped.
-std::optional<QStringList> decode(const QByteArray& message, bool& malformed) {
-    malformed = false;
-    constexpr int HeadBytes = 8;
-    if (message.size() < HeadBytes)
-        return std::nullopt;
-    QDataStream head(message);
-    quint32 magic = 0;
-    quint32 size = 0;
-    head >> magic >> size;
-    if (magic != Magic || size > MaxMessageBytes) {
-        malformed = true;
-        return std::nullopt;
-    }
-    if (message.size() < HeadBytes + static_cast<qint64>(size))
-        return std::nullopt;
-    QDataStream in(message.mid(HeadBytes, size));
-    in.setVersion(QDataStream::Qt_6_4);
-    QStringList paths;
-    in >> paths;
-    if (in.status() != QDataStream::Ok) {
-        malformed = true;
-        return std::nullopt;
-    }
-    QStringList absolute;
-    for (const QString& path : paths) {
-        if (QDir::isAbsolutePath(path))
-            absolute.append(path);
-    }
-    return absolute;
-}
+// What Qt reads ahead of us from one connection.
+constexpr qint64 ReadAheadBytes = 1024 * 1024;
 
 // The socket's path: a bare name lives in the temporary folder, which every
 // user can write to.
@@ -86,8 +42,13 @@ bool someoneListens(const QString& name) {
 
 } // namespace
 
-DocumentChannel::DocumentChannel(QObject* parent)
-    : QObject(parent), server_(new QLocalServer(this)) {
+const DocumentChannel::Limits DocumentChannel::DefaultLimits = {
+    16, 2 * (DocumentMessageHeadBytes + MaxDocumentMessageBodyBytes)};
+
+DocumentChannel::DocumentChannel(QObject* parent) : DocumentChannel(DefaultLimits, parent) {}
+
+DocumentChannel::DocumentChannel(const Limits& limits, QObject* parent)
+    : QObject(parent), server_(new QLocalServer(this)), limits_(limits) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &DocumentChannel::accept);
 }
@@ -108,7 +69,7 @@ bool DocumentChannel::Forward(const QString& name, const QStringList& paths) {
     socket.connectToServer(name);
     if (!socket.waitForConnected(ConnectMs))
         return false;
-    socket.write(encode(paths));
+    socket.write(encodeDocumentMessage(paths));
     if (!socket.waitForBytesWritten(AnswerMs))
         return false;
     while (socket.bytesAvailable() < 1) {
@@ -134,31 +95,72 @@ bool DocumentChannel::Listen(const QString& name, Receiver receiver) {
 
 void DocumentChannel::accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (int(senders_.size()) >= limits_.connections)
+            drop(senders_.front().socket);
+        senders_.push_back({socket, {}});
+        socket->setReadBufferSize(ReadAheadBytes);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            forget(socket);
+            socket->deleteLater();
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         if (socket->bytesAvailable() > 0)
             read(socket);
     }
 }
 
+std::vector<DocumentChannel::Sender>::iterator DocumentChannel::senderOf(QLocalSocket* socket) {
+    return std::find_if(senders_.begin(), senders_.end(),
+                        [socket](const Sender& s) { return s.socket == socket; });
+}
+
 void DocumentChannel::read(QLocalSocket* socket) {
-    QByteArray message = socket->property("received").toByteArray() + socket->readAll();
-    bool malformed = false;
-    const std::optional<QStringList> paths = decode(message, malformed);
-    if (malformed || message.size() > MaxMessageBytes + 8) {
-        socket->abort();
+    const auto sender = senderOf(socket);
+    // A connection whose message is complete, or that was dropped, has
+    // nothing more to say.
+    if (sender == senders_.end())
+        return;
+    const QByteArray arrived = socket->readAll();
+    if (buffered_ + arrived.size() > limits_.bufferedBytes) {
+        drop(socket);
         return;
     }
-    if (!paths) {
-        socket->setProperty("received", message);
-        return;
+    sender->received.append(arrived);
+    buffered_ += arrived.size();
+    const DocumentMessage message = decodeDocumentMessage(sender->received);
+    switch (message.state) {
+    case DocumentMessage::State::Incomplete:
+        break;
+    case DocumentMessage::State::Malformed:
+        drop(socket);
+        break;
+    case DocumentMessage::State::Complete:
+        forget(socket);
+        answer(socket, message.paths);
+        break;
     }
-    socket->setProperty("received", QByteArray());
+}
+
+void DocumentChannel::answer(QLocalSocket* socket, const QStringList& paths) {
     socket->write(&Acknowledged, 1);
     socket->flush();
     socket->disconnectFromServer();
     if (receiver_)
-        Guarded(QStringLiteral("documents from another launch"), [&] { receiver_(*paths); });
+        Guarded(QStringLiteral("documents from another launch"), [&] { receiver_(paths); });
+}
+
+void DocumentChannel::drop(QLocalSocket* socket) {
+    forget(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void DocumentChannel::forget(QLocalSocket* socket) {
+    const auto sender = senderOf(socket);
+    if (sender == senders_.end())
+        return;
+    buffered_ -= sender->received.size();
+    senders_.erase(sender);
 }
 
 } // namespace fw

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -18,7 +20,18 @@ class DocumentChannel : public QObject {
 public:
     using Receiver = std::function<void(const QStringList& paths)>;
 
+    // What the listener holds for launches that are still sending: at most so
+    // many connections (a new one takes the place of the one that has waited
+    // longest) and so many bytes between them (a connection that would pass
+    // it is dropped).
+    struct Limits {
+        int connections;
+        qint64 bufferedBytes;
+    };
+    static const Limits DefaultLimits;
+
     explicit DocumentChannel(QObject* parent = nullptr);
+    explicit DocumentChannel(const Limits& limits, QObject* parent = nullptr);
     ~DocumentChannel() override;
 
     // The channel's name for the current user: a socket in
@@ -37,11 +50,25 @@ public:
     bool Listen(const QString& name, Receiver receiver);
 
 private:
+    struct Sender {
+        QLocalSocket* socket;
+        QByteArray received;
+    };
+
     void accept();
     void read(QLocalSocket* socket);
+    void answer(QLocalSocket* socket, const QStringList& paths);
+    void drop(QLocalSocket* socket);
+    // Lets go of what is kept for a connection that is still sending.
+    void forget(QLocalSocket* socket);
+    std::vector<Sender>::iterator senderOf(QLocalSocket* socket);
 
     QLocalServer* server_;
     Receiver receiver_;
+    Limits limits_;
+    // Connections still sending, the one that came first first.
+    std::vector<Sender> senders_;
+    qint64 buffered_ = 0;
 };
 
 } // namespace fw

@@ -1,4 +1,5 @@
 #include "framework/ui/documentchannel.h"
+#include "framework/ui/documentmessage.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstring>
 #include <future>
 #include <sys/socket.h>
@@ -90,6 +92,108 @@ TEST_F(ChannelTest, AMalformedMessageIsDroppedWithoutAnAnswer) {
     QSignalSpy closed(&socket, &QLocalSocket::disconnected);
     EXPECT_TRUE(closed.wait(5000));
     EXPECT_EQ(received, 0);
+}
+
+// Raw bytes on a connection of its own, as a hostile or broken launch sends
+// them.
+struct RawSender {
+    QLocalSocket socket;
+    explicit RawSender(const QString& name) { socket.connectToServer(name); }
+    bool send(const QByteArray& bytes) {
+        return socket.waitForConnected(1000) && socket.write(bytes) == bytes.size() &&
+               socket.waitForBytesWritten(1000);
+    }
+    bool droppedByTheListener() {
+        QSignalSpy closed(&socket, &QLocalSocket::disconnected);
+        return socket.state() == QLocalSocket::UnconnectedState || closed.wait(5000);
+    }
+};
+
+QByteArray bigEndian(std::initializer_list<quint32> numbers) {
+    QByteArray bytes;
+    for (quint32 n : numbers) {
+        const quint32 be = qToBigEndian(n);
+        bytes.append(reinterpret_cast<const char*>(&be), 4);
+    }
+    return bytes;
+}
+
+TEST_F(ChannelTest, DeclaredCountsBeyondTheBytesSentAreRefusedBeforeAnythingIsReserved) {
+    fw::DocumentChannel channel;
+    int received = 0;
+    ASSERT_TRUE(channel.Listen(name, [&](const QStringList&) { ++received; }));
+    const QByteArray magic = bigEndian({0x51444f43});
+    const QByteArray messages[] = {
+        magic + bigEndian({4, 0xFFFFFFFE}),    // paths
+        magic + bigEndian({8, 1, 0x7FFFFFFE}), // bytes of a path
+        magic + bigEndian({10, 1, 3}) + "ab",  // half a character
+    };
+    for (const QByteArray& message : messages) {
+        RawSender sender(name);
+        ASSERT_TRUE(sender.send(message));
+        EXPECT_TRUE(sender.droppedByTheListener()) << message.toHex().toStdString();
+    }
+    EXPECT_EQ(received, 0);
+    auto pending = forwardInBackground(name, {"/still/served"});
+    EXPECT_TRUE(serveUntil(pending));
+    EXPECT_EQ(received, 1);
+}
+
+TEST_F(ChannelTest, AMessageSentInPiecesArrivesOnce) {
+    fw::DocumentChannel channel;
+    QList<QStringList> received;
+    ASSERT_TRUE(channel.Listen(name, [&](const QStringList& paths) { received << paths; }));
+    const QStringList paths = {"/a/" + QString(300, u'x'), "/b"};
+    const QByteArray message = fw::encodeDocumentMessage(paths);
+    RawSender sender(name);
+    for (qsizetype at = 0; at < message.size(); at += 7) {
+        ASSERT_TRUE(sender.send(message.mid(at, 7)));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(sender.droppedByTheListener()) << "closed after its answer";
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0], paths);
+}
+
+TEST_F(ChannelTest, ANewConnectionTakesThePlaceOfTheOneThatWaitedLongest) {
+    fw::DocumentChannel channel({2, 1024 * 1024});
+    QList<QStringList> received;
+    ASSERT_TRUE(channel.Listen(name, [&](const QStringList& paths) { received << paths; }));
+    RawSender first(name);
+    ASSERT_TRUE(first.send("QD"));
+    RawSender second(name);
+    ASSERT_TRUE(second.send("QD"));
+    RawSender third(name);
+    ASSERT_TRUE(third.send("QD"));
+    EXPECT_TRUE(first.droppedByTheListener());
+    EXPECT_EQ(second.socket.state(), QLocalSocket::ConnectedState);
+
+    auto pending = forwardInBackground(name, {"/a"});
+    EXPECT_TRUE(serveUntil(pending)) << "half-open connections never block a launch";
+    EXPECT_EQ(received, QList<QStringList>({{"/a"}}));
+    EXPECT_TRUE(second.droppedByTheListener());
+}
+
+TEST_F(ChannelTest, AConnectionThatWouldPassTheBufferedBytesIsDropped) {
+    // Two messages that fit one at a time, not together.
+    fw::DocumentChannel channel({16, 150});
+    QList<QStringList> received;
+    ASSERT_TRUE(channel.Listen(name, [&](const QStringList& paths) { received << paths; }));
+    const QStringList paths = {"/" + QString(40, u'p')};
+    const QByteArray message = fw::encodeDocumentMessage(paths);
+    ASSERT_EQ(message.size(), 8 + 4 + 4 + 82);
+    RawSender one(name);
+    RawSender two(name);
+    ASSERT_TRUE(one.send(message.first(80)));
+    ASSERT_TRUE(two.send(message.first(80)));
+    while (one.socket.state() == QLocalSocket::ConnectedState &&
+           two.socket.state() == QLocalSocket::ConnectedState)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    RawSender& kept = one.socket.state() == QLocalSocket::ConnectedState ? one : two;
+    ASSERT_EQ(kept.socket.state(), QLocalSocket::ConnectedState) << "one of them stays";
+    ASSERT_TRUE(kept.send(message.sliced(80)));
+    EXPECT_TRUE(kept.droppedByTheListener());
+    EXPECT_EQ(received, QList<QStringList>({paths}));
 }
 
 } // namespace
