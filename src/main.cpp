@@ -1,23 +1,23 @@
+#include "framework/core/filenames.h"
+#include "framework/core/folderitem.h"
 #include "framework/ui/documentchannel.h"
+#include "mainwindow/openeddocuments.h"
 #include "shell/filetypes.h"
 #include "shell/quindleapp.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
-// Documents named on the command line, made absolute against the folder the
-// launch started in (links are not resolved: they are items of their own).
+// Documents named on the command line, as the bytes they were given as, made
+// absolute against the folder the launch started in.
 QStringList documentPaths(int argc, char** argv) {
+    const QString here = fw::FolderItem::workingFolder().path();
     QStringList paths;
     for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (!argument.isEmpty())
-            paths.append(
-                QDir::cleanPath(QFileInfo(QFile::decodeName(argument)).absoluteFilePath()));
+        const QString given = fw::decodeFileName(argv[i]);
+        if (!given.isEmpty())
+            paths.append(OpenedDocuments::absolutePath(given, here));
     }
     return paths;
 }

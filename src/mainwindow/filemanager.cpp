@@ -1,5 +1,6 @@
 #include "mainwindow/filemanager.h"
 
+#include "framework/core/filenames.h"
 #include "framework/ui/showurl.h"
 
 #include <QDBusConnection>
@@ -15,7 +16,7 @@ namespace {
 constexpr int ShowItemsTimeoutMs = 3000;
 
 QString fileUrl(const QString& path) {
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    return fw::fileUrl(path).toString(QUrl::FullyEncoded);
 }
 
 bool showItemsOverDBus(const QString& item) {

@@ -1,6 +1,6 @@
 #include "mainwindow/folderwalk.h"
 
-#include <QFile>
+#include "framework/core/filenames.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -44,7 +44,7 @@ fw::Result readFolder(const QString& path, std::vector<Entry>& entries, FolderId
     entries.clear();
     // O_NOFOLLOW: a folder swapped for a link since it was listed is refused,
     // not entered.
-    const int fd = ::open(QFile::encodeName(path).constData(),
+    const int fd = ::open(fw::encodeFileName(path).constData(),
                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return fw::Result::fromErrno(errno, path);
@@ -72,7 +72,7 @@ fw::Result readFolder(const QString& path, std::vector<Entry>& entries, FolderId
             directory =
                 ::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
-        entries.push_back({QFile::decodeName(n), directory ? Kind::Directory : Kind::Other});
+        entries.push_back({fw::decodeFileName(n), directory ? Kind::Directory : Kind::Other});
         errno = 0;
     }
     const int readError = errno;
@@ -147,7 +147,7 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
         Step step = std::move(steps.back());
         steps.pop_back();
         if (step.emptied) {
-            if (::rmdir(QFile::encodeName(step.path).constData()) != 0)
+            if (::rmdir(fw::encodeFileName(step.path).constData()) != 0)
                 note(fw::Result::fromErrno(errno, step.path));
             continue;
         }
@@ -166,7 +166,7 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
             const QString path = joined(step.path, entry.name);
             if (entry.kind == Kind::Directory)
                 steps.push_back({path, false});
-            else if (::unlink(QFile::encodeName(path).constData()) != 0)
+            else if (::unlink(fw::encodeFileName(path).constData()) != 0)
                 note(fw::Result::fromErrno(errno, path));
         }
     }

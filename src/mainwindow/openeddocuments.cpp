@@ -12,9 +12,7 @@ int receive(const QStringList& paths, const QString& workingDirectory, QStringLi
     for (const QString& given : paths) {
         if (given.isEmpty())
             continue;
-        const QString absolute =
-            QDir::isAbsolutePath(given) ? given : QDir(workingDirectory).absoluteFilePath(given);
-        const fw::FolderItem item(QDir::cleanPath(absolute));
+        const fw::FolderItem item(absolutePath(given, workingDirectory));
         if (!QDir::isAbsolutePath(item.path()) || !item.exists())
             continue;
         DropItemName.prepend(item.name());
@@ -22,6 +20,10 @@ int receive(const QStringList& paths, const QString& workingDirectory, QStringLi
         ++taken;
     }
     return taken;
+}
+
+QString absolutePath(const QString& given, const QString& workingDirectory) {
+    return QDir::cleanPath(given.startsWith(u'/') ? given : workingDirectory + u'/' + given);
 }
 
 } // namespace OpenedDocuments

@@ -16,4 +16,9 @@ namespace OpenedDocuments {
 int receive(const QStringList& paths, const QString& workingDirectory, QStringList& DropItemPfad,
             QStringList& DropItemName);
 
+// A path as given, made absolute against the working directory and cleaned
+// of "." and ".." steps by its text alone (links are not resolved: they are
+// items of their own).
+QString absolutePath(const QString& given, const QString& workingDirectory);
+
 } // namespace OpenedDocuments

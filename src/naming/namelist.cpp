@@ -1,5 +1,6 @@
 #include "naming/namelist.h"
 
+#include "framework/core/filenames.h"
 #include "framework/core/strings.h"
 
 namespace naming {
@@ -38,10 +39,14 @@ QStringList splitNameList(const QString& content, int32_t separatorRow) {
 std::optional<QStringList> GetNameList(const fw::FolderItem& file, int32_t separatorRow) {
     if (file.isNull())
         return QStringList();
-    const std::optional<QString> content = file.readAllText();
+    std::optional<QByteArray> content = file.readAllBytes();
     if (!content)
         return std::nullopt;
-    return splitNameList(*content, separatorRow);
+    // The names become file names: bytes that are not UTF-8 (a list saved as
+    // Latin-1) reach the file system as they stand in the list.
+    if (content->startsWith("\xEF\xBB\xBF"))
+        content->remove(0, 3);
+    return splitNameList(fw::decodeFileName(*content), separatorRow);
 }
 
 } // namespace naming

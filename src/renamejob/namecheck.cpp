@@ -1,6 +1,6 @@
 #include "renamejob/namecheck.h"
 
-#include <QFile>
+#include "framework/core/filenames.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ std::optional<QString> checkedFileName(const QString& composed) {
         name.contains(QChar(0)))
         return std::nullopt;
     // A UTF-16 unit takes at most three bytes, so short names need no count.
-    if (name.size() * 3 > MaxNameBytes && QFile::encodeName(name).size() > MaxNameBytes)
+    if (name.size() * 3 > MaxNameBytes && fw::encodeFileName(name).size() > MaxNameBytes)
         return std::nullopt;
     return name;
 }

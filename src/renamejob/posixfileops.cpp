@@ -1,8 +1,7 @@
 #include "renamejob/posixfileops.h"
 
+#include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,7 +25,7 @@ bool FileIdentity::isSymLink() const {
 namespace {
 
 QByteArray encoded(const QString& path) {
-    return QFile::encodeName(path);
+    return fw::encodeFileName(path);
 }
 
 fw::Result failed(const QString& path) {
@@ -315,7 +314,7 @@ fw::Result PosixFileOps::listFolder(const QString& path, QStringList& names) {
     while (const dirent* entry = ::readdir(dir)) {
         const char* n = entry->d_name;
         if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))))
-            names.append(QFile::decodeName(n));
+            names.append(fw::decodeFileName(n));
         errno = 0;
     }
     const int error = errno;

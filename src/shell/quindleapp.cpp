@@ -44,8 +44,8 @@ bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QStri
     if (!event.directObject)
         return true;
     // A document that is gone by now has nothing to rename and is skipped.
-    const int taken = OpenedDocuments::receive(*event.directObject, QDir::currentPath(),
-                                               DropItemPfad, DropItemName);
+    const int taken = OpenedDocuments::receive(
+        *event.directObject, fw::FolderItem::workingFolder().path(), DropItemPfad, DropItemName);
     DragDropAppQuit += taken;
     // An event that brings nothing to rename leaves the batch, and the offer
     // to undo the last job, as they are.

@@ -1,4 +1,5 @@
 #include "presets/presetfiles.h"
+#include "support/rawfiles.h"
 #include "support/testenv.h"
 
 #include "shell/preferencefiles.h"
@@ -12,18 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <map>
 #include <ostream>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-// Names shown byte for byte in failure messages.
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
-    *os << '"' << bytes.toPercentEncoding("/-_. =<>").toStdString() << '"';
-}
 
 namespace {
 
@@ -86,69 +78,6 @@ bool runQuindle(const TempPreferences& prefs, const QByteArray& folder,
     return ended;
 }
 
-// Everything under a folder by the bytes of its names: relative path to
-// content, "<dir>" for a folder.
-using Files = std::map<QByteArray, QByteArray>;
-
-QByteArray contentOf(const QByteArray& path) {
-    QByteArray content;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW);
-    if (fd < 0)
-        return "<unreadable>";
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        content.append(buffer, n);
-    ::close(fd);
-    return content;
-}
-
-void collect(const QByteArray& root, const QByteArray& relative, Files& files) {
-    DIR* dir = ::opendir((root + relative).constData());
-    if (!dir)
-        return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const QByteArray path = relative + '/' + name;
-        struct stat st;
-        if (::lstat((root + path).constData(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            files[path.mid(1)] = "<dir>";
-            collect(root, path, files);
-        } else {
-            files[path.mid(1)] = contentOf(root + path);
-        }
-    }
-    ::closedir(dir);
-}
-
-Files filesUnder(const QByteArray& root) {
-    Files files;
-    collect(root, {}, files);
-    return files;
-}
-
-bool lay(const QByteArray& root, const Files& files) {
-    for (const auto& [relative, content] : files) {
-        const QByteArray path = root + '/' + relative;
-        if (content == "<dir>") {
-            if (::mkdir(path.constData(), 0777) != 0)
-                return false;
-            continue;
-        }
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0)
-            return false;
-        const bool written =
-            ::write(fd, content.constData(), size_t(content.size())) == ssize_t(content.size());
-        if (::close(fd) != 0 || !written)
-            return false;
-    }
-    return true;
-}
-
 TEST(Quindle, RenamesTheFilesItIsStartedWithAndQuitsAfterTheJob) {
     TempPreferences prefs;
     writeQuittingPreset();
@@ -185,9 +114,9 @@ TEST(Quindle, RenamesTheFilesItIsStartedWithAndQuitsAfterTheJob) {
 // program was started in.
 struct StartCase {
     const char* what;
-    Files before;
+    RawTree before;
     QList<QByteArray> arguments;
-    Files after;
+    RawTree after;
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) {
@@ -203,14 +132,15 @@ TEST_P(QuindleStartedWith, RenamesExactlyTheDocumentsNamed) {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QByteArray root = work.path().toUtf8();
-    ASSERT_TRUE(lay(root, c.before)) << c.what;
+    const RawFolderCleaner cleaner(root);
+    ASSERT_TRUE(layRawTree(root, c.before)) << c.what;
 
     QProcess quindle;
     ASSERT_TRUE(runQuindle(prefs, root, c.arguments, quindle))
         << c.what << ": Quindle did not quit after the job";
     EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit) << c.what;
     EXPECT_EQ(quindle.exitCode(), 0) << c.what;
-    const Files after = filesUnder(root);
+    const RawTree after = rawTreeOf(root);
     EXPECT_EQ(after, c.after) << c.what;
 }
 
@@ -222,6 +152,24 @@ const StartCase StartCases[] = {
       {"holiday_02", "-platform"},
       {"holiday_03", "-reverse"},
       {"holiday_04", "-style"}}},
+    {"a name that is not UTF-8 beside the name it would turn into as text",
+     {{"\xff.txt", "the named one"}, {"\xef\xbf\xbd.txt", "its look-alike"}},
+     {"\xff.txt"},
+     {{"holiday_01.txt", "the named one"}, {"\xef\xbf\xbd.txt", "its look-alike"}}},
+    {"a folder of such a name beside its look-alike",
+     {{"\xff", "<dir>"},
+      {"\xff/a.txt", "in the named folder"},
+      {"\xef\xbf\xbd", "<dir>"},
+      {"\xef\xbf\xbd/b.txt", "in the look-alike"}},
+     {"\xff"},
+     {{"\xff", "<dir>"},
+      {"\xff/holiday_01.txt", "in the named folder"},
+      {"\xef\xbf\xbd", "<dir>"},
+      {"\xef\xbf\xbd/b.txt", "in the look-alike"}}},
+    {"a Latin-1 name and a UTF-8 one, relative to the working folder",
+     {{"caf\xe9.jpg", "latin-1"}, {"\xc3\xa9t\xc3\xa9.jpg", "utf-8"}},
+     {"./caf\xe9.jpg", "\xc3\xa9t\xc3\xa9.jpg"},
+     {{"holiday_01.jpg", "latin-1"}, {"holiday_02.jpg", "utf-8"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuindleStartedWith, ::testing::ValuesIn(StartCases));

@@ -1,10 +1,16 @@
 #include "mainwindow/folderwalk.h"
 
 #include "intakefixture.h"
+#include "support/rawfiles.h"
+
+#include "framework/core/filenames.h"
 
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+
+#include <functional>
+#include <set>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -139,6 +145,50 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// Names are bytes: a walk finds an item whose name is not UTF-8 and the
+// one its name would turn into as text as two items, each by its own bytes,
+// and empties a folder of both.
+TEST_F(IntakeFixture, WalksFindEveryItemByTheBytesOfItsName) {
+    const QByteArray top = fw::encodeFileName(root.path());
+    const RawFolderCleaner cleaner(top);
+    ASSERT_TRUE(layRawTree(top, {{"\xff", "<dir>"},
+                                 {"\xff/caf\xe9.jpg", "x"},
+                                 {"\xff/caf\xef\xbf\xbd.jpg", "x"},
+                                 {"\xef\xbf\xbd", "<dir>"},
+                                 {"\xef\xbf\xbd/b", "x"},
+                                 {"\xc3\xa9t\xc3\xa9.txt", "x"}}));
+    struct Walk {
+        const char* what;
+        std::function<bool(const FolderWalk::Take&)> run;
+        std::set<QByteArray> found;
+    } const walks[] = {
+        {"the top level",
+         [&](const FolderWalk::Take& take) {
+             return FolderWalk::visibleEntries(fw::FolderItem(root.path()), take);
+         },
+         {"/\xff", "/\xef\xbf\xbd", "/\xc3\xa9t\xc3\xa9.txt"}},
+        {"the whole tree",
+         [&](const FolderWalk::Take& take) {
+             return FolderWalk::SubfolderLoop(fw::FolderItem(root.path()), take);
+         },
+         {"/\xff/caf\xe9.jpg", "/\xff/caf\xef\xbf\xbd.jpg", "/\xef\xbf\xbd/b",
+          "/\xc3\xa9t\xc3\xa9.txt"}},
+    };
+    for (const Walk& w : walks) {
+        std::set<QByteArray> found;
+        int taken = 0;
+        EXPECT_TRUE(w.run([&](const QString& name, const QString& p, bool) {
+            ++taken;
+            EXPECT_TRUE(p.endsWith(u'/' + name)) << w.what;
+            found.insert(fw::encodeFileName(p).mid(top.size()));
+        }));
+        EXPECT_EQ(found, w.found) << w.what;
+        EXPECT_EQ(taken, int(w.found.size())) << w.what << ": each item once";
+    }
+    EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(root.path())));
+    EXPECT_TRUE(rawTreeOf(top).empty());
 }
 
 } // namespace

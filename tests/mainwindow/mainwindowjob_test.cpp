@@ -5,7 +5,9 @@
 #include "settings/prefwindow.h"
 #include "shell/menu.h"
 
+#include "framework/core/filenames.h"
 #include "framework/core/task.h"
+#include "support/rawfiles.h"
 
 #include <QTest>
 
@@ -122,6 +124,36 @@ TEST_F(JobWindow, RenameShowsTheNewNamesAndUndoBringsEveryFileBack) {
     EXPECT_EQ(main.Settings().NameNrLast, 1);
     EXPECT_EQ(valueOnDisk(PreferenceFiles::presetFile("Job").path(), "NameLastIndexValue"), "1");
     EXPECT_TRUE(dialogs.Requests().isEmpty());
+}
+
+// Names are bytes: a folder holding a name that is not UTF-8 and the name it
+// would turn into as text holds two files, each copied once and each removed
+// once by Undo. The list shows the odd byte as a replacement mark.
+TEST_F(JobWindow, ACopyOverAFolderHoldingANameAndItsLookAlikeCopiesEachOnce) {
+    const QByteArray album = fw::encodeFileName(src) + "/album";
+    const RawFolderCleaner cleaner(fw::encodeFileName(files.path()));
+    const RawTree original = {{"\xff.txt", "not UTF-8"}, {"\xef\xbf\xbd.txt", "its look-alike"}};
+    ASSERT_EQ(::mkdir(album.constData(), 0777), 0);
+    ASSERT_TRUE(layRawTree(album, original));
+    MainWindow& main = openWith({{"UseCopyFile", "True"}, {"DefaultTargetFolder", dst}});
+    ASSERT_TRUE(fw::testing::DropFiles(main, {fw::decodeFileName(album)}));
+    ASSERT_EQ(main.FileListeBox().ListCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(main.FileListeBox().model()->index(row, 1).data().toString(),
+                  QString::fromUtf8("\uFFFD.txt"))
+            << "row " << row;
+
+    main.RenameButton().Push();
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(rawTreeOf(fw::encodeFileName(dst)),
+              RawTree({{"new01.txt", "not UTF-8"}, {"new02.txt", "its look-alike"}}));
+    EXPECT_EQ(rawTreeOf(album), original);
+    EXPECT_EQ(column(main, 2), QStringList({"new01.txt", "new02.txt"}));
+
+    main.UndoButton().Push();
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_TRUE(rawTreeOf(fw::encodeFileName(dst)).empty());
+    EXPECT_EQ(rawTreeOf(album), original);
 }
 
 TEST_F(JobWindow, EscapeAsksBeforeTheNextRowAndNoEndsTheJob) {

@@ -1,5 +1,8 @@
 #include "naming/namelist.h"
+#include "support/rawfiles.h"
 #include "support/testenv.h"
+
+#include "framework/core/filenames.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +86,27 @@ TEST(NameList, ReadsUtf8Names) {
     ASSERT_TRUE(writeBytes(list, QString::fromUtf8("Jürgen,Zoë").toUtf8()));
     EXPECT_EQ(GetNameList(fw::FolderItem(list), 0),
               QStringList({QString::fromUtf8("Jürgen"), QString::fromUtf8("Zoë")}));
+}
+
+// The names of a list become file names: bytes that are not UTF-8 (a list
+// saved as Latin-1) reach the file system as they stand. The list file's own
+// name need not be UTF-8 either.
+TEST(NameList, NamesAndTheListsNameKeepTheirBytes) {
+    QTemporaryDir dir;
+    const QByteArray folder = fw::encodeFileName(dir.path());
+    const RawFolderCleaner cleaner(folder);
+    ASSERT_TRUE(layRawTree(folder, {{"list \xe9.csv", "Caf\xe9,Jos\xe9,Zo\xc3\xab"},
+                                    {"list \xef\xbf\xbd.csv", "look-alike"},
+                                    {"bom.csv", "\xef\xbb\xbf"
+                                                "Anna,Bert"}}));
+    const std::optional<QStringList> names =
+        GetNameList(fw::FolderItem(fw::decodeFileName(folder + "/list \xe9.csv")), 0);
+    ASSERT_TRUE(names);
+    QList<QByteArray> bytes;
+    for (const QString& name : *names)
+        bytes << fw::encodeFileName(name);
+    EXPECT_EQ(bytes, QList<QByteArray>({"Caf\xe9", "Jos\xe9", "Zo\xc3\xab"}));
+    EXPECT_EQ(GetNameList(fw::FolderItem(fw::decodeFileName(folder + "/bom.csv")), 0),
+              QStringList({"Anna", "Bert"}))
+        << "a byte order mark is no part of the first name";
 }

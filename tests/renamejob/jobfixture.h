@@ -2,6 +2,7 @@
 
 #include "fakejobhost.h"
 #include "renamejob/posixfileops.h"
+#include "support/rawfiles.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,6 @@
 // Readable failure messages for the texts the tests compare.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& b, std::ostream* os) {
-    *os << '"' << b.toStdString() << '"';
 }
 
 // Everything under a folder: relative path to content, "<dir>" for a folder

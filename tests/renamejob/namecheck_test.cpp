@@ -1,5 +1,7 @@
 #include "renamejob/namecheck.h"
 
+#include "framework/core/filenames.h"
+
 #include <gtest/gtest.h>
 
 TEST(NameCheck, TurnsSlashesIntoDashesAndRefusesNamesNoFileCanCarry) {
@@ -21,6 +23,9 @@ TEST(NameCheck, TurnsSlashesIntoDashesAndRefusesNamesNoFileCanCarry) {
         {"256 bytes is too long", QString(256, 'x'), std::nullopt},
         {"length counts UTF-8 bytes, not characters", QString(128, QChar(0x00E4)), std::nullopt},
         {"three dots is an ordinary name", "...", QString("...")},
+        {"a byte that is no UTF-8 counts as the one byte it is",
+         fw::decodeFileName(QByteArray(255, '\xff')), fw::decodeFileName(QByteArray(255, '\xff'))},
+        {"256 such bytes are too long", fw::decodeFileName(QByteArray(256, '\xff')), std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkedFileName(c.composed), c.expected) << c.fault;

@@ -1,6 +1,9 @@
 #include "jobfixture.h"
 
+#include "support/rawfiles.h"
+
 #include "framework/core/clock.h"
+#include "framework/core/filenames.h"
 #include "naming/randomnumber.h"
 #include "renamejob/jobtexts.h"
 
@@ -391,4 +394,85 @@ TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {
     EXPECT_EQ(host.cell(1), JobTexts::RenamingFailed);
     EXPECT_EQ(tree(), Tree({{"src/0", "A"}, {"src/2", "C"}}));
     EXPECT_EQ(host.journal.UndoNameArray(1), UndoJournal::UndoSkipMarker);
+}
+
+// File names are bytes. A name that is not UTF-8, a Latin-1 one and a UTF-8
+// one keep their bytes through a job in each placement and through its Undo;
+// the files their names would turn into as text are never touched.
+TEST_F(RenameJob, NamesThatAreBytesKeepThemThroughEveryPlacementAndUndo) {
+    const QByteArray root = fw::encodeFileName(dir.path());
+    const RawFolderCleaner cleaner(root);
+    const std::pair<QByteArray, QByteArray> sources[] = {
+        {"\xff\xfe.txt", "not UTF-8"},
+        {"caf\xe9 cr\xe8me.jpg", "Latin-1"},
+        {"\xc3\xa9t\xc3\xa9 \xf0\x9f\x93\xbf.txt", "UTF-8"},
+    };
+    const RawTree lookAlikes = {
+        {"src/\xef\xbf\xbd\xef\xbf\xbd.txt", "look-alike"},
+        {"src/caf\xef\xbf\xbd cr\xef\xbf\xbdme.jpg", "look-alike"},
+        {"dst/new \xef\xbf\xbd\xef\xbf\xbd.txt", "look-alike in the target"},
+    };
+    for (const Placement placement : {Placement::InPlace, Placement::Copy, Placement::Move}) {
+        SCOPED_TRACE(int(placement));
+        host = FakeJobHost();
+        emptyRawFolder(root + "/src");
+        emptyRawFolder(root + "/dst");
+        host.settings.RenameMenuIndex = "3";
+        host.settings.NamePrefix = "new ";
+        if (placement != Placement::InPlace)
+            placeInto(placement);
+        RawTree before = lookAlikes;
+        RawTree after = lookAlikes;
+        for (const auto& [name, content] : sources) {
+            before["src/" + name] = content;
+            if (placement != Placement::Move)
+                after[(placement == Placement::InPlace ? "src/new " : "src/") + name] = content;
+            if (placement != Placement::InPlace)
+                after["dst/new " + name] = content;
+            host.addFile(fw::decodeFileName(root + "/src/" + name));
+        }
+        ASSERT_TRUE(layRawTree(root, before));
+        before["src"] = before["dst"] = after["src"] = after["dst"] = "<dir>";
+
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(rawTreeOf(root), after);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(fw::encodeFileName(host.cell(row)), "new " + sources[row].first);
+
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(rawTreeOf(root), before);
+        EXPECT_TRUE(host.journal.isEmpty());
+    }
+}
+
+// A target folder whose name is not UTF-8 is that folder, never the one its
+// name would turn into as text.
+TEST_F(RenameJob, CopiesAndMovesGoIntoTheTargetFolderByItsBytes) {
+    const QByteArray root = fw::encodeFileName(dir.path());
+    const RawFolderCleaner cleaner(root);
+    for (const Placement placement : {Placement::Copy, Placement::Move}) {
+        SCOPED_TRACE(int(placement));
+        host = FakeJobHost();
+        emptyRawFolder(root + "/src");
+        emptyRawFolder(root + "/dst");
+        ASSERT_TRUE(layRawTree(root, {{"dst/\xff", "<dir>"},
+                                      {"dst/\xef\xbf\xbd", "<dir>"},
+                                      {"src/a.txt", "A"}}));
+        placeInto(placement);
+        host.settings.DefaultTargetFolder = fw::decodeFileName(root + "/dst/\xff");
+        host.settings.RenameMenuIndex = "3";
+        host.settings.NamePrefix = "new ";
+        host.addFile(src + "/a.txt");
+
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(host.folderQuestions, 0) << "the folder counts as there";
+        RawTree expected = {{"src", "<dir>"},
+                            {"dst", "<dir>"},
+                            {"dst/\xff", "<dir>"},
+                            {"dst/\xff/new a.txt", "A"},
+                            {"dst/\xef\xbf\xbd", "<dir>"}};
+        if (placement == Placement::Copy)
+            expected["src/a.txt"] = "A";
+        EXPECT_EQ(rawTreeOf(root), expected);
+    }
 }

@@ -2,9 +2,9 @@
 
 #include "framework/core/atomicfile.h"
 #include "framework/core/errors.h"
+#include "framework/core/filenames.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +27,16 @@ QString& preferencesOverride() {
     return path;
 }
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString& path) {
+    return encodeFileName(path);
+}
+
+// A folder named by an environment variable, as its bytes; empty unless it
+// is an absolute path.
+QString folderFromEnvironment(const char* name) {
+    const QString path = decodeFileName(qgetenv(name));
+    return path.startsWith(u'/') ? path : QString();
+}
 
 bool lstatOf(const QString& path, struct stat& st) {
     return ::lstat(encoded(path).constData(), &st) == 0;
@@ -71,14 +80,27 @@ FolderItem::FolderItem(QString absolutePath) : path_(std::move(absolutePath)) {
 FolderItem FolderItem::preferencesFolder() {
     if (!preferencesOverride().isEmpty())
         return FolderItem(preferencesOverride());
+    QString home = folderFromEnvironment("HOME");
+    if (home.isEmpty())
+        home = QDir::homePath();
 #ifdef Q_OS_MACOS
-    return FolderItem(QDir::homePath() + QStringLiteral("/Library/Preferences"));
+    return FolderItem(home + QStringLiteral("/Library/Preferences"));
 #else
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+    const QString xdg = folderFromEnvironment("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty())
         return FolderItem(xdg);
-    return FolderItem(QDir::homePath() + QStringLiteral("/.config"));
+    return FolderItem(home + QStringLiteral("/.config"));
 #endif
+}
+
+FolderItem FolderItem::workingFolder() {
+    QByteArray path(4096, '\0');
+    while (!::getcwd(path.data(), size_t(path.size()))) {
+        if (errno != ERANGE)
+            return FolderItem(QDir::currentPath());
+        path.resize(path.size() * 2);
+    }
+    return FolderItem(decodeFileName(path.constData()));
 }
 
 QString FolderItem::name() const {
@@ -144,7 +166,7 @@ QStringList FolderItem::entryNames() const {
     std::sort(raw.begin(), raw.end());
     names.reserve(qsizetype(raw.size()));
     for (const QByteArray& n : raw)
-        names.append(QFile::decodeName(n));
+        names.append(decodeFileName(n));
     return names;
 }
 
@@ -174,6 +196,13 @@ Result FolderItem::remove() const {
 }
 
 std::optional<QString> FolderItem::readAllText(qint64 maxBytes) const {
+    const std::optional<QByteArray> bytes = readAllBytes(maxBytes);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+std::optional<QByteArray> FolderItem::readAllBytes(qint64 maxBytes) const {
     if (isNull())
         return std::nullopt;
     // Opened before it is looked at, so the file tested is the file read; a
@@ -186,9 +215,7 @@ std::optional<QString> FolderItem::readAllText(qint64 maxBytes) const {
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes)
         bytes = readToEnd(fd, st.st_size, maxBytes);
     ::close(fd);
-    if (!bytes)
-        return std::nullopt;
-    return QString::fromUtf8(*bytes);
+    return bytes;
 }
 
 Result FolderItem::writeTextAtomically(const QString& text) const {
@@ -203,7 +230,7 @@ FolderItem FolderItem::followingLinks() const {
     QByteArray target;
     if (isNull() || followLinks(encoded(path_), target) != 0)
         return *this;
-    return FolderItem(QFile::decodeName(target));
+    return FolderItem(decodeFileName(target));
 }
 
 void FolderItem::setMacTypeAndCreator(const QString& type, const QString& creator) const {

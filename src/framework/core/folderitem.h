@@ -21,6 +21,8 @@ public:
     // The user's Preferences folder: $XDG_CONFIG_HOME, else ~/.config
     // (~/Library/Preferences on macOS). Tests point it elsewhere.
     static FolderItem preferencesFolder();
+    // The folder the program was started in.
+    static FolderItem workingFolder();
 
     bool isNull() const { return path_.isEmpty(); }
     const QString& path() const { return path_; }
@@ -48,6 +50,8 @@ public:
     // Reads the whole file as UTF-8 text, through a link to one. Only regular
     // files of at most maxBytes are read; anything else is an error.
     std::optional<QString> readAllText(qint64 maxBytes = 64 * 1024 * 1024) const;
+    // The same file's bytes as they are.
+    std::optional<QByteArray> readAllBytes(qint64 maxBytes = 64 * 1024 * 1024) const;
     // Writes the text as UTF-8 through a temporary file that replaces the
     // old one only once everything is on disk; any failure keeps the old
     // file as it was. A link is kept and the file it leads to replaced.

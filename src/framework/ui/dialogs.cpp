@@ -1,5 +1,6 @@
 #include "framework/ui/dialogs.h"
 
+#include "framework/core/filenames.h"
 #include "framework/ui/filetype.h"
 #include "framework/ui/handlerguard.h"
 
@@ -47,7 +48,8 @@ DialogRequest shown(const DialogRequest& request) {
 QMessageBox* makeBox(const DialogRequest& request) {
     auto* box = new QMessageBox(request.parent);
     box->setIcon(boxIcon(request.icon));
-    box->setText(request.text);
+    // A message may name a file whose name is not UTF-8.
+    box->setText(shownName(request.text));
     return box;
 }
 
@@ -68,7 +70,7 @@ QMessageBox* makeQuestionBox(const DialogRequest& request) {
 QMessageBox* makeMessageDialog(const DialogRequest& request) {
     QMessageBox* box = makeBox(request);
     box->setWindowTitle(request.title);
-    box->setInformativeText(request.explanation);
+    box->setInformativeText(shownName(request.explanation));
     QPushButton* action = box->addButton(QMessageBox::Yes);
     if (!request.actionCaption.isEmpty())
         action->setText(request.actionCaption);

@@ -1,5 +1,7 @@
 #include "framework/ui/filedropfilter.h"
 
+#include "framework/core/filenames.h"
+
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QDropEvent>
@@ -43,10 +45,12 @@ QStringList FileDropFilter::AcceptedPaths(const QMimeData& data) const {
     if (!data.hasUrls())
         return paths;
     for (const QUrl& url : data.urls()) {
-        if (!url.isLocalFile())
+        // The URL carries the name's bytes, percent-encoded.
+        const std::optional<QString> local = pathOfFileUrl(url);
+        if (!local)
             continue;
         // A folder's URL may end in "/"; the item is the folder itself.
-        const QString path = QDir::cleanPath(url.toLocalFile());
+        const QString path = QDir::cleanPath(*local);
         if (!QDir::isAbsolutePath(path))
             continue;
         const FolderItem item(path);

@@ -1,6 +1,7 @@
 #include "framework/ui/listbox.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/filenames.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -52,7 +53,8 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole:
-            return cells[size_t(index.column())].value(index.row());
+            // Rows are file names, and a name need not be UTF-8.
+            return shownName(cells[size_t(index.column())].value(index.row()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignments[size_t(index.column())] | Qt::AlignVCenter);
         case Qt::DecorationRole: {

@@ -1,5 +1,7 @@
 #include "framework/ui/testing.h"
 
+#include "framework/core/filenames.h"
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -57,7 +59,7 @@ bool DropFiles(QWidget& target, const QStringList& paths, QPoint at) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(fileUrl(path));
     data.setUrls(urls);
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 

@@ -1,5 +1,7 @@
 #include "framework/core/errors.h"
+#include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
+#include "support/rawfiles.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -128,4 +130,48 @@ TEST(PreferencesFolder, FollowsTheOverrideThenXdgConfigHome) {
     qputenv("XDG_CONFIG_HOME", "relative/path");
     EXPECT_EQ(FolderItem::preferencesFolder().path(), QDir::homePath() + "/.config");
     qputenv("XDG_CONFIG_HOME", old);
+}
+
+// Folders named by the environment and the folder the program runs in are
+// paths the program is given, as bytes.
+TEST_F(FolderItemTest, FoldersTheProgramIsGivenKeepTheirBytes) {
+    const QByteArray folder = fw::encodeFileName(dir.path()) + "/caf\xe9";
+    const RawFolderCleaner cleaner(fw::encodeFileName(dir.path()));
+    ASSERT_EQ(::mkdir(folder.constData(), 0777), 0);
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder);
+    EXPECT_EQ(fw::encodeFileName(FolderItem::preferencesFolder().path()), folder);
+    qputenv("XDG_CONFIG_HOME", oldXdg);
+
+    const QByteArray oldHome = qgetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", folder);
+    EXPECT_EQ(fw::encodeFileName(FolderItem::preferencesFolder().path()), folder + "/.config");
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldXdg);
+
+    char previous[4096];
+    ASSERT_TRUE(::getcwd(previous, sizeof previous));
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    const QString here = FolderItem::workingFolder().path();
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(fw::encodeFileName(here), folder);
+}
+
+// A folder holding a name that is not UTF-8 and the name it would turn into
+// as text lists two items, and each is the file it names.
+TEST_F(FolderItemTest, NamesTheFilesByTheirBytes) {
+    const QByteArray bytes = fw::encodeFileName(dir.path());
+    const RawFolderCleaner cleaner(bytes);
+    ASSERT_TRUE(layRawTree(bytes, {{"\xff.txt", "not UTF-8"}, {"\xef\xbf\xbd.txt", "look-alike"}}));
+    const FolderItem& folder = root;
+
+    const QStringList names = folder.entryNames();
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(fw::encodeFileName(names[0]), "\xef\xbf\xbd.txt");
+    EXPECT_EQ(fw::encodeFileName(names[1]), "\xff.txt");
+    EXPECT_EQ(folder.child(names[1]).readAllText(), "not UTF-8");
+    EXPECT_EQ(folder.child(names[0]).readAllText(), "look-alike");
+    ASSERT_TRUE(folder.child(names[1]).remove());
+    EXPECT_EQ(rawTreeOf(bytes), RawTree({{"\xef\xbf\xbd.txt", "look-alike"}}));
 }

@@ -1,6 +1,8 @@
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/documentmessage.h"
 
+#include "framework/core/filenames.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -39,7 +41,8 @@ TEST_F(ChannelTest, ForwardedPathsReachTheListenerAndAreAcknowledged) {
     QList<QStringList> received;
     ASSERT_TRUE(channel.Listen(name, [&](const QStringList& paths) { received << paths; }));
 
-    const QStringList paths = {"/home/u/a b.txt", "/home/u/line\nbreak", "/home/u/folder"};
+    const QStringList paths = {"/home/u/a b.txt", "/home/u/line\nbreak", "/home/u/folder",
+                               fw::decodeFileName("/home/u/caf\xe9, not UTF-8")};
     auto pending = forwardInBackground(name, paths);
     EXPECT_TRUE(serveUntil(pending));
     ASSERT_EQ(received.size(), 1);

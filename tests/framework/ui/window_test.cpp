@@ -1,16 +1,20 @@
 #include "probewindow.h"
 
+#include "framework/core/filenames.h"
 #include "framework/ui/application.h"
 #include "framework/ui/disclosuretriangle.h"
+#include "framework/ui/filedropfilter.h"
 #include "framework/ui/filetype.h"
 #include "framework/ui/testing.h"
 #include "framework/ui/windowcontent.h"
+#include "support/rawfiles.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <unistd.h>
@@ -233,6 +237,30 @@ TEST_F(WindowTest, ASheetHoldsEveryOtherWindowUntilItCloses) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, QPoint(250, 100));
     EXPECT_EQ(main.presses.size(), 2);
+}
+
+// A file manager sends each item's name as its bytes, percent-encoded: an
+// item whose name is not UTF-8 is dropped as itself, never as the name it
+// would turn into as text, and a file of another machine is none of ours.
+TEST_F(DropTest, DroppedUrlsCarryTheBytesOfTheirNames) {
+    const QByteArray folder = fw::encodeFileName(dir.path());
+    const RawFolderCleaner cleaner(folder);
+    ASSERT_TRUE(layRawTree(folder, {{"caf\xe9.bin", "x"}, {"caf\xef\xbf\xbd.bin", "x"}}));
+    const QByteArray url = "file://" + folder.toPercentEncoding("/");
+    QMimeData data;
+    data.setData("text/uri-list", url + "/caf%E9.bin\r\n" + "file://localhost" +
+                                      folder.toPercentEncoding("/") + "/caf%EF%BF%BD.bin\r\n" +
+                                      "file://elsewhere" + folder.toPercentEncoding("/") +
+                                      "/file.bin\r\n");
+    QWidget target;
+    fw::FileDropFilter filter(target, [](const QStringList&) {});
+    filter.Accept(*fw::FindFileType("special/any"));
+
+    QList<QByteArray> dropped;
+    for (const QString& path : filter.AcceptedPaths(data))
+        dropped << fw::encodeFileName(path);
+    EXPECT_EQ(dropped,
+              QList<QByteArray>({folder + "/caf\xe9.bin", folder + "/caf\xef\xbf\xbd.bin"}));
 }
 
 TEST_F(WindowTest, QuitClosesEveryWindowFrontFirst) {
