@@ -5,6 +5,7 @@
 #include "shell/menu.h"
 #include "shell/presetformat.h"
 
+#include "framework/core/filenames.h"
 #include "framework/ui/keyboard.h"
 
 #include <QImage>
@@ -428,10 +429,10 @@ TEST_F(SettingsCommands, AChosenNameListIsListedByTheSeparatorChosen) {
         {"lines ended by CR alone are one name", "Anna\rBert", 2, {"Anna\rBert"}},
         {"without tabs the text is one name", "Anna,Bert", 3, {"Anna,Bert"}},
         {"colons become hyphens", "12:30,13:00", 0, {"12-30", "13-00"}},
-        {"bytes that are no text show replacement marks",
+        {"bytes that are no text are kept for the file names, shown as replacement marks",
          "caf\xe9,ok",
          0,
-         {QString::fromUtf8("caf\xef\xbf\xbd"), "ok"}},
+         {fw::decodeFileName("caf\xe9"), "ok"}},
         {"an empty file holds no names", "", 0, {}},
     };
     for (const Case& c : cases) {
@@ -441,6 +442,10 @@ TEST_F(SettingsCommands, AChosenNameListIsListedByTheSeparatorChosen) {
         chooseNameList(w, list);
         EXPECT_EQ(listed(w), c.names) << c.fault;
         EXPECT_EQ(w.TempImportNameListArray, c.names) << c.fault;
+        for (int row = 0; row < c.names.size(); ++row)
+            EXPECT_EQ(w.Listbox1().model()->index(row, 1).data().toString(),
+                      fw::shownName(c.names[row]))
+                << c.fault;
         EXPECT_EQ(w.NameListFilePathFeld().Text(), list) << c.fault;
         EXPECT_EQ(w.NameListFilePathFeld().TextColor(), PathGrey) << c.fault;
         EXPECT_TRUE(w.ButtNameListFileRL().Enabled()) << c.fault;
