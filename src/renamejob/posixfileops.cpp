@@ -166,15 +166,26 @@ bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
     return true;
 }
 
+// Set once unnamed files turn out to be unnameable here: without /proc and
+// without the privilege AT_EMPTY_PATH asks for. Copies are then built under
+// a hidden name, and no copy is made twice to find that out again.
+bool unnamedFilesCannotBeLinked = false;
+
 // Gives an unnamed file its name. Through /proc the link needs no privilege;
 // without /proc, AT_EMPTY_PATH may still be allowed.
 int linkUnnamed(int fd, const QByteArray& to) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
-    if (errno != ENOENT)
+    if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0)
         return -1;
-    return ::linkat(fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH);
+    if (::linkat(fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno == ENOENT || errno == EPERM) {
+        unnamedFilesCannotBeLinked = true;
+        errno = EOPNOTSUPP;
+    }
+    return -1;
 }
 
 fw::Result copyLink(const QString& from, const QString& to, const struct stat& st) {
@@ -245,6 +256,8 @@ fw::Result PosixFileOps::copyFileUnnamed(const QString& from, const QString& to,
         return failed(from);
     if (!S_ISREG(st.st_mode))
         return fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
+    if (unnamedFilesCannotBeLinked)
+        return fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"));
     const QByteArray target = encoded(to);
     const QByteArray folder = encoded(fw::FolderItem(to).parent().path());
     Descriptor out(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
