@@ -94,8 +94,6 @@ bool readPlistPairs(const XmlNode& dict, int lastPosition,
 Result writePlist(const FolderItem& file, const PlistPairs& pairs) {
     if (file.isNull())
         return Result::success();
-    // A file reached through a link is marked where the link leads: the link
-    // itself can carry no user attributes.
     // A file no reader could load again would lose every setting in it; the
     // old file stays instead and the caller is told.
     for (const auto& [key, value] : pairs) {
@@ -104,6 +102,8 @@ Result writePlist(const FolderItem& file, const PlistPairs& pairs) {
                                                           "a preset file cannot hold.")
                                                .arg(key));
     }
+    // A file reached through a link is marked where the link leads: the link
+    // itself can carry no user attributes.
     const FolderItem target = file.followingLinks();
     Result written = target.writeTextAtomically(plistText(pairs));
     if (written)

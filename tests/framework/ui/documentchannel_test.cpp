@@ -3,13 +3,14 @@
 
 #include "framework/core/filenames.h"
 
+#include "messagebytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <cstring>
 #include <future>
 #include <sys/socket.h>
@@ -111,15 +112,6 @@ struct RawSender {
         return socket.state() == QLocalSocket::UnconnectedState || closed.wait(5000);
     }
 };
-
-QByteArray bigEndian(std::initializer_list<quint32> numbers) {
-    QByteArray bytes;
-    for (quint32 n : numbers) {
-        const quint32 be = qToBigEndian(n);
-        bytes.append(reinterpret_cast<const char*>(&be), 4);
-    }
-    return bytes;
-}
 
 TEST_F(ChannelTest, DeclaredCountsBeyondTheBytesSentAreRefusedBeforeAnythingIsReserved) {
     fw::DocumentChannel channel;

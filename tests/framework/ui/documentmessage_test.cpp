@@ -1,22 +1,13 @@
 #include "framework/ui/documentmessage.h"
 
-#include <gtest/gtest.h>
+#include "messagebytes.h"
 
-#include <QtEndian>
+#include <gtest/gtest.h>
 
 using fw::DocumentMessage;
 using State = fw::DocumentMessage::State;
 
 namespace {
-
-QByteArray bigEndian(std::initializer_list<quint32> numbers) {
-    QByteArray bytes;
-    for (quint32 n : numbers) {
-        const quint32 be = qToBigEndian(n);
-        bytes.append(reinterpret_cast<const char*>(&be), 4);
-    }
-    return bytes;
-}
 
 QByteArray message(const QByteArray& body) {
     return bigEndian({0x51444f43, quint32(body.size())}) + body;
