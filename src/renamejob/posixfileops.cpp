@@ -207,22 +207,7 @@ fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
 }
 
 fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray a = encoded(from);
-    const QByteArray b = encoded(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return fw::Result::success();
-    if (errno != EINVAL && errno != ENOSYS)
-        return failed(to);
-    // File systems without the flag: a hard link fails on a taken name just
-    // as well, and only then is the old name let go.
-    if (::linkat(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), 0) != 0)
-        return failed(to);
-    if (::unlink(a.constData()) != 0) {
-        const int error = errno;
-        ::unlink(b.constData());
-        return fw::Result::fromErrno(error, from);
-    }
-    return fw::Result::success();
+    return fw::FolderItem(from).renameNoReplace(fw::FolderItem(to));
 }
 
 fw::Result PosixFileOps::exchange(const QString& a, const QString& b) {

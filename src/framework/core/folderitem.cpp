@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,6 +112,9 @@ QString FolderItem::name() const {
 FolderItem FolderItem::child(const QString& name) const {
     if (isNull())
         throw NilObjectException("child of a nil folder item");
+    if (name.isEmpty() || name == u'.' || name == QStringLiteral("..") || name.contains(u'/') ||
+        name.contains(QChar(0)))
+        return {};
     return FolderItem(path_ == QStringLiteral("/") ? u'/' + name : path_ + u'/' + name);
 }
 
@@ -193,6 +197,27 @@ Result FolderItem::remove() const {
     const int rc = isDirectory() ? ::rmdir(encoded(path_).constData())
                                  : ::unlink(encoded(path_).constData());
     return rc == 0 ? Result::success() : Result::fromErrno(errno, path_);
+}
+
+Result FolderItem::renameNoReplace(const FolderItem& to) const {
+    if (isNull() || to.isNull())
+        return Result::failure(EINVAL, QStringLiteral("no item given"));
+    const QByteArray from = encoded(path_);
+    const QByteArray dest = encoded(to.path_);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, dest.constData(), RENAME_NOREPLACE) == 0)
+        return Result::success();
+    if (const int error = errno; error != EINVAL && error != ENOSYS)
+        return Result::fromErrno(error, to.path_);
+    // File systems without the flag: a hard link fails on a taken name just
+    // as well, and only then is the old name let go.
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, dest.constData(), 0) != 0)
+        return Result::fromErrno(errno, to.path_);
+    if (::unlink(from.constData()) != 0) {
+        const int error = errno;
+        ::unlink(dest.constData());
+        return Result::fromErrno(error, path_);
+    }
+    return Result::success();
 }
 
 std::optional<QString> FolderItem::readAllText(qint64 maxBytes) const {

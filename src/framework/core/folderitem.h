@@ -27,6 +27,9 @@ public:
     bool isNull() const { return path_.isEmpty(); }
     const QString& path() const { return path_; }
     QString name() const;
+    // The item of that name inside this folder. A name that could lead
+    // anywhere else (one holding "/" or NUL, ".", "..", or none at all) gives
+    // a null item, on which every operation fails.
     FolderItem child(const QString& name) const;
     FolderItem parent() const;
 
@@ -46,6 +49,9 @@ public:
     Result createAsFolder() const;
     // Removes a file, a link, or an empty folder.
     Result remove() const;
+    // Gives the item the path of to, unless an item is there already: a
+    // taken name fails with EEXIST and both items stay as they were.
+    Result renameNoReplace(const FolderItem& to) const;
 
     // Reads the whole file as UTF-8 text, through a link to one. Only regular
     // files of at most maxBytes are read; anything else is an error.

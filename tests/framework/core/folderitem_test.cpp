@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,86 @@ TEST_F(FolderItemTest, ParentAndChildRoundTrip) {
     EXPECT_FALSE(file.exists());
     EXPECT_EQ(FolderItem("/").parent().path(), "");
     EXPECT_THROW(FolderItem().child("a"), fw::NilObjectException);
+}
+
+// A name given to child() must stay inside the folder: anything that could
+// reach elsewhere gives a null item, which no operation can act on.
+TEST_F(FolderItemTest, ChildRefusesNamesThatLeaveTheFolder) {
+    touch("kept");
+    struct Case {
+        const char* fault;
+        QString name;
+    };
+    const Case cases[] = {
+        {"a slash would reach into another folder", "../kept"},
+        {"a slash at the end names the folder itself", "kept/"},
+        {"a lone slash names the folder itself", "/"},
+        {"NUL would cut the path short in the system call", QString("kept") + QChar(0) + "x"},
+        {"dot dot is the folder above", ".."},
+        {"dot is the folder itself", "."},
+        {"no name is the folder itself", ""},
+    };
+    for (const Case& c : cases) {
+        const FolderItem refused = root.child(c.name);
+        EXPECT_TRUE(refused.isNull()) << c.fault;
+        EXPECT_FALSE(refused.exists()) << c.fault;
+        EXPECT_FALSE(refused.remove().ok) << c.fault;
+        EXPECT_FALSE(refused.writeTextAtomically("x").ok) << c.fault;
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("kept")));
+    EXPECT_EQ(root.child("...plist").path(), dir.filePath("...plist")) << "dots inside a name are fine";
+    EXPECT_EQ(root.child(".hidden").name(), ".hidden");
+}
+
+TEST_F(FolderItemTest, RenameNeverReplacesWhatHoldsTheNewName) {
+    enum class Holder { Nothing, File, Folder, DanglingLink };
+    struct Case {
+        const char* fault;
+        Holder holder;
+        bool renamed;
+        int error;
+    };
+    const Case cases[] = {
+        {"a free name is taken", Holder::Nothing, true, 0},
+        {"a file must not be replaced", Holder::File, false, EEXIST},
+        {"a folder must not be replaced", Holder::Folder, false, EEXIST},
+        {"a link to nowhere still holds the name", Holder::DanglingLink, false, EEXIST},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir scratch;
+        const FolderItem folder(scratch.path());
+        ASSERT_TRUE(writeBytes(scratch.filePath("old"), "source"));
+        const QString dest = scratch.filePath("new");
+        switch (c.holder) {
+        case Holder::Nothing:
+            break;
+        case Holder::File:
+            ASSERT_TRUE(writeBytes(dest, "holder"));
+            break;
+        case Holder::Folder:
+            ASSERT_TRUE(QDir().mkdir(dest));
+            break;
+        case Holder::DanglingLink:
+            ASSERT_EQ(::symlink("nowhere", dest.toUtf8().constData()), 0);
+            break;
+        }
+        const fw::Result r = folder.child("old").renameNoReplace(folder.child("new"));
+        EXPECT_EQ(r.ok, c.renamed) << c.fault;
+        EXPECT_EQ(r.errorCode, c.error) << c.fault;
+        EXPECT_EQ(QFileInfo::exists(scratch.filePath("old")), !c.renamed) << c.fault;
+        const QByteArray expected = c.renamed ? "source" : "holder";
+        if (c.renamed || c.holder == Holder::File) {
+            EXPECT_EQ(readBytes(dest), expected) << c.fault;
+        }
+    }
+}
+
+TEST_F(FolderItemTest, RenameOfWhatIsNotThereChangesNothing) {
+    touch("b");
+    EXPECT_EQ(root.child("a").renameNoReplace(root.child("c")).errorCode, ENOENT);
+    EXPECT_FALSE(root.child("b").renameNoReplace(FolderItem()).ok);
+    EXPECT_FALSE(FolderItem().renameNoReplace(root.child("c")).ok);
+    EXPECT_EQ(root.entryNames(), QStringList({"b"}));
 }
 
 TEST_F(FolderItemTest, WritesAtomicallyAndReadsBack) {
