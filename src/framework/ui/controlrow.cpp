@@ -57,6 +57,7 @@ Control& make(const ControlRow& row, QWidget& parent) {
     case ControlKind::PushButton: {
         auto* button = new PushButton(&parent);
         button->SetCaption(text(row));
+        button->setDefault(row.defaultButton);
         return *button;
     }
     case ControlKind::CheckBox: {

@@ -74,6 +74,10 @@ struct ControlRow {
     // still takes the focus from a click).
     bool tabStop = true;
     bool multiline = false; // labels: wrap the text
+    // Push buttons: the window's default button, which Return and Enter
+    // press, and its cancel button, which Escape presses.
+    bool defaultButton = false;
+    bool cancelButton = false;
 };
 
 // Makes the control of the row as a child of parent, named, placed and

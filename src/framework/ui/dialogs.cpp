@@ -67,6 +67,14 @@ QMessageBox* makeQuestionBox(const DialogRequest& request) {
     return box;
 }
 
+QMessageBox* makeOkCancelBox(const DialogRequest& request) {
+    QMessageBox* box = makeBox(request);
+    box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
 QMessageBox* makeMessageDialog(const DialogRequest& request) {
     QMessageBox* box = makeBox(request);
     box->setWindowTitle(request.title);
@@ -111,6 +119,8 @@ DialogReply boxReply(const QMessageBox& box, DialogKind kind) {
     const QMessageBox::StandardButton button = box.standardButton(pressed);
     if (kind == DialogKind::YesNo)
         return {button == QMessageBox::Yes ? Answer::Yes : Answer::No, {}};
+    if (kind == DialogKind::OkCancel)
+        return {button == QMessageBox::Ok ? Answer::Ok : Answer::Cancel, {}};
     return {button == QMessageBox::Yes ? Answer::Yes : Answer::Cancel, {}};
 }
 
@@ -138,6 +148,7 @@ DialogIcon Dialogs::IconOf(const DialogRequest& request) {
         return DialogIcon::Note;
     case DialogKind::YesNo:
         return DialogIcon::Question;
+    case DialogKind::OkCancel:
     case DialogKind::MessageDialog:
         return DialogIcon::Caution;
     case DialogKind::ChooseFolder:
@@ -177,6 +188,11 @@ DialogReply Dialogs::showReal(const DialogRequest& request) {
                                          nullptr, QFileDialog::DontResolveSymlinks);
         return {path.isEmpty() ? Answer::Cancel : Answer::Ok, path};
     }
+    case DialogKind::OkCancel: {
+        std::unique_ptr<QMessageBox> box(makeOkCancelBox(request));
+        box->exec();
+        return boxReply(*box, request.kind);
+    }
     case DialogKind::MessageDialog: {
         std::unique_ptr<QMessageBox> box(makeMessageDialog(request));
         box->exec();
@@ -195,6 +211,11 @@ void Dialogs::MsgBox(const QString& text, QWidget* parent, DialogIcon icon) {
 Answer Dialogs::AskYesNo(const QString& text, QWidget* parent) {
     const Answer answer = ask({DialogKind::YesNo, text, {}, parent}).answer;
     return answer == Answer::Yes ? Answer::Yes : Answer::No;
+}
+
+Answer Dialogs::AskOkCancel(const QString& text, QWidget* parent) {
+    const Answer answer = ask({DialogKind::OkCancel, text, {}, parent}).answer;
+    return answer == Answer::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 void Dialogs::AskYesNoAsync(const QString& text, QWidget* parent,
@@ -241,6 +262,7 @@ void Dialogs::AskAsync(const DialogRequest& asked, std::function<void(DialogRepl
     }
     QMessageBox* box = request.kind == DialogKind::MessageDialog ? makeMessageDialog(request)
                        : request.kind == DialogKind::YesNo       ? makeQuestionBox(request)
+                       : request.kind == DialogKind::OkCancel    ? makeOkCancelBox(request)
                                                                  : makeMessageBox(request);
     const DialogKind kind = request.kind;
     QObject::connect(box, &QMessageBox::finished, box,

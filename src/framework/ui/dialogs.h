@@ -11,14 +11,16 @@ namespace fw {
 
 struct FileType;
 
-// MessageDialog: a message with an explanation, an action button (the
-// default), an alternate action button and a cancel button.
-enum class DialogKind { Message, YesNo, ChooseFolder, OpenFile, MessageDialog };
+// OkCancel: a question with OK (the default) and Cancel. MessageDialog: a
+// message with an explanation, an action button (the default), an alternate
+// action button and a cancel button.
+enum class DialogKind { Message, YesNo, OkCancel, ChooseFolder, OpenFile, MessageDialog };
 // Alternate: a message dialog's alternate action button.
 enum class Answer { Ok, Yes, No, Cancel, Alternate };
 // The icon of a message box, question or message dialog. Default is the
-// kind's own: the note for a message, the question mark for a question, the
-// caution sign for a message dialog, none for a chooser.
+// kind's own: the note for a message, the question mark for a Yes/No
+// question, the caution sign for an OK/Cancel question and a message dialog,
+// none for a chooser.
 enum class DialogIcon { Default, None, Note, Caution, Question };
 
 // What the program asks of the user.
@@ -60,6 +62,9 @@ public:
                        DialogIcon icon = DialogIcon::Default);
     // A question with Yes and No; closing it counts as No.
     static Answer AskYesNo(const QString& text, QWidget* parent = nullptr);
+    // A question with OK (the default, for Return) and Cancel (for Escape)
+    // under a caution sign; closing it counts as Cancel.
+    static Answer AskOkCancel(const QString& text, QWidget* parent = nullptr);
     // The same question, window-modal on parent, without a nested event
     // loop: returns at once, and done runs from the event loop with the
     // answer. A coroutine awaits a question through this.
@@ -68,7 +73,8 @@ public:
     // Any request, window-modal on its parent (application-modal without
     // one) and without a nested event loop: returns at once, and done runs
     // from the event loop with the reply. A question's reply is Yes or No, a
-    // message dialog's Yes (action), Alternate or Cancel, a chooser's the
+    // OK/Cancel question's Ok or Cancel, a message dialog's Yes (action),
+    // Alternate or Cancel, a chooser's the
     // chosen path, empty when cancelled.
     static void AskAsync(const DialogRequest& request, std::function<void(DialogReply)> done);
     // A folder chooser; a null item when the user cancels.

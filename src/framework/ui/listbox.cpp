@@ -194,6 +194,14 @@ QString keyText(const QKeyEvent* event) {
         return QStringLiteral("\x1b");
     case Qt::Key_Delete:
         return QStringLiteral("\x7f");
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
     default:
         return {};
     }

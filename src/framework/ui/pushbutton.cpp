@@ -4,6 +4,9 @@ namespace fw {
 
 PushButton::PushButton(QWidget* parent)
     : QPushButton(parent), Control(static_cast<QWidget&>(*this)) {
+    // A press on a button, enabled or not, is the button's and never the
+    // window's: a disabled one would otherwise pass it on.
+    setAttribute(Qt::WA_NoMousePropagation);
     connect(this, &QPushButton::clicked, this, [this] { Push(); });
 }
 

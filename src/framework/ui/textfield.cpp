@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
+#include <algorithm>
 
 namespace fw {
 
@@ -62,6 +63,24 @@ void TextField::SetMask(const QString& mask) {
 void TextField::SetLimit(int limit) {
     rules_.limit = std::max(0, limit);
     applyRules();
+}
+
+int TextField::SelStart() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TextField::SetSelStart(int start) {
+    setCursorPosition(std::clamp(start, 0, int(text().size())));
+}
+
+int TextField::SelLength() const {
+    return int(selectedText().size());
+}
+
+void TextField::SetSelLength(int length) {
+    const int start = SelStart();
+    const int end = std::clamp(start + std::max(length, 0), start, int(text().size()));
+    setSelection(start, end - start);
 }
 
 void TextField::Paste() {

@@ -37,6 +37,15 @@ public:
     // The most characters typing may enter; 0 for no limit.
     int Limit() const { return rules_.limit; }
     void SetLimit(int limit);
+    // Where the selection starts, counted in characters from 0; the
+    // insertion point when nothing is selected. Setting it moves the
+    // insertion point there and selects nothing.
+    int SelStart() const;
+    void SetSelStart(int start);
+    // How many characters are selected. Setting it selects that many from
+    // SelStart on, as many as the text has.
+    int SelLength() const;
+    void SetSelLength(int length);
     // Pastes the clipboard's text as the user does (the Edit menu's Paste):
     // the mask and the limit apply.
     void Paste();

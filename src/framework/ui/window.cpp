@@ -73,6 +73,10 @@ void Window::Build() {
 void Window::Show() {
     if (closed_)
         return;
+    if (drawerParent_) {
+        ShowWithin(*drawerParent_);
+        return;
+    }
     // A window shown for the first time comes up on top by itself.
     const bool wasVisible = isVisible();
     show();
@@ -80,6 +84,60 @@ void Window::Show() {
         raise();
     activateWindow();
     bringToFront(this);
+}
+
+void Window::ShowWithin(Window& parent) {
+    if (closed_ || !parent.IsOpen())
+        return;
+    if (drawerParent_ != &parent) {
+        if (drawerParent_)
+            drawerParent_->removeEventFilter(this);
+        drawerParent_ = &parent;
+        // A child window stays above its parent, and the parent's modality
+        // does not hold it.
+        setParent(&parent, windowFlags());
+        parent.installEventFilter(this);
+    }
+    hiddenWithParent_ = false;
+    placeAgainstDrawerParent();
+    show();
+    raise();
+    activateWindow();
+    bringToFront(this);
+    Guarded(eventName("Activate"), [this] { Event_Activate(); });
+}
+
+void Window::placeAgainstDrawerParent() {
+    move(drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1);
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != drawerParent_ || closed_)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        placeAgainstDrawerParent();
+        break;
+    case QEvent::Hide:
+        if (!drawerParent_->IsOpen()) {
+            Close();
+        } else if (isVisible()) {
+            hiddenWithParent_ = true;
+            hide();
+        }
+        break;
+    case QEvent::Show:
+        if (hiddenWithParent_) {
+            hiddenWithParent_ = false;
+            placeAgainstDrawerParent();
+            show();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Window::Close() {
@@ -172,8 +230,21 @@ void Window::SetModalTo(QWidget* owner) {
 
 void Window::ApplyWindowProperties(const WindowProperties& properties) {
     setWindowTitle(properties.title);
-    Qt::WindowFlags flags = (properties.frame == FrameKind::Sheet ? Qt::Dialog : Qt::Window) |
-                            Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const FrameKind frame = properties.frame;
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    switch (frame) {
+    case FrameKind::Document:
+        flags |= Qt::Window;
+        break;
+    case FrameKind::Sheet:
+    case FrameKind::MovableModal:
+        flags |= Qt::Dialog;
+        break;
+    case FrameKind::Drawer:
+        // No frame of its own: it reads as a part of its parent.
+        flags |= Qt::Tool | Qt::FramelessWindowHint;
+        break;
+    }
     if (properties.closeButton)
         flags |= Qt::WindowCloseButtonHint;
     if (properties.minimizeButton)
@@ -181,21 +252,26 @@ void Window::ApplyWindowProperties(const WindowProperties& properties) {
     setWindowFlags(flags);
     // A sheet holds the rest of the program until it closes, unless its
     // window chose a narrower modality of its own.
-    if (properties.frame == FrameKind::Sheet && windowModality() == Qt::NonModal)
+    if (frame == FrameKind::Sheet && windowModality() == Qt::NonModal)
+        setWindowModality(Qt::ApplicationModal);
+    if (frame == FrameKind::MovableModal)
         setWindowModality(Qt::ApplicationModal);
     content_->setFixedSize(properties.width, properties.height);
     content_->SetBackgroundColor(properties.background);
     content_->SetBackdrop(properties.backdrop);
-    if (MenuBar* bar = MenuBar::ApplicationMenuBar(); bar && properties.menuBar)
+    if (MenuBar* bar = MenuBar::ApplicationMenuBar();
+        bar && properties.menuBar && frame != FrameKind::Drawer)
         bar->AttachTo(*this);
     int menuHeight = 0;
     if (auto* bar = qobject_cast<QMenuBar*>(menuWidget()); bar && !bar->isNativeMenuBar())
         menuHeight = bar->sizeHint().height();
     setFixedSize(properties.width, properties.height + menuHeight);
-    const QRect screen = MainScreenRect();
-    move(screen.x() + (screen.width() - width()) / 2,
-         screen.y() + (screen.height() - height()) / 2);
-    visibleWhenBuilt_ = properties.visible;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect over =
+        frame == FrameKind::MovableModal && owner ? owner->frameGeometry() : MainScreenRect();
+    move(over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2);
+    // A drawer shows only within its parent.
+    visibleWhenBuilt_ = properties.visible && frame != FrameKind::Drawer;
 }
 
 void Window::CreateControlsFrom(std::span<const ControlRow> table) {
@@ -293,12 +369,18 @@ Control& Window::AddControl(const ControlRow& row) {
     }
     Control& control = CreateControl(row, *parent);
     controls_.push_back(&control);
+    if (row.defaultButton)
+        defaultButton_ = dynamic_cast<PushButton*>(&control);
+    if (row.cancelButton)
+        cancelButton_ = dynamic_cast<PushButton*>(&control);
     return control;
 }
 
 bool Window::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !closed_)
+    if (event->type() == QEvent::WindowActivate && !closed_) {
         bringToFront(this);
+        Guarded(eventName("Activate"), [this] { Event_Activate(); });
+    }
     return QMainWindow::event(event);
 }
 
@@ -321,10 +403,32 @@ void Window::keyPressEvent(QKeyEvent* event) {
     // up would.
     event->accept();
     const QString key = Keyboard::KeyText(*event);
-    if (key.isEmpty())
+    if (key.isEmpty() || pressButtonFor(key))
         return;
-    Keyboard::EventScope scope(event->modifiers());
-    GuardedBool(eventName("KeyDown"), [&] { return Event_KeyDown(key); });
+    deliverKey(key, event->modifiers());
+}
+
+// A drawer has no keys of its own beyond its controls': what it leaves goes
+// on to the window it belongs to, as if typed there.
+void Window::deliverKey(const QString& key, Qt::KeyboardModifiers modifiers) {
+    Keyboard::EventScope scope(modifiers);
+    const bool handled = GuardedBool(eventName("KeyDown"), [&] { return Event_KeyDown(key); });
+    if (!handled && drawerParent_ && drawerParent_->IsOpen())
+        drawerParent_->deliverKey(key, modifiers);
+}
+
+bool Window::pressButtonFor(const QString& key) {
+    PushButton* button = nullptr;
+    if (key == QStringLiteral("\r") || key == QString(QChar(3)))
+        button = defaultButton_;
+    else if (key == QString(QChar(27)))
+        button = cancelButton_;
+    if (!button)
+        return false;
+    // A disabled button takes its key and does nothing, as a click would.
+    if (button->Enabled() && button->Visible())
+        button->Push();
+    return true;
 }
 
 QString Window::eventName(const char* event) const {

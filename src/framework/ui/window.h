@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 #include <span>
 #include <type_traits>
@@ -16,10 +17,14 @@
 namespace fw {
 
 struct ControlRow;
+class PushButton;
 class WindowContent;
 
-// A sheet is modal to the whole program while it is open.
-enum class FrameKind { Document, Sheet };
+// A sheet is modal to the whole program while it is open. A movable modal
+// dialog is too, with a title bar but no close box, and it opens over the
+// window it belongs to. A drawer is shown only within another window (see
+// ShowWithin).
+enum class FrameKind { Document, Sheet, MovableModal, Drawer };
 
 // A window's own properties, applied by its Layout.
 struct WindowProperties {
@@ -51,8 +56,13 @@ public:
     // window when it is visible and still open.
     void Build();
 
-    // Shows the window and brings it to the front.
+    // Shows the window and brings it to the front; a drawer shows within
+    // the window it was last shown within.
     void Show();
+    // Shows a drawer within parent: against the parent's bottom edge, as
+    // wide as it. The drawer moves, hides and shows with its parent and
+    // closes when the parent closes. Showing it raises its Activate event.
+    void ShowWithin(Window& parent);
     // Makes the window modal to owner: while it is open, owner takes no
     // input. Nothing without an owner. Layout calls it, before the window's
     // properties are applied.
@@ -98,6 +108,8 @@ public:
     // handled; the framework does nothing more with it.
     virtual void Event_Open() {}
     virtual void Event_Close() {}
+    // Each time the window becomes the active one.
+    virtual void Event_Activate() {}
     virtual bool Event_KeyDown(const QString& key);
     virtual bool Event_MouseDown(int x, int y);
     virtual void Event_DropObject(const QStringList& paths);
@@ -130,6 +142,7 @@ protected:
     void RegisterControl(Control& control) { controls_.push_back(&control); }
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -147,6 +160,11 @@ private:
     Control& tableControl(int index) const;
     QString eventName(const char* event) const;
     void release();
+    // Return and Enter press the default button, Escape the cancel button;
+    // true when the key belongs to one of them.
+    bool pressButtonFor(const QString& key);
+    void deliverKey(const QString& key, Qt::KeyboardModifiers modifiers);
+    void placeAgainstDrawerParent();
 
     WindowContent* content_;
     std::vector<Control*> controls_;
@@ -156,6 +174,10 @@ private:
     bool visibleWhenBuilt_ = true;
     bool closed_ = false;
     bool dropsAccepted_ = false;
+    PushButton* defaultButton_ = nullptr;
+    PushButton* cancelButton_ = nullptr;
+    QPointer<Window> drawerParent_;
+    bool hiddenWithParent_ = false;
 };
 
 template <class T> T& Window::FindControl(const QString& name) const {

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +31,20 @@ TEST(Dialogs, ScriptedAnswersReachTheCallersInTurn) {
     EXPECT_EQ(dialogs.Texts(), QStringList({"Go on?", "Where?", "Again?", "", "Done."}));
     EXPECT_EQ(dialogs.Requests()[3].filter, "text/NameListType (*.txt)");
     EXPECT_EQ(dialogs.Unexpected(), 2);
+}
+
+TEST(Dialogs, AnOkCancelQuestionAnswersOkOnlyWhenOkWasChosen) {
+    fw::testing::ScriptedDialogs dialogs;
+    dialogs.Answer(fw::Answer::Ok);
+    dialogs.Answer(fw::Answer::Cancel);
+    EXPECT_EQ(fw::Dialogs::AskOkCancel("Replace?"), fw::Answer::Ok);
+    EXPECT_EQ(fw::Dialogs::AskOkCancel("Replace?"), fw::Answer::Cancel);
+    // Nothing scripted counts as closing it: Cancel.
+    EXPECT_EQ(fw::Dialogs::AskOkCancel("Replace?"), fw::Answer::Cancel);
+    ASSERT_EQ(dialogs.Requests().size(), 3);
+    EXPECT_EQ(dialogs.Requests()[0].kind, fw::DialogKind::OkCancel);
+    EXPECT_EQ(dialogs.Requests()[0].icon, fw::DialogIcon::Caution);
+    EXPECT_EQ(dialogs.Unexpected(), 1);
 }
 
 TEST(Dialogs, TheWindowModalQuestionAnswersFromTheEventLoop) {
@@ -73,6 +88,8 @@ const IconCase IconCases[] = {
      fw::DialogIcon::Note, QMessageBox::Information},
     {"a question shows the question mark", fw::DialogKind::YesNo, fw::DialogIcon::Default,
      fw::DialogIcon::Question, QMessageBox::Question},
+    {"an OK/Cancel question shows the caution sign", fw::DialogKind::OkCancel,
+     fw::DialogIcon::Default, fw::DialogIcon::Caution, QMessageBox::Warning},
     {"a message dialog shows the caution sign", fw::DialogKind::MessageDialog,
      fw::DialogIcon::Default, fw::DialogIcon::Caution, QMessageBox::Warning},
     {"a message may ask for the caution sign", fw::DialogKind::Message, fw::DialogIcon::Caution,
@@ -165,6 +182,30 @@ TEST_F(RealDialogs, AQuestionAndAMessageAnswerToo) {
               fw::Answer::No);
     EXPECT_EQ(answer<QMessageBox>({fw::DialogKind::Message, "Done."}, closeIt).answer,
               fw::Answer::Ok);
+}
+
+// OK is the default button, so Return chooses it; Escape and closing the box
+// are Cancel.
+TEST_F(RealDialogs, AnOkCancelQuestionAnswersByItsButtonsAndKeys) {
+    struct Case {
+        const char* fault;
+        std::function<void(QMessageBox&)> press;
+        fw::Answer answer;
+    };
+    const Case cases[] = {
+        {"OK", [](QMessageBox& b) { b.button(QMessageBox::Ok)->click(); }, fw::Answer::Ok},
+        {"Return presses OK", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); },
+         fw::Answer::Ok},
+        {"Cancel", [](QMessageBox& b) { b.button(QMessageBox::Cancel)->click(); },
+         fw::Answer::Cancel},
+        {"Escape presses Cancel", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); },
+         fw::Answer::Cancel},
+        {"closing the box", [](QMessageBox& b) { b.reject(); }, fw::Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        const fw::DialogRequest request{fw::DialogKind::OkCancel, "Replace?"};
+        EXPECT_EQ(answer<QMessageBox>(request, c.press).answer, c.answer) << c.fault;
+    }
 }
 
 TEST_F(RealDialogs, ABoxShowsTheIconOfItsRequest) {

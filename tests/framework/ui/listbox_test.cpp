@@ -261,6 +261,26 @@ TEST_F(ListBoxTest, KeyDownThatHandlesAKeyKeepsItFromTheList) {
     EXPECT_EQ(list.ListIndex(), 1);
 }
 
+// The arrow keys come as the characters 28 to 31, and one that KeyDown
+// leaves alone still moves the selection.
+TEST_F(ListBoxTest, ArrowKeysComeAsTheirControlCharacters) {
+    fill(3);
+    list.setListIndex(1);
+    QStringList pressed;
+    list.KeyDown = [&](const QString& key) {
+        pressed << key;
+        return false;
+    };
+    QTest::keyClick(&list, Qt::Key_Up);
+    EXPECT_EQ(list.ListIndex(), 0);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.ListIndex(), 1);
+    QTest::keyClick(&list, Qt::Key_Left);
+    QTest::keyClick(&list, Qt::Key_Right);
+    EXPECT_EQ(pressed, QStringList({QString(QChar(30)), QString(QChar(31)), QString(QChar(28)),
+                                    QString(QChar(29))}));
+}
+
 TEST_F(ListBoxTest, HeadingClicksNeitherSortNorReorder) {
     list.AddRow({"", "b"});
     list.AddRow({"", "a"});

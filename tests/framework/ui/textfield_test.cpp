@@ -154,6 +154,37 @@ TEST(TextField, SelChangeFollowsTheInsertionPointAlsoWhenCodeSetsTheText) {
         << log.join(", ").toStdString();
 }
 
+// Typing replaces what SelStart and SelLength select.
+TEST(TextField, SelStartAndSelLengthSelectWithinTheText) {
+    struct Case {
+        const char* fault;
+        QString text;
+        int start;
+        int length;
+        int selStart; // read back
+        int selLength;
+        QString afterTyping; // "x" typed over the selection
+    };
+    const Case cases[] = {
+        {"a long length selects the whole name", "Portraits", 0, 24, 0, 9, "x"},
+        {"a length within the text selects that much", "Portraits", 2, 3, 2, 3, "Poxaits"},
+        {"no length selects nothing", "Portraits", 4, 0, 4, 0, "Portxraits"},
+        {"a start past the end stays at the end", "ab", 7, 3, 2, 0, "abx"},
+        {"a negative length selects nothing", "ab", 1, -5, 1, 0, "axb"},
+        {"an empty text has nothing to select", "", 0, 24, 0, 0, "x"},
+    };
+    for (const Case& c : cases) {
+        fw::TextField field;
+        field.SetText(c.text);
+        field.SetSelStart(c.start);
+        field.SetSelLength(c.length);
+        EXPECT_EQ(field.SelStart(), c.selStart) << c.fault;
+        EXPECT_EQ(field.SelLength(), c.selLength) << c.fault;
+        QTest::keyClicks(&field, "x");
+        EXPECT_EQ(field.Text(), c.afterTyping) << c.fault;
+    }
+}
+
 TEST(TextField, LostFocusRunsWhenAnotherControlTakesTheFocus) {
     QWidget window;
     fw::TextField first(&window);
