@@ -4,10 +4,10 @@
 set -euo pipefail
 # fonts-dejavu-core and fonts-urw-base35: the sans-serif families that stand
 # in for the layouts' "Lucida Grande" and "Helvetica". python3: the tests read
-# saved presets with plistlib too.
+# saved presets with plistlib too. clang-format: the tests check the formatting.
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-urw-base35
-          desktop-file-utils python3)
+          desktop-file-utils python3 clang-format)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -52,7 +52,8 @@ inline constexpr fw::ControlRow Controls[] = {
 class DeleteMessageZeileWindow : public fw::Window {
     Q_OBJECT
 public:
-    static constexpr std::span<const fw::ControlRow> LayoutTable{DeleteMessageZeileLayout::Controls};
+    static constexpr std::span<const fw::ControlRow> LayoutTable{
+        DeleteMessageZeileLayout::Controls};
 
     DELETEMESSAGEZEILE_CONTROLS(FW_CONTROL_ACCESSOR)
 

@@ -70,8 +70,7 @@ static_assert(fw::SameControls(MainWindowLayout::Controls, Accessors));
 
 constexpr fw::Hook<MainWindow> Hooks[] = {
     {"FileListeBox", fw::Event::MouseDown, &MainWindow::FileListeBox_MouseDown},
-    {"FileListeBox", fw::Event::CellBackgroundPaint,
-     &MainWindow::FileListeBox_CellBackgroundPaint},
+    {"FileListeBox", fw::Event::CellBackgroundPaint, &MainWindow::FileListeBox_CellBackgroundPaint},
     {"FileListeBox", fw::Event::KeyUp, &MainWindow::FileListeBox_KeyUp},
     {"FileListeBox", fw::Event::CellClick, &MainWindow::FileListeBox_CellClick},
     {"FileListeBox", fw::Event::DoubleClick, &MainWindow::FileListeBox_DoubleClick},

@@ -5,7 +5,6 @@
 #include <QRgb>
 #include <span>
 
-
 // The colours the window's code sets again after the layout.
 namespace MainWindowColours {
 inline constexpr QRgb PanelFill = qRgb(214, 219, 191);  // status panel, status bar, lamps at rest
@@ -111,34 +110,33 @@ inline constexpr fw::ControlRow Controls[] = {
 };
 // clang-format on
 
-
 } // namespace MainWindowLayout
 
-#define MAINWINDOW_CONTROLS(X) \
-    X(ListBoxControl, FileListeBox) \
-    X(PushButton, RenameButton) \
-    X(PushButton, UndoButton) \
-    X(Rectangle, Rectangle1) \
-    X(Label, JobMonitorFeld) \
-    X(Rectangle, BGRead) \
-    X(Label, ReadDisplay) \
-    X(Rectangle, BGRename) \
-    X(Label, RenameDisplay) \
-    X(Rectangle, BGWrite) \
-    X(Label, WriteDisplay) \
-    X(PopupMenu, PresetMenu) \
-    X(PushButton, PrefButton) \
-    X(RoundRectangle, BGAnzeige) \
-    X(Rectangle, BGFileHandling) \
-    X(Label, FileHandlingFeld) \
-    X(Rectangle, BGNewDate) \
-    X(Label, NewDateFeld) \
-    X(Rectangle, BGaq) \
-    X(Label, txtAQ) \
-    X(Rectangle, BGaf) \
-    X(Label, txtAF) \
-    X(Rectangle, BGLastIDX) \
-    X(Label, txtLastIDX) \
-    X(Label, PresetName) \
-    X(Rectangle, BGSubFolder) \
+#define MAINWINDOW_CONTROLS(X)                                                                     \
+    X(ListBoxControl, FileListeBox)                                                                \
+    X(PushButton, RenameButton)                                                                    \
+    X(PushButton, UndoButton)                                                                      \
+    X(Rectangle, Rectangle1)                                                                       \
+    X(Label, JobMonitorFeld)                                                                       \
+    X(Rectangle, BGRead)                                                                           \
+    X(Label, ReadDisplay)                                                                          \
+    X(Rectangle, BGRename)                                                                         \
+    X(Label, RenameDisplay)                                                                        \
+    X(Rectangle, BGWrite)                                                                          \
+    X(Label, WriteDisplay)                                                                         \
+    X(PopupMenu, PresetMenu)                                                                       \
+    X(PushButton, PrefButton)                                                                      \
+    X(RoundRectangle, BGAnzeige)                                                                   \
+    X(Rectangle, BGFileHandling)                                                                   \
+    X(Label, FileHandlingFeld)                                                                     \
+    X(Rectangle, BGNewDate)                                                                        \
+    X(Label, NewDateFeld)                                                                          \
+    X(Rectangle, BGaq)                                                                             \
+    X(Label, txtAQ)                                                                                \
+    X(Rectangle, BGaf)                                                                             \
+    X(Label, txtAF)                                                                                \
+    X(Rectangle, BGLastIDX)                                                                        \
+    X(Label, txtLastIDX)                                                                           \
+    X(Label, PresetName)                                                                           \
+    X(Rectangle, BGSubFolder)                                                                      \
     X(Label, SubFolderFeld)

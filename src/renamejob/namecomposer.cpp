@@ -5,7 +5,6 @@
 #include "naming/nameedits.h"
 #include "naming/stampednames.h"
 
-
 namespace {
 
 constexpr int32_t LargestRoman = 9999;

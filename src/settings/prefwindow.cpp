@@ -133,7 +133,7 @@ void PrefWindow::restoreWhiteSpace() {
             continue;
         if (auto* text = std::get_if<QString RenameSettings::*>(&key.member);
             text && settings.**text == WhiteSpaceToken)
-            settings.**text = QStringLiteral(" ");
+            settings.** text = QStringLiteral(" ");
     }
 }
 

@@ -220,7 +220,8 @@ void PrefWindow::ButtNameListFileRL_Action() {
 }
 
 bool PrefWindow::Listbox1_CellBackgroundPaint(QPainter& g, QSize cell, int row, int) {
-    g.fillRect(QRect(QPoint(0, 0), cell), row % 2 == 0 ? QColor(255, 255, 255) : QColor(236, 243, 254));
+    g.fillRect(QRect(QPoint(0, 0), cell),
+               row % 2 == 0 ? QColor(255, 255, 255) : QColor(236, 243, 254));
     return false;
 }
 

@@ -320,8 +320,8 @@ void PrefWindow::fillNameList() {
     MainWindow& main = *openMainWindow();
     const QString path = main.Settings().ImportFileListPath;
     const QStringList& names = main.Derived().ImportFileListArray;
-    const bool listed = QDir::isAbsolutePath(path) && fw::FolderItem(path).exists() &&
-                        !names.isEmpty();
+    const bool listed =
+        QDir::isAbsolutePath(path) && fw::FolderItem(path).exists() && !names.isEmpty();
     if (listed)
         showNames(names);
     showNameListFound(listed);

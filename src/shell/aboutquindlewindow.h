@@ -73,7 +73,6 @@ public:
 protected:
     void Layout() override;
     void CreateControls() override;
-
 };
 
 // The open About window, built when none is open.

@@ -6,17 +6,25 @@
 
 namespace PreferenceFiles {
 
-fw::FolderItem presetsFolder() { return fw::FolderItem::preferencesFolder().child(PresetsFolderName); }
+fw::FolderItem presetsFolder() {
+    return fw::FolderItem::preferencesFolder().child(PresetsFolderName);
+}
 
-fw::FolderItem statusFile() { return fw::FolderItem::preferencesFolder().child(StatusFileName); }
+fw::FolderItem statusFile() {
+    return fw::FolderItem::preferencesFolder().child(StatusFileName);
+}
 
-fw::FolderItem tempFolder() { return presetsFolder().child(TempFolderName); }
+fw::FolderItem tempFolder() {
+    return presetsFolder().child(TempFolderName);
+}
 
 fw::FolderItem presetFile(const QString& presetName) {
     return presetsFolder().child(presetName + PresetExtension);
 }
 
-fw::Result FirstSet() { return fw::writePlist(presetFile(DefaultPresetName), factoryPresetPairs()); }
+fw::Result FirstSet() {
+    return fw::writePlist(presetFile(DefaultPresetName), factoryPresetPairs());
+}
 
 fw::Result SavePreset(const fw::FolderItem& file, const RenameSettings& settings) {
     return fw::writePlist(file, presetPairs(settings, PresetKeyOrder::SaveOrder));
@@ -51,7 +59,9 @@ fw::Result ensureAtStartUp() {
     return fw::Result::success();
 }
 
-QStringList PresetScan(ScanFor purpose) { return PresetScan(presetsFolder(), purpose); }
+QStringList PresetScan(ScanFor purpose) {
+    return PresetScan(presetsFolder(), purpose);
+}
 
 QStringList PresetScan(const fw::FolderItem& folder, ScanFor purpose) {
     QStringList names;

@@ -14,7 +14,8 @@
 // preset and the settings window write.
 struct PresetKey {
     const char* key;
-    std::variant<int32_t RenameSettings::*, bool RenameSettings::*, QString RenameSettings::*> member;
+    std::variant<int32_t RenameSettings::*, bool RenameSettings::*, QString RenameSettings::*>
+        member;
     bool mayHoldWhiteSpaceToken;
     const char* factoryValue;
     int saveOrderPosition;

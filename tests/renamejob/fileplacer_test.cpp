@@ -316,8 +316,8 @@ TEST_F(FilePlacerTest, AFolderCopyThatFailsAnywhereLeavesNoPartOfIt) {
         placer.removeLeftovers();
         EXPECT_EQ(treeOf(src), source) << "failing operation " << failAt;
         if (!placed.result.ok) {
-            EXPECT_TRUE(treeOf(dst).empty()) << "failing operation " << failAt << ": "
-                                             << faulty.log.join(", ").toStdString();
+            EXPECT_TRUE(treeOf(dst).empty())
+                << "failing operation " << failAt << ": " << faulty.log.join(", ").toStdString();
         }
         QDir(dst).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dst));

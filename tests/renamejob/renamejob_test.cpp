@@ -455,9 +455,8 @@ TEST_F(RenameJob, CopiesAndMovesGoIntoTheTargetFolderByItsBytes) {
         host = FakeJobHost();
         emptyRawFolder(root + "/src");
         emptyRawFolder(root + "/dst");
-        ASSERT_TRUE(layRawTree(root, {{"dst/\xff", "<dir>"},
-                                      {"dst/\xef\xbf\xbd", "<dir>"},
-                                      {"src/a.txt", "A"}}));
+        ASSERT_TRUE(layRawTree(
+            root, {{"dst/\xff", "<dir>"}, {"dst/\xef\xbf\xbd", "<dir>"}, {"src/a.txt", "A"}}));
         placeInto(placement);
         host.settings.DefaultTargetFolder = fw::decodeFileName(root + "/dst/\xff");
         host.settings.RenameMenuIndex = "3";

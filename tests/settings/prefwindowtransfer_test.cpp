@@ -25,10 +25,10 @@ struct SettingsTransfer : MainWinTest {
         return shown;
     }
     static std::vector<fw::Control*> panels(PrefWindow& w) {
-        return {&w.IDXGroupBox(),         &w.PreGroupBox(),          &w.SufGroupBox(),
+        return {&w.IDXGroupBox(),           &w.PreGroupBox(),          &w.SufGroupBox(),
                 &w.AddRandomPrefGroupBox(), &w.AddRandomSufGroupBox(), &w.RepGroupBox(),
-                &w.ExtGroupBox(),         &w.CharGroupBox(),         &w.TruncateGroupBox(),
-                &w.IDXRomGroupBox(),      &w.PrefSufRomGroupBox(),   &w.AddAtPositionGroupBox(),
+                &w.ExtGroupBox(),           &w.CharGroupBox(),         &w.TruncateGroupBox(),
+                &w.IDXRomGroupBox(),        &w.PrefSufRomGroupBox(),   &w.AddAtPositionGroupBox(),
                 &w.ImportNamelistGroupBox()};
     }
     QString writeNameList(const QString& name, const QString& text) {
@@ -159,13 +159,24 @@ TEST_F(SettingsTransfer, FieldsShowTheSettingsInTheirForms) {
         const char* shown;
     };
     const Case cases[] = {
-        {w.NummerFeld(), "001"},        {w.IncrementFeld(), "0"},       {w.TruncateField(), ""},
-        {w.PrefixAddRomFeld(), ""},     {w.SuffixAddRomFeld(), "12"},  {w.AddAtPositionField(), "0"},
-        {w.NummerRomFeld(), "1"},       {w.IncrementRomFeld(), "1"},   {w.FindFeld(), "#W-S#"},
-        {w.ReplaceFeld(), " "},         {w.PrefRandomURangeFeld(), "007"},
-        {w.SufRandomURangeFeld(), "007"}, {w.PrefRandomORangeFeld(), "0999"},
-        {w.SufRandomORangeFeld(), "0999"}, {w.PrefPrefRandomFeld(), "<"},
-        {w.SufPrefRandomFeld(), "<"},   {w.PrefSufRandomFeld(), ">"},  {w.SufSufRandomFeld(), ">"},
+        {w.NummerFeld(), "001"},
+        {w.IncrementFeld(), "0"},
+        {w.TruncateField(), ""},
+        {w.PrefixAddRomFeld(), ""},
+        {w.SuffixAddRomFeld(), "12"},
+        {w.AddAtPositionField(), "0"},
+        {w.NummerRomFeld(), "1"},
+        {w.IncrementRomFeld(), "1"},
+        {w.FindFeld(), "#W-S#"},
+        {w.ReplaceFeld(), " "},
+        {w.PrefRandomURangeFeld(), "007"},
+        {w.SufRandomURangeFeld(), "007"},
+        {w.PrefRandomORangeFeld(), "0999"},
+        {w.SufRandomORangeFeld(), "0999"},
+        {w.PrefPrefRandomFeld(), "<"},
+        {w.SufPrefRandomFeld(), "<"},
+        {w.PrefSufRandomFeld(), ">"},
+        {w.SufSufRandomFeld(), ">"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.field.Text(), c.shown) << c.field.Name().toStdString();
@@ -260,7 +271,11 @@ TEST_F(SettingsTransfer, TheNameListIsShownOnlyWhileItsFileExists) {
     };
     const Case cases[] = {
         {"a loaded list is listed", list, {"a", "b", "c"}, 3, true, QColor(89, 89, 89)},
-        {"a list whose file is gone is not", list + ".gone", {"a", "b", "c"}, 0, false,
+        {"a list whose file is gone is not",
+         list + ".gone",
+         {"a", "b", "c"},
+         0,
+         false,
          QColor(217, 0, 0)},
         {"the factory text names no file", "No Name List File", {}, 0, false, QColor(217, 0, 0)},
         {"a file without names lists nothing", list, {}, 0, false, QColor(217, 0, 0)},

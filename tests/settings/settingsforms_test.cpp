@@ -128,8 +128,9 @@ TEST(SettingsForms, EachModeShowsItsPanels) {
     for (const Case& c : cases) {
         const ModeLayout* mode = ModeLayoutFor(c.row);
         ASSERT_NE(mode, nullptr) << c.row;
-        EXPECT_EQ(std::vector<ModePanel>(mode->panels.begin(), mode->panels.begin() + mode->panelCount),
-                  c.panels)
+        EXPECT_EQ(
+            std::vector<ModePanel>(mode->panels.begin(), mode->panels.begin() + mode->panelCount),
+            c.panels)
             << c.row;
         EXPECT_EQ(mode->prefixTop, c.prefixTop) << c.row;
         EXPECT_EQ(mode->suffixTop, c.suffixTop) << c.row;

@@ -9,8 +9,12 @@ QDateTime& fixedNow() {
 }
 } // namespace
 
-QDateTime now() { return fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime(); }
+QDateTime now() {
+    return fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime();
+}
 
-void setNowForTests(const QDateTime& fixed) { fixedNow() = fixed; }
+void setNowForTests(const QDateTime& fixed) {
+    fixedNow() = fixed;
+}
 
 } // namespace fw

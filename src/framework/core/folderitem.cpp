@@ -71,7 +71,9 @@ std::optional<QByteArray> readToEnd(int fd, qint64 expectedSize, qint64 limit) {
 
 } // namespace
 
-void setPreferencesFolderOverride(const QString& path) { preferencesOverride() = path; }
+void setPreferencesFolderOverride(const QString& path) {
+    preferencesOverride() = path;
+}
 
 FolderItem::FolderItem(QString absolutePath) : path_(std::move(absolutePath)) {
     while (path_.size() > 1 && path_.endsWith(u'/'))
@@ -145,7 +147,9 @@ bool FolderItem::isSymLink() const {
     return !isNull() && lstatOf(path_, st) && S_ISLNK(st.st_mode);
 }
 
-bool FolderItem::isVisible() const { return !name().startsWith(u'.'); }
+bool FolderItem::isVisible() const {
+    return !name().startsWith(u'.');
+}
 
 qint64 FolderItem::size() const {
     struct stat st;
@@ -174,7 +178,9 @@ QStringList FolderItem::entryNames() const {
     return names;
 }
 
-int FolderItem::count() const { return int(entryNames().size()); }
+int FolderItem::count() const {
+    return int(entryNames().size());
+}
 
 FolderItem FolderItem::item(int index) const {
     const QStringList names = entryNames();
@@ -194,8 +200,8 @@ Result FolderItem::createAsFolder() const {
 Result FolderItem::remove() const {
     if (isNull())
         return Result::failure(EINVAL, QStringLiteral("no item given"));
-    const int rc = isDirectory() ? ::rmdir(encoded(path_).constData())
-                                 : ::unlink(encoded(path_).constData());
+    const int rc =
+        isDirectory() ? ::rmdir(encoded(path_).constData()) : ::unlink(encoded(path_).constData());
     return rc == 0 ? Result::success() : Result::fromErrno(errno, path_);
 }
 
@@ -266,9 +272,13 @@ void FolderItem::setMacTypeAndCreator(const QString& type, const QString& creato
     ::lsetxattr(p.constData(), "user.mac.creator", c.constData(), size_t(c.size()), 0);
 }
 
-QString FolderItem::macType() const { return xattr(path_, "user.mac.type"); }
+QString FolderItem::macType() const {
+    return xattr(path_, "user.mac.type");
+}
 
-QString FolderItem::macCreator() const { return xattr(path_, "user.mac.creator"); }
+QString FolderItem::macCreator() const {
+    return xattr(path_, "user.mac.creator");
+}
 
 QDateTime FolderItem::creationDate() const {
     struct statx stx;

@@ -37,7 +37,7 @@ public:
     bool isDirectory() const;   // a real folder, not a link to one
     bool isRegularFile() const; // a real file, not a link to one
     bool isSymLink() const;
-    bool isVisible() const;     // its name does not begin with "."
+    bool isVisible() const; // its name does not begin with "."
     qint64 size() const;
 
     // The folder's entries sorted by name (byte order), "." and ".." left out.

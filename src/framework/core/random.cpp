@@ -15,7 +15,9 @@ Random::Random() {
     state_ = (uint64_t(device()) << 32) ^ device();
 }
 
-void Random::seed(uint64_t value) { state_ = value; }
+void Random::seed(uint64_t value) {
+    state_ = value;
+}
 
 uint64_t Random::next() {
     // splitmix64: small, fast and good enough for names.

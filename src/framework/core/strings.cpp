@@ -6,13 +6,21 @@
 
 namespace fw {
 
-int Len(const QString& s) { return int(s.size()); }
+int Len(const QString& s) {
+    return int(s.size());
+}
 
-QString Left(const QString& s, int n) { return n <= 0 ? QString() : s.left(n); }
+QString Left(const QString& s, int n) {
+    return n <= 0 ? QString() : s.left(n);
+}
 
-QString Right(const QString& s, int n) { return n <= 0 ? QString() : s.right(n); }
+QString Right(const QString& s, int n) {
+    return n <= 0 ? QString() : s.right(n);
+}
 
-QString Mid(const QString& s, int start) { return Mid(s, start, -1); }
+QString Mid(const QString& s, int start) {
+    return Mid(s, start, -1);
+}
 
 QString Mid(const QString& s, int start, int length) {
     if (start < 1)
@@ -33,7 +41,9 @@ int InStr(int start, const QString& s, const QString& find) {
     return at < 0 ? 0 : int(at) + 1;
 }
 
-int InStr(const QString& s, const QString& find) { return InStr(1, s, find); }
+int InStr(const QString& s, const QString& find) {
+    return InStr(1, s, find);
+}
 
 QString Replace(const QString& s, const QString& find, const QString& replacement) {
     if (find.isEmpty())
@@ -53,9 +63,13 @@ QString ReplaceAll(const QString& s, const QString& find, const QString& replace
     return out.replace(find, replacement, Qt::CaseSensitive);
 }
 
-QString Uppercase(const QString& s) { return s.toUpper(); }
+QString Uppercase(const QString& s) {
+    return s.toUpper();
+}
 
-QString Lowercase(const QString& s) { return s.toLower(); }
+QString Lowercase(const QString& s) {
+    return s.toLower();
+}
 
 QStringList Split(const QString& s, const QString& separator) {
     if (separator.isEmpty())
@@ -82,7 +96,9 @@ QString ReplaceLineEndings(const QString& s, const QString& lineEnd) {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -151,7 +167,9 @@ int32_t CInt32(double v) {
     return int32_t(v);
 }
 
-QString Str(int64_t v) { return QString::number(qlonglong(v)); }
+QString Str(int64_t v) {
+    return QString::number(qlonglong(v));
+}
 
 QString Str(double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)

@@ -59,7 +59,8 @@ void tidy(XmlNode& node) {
     const bool hasElements =
         std::any_of(merged.begin(), merged.end(), [](const XmlNode& c) { return c.isElement(); });
     if (hasElements)
-        std::erase_if(merged, [](const XmlNode& c) { return !c.isElement() && isWhitespaceOnly(c.value); });
+        std::erase_if(merged,
+                      [](const XmlNode& c) { return !c.isElement() && isWhitespaceOnly(c.value); });
     node.children = std::move(merged);
 }
 

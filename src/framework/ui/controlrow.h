@@ -31,7 +31,8 @@ struct ControlRow {
     ControlKind kind;
     const char* name;
     const char* inside = nullptr; // the enclosing control's name; nullptr for the window
-    int page = 0; // on a tab panel (directly or inside a control on it): its page, 1 the first; 0 none
+    int page =
+        0; // on a tab panel (directly or inside a control on it): its page, 1 the first; 0 none
     int left = 0;
     int top = 0;
     int width = 0;
@@ -54,7 +55,8 @@ struct ControlRow {
     int ovalWidth = 0; // rounded rectangles: the corner oval
     int ovalHeight = 0;
     int listIndex = -1; // pop-up menus: the row selected at creation
-    int value = 0; // check boxes and disclosure triangles: 1 on; tab panels: the page shown, 0 the first
+    int value =
+        0; // check boxes and disclosure triangles: 1 on; tab panels: the page shown, 0 the first
     // Text fields: what typing and pasting may enter ("#" a digit, "A" a
     // letter or digit, one mask character per place) and how many
     // characters at most (0: no limit). Text set by code is never cut.

@@ -32,6 +32,7 @@ class DisclosureTriangle;
 class ListBoxControl;
 
 template <class T> struct KindOf;
+// clang-format off
 template <> struct KindOf<PushButton> { static constexpr ControlKind value = ControlKind::PushButton; };
 template <> struct KindOf<CheckBox> { static constexpr ControlKind value = ControlKind::CheckBox; };
 template <> struct KindOf<Label> { static constexpr ControlKind value = ControlKind::Label; };
@@ -48,6 +49,7 @@ template <> struct KindOf<DisclosureTriangle> {
     static constexpr ControlKind value = ControlKind::DisclosureTriangle;
 };
 template <> struct KindOf<ListBoxControl> { static constexpr ControlKind value = ControlKind::ListBox; };
+// clang-format on
 
 // The row of the named control of that kind in a layout table. Used only in
 // constant expressions, where a control that the table lacks stops the build.
@@ -207,7 +209,7 @@ consteval bool HooksFit(std::span<const ControlRow> table, std::span<const Hook<
 // the control itself in constant time.
 #define FW_CONTROL_ACCESSOR(Class, Name)                                                           \
     fw::Class& Name() const {                                                                      \
-        constexpr int index = fw::ControlIndex(LayoutTable, #Name, fw::KindOf<fw::Class>::value); \
+        constexpr int index = fw::ControlIndex(LayoutTable, #Name, fw::KindOf<fw::Class>::value);  \
         return TableControl<fw::Class>(index);                                                     \
     }
 // The same list as entries, for the check against the table.

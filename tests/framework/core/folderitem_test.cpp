@@ -27,7 +27,8 @@ TEST_F(FolderItemTest, ListsEntriesInNameOrderWithoutFollowingLinks) {
     touch("a.txt");
     touch(".hidden");
     ASSERT_TRUE(QDir(dir.path()).mkdir("c"));
-    ASSERT_EQ(::symlink(dir.path().toUtf8().constData(), dir.filePath("link").toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink(dir.path().toUtf8().constData(), dir.filePath("link").toUtf8().constData()),
+              0);
 
     EXPECT_EQ(root.entryNames(), QStringList({".hidden", "a.txt", "b.txt", "c", "link"}));
     EXPECT_EQ(root.count(), 5);
@@ -79,7 +80,8 @@ TEST_F(FolderItemTest, ChildRefusesNamesThatLeaveTheFolder) {
         EXPECT_FALSE(refused.writeTextAtomically("x").ok) << c.fault;
     }
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("kept")));
-    EXPECT_EQ(root.child("...plist").path(), dir.filePath("...plist")) << "dots inside a name are fine";
+    EXPECT_EQ(root.child("...plist").path(), dir.filePath("...plist"))
+        << "dots inside a name are fine";
     EXPECT_EQ(root.child(".hidden").name(), ".hidden");
 }
 

@@ -145,6 +145,7 @@ TEST(Plist, AValueXmlCannotHoldFailsTheWriteAndKeepsTheOldFile) {
         EXPECT_FALSE(fw::writePlist(file, {{c.value, "x"}})) << "in a key: " << c.fault;
         EXPECT_EQ(readBytes(file.path()), before) << c.fault;
     }
-    EXPECT_TRUE(fw::writePlist(file, {{"NamePrefix", QString::fromUtf8("tab\there \xF0\x9F\x98\x80")}}))
+    EXPECT_TRUE(
+        fw::writePlist(file, {{"NamePrefix", QString::fromUtf8("tab\there \xF0\x9F\x98\x80")}}))
         << "tabs and characters beyond the basic plane are fine";
 }
