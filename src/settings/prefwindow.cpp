@@ -1,6 +1,7 @@
 #include "settings/prefwindow.h"
 
 #include "mainwindow/mainwindow.h"
+#include "presetmanager/presetwindow.h"
 #include "presets/presetloader.h"
 #include "settings/fieldrules.h"
 #include "settings/settingsforms.h"
@@ -217,8 +218,38 @@ void PrefWindow::OFDateBox_Action() {}
 void PrefWindow::SubFolderBox_Action() {}
 
 // ----------------------------------------------------------------------------
-// The preset drawer: not offered yet, so its handlers do nothing.
+// The preset drawer. PMOpener's value is the one record of whether it shows.
 
-void PrefWindow::PresetWinButton_Action() {}
-void PrefWindow::PMOpener_Close() {}
-void PrefWindow::PMOpener_Action() {}
+void PrefWindow::PresetWinButton_Action() {
+    if (!PMOpener().Value()) {
+        showPresetDrawer();
+        PMOpener().SetValue(true);
+    } else {
+        closePresetDrawer();
+        PMOpener().SetValue(false);
+    }
+}
+
+void PrefWindow::PMOpener_Action() {
+    if (PMOpener().Value())
+        showPresetDrawer();
+    else
+        closePresetDrawer();
+}
+
+// The drawer closes with this window. Closing the drawer lists the presets
+// in the main window's menu again and loads its remembered row, as this
+// window's own closing has just done; a drawer that is not open is not
+// built only to be closed.
+void PrefWindow::PMOpener_Close() {
+    closePresetDrawer();
+}
+
+void PrefWindow::showPresetDrawer() {
+    PresetWin().ShowWithin(*this);
+}
+
+void PrefWindow::closePresetDrawer() {
+    if (PresetWindow* drawer = fw::SingleInstance<PresetWindow>::IfOpen())
+        drawer->Close();
+}

@@ -141,6 +141,11 @@ public:
     // The controls into the main window's settings, just before a preset is
     // saved.
     void SetPref();
+    // Shows the preset just loaded into the main window's settings: the
+    // options every mode shares, then the fields of the preset's own mode,
+    // selecting that mode last. A stored mode that is no mode shows the
+    // options alone. The controls of other modes keep what they showed.
+    void ShowLoadedPreset();
     // Writes the main window's settings as a preset file; nothing without a
     // file. A failed write keeps the old file and is told to the caller.
     fw::Result SavePref(const fw::FolderItem& file);
@@ -167,6 +172,7 @@ private:
     void fillDefaultFolder();
     void fillCopyOrMove();
     void fillNameList();
+    void loadPresetNameList();
     // Steps of storing that a transfer row cannot say.
     void storeNumberFormat();
     void storeFirstNumber();
@@ -186,6 +192,9 @@ private:
     void showNameListFound(bool found);
     void loadNameListFile(const fw::FolderItem& file);
     void closeAndQuit();
+    // The preset window as this window's drawer: shown, or closed when open.
+    void showPresetDrawer();
+    void closePresetDrawer();
     void reloadPresetMenu();
     void restoreWhiteSpace();
 

@@ -5,6 +5,8 @@
 #include "framework/ui/singleinstance.h"
 
 #include <QDir>
+#include <optional>
+#include <span>
 #include <variant>
 
 // Filling the window from the main window's settings when it opens, and
@@ -26,6 +28,9 @@ enum class Form {
     ZeroAsOne,
     Formatted,
     Checked,
+    // A box that already shows the value raises no event of its own, so its
+    // handler runs all the same and what it sets follows the new value.
+    CheckedAlways,
     Row,
     ModeRow,
     // Storing
@@ -57,11 +62,22 @@ constexpr Step Do(void (PrefWindow::*step)()) {
 
 using R = RenameSettings;
 
+// What loading a preset shows of its own rename mode: that mode's fields,
+// and for the modes that stamp dates into prefix and suffix, the separator
+// menus and "add it after" boxes too.
+struct LoadCase {
+    int mode;
+    std::span<const Step> fields;
+    bool stamps = false;
+};
+
 } // namespace
 
 struct PrefWindowSteps {
     // clang-format off
-    static constexpr Step Fill[] = {
+    // Filling on opening: the opening rows, the rows that loading a preset
+    // shares with it (below), then the name list and the mode.
+    static constexpr Step FillOpening[] = {
         {C("PrefMenuTab"), &R::PrefTabIndex, Form::Row},
         {C("MWCurrentPreset"), {}, Form::AsHeld}, // the main window's preset name
         {C("TargetFolderMonitorFeld"), &R::DefaultTargetFolder, Form::AsHeld},
@@ -78,34 +94,8 @@ struct PrefWindowSteps {
         {C("PrefixFeld"), &R::NamePrefix, Form::AsHeld},
         {C("SuffixFeld"), &R::NameSuffix, Form::AsHeld},
         {C("LastIndexBox"), &R::NameNrLastStatus, Form::Checked},
-        {C("PrefixMDSep"), &R::PrefixDSepIDX, Form::Row},
-        {C("PrefixMPSep"), &R::PrefixPSepIDX, Form::Row},
-        {C("SuffixMDSep"), &R::SuffixDSepIDX, Form::Row},
-        {C("SuffixMSSep"), &R::SuffixSSepIDX, Form::Row},
-        {C("PrefixMenuAdd"), &R::PrefixAddA, Form::Checked},
-        {C("SuffixMenuAdd"), &R::SuffixAddA, Form::Checked},
-        {C("PrefRandomURangeFeld"), &R::RandomRangeU, Form::AsHeld},
-        {C("PrefRandomORangeFeld"), &R::RandomRangeO, Form::AsHeld},
-        {C("SufRandomURangeFeld"), &R::RandomRangeU, Form::AsHeld},
-        {C("SufRandomORangeFeld"), &R::RandomRangeO, Form::AsHeld},
-        {C("PrefPrefRandomFeld"), &R::RandomPrefix, Form::AsHeld},
-        {C("SufPrefRandomFeld"), &R::RandomPrefix, Form::AsHeld},
-        {C("PrefSufRandomFeld"), &R::RandomSuffix, Form::AsHeld},
-        {C("SufSufRandomFeld"), &R::RandomSuffix, Form::AsHeld},
-        {C("FindFeld"), &R::NameFind, Form::AsHeld},
-        {C("ReplaceFeld"), &R::NameReplace, Form::AsHeld},
-        {C("ExtensionField"), &R::FileExtensionNEW, Form::AsHeld},
-        {C("TruncateField"), &R::TruncatePiece, Form::ZeroAsEmpty},
-        {C("NummerRomFeld"), &R::RomNameNummer, Form::ZeroAsOne},
-        {C("IncrementRomFeld"), &R::RomNameIncrement, Form::ZeroAsOne},
-        {C("PrefixRomFeld"), &R::RomNamePrefix, Form::AsHeld},
-        {C("SuffixRomFeld"), &R::RomNameSuffix, Form::AsHeld},
-        {C("PrefixAddRomFeld"), &R::RomAddPrefix, Form::ZeroAsEmpty},
-        {C("PrefixAddRomSepFeld"), &R::RomAddPrefixSep, Form::AsHeld},
-        {C("SuffixAddRomFeld"), &R::RomAddSuffix, Form::ZeroAsEmpty},
-        {C("SuffixAddRomSepFeld"), &R::RomAddSuffixSep, Form::AsHeld},
-        {C("AddAtPositionField"), &R::AddAtPos, Form::Decimal},
-        {C("AddAtPositionTextField"), &R::AddAtPosText, Form::AsHeld},
+    };
+    static constexpr Step FillClosing[] = {
         {C("NameListFilePathFeld"), &R::ImportFileListPath, Form::AsHeld},
         {C("NameListSepMenu"), &R::ImportFileListSep, Form::Row},
         Do(&PrefWindow::fillNameList),
@@ -155,6 +145,110 @@ struct PrefWindowSteps {
         Do(&PrefWindow::storeNameList),
     };
     // clang-format on
+
+    // Loading a preset from the preset window: the options every mode
+    // shares, then the fields of the preset's own mode, then its row. The
+    // rows of a mode's own fields are those of the opening.
+    static constexpr Step LoadCommon[] = {
+        {C("MWCurrentPreset"), {}, Form::AsHeld},
+        {C("TargetFolderMonitorFeld"), &R::DefaultTargetFolder, Form::AsHeld},
+        {C("UseCopyFileBox"), &R::UseCopyFile, Form::CheckedAlways},
+        {C("UseMoveFileBox"), &R::UseMoveFile, Form::CheckedAlways},
+        {C("AddFilesBox"), &R::AddFilesStatus, Form::Checked},
+        {C("SubFolderBox"), &R::SubFolderStatus, Form::Checked},
+        {C("OFDateBox"), &R::OFDateStatus, Form::Checked},
+        {C("QuitAfterJobBox"), &R::QuitAfterJob, Form::Checked},
+        {C("PrefixMenu"), &R::MenuPrefix, Form::Row},
+        {C("SuffixMenu"), &R::MenuSuffix, Form::Row},
+    };
+    static constexpr Step LoadIndex[] = {
+        {C("LastIndexBox"), &R::NameNrLastStatus, Form::CheckedAlways},
+        {C("IncrementFeld"), &R::NameIncrement, Form::Decimal},
+        {C("PrefixFeld"), &R::NamePrefix, Form::AsHeld},
+        {C("SuffixFeld"), &R::NameSuffix, Form::AsHeld},
+    };
+    static constexpr Step LoadPrefixAndSuffix[] = {
+        {C("PrefixFeld"), &R::NamePrefix, Form::AsHeld},
+        {C("SuffixFeld"), &R::NameSuffix, Form::AsHeld},
+    };
+    static constexpr std::span<const Step> LoadPrefix{LoadPrefixAndSuffix, 1};
+    static constexpr std::span<const Step> LoadSuffix{LoadPrefixAndSuffix + 1, 1};
+    static constexpr Step StampRows[] = {
+        {C("PrefixMDSep"), &R::PrefixDSepIDX, Form::Row},
+        {C("PrefixMPSep"), &R::PrefixPSepIDX, Form::Row},
+        {C("SuffixMDSep"), &R::SuffixDSepIDX, Form::Row},
+        {C("SuffixMSSep"), &R::SuffixSSepIDX, Form::Row},
+        {C("PrefixMenuAdd"), &R::PrefixAddA, Form::Checked},
+        {C("SuffixMenuAdd"), &R::SuffixAddA, Form::Checked},
+    };
+    // Both random panels, which one set of settings serves: the one that
+    // saving reads is the other mode's panel.
+    static constexpr Step RandomRows[] = {
+        {C("PrefRandomURangeFeld"), &R::RandomRangeU, Form::AsHeld},
+        {C("PrefRandomORangeFeld"), &R::RandomRangeO, Form::AsHeld},
+        {C("SufRandomURangeFeld"), &R::RandomRangeU, Form::AsHeld},
+        {C("SufRandomORangeFeld"), &R::RandomRangeO, Form::AsHeld},
+        {C("PrefPrefRandomFeld"), &R::RandomPrefix, Form::AsHeld},
+        {C("SufPrefRandomFeld"), &R::RandomPrefix, Form::AsHeld},
+        {C("PrefSufRandomFeld"), &R::RandomSuffix, Form::AsHeld},
+        {C("SufSufRandomFeld"), &R::RandomSuffix, Form::AsHeld},
+    };
+    static constexpr Step ReplaceRows[] = {
+        {C("FindFeld"), &R::NameFind, Form::AsHeld},
+        {C("ReplaceFeld"), &R::NameReplace, Form::AsHeld},
+    };
+    static constexpr Step ExtensionRows[] = {
+        {C("ExtensionField"), &R::FileExtensionNEW, Form::AsHeld},
+    };
+    static constexpr Step TruncateRows[] = {
+        {C("TruncateField"), &R::TruncatePiece, Form::ZeroAsEmpty},
+    };
+    static constexpr Step RomanIndexRows[] = {
+        {C("NummerRomFeld"), &R::RomNameNummer, Form::ZeroAsOne},
+        {C("IncrementRomFeld"), &R::RomNameIncrement, Form::ZeroAsOne},
+        {C("PrefixRomFeld"), &R::RomNamePrefix, Form::AsHeld},
+        {C("SuffixRomFeld"), &R::RomNameSuffix, Form::AsHeld},
+    };
+    static constexpr Step RomanAffixRows[] = {
+        {C("PrefixAddRomFeld"), &R::RomAddPrefix, Form::ZeroAsEmpty},
+        {C("PrefixAddRomSepFeld"), &R::RomAddPrefixSep, Form::AsHeld},
+        {C("SuffixAddRomFeld"), &R::RomAddSuffix, Form::ZeroAsEmpty},
+        {C("SuffixAddRomSepFeld"), &R::RomAddSuffixSep, Form::AsHeld},
+    };
+    static constexpr Step InsertRows[] = {
+        {C("AddAtPositionField"), &R::AddAtPos, Form::Decimal},
+        {C("AddAtPositionTextField"), &R::AddAtPosText, Form::AsHeld},
+    };
+    static constexpr Step LoadNameList[] = {
+        {C("NameListSepMenu"), &R::ImportFileListSep, Form::Row},
+        {C("NameListFilePathFeld"), &R::ImportFileListPath, Form::AsHeld},
+        Do(&PrefWindow::loadPresetNameList),
+    };
+    static constexpr LoadCase LoadCases[] = {
+        {0, LoadIndex, true},
+        {2, LoadPrefixAndSuffix, true},
+        {3, LoadPrefix, true},
+        {4, LoadSuffix, true},
+        {5, RandomRows},
+        {6, RandomRows},
+        {8, ReplaceRows},
+        {10, ExtensionRows},
+        {12, {}},
+        {13, {}},
+        {14, {}},
+        {16, TruncateRows},
+        {17, TruncateRows},
+        {19, RomanIndexRows},
+        {20, RomanAffixRows},
+        {22, InsertRows},
+        {24, LoadNameList},
+    };
+    static constexpr Step LoadModeRow{C("RenameMenu"), &R::RenameMenuIndex, Form::ModeRow};
+
+    static constexpr std::span<const Step> Fill[] = {
+        FillOpening,  StampRows,      RandomRows,     ReplaceRows, ExtensionRows,
+        TruncateRows, RomanIndexRows, RomanAffixRows, InsertRows,  FillClosing,
+    };
 
     static void fill(PrefWindow& window, MainWindow& main, const Step& step);
     static void store(PrefWindow& window, RenameSettings& settings, const Step& step);
@@ -206,9 +300,15 @@ void PrefWindowSteps::fill(PrefWindow& window, MainWindow& main, const Step& ste
     RenameSettings& settings = main.Settings();
     fw::Control& control = window.TableControl<fw::Control>(step.control);
     switch (PrefWinLayout[step.control].kind) {
-    case fw::ControlKind::CheckBox:
-        static_cast<fw::CheckBox&>(control).SetValue(settings.*std::get<bool R::*>(step.member));
+    case fw::ControlKind::CheckBox: {
+        auto& box = static_cast<fw::CheckBox&>(control);
+        const bool value = settings.*std::get<bool R::*>(step.member);
+        if (step.form == Form::CheckedAlways && box.Value() == value && box.Action)
+            box.Action();
+        else
+            box.SetValue(value);
         break;
+    }
     case fw::ControlKind::PopupMenu:
         selectRow(static_cast<fw::PopupMenu&>(control), fillRow(step.form, settings, step.member));
         break;
@@ -297,8 +397,10 @@ void PrefWindow::Event_Open() {
     MainWindow* main = openMainWindow();
     if (!main)
         return;
-    for (const Step& step : PrefWindowSteps::Fill)
-        PrefWindowSteps::fill(*this, *main, step);
+    for (std::span<const Step> part : PrefWindowSteps::Fill) {
+        for (const Step& step : part)
+            PrefWindowSteps::fill(*this, *main, step);
+    }
     Refresh();
 }
 
@@ -325,6 +427,44 @@ void PrefWindow::fillNameList() {
     if (listed)
         showNames(names);
     showNameListFound(listed);
+}
+
+// ----------------------------------------------------------------------------
+// Showing a preset loaded from the preset window
+
+void PrefWindow::ShowLoadedPreset() {
+    MainWindow* main = openMainWindow();
+    if (!main)
+        return;
+    for (const Step& step : PrefWindowSteps::LoadCommon)
+        PrefWindowSteps::fill(*this, *main, step);
+    const std::optional<int32_t> mode = settingsforms::LoadedMode(main->Settings().RenameMenuIndex);
+    if (!mode)
+        return;
+    for (const LoadCase& loaded : PrefWindowSteps::LoadCases) {
+        if (loaded.mode != *mode)
+            continue;
+        for (const Step& step : loaded.fields)
+            PrefWindowSteps::fill(*this, *main, step);
+        if (loaded.stamps) {
+            for (const Step& step : PrefWindowSteps::StampRows)
+                PrefWindowSteps::fill(*this, *main, step);
+        }
+    }
+    PrefWindowSteps::fill(*this, *main, PrefWindowSteps::LoadModeRow);
+}
+
+// The list file is read afresh; one that is missing or cannot be read
+// leaves the list empty and its path red.
+void PrefWindow::loadPresetNameList() {
+    const QString path = openMainWindow()->Settings().ImportFileListPath;
+    if (QDir::isAbsolutePath(path) && fw::FolderItem(path).exists()) {
+        showNameListFound(GetNameList(fw::FolderItem(path)));
+        return;
+    }
+    TempImportNameListArray.clear();
+    Listbox1().DeleteAllRows();
+    showNameListFound(false);
 }
 
 // ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "framework/core/strings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace settingsforms {
 
@@ -26,6 +27,16 @@ int32_t Number(const QString& text) {
 
 int32_t ModeRow(const QString& modeText) {
     return Number(modeText);
+}
+
+std::optional<int32_t> LoadedMode(const QString& modeText) {
+    const double value = fw::Val(modeText);
+    if (!(value >= 0 && value <= 24) || value != std::floor(value))
+        return std::nullopt;
+    const auto mode = static_cast<int32_t>(value);
+    if (!ModeLayoutFor(mode))
+        return std::nullopt;
+    return mode;
 }
 
 QString RowAsText(int32_t row) {

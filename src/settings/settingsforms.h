@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 // How values travel between the settings record and the settings window's
@@ -22,6 +23,11 @@ QString Formatted(int32_t value, const QString& mask);
 int32_t Number(const QString& text);
 // The rename menu's row from the stored mode text (an empty text is row 0).
 int32_t ModeRow(const QString& modeText);
+// The rename mode that loading a preset shows for its stored mode text: the
+// text read as a number (an empty or non-numeric text reads as 0) when that
+// number is exactly a mode; none for a separator row, a fraction or a
+// number beyond the modes.
+std::optional<int32_t> LoadedMode(const QString& modeText);
 // The stored mode text of a rename menu row.
 QString RowAsText(int32_t row);
 // One "0" per character of the first-number field; an empty text keeps the

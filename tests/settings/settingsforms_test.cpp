@@ -51,6 +51,31 @@ TEST(SettingsForms, TextsReadAsNumbers) {
     EXPECT_EQ(RowAsText(-1), "-1") << "a menu without a row stores what it reports";
 }
 
+TEST(SettingsForms, ALoadedPresetShowsOnlyAModeItsTextNamesExactly) {
+    struct Case {
+        const char* fault;
+        const char* text;
+        std::optional<int32_t> mode;
+    };
+    const Case cases[] = {
+        {"a mode", "8", 8},
+        {"the last mode, which the menu's layout lacks", "24", 24},
+        {"an empty text reads as mode 0", "", 0},
+        {"a text without a number reads as mode 0", "abc", 0},
+        {"a separator row is no mode", "1", std::nullopt},
+        {"another separator row", "7", std::nullopt},
+        {"the row after the last layout row is no mode", "23", std::nullopt},
+        {"beyond the modes", "25", std::nullopt},
+        {"negative", "-2", std::nullopt},
+        {"a fraction is no mode, though it rounds to one", "2.5", std::nullopt},
+        {"a fraction just off a mode", "4.0001", std::nullopt},
+        {"a huge number must not wrap to a mode", "4294967298", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadedMode(c.text), c.mode) << c.fault;
+    }
+}
+
 TEST(SettingsForms, TheNumberFormatFollowsTheFieldsLength) {
     EXPECT_EQ(NumberFormat("01", ""), "00");
     EXPECT_EQ(NumberFormat("1234", "00"), "0000");

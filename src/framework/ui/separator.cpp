@@ -5,6 +5,8 @@ namespace fw {
 Separator::Separator(QWidget* parent) : QFrame(parent), Control(static_cast<QWidget&>(*this)) {
     setFrameShape(QFrame::HLine);
     setFrameShadow(QFrame::Sunken);
+    // A press on the line is a press on a control, not on the window.
+    setAttribute(Qt::WA_NoMousePropagation);
 }
 
 void Separator::resizeEvent(QResizeEvent* event) {

@@ -6,7 +6,8 @@
 
 namespace fw {
 
-// A sunken line across the longer side of its area.
+// A sunken line across the longer side of its area. Presses on it stay
+// with it.
 class Separator : public QFrame, public Control {
     Q_OBJECT
 public:

@@ -183,10 +183,15 @@ void Window::AddMenuHandler(const QString& itemName, std::function<bool()> handl
     menuHandlers_.insert(itemName, std::move(handler));
 }
 
+bool Window::HasMenuHandler(const QString& itemName) const {
+    return menuHandlers_.contains(itemName) ||
+           (drawerParent_ && drawerParent_->HasMenuHandler(itemName));
+}
+
 bool Window::RunMenuHandler(const QString& itemName) {
     const auto found = menuHandlers_.constFind(itemName);
     if (found == menuHandlers_.constEnd())
-        return false;
+        return drawerParent_ && drawerParent_->RunMenuHandler(itemName);
     const std::function<bool()> handler = *found;
     return GuardedBool(eventName(itemName.toUtf8().constData()), handler);
 }

@@ -93,9 +93,9 @@ public:
     void AcceptFileDrop(const QString& fileTypeName);
 
     // Menu handlers, found by the item's name when the item is chosen while
-    // this window is the front window.
+    // this window is the front window. A drawer has its parent's.
     void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
-    bool HasMenuHandler(const QString& itemName) const { return menuHandlers_.contains(itemName); }
+    bool HasMenuHandler(const QString& itemName) const;
     bool RunMenuHandler(const QString& itemName);
 
     // The window the user works in: the active one, else the one most

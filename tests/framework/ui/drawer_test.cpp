@@ -103,10 +103,20 @@ TEST_F(DrawerTest, ClosesWithItsParentAfterTheParentsOwnClose) {
     EXPECT_EQ(DrawerProbe::log.count("Close"), 1);
 }
 
-TEST_F(DrawerTest, KeysItLeavesGoOnToItsParent) {
+TEST_F(DrawerTest, KeysAndMenuCommandsItLeavesGoOnToItsParent) {
     ProbeWindow& parent = fw::Instance<ProbeWindow>();
     DrawerProbe& drawer = fw::Instance<DrawerProbe>();
     drawer.ShowWithin(parent);
+    int chosen = 0;
+    parent.AddMenuHandler("FileQuit", [&] {
+        ++chosen;
+        return true;
+    });
+    EXPECT_TRUE(drawer.HasMenuHandler("FileQuit"));
+    EXPECT_FALSE(drawer.HasMenuHandler("EditUndo"));
+    EXPECT_TRUE(drawer.RunMenuHandler("FileQuit"));
+    EXPECT_EQ(chosen, 1);
+
     QTest::keyClick(&drawer, Qt::Key_W, Qt::ControlModifier);
     QTest::keyClick(&drawer, Qt::Key_X);
     EXPECT_EQ(DrawerProbe::log.mid(2), QStringList({"key w", "key x"}));

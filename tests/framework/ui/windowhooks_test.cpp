@@ -2,6 +2,7 @@
 
 #include "framework/ui/listboxcontrol.h"
 #include "framework/ui/pushbutton.h"
+#include "framework/ui/separator.h"
 #include "framework/ui/windowcontent.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ namespace {
 constexpr fw::ControlRow HookControls[] = {
     {.kind = fw::ControlKind::ListBox, .name = "List",
      .left = 10, .top = 10, .width = 200, .height = 94, .text = "Names", .singleSelection = true},
+    {.kind = fw::ControlKind::Separator, .name = "Line",
+     .left = 220, .top = 40, .width = 70, .height = 4},
     {.kind = fw::ControlKind::PushButton, .name = "Button",
      .left = 220, .top = 10, .width = 70, .height = 20, .text = "Go", .enabled = false},
 };
@@ -24,6 +27,7 @@ class HookProbe : public ProbeWindow {
 public:
     static constexpr std::span<const fw::ControlRow> LayoutTable{HookControls};
     FW_CONTROL_ACCESSOR(ListBoxControl, List)
+    FW_CONTROL_ACCESSOR(Separator, Line)
     FW_CONTROL_ACCESSOR(PushButton, Button)
 
     QStringList events;
@@ -92,7 +96,8 @@ TEST_F(WindowHooks, TheListsKeysClicksAndDoubleClicksReachTheirHandlers) {
     EXPECT_EQ(w.List().ListIndex(), 0) << "a click the handler keeps selects nothing";
 }
 
-TEST_F(WindowHooks, APressOnAButtonNeverReachesTheWindowEvenWhenDisabled) {
+TEST_F(WindowHooks, APressOnAButtonOrALineNeverReachesTheWindow) {
+    QTest::mouseClick(&w.Line(), Qt::LeftButton);
     QTest::mouseClick(&w.Button(), Qt::LeftButton);
     w.Button().SetEnabled(true);
     QTest::mouseClick(&w.Button(), Qt::LeftButton);

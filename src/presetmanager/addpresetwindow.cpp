@@ -1,0 +1,55 @@
+#include "presetmanager/addpresetwindow.h"
+
+#include "presetmanager/presetrules.h"
+#include "presetmanager/presetwindow.h"
+#include "settings/prefwindow.h"
+#include "shell/preferencefiles.h"
+
+#include "framework/ui/dialogs.h"
+#include "framework/ui/singleinstance.h"
+
+namespace {
+
+constexpr fw::ControlEntry Accessors[] = {ADDWIN_CONTROLS(FW_CONTROL_ENTRY)};
+static_assert(fw::SameControls(AddWinLayout, Accessors));
+
+constexpr fw::Hook<AddPresetWindow> Hooks[] = {
+    {"AddEditFeld", fw::Event::TextChange, &AddPresetWindow::AddEditFeld_TextChange},
+    {"PushButton1", fw::Event::Action, &AddPresetWindow::PushButton1_Action},
+    {"PushButton2", fw::Event::Action, &AddPresetWindow::PushButton2_Action},
+};
+static_assert(fw::HooksFit<AddPresetWindow>(AddWinLayout, Hooks));
+
+} // namespace
+
+void AddPresetWindow::CreateControls() {
+    CreateControlsFrom(AddWinLayout);
+    AttachHooks<AddPresetWindow>(Hooks);
+}
+
+AddPresetWindow& AddWin() {
+    return fw::Instance<AddPresetWindow>();
+}
+
+// The file is written whole or not at all, also over an old one; a save
+// that fails keeps the old file, says so and leaves the dialog open with
+// its name, as the settings window's own saving does.
+void AddPresetWindow::PushButton1_Action() {
+    const QString name = AddEditFeld().Text();
+    PresetWindow* presets = fw::SingleInstance<PresetWindow>::IfOpen();
+    if (presets && presets->Lists(name) &&
+        fw::Dialogs::AskOkCancel(presetrules::ReplaceQuestion(name), this) != fw::Answer::Ok)
+        return;
+    PrefWindow* settings = fw::SingleInstance<PrefWindow>::IfOpen();
+    if (!settings)
+        return;
+    const fw::FolderItem file = PreferenceFiles::presetFile(name);
+    settings->SetPref();
+    if (file.isNull() || !settings->SavePref(file)) {
+        fw::Dialogs::MsgBox(PrefWindow::PresetNotSaved, this);
+        return;
+    }
+    if (presets)
+        presets->PresetListRefill();
+    Close();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "framework/ui/controlrow.h"
+#include "framework/ui/label.h"
+#include "framework/ui/pushbutton.h"
+#include "framework/ui/textfield.h"
+#include "framework/ui/window.h"
+
+#include <array>
+
+// The layout of the two preset name dialogs, which differ only in their name
+// field's name and their first button's caption: the field, the first
+// button (the default, for Return), Cancel (for Escape) and the note.
+consteval std::array<fw::ControlRow, 4> PresetNameDialogLayout(const char* field,
+                                                               const char* action) {
+    // clang-format off
+    return {{
+        {.kind = fw::ControlKind::TextField, .name = field,
+         .left = 35, .top = 19, .width = 211, .height = 22,
+         .font = "System", .textSize = 12, .limit = 24, .tabIndex = 0},
+        {.kind = fw::ControlKind::PushButton, .name = "PushButton1",
+         .left = 156, .top = 67, .width = 90, .height = 20, .text = action,
+         .font = "System", .textSize = 12, .tabStop = false, .defaultButton = true},
+        {.kind = fw::ControlKind::PushButton, .name = "PushButton2",
+         .left = 35, .top = 67, .width = 90, .height = 20, .text = "Cancel",
+         .font = "System", .textSize = 12, .tabStop = false, .cancelButton = true},
+        {.kind = fw::ControlKind::Label, .name = "StaticText1",
+         .left = 35, .top = 44, .width = 211, .height = 12, .text = "Note: Maximum 24 characters.",
+         .font = "System", .textSize = 10, .align = Qt::AlignCenter, .tabStop = false},
+    }};
+    // clang-format on
+}
+
+// What the Add Preset and Rename Preset dialogs share: a movable modal
+// dialog over the preset window, opened with the selected preset's name
+// selected whole, whose name may hold neither ":" nor "/" and whose first
+// button needs a name. Closing it gives the preset window the focus back.
+class PresetNameDialog : public fw::Window {
+    Q_OBJECT
+public:
+    void Event_Open() override;
+    void Event_Close() override;
+
+protected:
+    explicit PresetNameDialog(QString title) : title_(std::move(title)) {}
+
+    void Layout() override;
+
+    virtual fw::TextField& NameField() const = 0;
+    virtual fw::PushButton& ActionButton() const = 0;
+
+    // The name rule, on every change of the field's text: a refused
+    // character is told and the name cut before it.
+    void nameChanged();
+
+private:
+    QString title_;
+};

@@ -1,0 +1,270 @@
+#include "presetmanager/presetwindow.h"
+
+#include "mainwindow/mainwindow.h"
+#include "presetmanager/addpresetwindow.h"
+#include "presetmanager/presetrules.h"
+#include "presetmanager/renamepresetwindow.h"
+#include "settings/prefwindow.h"
+#include "shell/preferencefiles.h"
+
+#include "framework/ui/dialogs.h"
+#include "framework/ui/singleinstance.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr fw::ControlEntry Accessors[] = {PRESETWIN_CONTROLS(FW_CONTROL_ENTRY)};
+static_assert(fw::SameControls(PresetWinLayout, Accessors),
+              "the accessor list must name the layout's controls in order, with their kinds");
+
+constexpr fw::Hook<PresetWindow> Hooks[] = {
+    {"PresetList", fw::Event::KeyDown, &PresetWindow::PresetList_KeyDown},
+    {"PresetList", fw::Event::Open, &PresetWindow::PresetList_Open},
+    {"PresetList", fw::Event::DoubleClick, &PresetWindow::PresetList_DoubleClick},
+    {"PresetList", fw::Event::CellClick, &PresetWindow::PresetList_CellClick},
+    {"PresetList", fw::Event::CellBackgroundPaint, &PresetWindow::PresetList_CellBackgroundPaint},
+    {"ButtSave", fw::Event::Action, &PresetWindow::ButtSave_Action},
+    {"ButtRename", fw::Event::Action, &PresetWindow::ButtRename_Action},
+    {"ButtDelete", fw::Event::Action, &PresetWindow::ButtDelete_Action},
+    {"ButtDeleteAll", fw::Event::Action, &PresetWindow::ButtDeleteAll_Action},
+};
+static_assert(fw::HooksFit<PresetWindow>(PresetWinLayout, Hooks),
+              "every hook must name a control whose kind raises the event");
+
+// The rename mode that takes the new names from a name list file.
+constexpr int NameListMode = 24;
+
+const QChar UpArrow(30);
+const QChar DownArrow(31);
+
+MainWindow* openMainWindow() {
+    return fw::SingleInstance<MainWindow>::IfOpen();
+}
+
+PrefWindow* openPrefWindow() {
+    return fw::SingleInstance<PrefWindow>::IfOpen();
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------
+// Building, activating and closing
+
+void PresetWindow::Layout() {
+    ApplyWindowProperties({.title = QStringLiteral("Preset Window"),
+                           .width = 600,
+                           .height = 120,
+                           .frame = fw::FrameKind::Drawer,
+                           .closeButton = false,
+                           .minimizeButton = false,
+                           .menuBar = false});
+}
+
+void PresetWindow::CreateControls() {
+    CreateControlsFrom(PresetWinLayout);
+    PresetList().setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AttachHooks<PresetWindow>(Hooks);
+}
+
+PresetWindow& PresetWin() {
+    return fw::Instance<PresetWindow>();
+}
+
+void PresetWindow::Event_Open() {
+    PresetList().setFocus();
+}
+
+void PresetWindow::Event_Activate() {
+    buttonsFollowTheList();
+}
+
+void PresetWindow::buttonsFollowTheList() {
+    const bool selected = PresetList().ListIndex() >= 0;
+    ButtRename().SetEnabled(selected);
+    ButtDelete().SetEnabled(selected);
+    ButtDeleteAll().SetEnabled(PresetList().ListCount() > 0);
+}
+
+// A press on the drawer's background closes it.
+bool PresetWindow::Event_MouseDown(int, int) {
+    Close();
+    if (PrefWindow* settings = openPrefWindow())
+        settings->PMOpener().SetValue(false);
+    return false;
+}
+
+// The main window gets its own preset back by its row, which may now hold
+// another preset; a row the refilled menu no longer has selects nothing.
+void PresetWindow::Event_Close() {
+    MainWindow* main = openMainWindow();
+    if (!main)
+        return;
+    main->GetPresetList();
+    if (main->PreS >= 0 && main->PreS < main->PresetMenu().ListCount())
+        main->PresetMenu().SetListIndex(main->PreS);
+}
+
+// ----------------------------------------------------------------------------
+// The list
+
+void PresetWindow::PresetListRefill() {
+    PresetList().DeleteAllRows();
+    for (const QString& name : PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetManager))
+        PresetList().AddRow({name});
+    PresetList().setListIndex(-1);
+}
+
+bool PresetWindow::Lists(const QString& name) const {
+    for (int row = 0; row < PresetList().ListCount(); ++row) {
+        if (PresetList().Cell(row, 0) == name)
+            return true;
+    }
+    return false;
+}
+
+QString PresetWindow::SelectedName() const {
+    const int row = PresetList().ListIndex();
+    return row < 0 ? QString() : PresetList().Cell(row, 0);
+}
+
+void PresetWindow::PresetList_Open() {
+    PresetListRefill();
+    PresetList().setFocus();
+}
+
+void PresetWindow::PresetList_DoubleClick() {}
+
+// A click loads its row, the selected one again too; the list then selects
+// it. A preset whose file has gone leaves the list as refilled, with no row
+// selected.
+bool PresetWindow::PresetList_CellClick(int row, int, int, int) {
+    ButtRename().SetEnabled(true);
+    ButtDelete().SetEnabled(true);
+    const bool loaded = loadRow(row);
+    PresetList().setFocus();
+    return !loaded;
+}
+
+// The up and down arrows load the row above or below the selection, worked
+// out once as the key arrives, and select it; at either end, and for a
+// preset whose file has gone, the selection stays. The list moves its
+// selection only onto a row that was loaded: from no selection at all it
+// would select the first row on either arrow.
+bool PresetWindow::PresetList_KeyDown(const QString& key) {
+    ButtRename().SetEnabled(true);
+    ButtDelete().SetEnabled(true);
+    const bool up = key == UpArrow;
+    const bool down = key == DownArrow;
+    const int selected = PresetList().ListIndex();
+    int target = -1;
+    if (up && selected - 1 >= 0)
+        target = selected - 1;
+    else if (down && selected + 1 < PresetList().ListCount())
+        target = selected + 1;
+    if (target >= 0 && loadRow(target))
+        PresetList().setListIndex(target);
+    PresetList().setFocus();
+    return up || down;
+}
+
+bool PresetWindow::PresetList_CellBackgroundPaint(QPainter& g, QSize cell, int row, int) {
+    g.fillRect(QRect(QPoint(0, 0), cell),
+               row % 2 == 0 ? QColor(255, 255, 255) : QColor(237, 243, 254));
+    return false;
+}
+
+// "Loading Preset ..." is drawn at once, before the load; no other event
+// runs in between.
+bool PresetWindow::loadRow(int row) {
+    LoadPresetMonitor().SetVisible(true);
+    LoadPresetMonitor().Refresh();
+    bool loaded = false;
+    try {
+        loaded = LoadPreset(row);
+    } catch (...) {
+        LoadPresetMonitor().SetVisible(false);
+        throw;
+    }
+    LoadPresetMonitor().SetVisible(false);
+    Refresh();
+    return loaded;
+}
+
+bool PresetWindow::LoadPreset(int row) {
+    const fw::FolderItem file = PreferenceFiles::presetFile(PresetList().Cell(row, 0));
+    if (!file.exists()) {
+        PresetListRefill();
+        buttonsFollowTheList();
+        return false;
+    }
+    MainWindow* main = openMainWindow();
+    PrefWindow* settings = openPrefWindow();
+    if (!main || !settings)
+        return false;
+    main->GetPrefFile(file);
+    settings->ShowLoadedPreset();
+    Refresh();
+    return true;
+}
+
+// ----------------------------------------------------------------------------
+// The buttons
+
+bool PresetWindow::nameListReady(const QString& refusal) {
+    PrefWindow* settings = openPrefWindow();
+    if (settings && settings->RenameMenu().ListIndex() == NameListMode &&
+        settings->TempImportNameListArray.isEmpty()) {
+        fw::Dialogs::MsgBox(refusal, this);
+        return false;
+    }
+    return true;
+}
+
+void PresetWindow::ButtSave_Action() {
+    if (nameListReady(presetrules::NameListMissing(presetrules::Command::Save)))
+        AddWin();
+}
+
+void PresetWindow::ButtRename_Action() {
+    if (PresetList().ListIndex() < 0)
+        return;
+    if (nameListReady(presetrules::NameListMissing(presetrules::Command::Rename)))
+        RenameWin();
+}
+
+void PresetWindow::ButtDelete_Action() {
+    const QString name = SelectedName();
+    if (name.isEmpty())
+        return;
+    if (fw::Dialogs::AskOkCancel(presetrules::DeleteQuestion(name), this) == fw::Answer::Ok) {
+        // A file that cannot be deleted shows in the list again.
+        PreferenceFiles::presetFile(name).remove();
+        PresetListRefill();
+        if (PresetList().ListCount() > 0) {
+            ButtDeleteAll().SetEnabled(true);
+            PresetList().setListIndex(0);
+        } else {
+            ButtDeleteAll().SetEnabled(false);
+            ButtRename().SetEnabled(false);
+            ButtDelete().SetEnabled(false);
+        }
+    }
+    Refresh();
+}
+
+// Every name is tried once, from a list taken before the first deletion;
+// an item that stays (a folder that holds items, one without permission)
+// is passed by. Nothing is deleted through a presets folder that is a link.
+void PresetWindow::ButtDeleteAll_Action() {
+    if (fw::Dialogs::AskOkCancel(presetrules::DeleteAllQuestion(), this) == fw::Answer::Ok) {
+        const fw::FolderItem folder = PreferenceFiles::presetsFolder();
+        if (folder.isDirectory()) {
+            for (const QString& name : presetrules::DeleteAllNames(folder.entryNames()))
+                folder.child(name).remove();
+        }
+        PresetListRefill();
+        ButtDeleteAll().SetEnabled(false);
+    }
+    Refresh();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "presetmanager/presetwindowlayout.h"
+
+#include "framework/ui/label.h"
+#include "framework/ui/listboxcontrol.h"
+#include "framework/ui/pushbutton.h"
+#include "framework/ui/separator.h"
+#include "framework/ui/window.h"
+
+#include <span>
+
+class QPainter;
+
+// The preset window "Preset Window", the settings window's drawer: the
+// user's presets, one a row in the presets folder's order, without the
+// default preset. Clicking a row, or moving to it with the arrow keys, loads
+// that preset into the main window's settings and into the settings window;
+// its buttons save the settings window's values under a name, rename and
+// delete presets. Closing it gives the main window back its own preset.
+class PresetWindow : public fw::Window {
+    Q_OBJECT
+public:
+    static constexpr std::span<const fw::ControlRow> LayoutTable{PresetWinLayout};
+
+    PRESETWIN_CONTROLS(FW_CONTROL_ACCESSOR)
+
+    // The list's handlers.
+    bool PresetList_KeyDown(const QString& key);
+    void PresetList_Open();
+    void PresetList_DoubleClick();
+    bool PresetList_CellClick(int row, int column, int x, int y);
+    bool PresetList_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column);
+    // The buttons' handlers.
+    void ButtSave_Action();
+    void ButtRename_Action();
+    void ButtDelete_Action();
+    void ButtDeleteAll_Action();
+
+    // Window events.
+    void Event_Activate() override;
+    void Event_Close() override;
+    bool Event_MouseDown(int x, int y) override;
+    void Event_Open() override;
+
+    // Fills the list from the presets folder afresh; no row is selected.
+    void PresetListRefill();
+    // Whether a row of the list shows that name.
+    bool Lists(const QString& name) const;
+    // The selected row's preset name; empty while no row is selected.
+    QString SelectedName() const;
+
+protected:
+    void Layout() override;
+    void CreateControls() override;
+
+    // Loads the preset of the row into the main window's settings and the
+    // settings window. False when its file has gone: the list is filled
+    // afresh instead and nothing is loaded.
+    bool LoadPreset(int row);
+
+private:
+    // LoadPreset with "Loading Preset ..." shown while it runs.
+    bool loadRow(int row);
+    // Rename and Delete need a selected row, Delete all a row at all.
+    void buttonsFollowTheList();
+    // False, after telling the user, when the settings window shows the
+    // name list mode without any names.
+    bool nameListReady(const QString& refusal);
+};
+
+// The open preset window, built when none is open.
+PresetWindow& PresetWin();

@@ -1,0 +1,43 @@
+#include "presetmanager/renamepresetwindow.h"
+
+#include "presetmanager/presetwindow.h"
+#include "shell/preferencefiles.h"
+
+#include "framework/ui/singleinstance.h"
+
+namespace {
+
+constexpr fw::ControlEntry Accessors[] = {RENAMEWIN_CONTROLS(FW_CONTROL_ENTRY)};
+static_assert(fw::SameControls(RenameWinLayout, Accessors));
+
+constexpr fw::Hook<RenamePresetWindow> Hooks[] = {
+    {"RenameEditFeld", fw::Event::TextChange, &RenamePresetWindow::RenameEditFeld_TextChange},
+    {"PushButton1", fw::Event::Action, &RenamePresetWindow::PushButton1_Action},
+    {"PushButton2", fw::Event::Action, &RenamePresetWindow::PushButton2_Action},
+};
+static_assert(fw::HooksFit<RenamePresetWindow>(RenameWinLayout, Hooks));
+
+} // namespace
+
+void RenamePresetWindow::CreateControls() {
+    CreateControlsFrom(RenameWinLayout);
+    AttachHooks<RenamePresetWindow>(Hooks);
+}
+
+RenamePresetWindow& RenameWin() {
+    return fw::Instance<RenamePresetWindow>();
+}
+
+// A name another file has already, a preset whose file has gone, or the
+// preset's own name change nothing, and nothing is told: the refilled list
+// shows how things stand.
+void RenamePresetWindow::PushButton1_Action() {
+    PresetWindow* presets = fw::SingleInstance<PresetWindow>::IfOpen();
+    const QString from = presets ? presets->SelectedName() : QString();
+    const QString to = RenameEditFeld().Text();
+    if (!from.isEmpty() && to != from)
+        PreferenceFiles::presetFile(from).renameNoReplace(PreferenceFiles::presetFile(to));
+    if (presets)
+        presets->PresetListRefill();
+    Close();
+}
