@@ -2,6 +2,7 @@
 
 #include "framework/ui/windowcontent.h"
 
+#include <QImage>
 #include <QPointer>
 
 namespace {
@@ -22,6 +23,20 @@ TEST_F(PresetWindowTest, ListsThePresetsInFolderOrderWithoutTheDefaultSet) {
     EXPECT_FALSE(w.LoadPresetMonitor().Visible());
     EXPECT_EQ(w.LoadPresetMonitor().Text(), "Loading Preset ...");
     EXPECT_EQ(w.focusWidget(), &w.PresetList());
+}
+
+TEST_F(PresetWindowTest, RowsAlternateWhiteAndLightBlue) {
+    presets({{"A", {}}, {"B", {}}, {"C", {}}});
+    PresetWindow& w = openDrawer();
+    fw::ListBoxControl& list = w.PresetList();
+    const QImage shot = list.grab().toImage();
+    const QColor expected[] = {QColor(255, 255, 255), QColor(237, 243, 254), QColor(255, 255, 255)};
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell = list.visualRect(list.model()->index(row, 0));
+        const QPoint at =
+            list.viewport()->mapTo(&list, QPoint(cell.right() - 3, cell.center().y()));
+        EXPECT_EQ(shot.pixelColor(at * shot.devicePixelRatio()), expected[row]) << "row " << row;
+    }
 }
 
 // Activation sets Rename and Delete by the selection, Delete all by the rows.
