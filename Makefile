@@ -35,7 +35,9 @@ test-sanitize: deps
 
 bench: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target benchmarks
-	@for b in $(BUILD_DIR)/bench/bench_*; do QT_QPA_PLATFORM=offscreen $$b; done
+	@status=0; for b in $(BUILD_DIR)/bench/bench_*; do \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then QT_QPA_PLATFORM=offscreen "$$b" || status=1; fi; \
+	done; exit $$status
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,0 +1,325 @@
+// The rename job and the folder intake as the user meets them: through the
+// real main window (offscreen), its list, lamps, progress text and journal
+// included, on tmpfs where there is one. Each run sets the window's figure
+// against the plain system calls over the same files in the same run:
+// - job: an in-place job against a bare renameat2 loop, 10k and 100k files
+//   (target at most 2x, aim 1.5x, linear in the number of files);
+// - intake: a dropped folder (walk, sort, list fill) against a bare readdir
+//   walk, 10k, 100k and 300k files (target at most 3x);
+// and both print the longest time the event loop waited for its next turn
+// (target at most 100 ms). Every figure is the median of --runs runs.
+//
+//   bench_mainwindow_bench [--runs N] [--job] [--intake] [--sizes 10000,100000]
+
+#include "mainwindow/mainwindow.h"
+#include "shell/filetypes.h"
+#include "shell/quindleapp.h"
+
+#include "framework/core/folderitem.h"
+#include "framework/ui/testing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdio.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QString scratchRoot() {
+    const QString shm = QStringLiteral("/dev/shm");
+    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+QByteArray fileName(const char* stem, int i, const char* extension) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s%07d%s", stem, i, extension);
+    return buffer;
+}
+
+// n empty files in a new folder. The numbers in the names are scrambled so
+// that the folder's own order is not already the sorted one.
+QString makeFolder(const QString& parent, const QString& name, int n, const char* stem) {
+    const QString folder = parent + u'/' + name;
+    if (!QDir().mkpath(folder))
+        qFatal("cannot make %s", qPrintable(folder));
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < n; ++i) {
+        const unsigned scrambled = (unsigned(i) * 2654435761u) % 10000019u;
+        const int fd = ::openat(dir, fileName(stem, int(scrambled), ".jpg").constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            qFatal("cannot make file %d in %s", i, qPrintable(folder));
+        ::close(fd);
+    }
+    ::close(dir);
+    return folder;
+}
+
+std::vector<QByteArray> namesIn(const QString& folder) {
+    std::vector<QByteArray> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr)
+        if (entry->d_name[0] != '.')
+            names.emplace_back(entry->d_name);
+    if (dir)
+        ::closedir(dir);
+    return names;
+}
+
+// Runs the event loop until done() holds, noting the longest time the loop
+// had to wait for its next turn: the longest stretch in which the window
+// could neither paint nor answer a key. start() runs from the loop.
+struct LoopRun {
+    double seconds = 0;
+    double longestWaitMs = 0;
+};
+
+LoopRun runOnEventLoop(const std::function<void()>& start, const std::function<bool()>& done) {
+    LoopRun run;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(0);
+    bool started = false;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!started) {
+            started = true;
+            clock.start();
+            gap.start();
+            start();
+            return;
+        }
+        run.longestWaitMs = std::max(run.longestWaitMs, double(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+        if (done()) {
+            run.seconds = double(clock.nsecsElapsed()) / 1e9;
+            loop.quit();
+        }
+    });
+    tick.start();
+    loop.exec();
+    return run;
+}
+
+// The running program over a Preferences folder of its own.
+class Program {
+public:
+    Program() {
+        fw::setPreferencesFolderOverride(prefs_.path());
+        FileTypes::RegisterAll();
+        app_.Event_Open();
+        main_ = &MainWin();
+        // The files pass as they are; the window's own rules are what is
+        // measured, not the dialogs.
+        QCoreApplication::processEvents();
+    }
+    ~Program() {
+        for (fw::Window* window : fw::Window::OpenWindows())
+            window->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fw::setPreferencesFolderOverride(QString());
+    }
+    MainWindow& main() { return *main_; }
+
+private:
+    QTemporaryDir prefs_;
+    fw::testing::ScriptedDialogs dialogs_;
+    QuindleApp app_;
+    MainWindow* main_ = nullptr;
+};
+
+struct JobFigures {
+    double bare = 0;
+    double job = 0;
+    double waitMs = 0;
+};
+
+JobFigures jobRun(Program& program, const QString& scratch, int n, int run) {
+    JobFigures f;
+    const QString folder =
+        makeFolder(scratch, QStringLiteral("job-%1-%2").arg(n).arg(run), n, "photo ");
+
+    // The bare loop renames every file once, by absolute paths as the job
+    // gets them; the job then renames the same files again.
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    std::vector<QByteArray> from, to;
+    int i = 0;
+    for (const QByteArray& name : namesIn(folder)) {
+        from.push_back(base + name);
+        to.push_back(base + fileName("bare ", i++, ".jpg"));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (size_t k = 0; k < from.size(); ++k)
+        if (::renameat2(AT_FDCWD, from[k].constData(), AT_FDCWD, to[k].constData(),
+                        RENAME_NOREPLACE) != 0)
+            qFatal("bare rename failed");
+    f.bare = double(clock.nsecsElapsed()) / 1e9;
+
+    MainWindow& main = program.main();
+    if (!fw::testing::DropFiles(main, {folder}) || main.FileListeBox().ListCount() != n)
+        qFatal("the window did not take the folder");
+    RenameSettings& s = main.Settings();
+    s.RenameMenuIndex = QStringLiteral("0");
+    s.NamePrefix = QStringLiteral("renamed ");
+    s.NameNummerFormat = QStringLiteral("0000000");
+    const LoopRun job =
+        runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+    f.job = job.seconds;
+    f.waitMs = job.longestWaitMs;
+    if (main.Journal().count() != n || main.Journal().at(n - 1).skipped ||
+        !QFileInfo::exists(folder + QStringLiteral("/renamed 0000001.jpg")))
+        qFatal("the job did not rename every file");
+    return f;
+}
+
+void benchJob(Program& program, const QString& scratch, const std::vector<int>& sizes, int runs) {
+    std::printf("In-place job through the main window / bare renameat2 loop "
+                "(target at most 2x, aim 1.5x; event loop waits at most 100 ms)\n");
+    for (int n : sizes) {
+        std::vector<double> bare, job, ratio, wait;
+        for (int run = 0; run < runs; ++run) {
+            const JobFigures f = jobRun(program, scratch, n, run);
+            bare.push_back(f.bare);
+            job.push_back(f.job);
+            ratio.push_back(f.job / f.bare);
+            wait.push_back(f.waitMs);
+            std::printf("  %7d files, run %d: job %8.1f ms, bare %7.1f ms, ratio %.2f, "
+                        "longest wait %5.1f ms\n",
+                        n, run + 1, f.job * 1e3, f.bare * 1e3, f.job / f.bare, f.waitMs);
+            std::fflush(stdout);
+        }
+        std::printf("%7d files, median of %d: job %8.1f ms (%.2f us a file), bare %7.1f ms, "
+                    "ratio %.2f, longest wait %5.1f ms (max %.1f)\n",
+                    n, runs, median(job) * 1e3, median(job) / n * 1e6, median(bare) * 1e3,
+                    median(ratio), median(wait), *std::max_element(wait.begin(), wait.end()));
+    }
+}
+
+int64_t bareWalk(const QByteArray& path) {
+    int64_t entries = 0;
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return -1;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* n = entry->d_name;
+        if (!(n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))))
+            ++entries;
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+void benchIntake(Program& program, const QString& scratch, const std::vector<int>& sizes,
+                 int runs) {
+    std::printf("Folder dropped on the main window (walk, sort, list fill) / bare readdir walk "
+                "(target at most 3x; event loop waits at most 100 ms)\n");
+    MainWindow& main = program.main();
+    for (int n : sizes) {
+        const QString folder = makeFolder(scratch, QStringLiteral("intake-%1").arg(n), n, "Photo ");
+        const QByteArray encoded = QFile::encodeName(folder);
+        std::vector<double> bare, intake, ratio, wait;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            if (bareWalk(encoded) != n)
+                qFatal("the bare walk missed files");
+            bare.push_back(double(clock.nsecsElapsed()) / 1e9);
+            // An empty list first, so that every run fills it from nothing.
+            main.clearBatch();
+            QCoreApplication::processEvents();
+            const LoopRun r = runOnEventLoop(
+                [&] {
+                    if (!fw::testing::DropFiles(main, {folder}))
+                        qFatal("the window refused the drop");
+                },
+                [&] { return main.FileListeBox().ListCount() == n && !main.JobRunning(); });
+            intake.push_back(r.seconds);
+            ratio.push_back(r.seconds / bare.back());
+            wait.push_back(r.longestWaitMs);
+            std::printf("  %7d files, run %d: intake %8.1f ms, bare walk %7.1f ms, ratio %.2f, "
+                        "longest wait %6.1f ms\n",
+                        n, run + 1, r.seconds * 1e3, bare.back() * 1e3, ratio.back(),
+                        r.longestWaitMs);
+            std::fflush(stdout);
+        }
+        std::printf("%7d files, median of %d: intake %8.1f ms, bare walk %7.1f ms, ratio %.2f, "
+                    "longest wait %6.1f ms (max %.1f)\n",
+                    n, runs, median(intake) * 1e3, median(bare) * 1e3, median(ratio), median(wait),
+                    *std::max_element(wait.begin(), wait.end()));
+    }
+    main.clearBatch();
+}
+
+std::vector<int> parseSizes(const char* text) {
+    std::vector<int> sizes;
+    for (const QByteArray& part : QByteArray(text).split(','))
+        if (const int n = part.toInt(); n > 0)
+            sizes.push_back(n);
+    return sizes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    int runs = 3;
+    bool job = false;
+    bool intake = false;
+    std::vector<int> jobSizes{10000, 100000};
+    std::vector<int> intakeSizes{10000, 100000, 300000};
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--job"))
+            job = true;
+        else if (!std::strcmp(argv[i], "--intake"))
+            intake = true;
+        else if (!std::strcmp(argv[i], "--sizes") && i + 1 < argc)
+            jobSizes = intakeSizes = parseSizes(argv[++i]);
+    }
+    if (!job && !intake)
+        job = intake = true;
+    int qtArgc = 1;
+    QApplication qtApp(qtArgc, argv);
+    QTemporaryDir scratch(scratchRoot() + QStringLiteral("/quindle-window-bench-XXXXXX"));
+    std::printf("Scratch folder %s\n", qPrintable(scratch.path()));
+    {
+        Program program;
+        // One small job first: what the program pays once (the time zone
+        // database behind the job's date, first paints) is not charged to
+        // the first measured run.
+        jobRun(program, scratch.path(), 10, 99);
+        if (job)
+            benchJob(program, scratch.path(), jobSizes, runs);
+        if (intake)
+            benchIntake(program, scratch.path(), intakeSizes, runs);
+    }
+    return 0;
+}
