@@ -314,20 +314,33 @@ void MainWindow::SavePreSetForLastIDX() {
 // Displays the job drives
 
 void MainWindow::setStageLamp(StageLamp stage, bool active) {
-    fw::Rectangle& lamp = stage == StageLamp::Read     ? BGRead()
-                          : stage == StageLamp::Rename ? BGRename()
-                                                       : BGWrite();
-    lamp.SetFillColor(
-        QColor::fromRgb(active ? MainWindowColours::StageLit : MainWindowColours::PanelFill));
+    jobDisplays_.lampLit.at(size_t(stage)) = active;
 }
 
 void MainWindow::setJobMonitorText(const QString& text) {
-    JobMonitorFeld().SetText(text);
+    jobDisplays_.progressText = text;
 }
 
 void MainWindow::showReady() {
+    jobDisplays_.progressText.reset();
     JobMonitorFeld().SetText(MainWindowTexts::Ready);
     JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
+}
+
+void MainWindow::updateDisplays() {
+    fw::Rectangle* const lamps[] = {&BGRead(), &BGRename(), &BGWrite()};
+    static_assert(std::size(lamps) == std::tuple_size_v<decltype(jobDisplays_.lampLit)>);
+    for (size_t i = 0; i < std::size(lamps); ++i) {
+        const QColor fill =
+            QColor::fromRgb(jobDisplays_.lampLit.at(i) ? MainWindowColours::StageLit
+                                                       : MainWindowColours::PanelFill);
+        if (lamps[i]->FillColor() != fill)
+            lamps[i]->SetFillColor(fill);
+    }
+    if (jobDisplays_.progressText)
+        JobMonitorFeld().SetText(*std::exchange(jobDisplays_.progressText, std::nullopt));
+    if (const int rows = std::exchange(jobDisplays_.scrollRows, 0))
+        FileListeBox().setScrollPosition(FileListeBox().ScrollPosition() + rows);
 }
 
 void MainWindow::setListCell(int32_t row, int column, const QString& text) {
@@ -337,7 +350,7 @@ void MainWindow::setListCell(int32_t row, int column, const QString& text) {
 }
 
 void MainWindow::scrollListByOne() {
-    FileListeBox().setScrollPosition(FileListeBox().ScrollPosition() + 1);
+    ++jobDisplays_.scrollRows;
 }
 
 void MainWindow::setJobControls(const JobControls& controls) {
@@ -355,6 +368,7 @@ void MainWindow::clearBatch() {
     batch_.clear();
     // The count of rows to rename goes with the batch.
     App().AnzahlDatei = 0;
+    jobDisplays_.scrollRows = 0;
     FileListeBox().DeleteAllRows();
 }
 

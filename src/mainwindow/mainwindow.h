@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -157,6 +158,7 @@ public:
     void setListCell(int32_t row, int column, const QString& text) override;
     void scrollListByOne() override;
     void setJobControls(const JobControls& controls) override;
+    void updateDisplays() override;
     void clearBatch() override;
     void quitApplication() override;
     void askForFolder(fw::Awaitable<QString> chosen) override;
@@ -196,6 +198,16 @@ private:
     std::array<fw::Rectangle*, presets::StatusLampCount> lampRectangles_{};
     std::array<fw::Label*, presets::StatusLampCount> lampLabels_{};
     UndoJournal journal_;
+    // What the job last set of its stage lamps, its progress text and the
+    // list's scrolling, kept until the job gives way (updateDisplays): a
+    // row then costs no repaint requests, and the event loop paints what the
+    // job showed last.
+    struct JobDisplays {
+        std::array<bool, 3> lampLit{};
+        std::optional<QString> progressText;
+        int scrollRows = 0;
+    };
+    JobDisplays jobDisplays_;
     bool closeWhenJobEnds_ = false;
     // Answers the question the job waits on with No or Cancel; empty when
     // none is open. Each question has its number, so that a late answer to

@@ -54,13 +54,17 @@ public:
     virtual UndoJournal& Journal() = 0;
     virtual NamingBlocks namingBlocks() = 0;
 
-    // Displays; the window repaints at the event loop's pace.
+    // Displays; the window repaints at the event loop's pace. A window may
+    // keep what the job sets and show it only in updateDisplays(), which the
+    // job calls whenever it gives way to the event loop (nothing else can
+    // look in between): so a row costs no more than its own changes.
     virtual void setStageLamp(StageLamp lamp, bool active) = 0;
     virtual void setJobMonitorText(const QString& text) = 0;
     virtual void showReady() = 0; // JobTexts::Ready in RGB(80,80,80)
     virtual void setListCell(int32_t row, int column, const QString& text) = 0;
     virtual void scrollListByOne() = 0;
     virtual void setJobControls(const JobControls& controls) = 0;
+    virtual void updateDisplays() {}
     // Empties the file list and both FileBatch lists.
     virtual void clearBatch() = 0;
     virtual void UpdateFolder(const QString& path) = 0;

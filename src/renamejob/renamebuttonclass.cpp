@@ -56,7 +56,7 @@ bool RenameButtonClass::Run() {
                                   .RenameButton = false,
                                   .EditUndo = false});
         },
-        ended_);
+        [this] { host_.updateDisplays(); }, ended_);
 }
 
 bool RenameButtonClass::copyOrMove() const {

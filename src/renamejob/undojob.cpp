@@ -25,7 +25,7 @@ bool UndoJob::Run() {
             host_.showReady();
             host_.setJobControls({.UndoButton = true, .EditUndo = true});
         },
-        ended_);
+        [this] { host_.updateDisplays(); }, ended_);
 }
 
 fw::Task UndoJob::Event_Run() {

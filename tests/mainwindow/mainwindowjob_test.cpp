@@ -181,6 +181,34 @@ TEST_F(JobWindow, EscapeAsksBeforeTheNextRowAndNoEndsTheJob) {
     EXPECT_FALSE(main.RenameButtonThread.StopRenaming);
 }
 
+// The job keeps its displays until it gives way; what the window shows at a
+// pause is what the rows before it set: one row of scrolling each, and the
+// progress of the last of them.
+TEST_F(JobWindow, EachPauseShowsTheRowsDoneSinceTheLast) {
+    MainWindow& main = openWith();
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << QString("f%1").arg(i, 2, 10, QChar('0'));
+    dropFiles(main, names);
+    fw::ListBoxControl& list = main.FileListeBox();
+    const int bottom = list.ScrollPosition();
+    ASSERT_GT(bottom, 10) << "the list shows its last rows";
+    main.RenameButton().Push();
+    ASSERT_TRUE(turnUntil([&] { return !list.Cell(0, 2).isEmpty(); }));
+    list.setScrollPosition(0);
+    ASSERT_TRUE(turnUntil([&] { return !list.Cell(3, 2).isEmpty(); }));
+    EXPECT_EQ(list.ScrollPosition(), 3) << "one row for each row done since";
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "File 4 of 30");
+    EXPECT_TRUE(lampsAtRest(main)) << "a row done leaves its lamps at rest";
+
+    list.setScrollPosition(0);
+    fw::setYieldTimeSlice(std::chrono::hours(1));
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(list.ScrollPosition(), bottom) << "the last 26 rows in one slice";
+    expectJobEnded(main, "after one long slice");
+    EXPECT_EQ(column(main, 2).count(QString()), 0);
+}
+
 TEST_F(JobWindow, CopyAndMoveIntoTheTargetFolderAskBeforeReplacing) {
     struct Case {
         const char* fault;

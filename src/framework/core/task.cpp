@@ -37,6 +37,13 @@ void resumeFromLoop(const std::shared_ptr<detail::TaskRoot>& root) {
         return;
     root->sinceReturn.restart();
     frame.resume();
+    if (root->pausing) {
+        try {
+            root->pausing();
+        } catch (...) {
+            reportUnhandled(std::current_exception());
+        }
+    }
     if (!root->top || !root->top.done())
         return;
     root->running = false;
@@ -127,6 +134,10 @@ void Task::setFinishedHandler(std::function<void()> handler) {
 
 void Task::setErrorHandler(std::function<void(std::exception_ptr)> handler) {
     ensureRoot().failed = std::move(handler);
+}
+
+void Task::setPauseHandler(std::function<void()> handler) {
+    ensureRoot().pausing = std::move(handler);
 }
 
 detail::TaskRoot& Task::ensureRoot() {

@@ -41,6 +41,7 @@ struct TaskRoot {
     std::coroutine_handle<TaskPromise> top;
     QElapsedTimer sinceReturn;
     bool running = false;
+    std::function<void()> pausing;
     std::function<void()> finished;
     std::function<void(std::exception_ptr)> failed;
 };
@@ -98,6 +99,12 @@ public:
     // without a handler it is written to stderr.
     void setFinishedHandler(std::function<void()> handler);
     void setErrorHandler(std::function<void(std::exception_ptr)> handler);
+    // Called each time the task gives way to the event loop (a pause that
+    // returns, a wait for an answer, its end), before anything else can run:
+    // the place for displays that the task sets many times between two
+    // paints to reach the screen once. At the end it runs before the
+    // finished or error handler.
+    void setPauseHandler(std::function<void()> handler);
 
     // Awaiting a task runs it as a step of the awaiting task; its exception
     // is rethrown there.

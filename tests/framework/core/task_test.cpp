@@ -213,3 +213,46 @@ TEST_F(TaskTest, HandlerMayDropItsOwnTask) {
     EXPECT_FALSE(task);
     EXPECT_EQ(seen.size(), 2u);
 }
+
+// What a display shows is what the task had set when the event loop got its
+// turn: the pause handler sees every pause, and nothing between two.
+TEST_F(TaskTest, PauseHandlerRunsWhenTheLoopGetsItsTurnAndBeforeTheEnd) {
+    struct Case {
+        const char* what;
+        std::chrono::nanoseconds slice;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"every yield a pause", 0ns, {"1", "pause 1", "2", "pause 2", "pause 2", "finished"}},
+        {"one slice for all yields", 1h, {"1", "2", "pause 2", "finished"}},
+    };
+    for (const Case& c : cases) {
+        fw::setYieldTimeSlice(c.slice);
+        std::vector<int> seen;
+        std::vector<std::string> log;
+        size_t logged = 0;
+        fw::Task task = countTo(2, seen);
+        task.setPauseHandler([&] {
+            for (; logged < seen.size(); ++logged)
+                log.push_back(std::to_string(seen[logged]));
+            log.push_back("pause " + std::to_string(seen.back()));
+        });
+        task.setFinishedHandler([&] { log.push_back("finished"); });
+        ASSERT_TRUE(task.Run());
+        runToEnd(task);
+        EXPECT_EQ(log, c.expected) << c.what;
+    }
+
+    fw::Awaitable<QString> answer;
+    QString got;
+    int destroyed = 0;
+    int pauses = 0;
+    fw::Task waiting = waitForAnswer(answer, got, destroyed);
+    waiting.setPauseHandler([&] { ++pauses; });
+    ASSERT_TRUE(waiting.Run());
+    turn();
+    EXPECT_EQ(pauses, 1) << "a wait for an answer gives the loop its turn";
+    answer.resolve("yes");
+    runToEnd(waiting);
+    EXPECT_EQ(pauses, 2);
+}
