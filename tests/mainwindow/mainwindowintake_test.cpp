@@ -2,6 +2,7 @@
 
 #include "shell/menu.h"
 
+#include <QFontMetrics>
 #include <QImage>
 
 namespace {
@@ -190,6 +191,32 @@ TEST_F(Intake, RowsAreStripedWhiteAndLightBlue) {
         const QRect cell = list.visualRect(list.model()->index(row, 2));
         const QPoint at = list.viewport()->mapTo(&list, cell.center());
         EXPECT_EQ(shot.pixelColor(at), expected[row]) << "row " << row;
+    }
+}
+
+// The status text holds the counts of the largest batches whole: a text
+// wider than its label would lose a digit on each side, so the ink must stay
+// clear of both edges and still reach across most of the natural width.
+TEST_F(Intake, TheStatusTextShowsEveryDigitOfLargeCounts) {
+    MainWindow& main = open();
+    fw::Label& status = main.JobMonitorFeld();
+    status.SetVisible(true);
+    const QString texts[] = {"200000 Files  loaded . . .", "File 199999 of 200000",
+                             "2000000 Files  loaded . . .", "File 1999999 of 2000000"};
+    for (const QString& text : texts) {
+        status.SetText(text);
+        const QImage shot = status.grab().toImage();
+        int left = shot.width(), right = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_GT(left, 0) << text.toStdString() << ": cut on the left";
+        EXPECT_LT(right, shot.width() - 1) << text.toStdString() << ": cut on the right";
+        const int natural = QFontMetrics(status.font()).tightBoundingRect(text).width();
+        EXPECT_GE(right - left + 1, natural * 7 / 10) << text.toStdString();
     }
 }
 
