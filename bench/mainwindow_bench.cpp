@@ -258,7 +258,7 @@ void benchIntake(Program& program, const QString& scratch, const std::vector<int
                     if (!fw::testing::DropFiles(main, {folder}))
                         qFatal("the window refused the drop");
                 },
-                [&] { return main.FileListeBox().ListCount() == n && !main.JobRunning(); });
+                [&] { return !main.IntakeRunning() && main.FileListeBox().ListCount() == n; });
             intake.push_back(r.seconds);
             ratio.push_back(r.seconds / bare.back());
             wait.push_back(r.longestWaitMs);

@@ -8,46 +8,82 @@
 IntakeOutcome BatchIntake::dropOnWindow(DropBuffer& drop, const QStringList& draggedPaths,
                                         const IntakeOptions& options,
                                         const ShowStatus& showStatus) {
-    // A running job walks the batch and its journal by row index; a drop
-    // now would pull rows out from under it.
-    if (options.jobRunning)
-        return {.refused = true};
-    drop.collectDrop(draggedPaths);
-    return run(drop, DropOrigin::Window, options, showStatus);
+    IntakeOutcome outcome;
+    dropOnWindowSteps(drop, draggedPaths, options, showStatus, outcome).finish();
+    return outcome;
 }
 
 IntakeOutcome BatchIntake::openDocuments(DropBuffer& drop, QStringList& DropItemPfad,
                                          QStringList& DropItemName, const IntakeOptions& options,
                                          const ShowStatus& showStatus) {
-    if (options.jobRunning) {
-        // Refused documents are let go, so they cannot join a later batch.
-        DropItemPfad.clear();
-        DropItemName.clear();
-        return {.refused = true};
-    }
-    drop.takeDocuments(DropItemPfad, DropItemName);
-    return run(drop, DropOrigin::ApplicationIcon, options, showStatus);
+    IntakeOutcome outcome;
+    openDocumentSteps(drop, DropItemPfad, DropItemName, options, showStatus, outcome).finish();
+    return outcome;
 }
 
 IntakeOutcome BatchIntake::run(const DropBuffer& drop, DropOrigin origin,
                                const IntakeOptions& options, const ShowStatus& showStatus) {
-    if (options.jobRunning)
-        return {.refused = true};
     IntakeOutcome outcome;
+    runSteps(drop, origin, options, showStatus, outcome).finish();
+    return outcome;
+}
+
+fw::Steps BatchIntake::dropOnWindowSteps(DropBuffer& drop, QStringList draggedPaths,
+                                         IntakeOptions options, ShowStatus showStatus,
+                                         IntakeOutcome& outcome) {
+    // A running job walks the batch and its journal by row index; a drop
+    // now would pull rows out from under it.
+    if (options.jobRunning) {
+        outcome = {.refused = true};
+        co_return;
+    }
+    drop.collectDrop(draggedPaths);
+    fw::Steps rest = runSteps(drop, DropOrigin::Window, options, showStatus, outcome);
+    while (rest.next())
+        co_yield fw::Step{};
+}
+
+fw::Steps BatchIntake::openDocumentSteps(DropBuffer& drop, QStringList& DropItemPfad,
+                                         QStringList& DropItemName, IntakeOptions options,
+                                         ShowStatus showStatus, IntakeOutcome& outcome) {
+    if (options.jobRunning) {
+        // Refused documents are let go, so they cannot join a later batch.
+        DropItemPfad.clear();
+        DropItemName.clear();
+        outcome = {.refused = true};
+        co_return;
+    }
+    drop.takeDocuments(DropItemPfad, DropItemName);
+    fw::Steps rest = runSteps(drop, DropOrigin::ApplicationIcon, options, showStatus, outcome);
+    while (rest.next())
+        co_yield fw::Step{};
+}
+
+fw::Steps BatchIntake::runSteps(DropBuffer drop, DropOrigin origin, IntakeOptions options,
+                                ShowStatus showStatus, IntakeOutcome& outcome) {
+    outcome = {};
+    if (options.jobRunning) {
+        outcome.refused = true;
+        co_return;
+    }
     // Stale batch reset: no row waits and there is no job to undo, so the
     // rows still listed belong to nothing.
     if (options.undoJournalEmpty && count_ == 0)
         batch_.clear();
     outcome.kind = dispatch(drop, origin);
+    fw::Steps taking;
     if (outcome.kind == IntakeKind::Files)
-        DragDropFiles(drop, options, outcome);
+        taking = DragDropFiles(drop, options, outcome);
     else if (outcome.kind == IntakeKind::Folder)
-        DragDropFolders(drop, options, showStatus, outcome);
-    batch_.sortByName();
+        taking = DragDropFolders(drop, options, showStatus, outcome);
+    while (taking.next())
+        co_yield fw::Step{};
+    fw::Steps sorting = batch_.sortSteps();
+    while (sorting.next())
+        co_yield fw::Step{};
     outcome.renameEnabled = count_ != 0;
     if (count_ == 0)
         outcome.statusText = IntakeTexts::NoFiles;
-    return outcome;
 }
 
 IntakeKind BatchIntake::dispatch(const DropBuffer& drop, DropOrigin origin) {
@@ -87,34 +123,44 @@ void BatchIntake::startBatch(const IntakeOptions& options, IntakeOutcome& outcom
     outcome.batchRestarted = true;
 }
 
-void BatchIntake::DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
-                                IntakeOutcome& outcome) {
+fw::Steps BatchIntake::DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
+                                     IntakeOutcome& outcome) {
     startBatch(options, outcome);
+    batch_.reserveMore(drop.count());
     for (int i = 0; i < drop.count(); ++i) {
         const QString& path = drop.DragAndDropPfadArray[i];
         take(drop.DragAndDropNameArray[i], path, fw::FolderItem(path).isDirectory());
+        // Each item is looked at on disk: fewer of them make a step.
+        if ((i + 1) % 256 == 0)
+            co_yield fw::Step{};
     }
     showLoadCount(outcome);
 }
 
-void BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptions& options,
-                                  const ShowStatus& showStatus, IntakeOutcome& outcome) {
+fw::Steps BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptions& options,
+                                       const ShowStatus& showStatus, IntakeOutcome& outcome) {
     startBatch(options, outcome);
     const fw::FolderItem folder(drop.DragAndDropPfadArray.front());
     const auto take = [this](const QString& name, const QString& path, bool isFolder) {
         this->take(name, path, isFolder);
     };
+    const auto expect = [this](qsizetype items) { batch_.reserveMore(items); };
+    // A folder that cannot be read adds nothing, as an empty one does.
+    bool read = false;
+    fw::Steps walk;
     if (options.SubFolderStatus) {
         outcome.statusShown = true;
         outcome.statusText = IntakeTexts::SearchingSubfolders;
         if (showStatus)
             showStatus(IntakeTexts::SearchingSubfolders);
-        // A folder that cannot be read adds nothing, as an empty one does.
-        FolderWalk::SubfolderLoop(folder, take);
-        outcome.statusText = loadCountText(count_).value_or(IntakeTexts::NoFiles);
+        walk = FolderWalk::subfolderSteps(folder, take, read, expect);
     } else {
-        FolderWalk::visibleEntries(folder, take);
+        walk = FolderWalk::visibleEntrySteps(folder, take, read, expect);
     }
+    while (walk.next())
+        co_yield fw::Step{};
+    if (options.SubFolderStatus)
+        outcome.statusText = loadCountText(count_).value_or(IntakeTexts::NoFiles);
     showLoadCount(outcome);
 }
 

@@ -3,6 +3,8 @@
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
 
+#include "framework/core/steps.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +72,19 @@ public:
     IntakeOutcome run(const DropBuffer& drop, DropOrigin origin, const IntakeOptions& options,
                       const ShowStatus& showStatus = {});
 
+    // The same three intakes in steps of a bounded amount of work, for a
+    // caller that gives way to the event loop between them; outcome holds
+    // the result once they are done. The drop and the application's lists
+    // are read and emptied in the first step. Nobody else may change the
+    // batch or the count until the steps are done.
+    fw::Steps dropOnWindowSteps(DropBuffer& drop, QStringList draggedPaths, IntakeOptions options,
+                                ShowStatus showStatus, IntakeOutcome& outcome);
+    fw::Steps openDocumentSteps(DropBuffer& drop, QStringList& DropItemPfad,
+                                QStringList& DropItemName, IntakeOptions options,
+                                ShowStatus showStatus, IntakeOutcome& outcome);
+    fw::Steps runSteps(DropBuffer drop, DropOrigin origin, IntakeOptions options,
+                       ShowStatus showStatus, IntakeOutcome& outcome);
+
     static IntakeKind dispatch(const DropBuffer& drop, DropOrigin origin);
     // n followed by " Files  loaded . . ." or " File  loaded . . ."; nothing for 0.
     static std::optional<QString> loadCountText(int32_t n);
@@ -77,10 +92,10 @@ public:
 private:
     void take(const QString& name, const QString& path, bool isFolder);
     void startBatch(const IntakeOptions& options, IntakeOutcome& outcome);
-    void DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
-                       IntakeOutcome& outcome);
-    void DragDropFolders(const DropBuffer& drop, const IntakeOptions& options,
-                         const ShowStatus& showStatus, IntakeOutcome& outcome);
+    fw::Steps DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
+                            IntakeOutcome& outcome);
+    fw::Steps DragDropFolders(const DropBuffer& drop, const IntakeOptions& options,
+                              const ShowStatus& showStatus, IntakeOutcome& outcome);
     void showLoadCount(IntakeOutcome& outcome) const;
 
     FileBatch& batch_;

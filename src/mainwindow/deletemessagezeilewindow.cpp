@@ -41,8 +41,11 @@ void DeleteMessageZeileWindow::ButtOk_Action() {
     MainWindow& main = MainWin();
     fw::ListBoxControl& list = main.FileListeBox();
     const std::vector<int> rows = list.SelectedRows();
-    const std::optional<RowRemoval::Outcome> outcome = RowRemoval::apply(
-        main.Batch(), App().AnzahlDatei, rows, main.JobRunning(), main.RenameButton().Enabled());
+    // An intake on its way replaces the batch when it ends: rows taken out
+    // now would come back, so it counts as a job does.
+    const std::optional<RowRemoval::Outcome> outcome =
+        RowRemoval::apply(main.Batch(), App().AnzahlDatei, rows,
+                          main.JobRunning() || main.IntakeRunning(), main.RenameButton().Enabled());
     if (outcome) {
         list.RemoveRows(rows);
         main.JobMonitorFeld().SetText(outcome->statusText);

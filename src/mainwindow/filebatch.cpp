@@ -5,6 +5,8 @@
 #include <QChar>
 
 #include <algorithm>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,28 +14,31 @@ namespace {
 
 // Every name folded into one buffer as big-endian UTF-16 bytes: no
 // allocation per name, the sort's comparisons read neighbouring memory, and a
-// plain byte compare (memcmp) orders them by code unit.
+// plain byte compare (memcmp) orders them by code unit. Names are added in
+// any number of calls; the keys are read only once all are in.
 class FoldedNames {
 public:
     explicit FoldedNames(const QStringList& names) {
         qsizetype total = 0;
         for (const QString& name : names)
             total += name.size();
-        // Folding never more than doubles a name's code units.
-        bytes_.resize(size_t(total) * 4);
+        // Folding never more than doubles a name's code units. The buffer is
+        // left as it comes, so that its pages are touched only as names go
+        // in, a step at a time.
+        bytes_ = std::make_unique_for_overwrite<char[]>(size_t(total) * 4);
         spans_.reserve(size_t(names.size()));
-        char* out = bytes_.data();
-        for (const QString& name : names) {
-            char* start = out;
-            out = appendFolded(name, out);
-            spans_.emplace_back(size_t(start - bytes_.data()), size_t(out - start));
-        }
-        bytes_.resize(size_t(out - bytes_.data()));
+    }
+
+    void add(const QString& name) {
+        char* const start = bytes_.get() + used_;
+        char* const end = appendFolded(name, start);
+        spans_.emplace_back(used_, size_t(end - start));
+        used_ += size_t(end - start);
     }
 
     std::string_view operator[](qsizetype i) const {
         const auto [start, length] = spans_[size_t(i)];
-        return std::string_view(bytes_).substr(start, length);
+        return std::string_view(bytes_.get() + start, length);
     }
 
 private:
@@ -72,16 +77,25 @@ private:
         return out;
     }
 
-    std::string bytes_;
+    std::unique_ptr<char[]> bytes_;
+    size_t used_ = 0;
     std::vector<std::pair<size_t, size_t>> spans_;
 };
 
-// Moves every list's entries into the given order.
-template <typename List> void reorder(List& list, const std::vector<qsizetype>& order) {
+// How many entries a step of the sort handles: a fraction of a millisecond.
+constexpr size_t SortStep = 2048;
+
+// Moves every list's entries into the order of the records, a step at a
+// time.
+template <typename List, typename Record>
+fw::Steps reorderSteps(List& list, std::span<const Record> order) {
     List sorted;
     sorted.reserve(qsizetype(order.size()));
-    for (qsizetype i : order)
-        sorted.append(std::move(list[i]));
+    for (size_t i = 0; i < order.size(); ++i) {
+        sorted.append(std::move(list[order[i].index]));
+        if ((i + 1) % SortStep == 0)
+            co_yield fw::Step{};
+    }
     list.swap(sorted);
 }
 
@@ -99,6 +113,16 @@ void FileBatch::add(const QString& name, const QString& path, bool isFolder) {
     IsFolderArray.append(isFolder);
 }
 
+void FileBatch::reserveMore(qsizetype more) {
+    const qsizetype needed = count() + more;
+    if (needed <= DateiNameListeArray.capacity())
+        return;
+    const qsizetype room = std::max(needed, 2 * DateiNameListeArray.capacity());
+    DateiNameListeArray.reserve(room);
+    DateiPfadListeArray.reserve(room);
+    IsFolderArray.reserve(room);
+}
+
 bool FileBatch::isFolder(int i) const {
     if (IsFolderArray.size() == DateiPfadListeArray.size())
         return IsFolderArray[i];
@@ -106,36 +130,80 @@ bool FileBatch::isFolder(int i) const {
 }
 
 void FileBatch::sortByName() {
+    sortSteps().finish();
+}
+
+// A merge sort in steps: runs of SortStep entries sorted one by one, then
+// merged pairwise, so that no step is longer than one merge. Large buffers
+// are filled a step at a time, never in one go.
+fw::Steps FileBatch::sortSteps() {
     const qsizetype n = count();
-    const FoldedNames keys(DateiNameListeArray);
+    FoldedNames keys(DateiNameListeArray);
+    for (qsizetype i = 0; i < n; ++i) {
+        keys.add(DateiNameListeArray[i]);
+        if ((i + 1) % qsizetype(SortStep) == 0)
+            co_yield fw::Step{};
+    }
     const QStringList& names = DateiNameListeArray;
     const QStringList& paths = DateiPfadListeArray;
     // Each record carries its folded name, so most comparisons look at
-    // nothing else.
+    // nothing else. Nothing in it needs setting up, so a buffer of records
+    // costs nothing until it is written.
     struct Record {
-        std::string_view key;
+        const char* keyData;
+        size_t keyLength;
         qsizetype index;
+        std::string_view key() const { return {keyData, keyLength}; }
     };
-    std::vector<Record> records;
-    records.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        records.push_back({keys[i], i});
-    std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) {
-        if (const int c = a.key.compare(b.key); c != 0)
+    const auto before = [&](const Record& a, const Record& b) {
+        if (const int c = a.key().compare(b.key()); c != 0)
             return c < 0;
         if (const int c = names[a.index].compare(names[b.index]); c != 0)
             return c < 0;
         return paths[a.index] < paths[b.index];
-    });
-    std::vector<qsizetype> order;
-    order.reserve(size_t(n));
-    for (const Record& record : records)
-        order.push_back(record.index);
+    };
+    std::vector<Record> records;
+    records.reserve(size_t(n));
+    for (qsizetype start = 0; start < n; start += qsizetype(SortStep)) {
+        const qsizetype end = std::min(start + qsizetype(SortStep), n);
+        for (qsizetype i = start; i < end; ++i)
+            records.push_back({keys[i].data(), keys[i].size(), i});
+        std::sort(records.begin() + ptrdiff_t(start), records.end(), before);
+        co_yield fw::Step{};
+    }
+    const size_t total = records.size();
+    std::unique_ptr<Record[]> merged;
+    Record* from = records.data();
+    if (total > SortStep) {
+        merged = std::make_unique_for_overwrite<Record[]>(total);
+        Record* to = merged.get();
+        for (size_t width = SortStep; width < total; width *= 2) {
+            size_t sinceStep = 0;
+            for (size_t low = 0; low < total; low += 2 * width) {
+                const size_t middle = std::min(low + width, total);
+                const size_t high = std::min(low + 2 * width, total);
+                std::merge(from + low, from + middle, from + middle, from + high, to + low, before);
+                sinceStep += high - low;
+                if (sinceStep >= SortStep) {
+                    sinceStep = 0;
+                    co_yield fw::Step{};
+                }
+            }
+            std::swap(from, to);
+        }
+    }
+    const std::span<const Record> sorted(from, total);
     const bool foldersInStep = IsFolderArray.size() == n;
-    reorder(DateiNameListeArray, order);
-    reorder(DateiPfadListeArray, order);
-    if (foldersInStep)
-        reorder(IsFolderArray, order);
+    for (QStringList* list : {&DateiNameListeArray, &DateiPfadListeArray}) {
+        fw::Steps moving = reorderSteps(*list, sorted);
+        while (moving.next())
+            co_yield fw::Step{};
+    }
+    if (foldersInStep) {
+        fw::Steps moving = reorderSteps(IsFolderArray, sorted);
+        while (moving.next())
+            co_yield fw::Step{};
+    }
 }
 
 int FileBatch::removeRows(std::vector<int> rows) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/steps.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,9 @@ struct FileBatch {
     // before anyone sees them, and the sort's order is total, so where an
     // entry goes in does not matter.
     void add(const QString& name, const QString& path, bool isFolder);
+    // Makes room for that many more entries, and at least as much again as
+    // there is, so that adding them one by one never moves the lists.
+    void reserveMore(qsizetype more);
     // Entry i's picture. Should code elsewhere have changed the name and
     // path lists alone, the file system is asked instead.
     bool isFolder(int i) const;
@@ -30,6 +35,10 @@ struct FileBatch {
     // path, so the order never depends on the order items arrived in. Each
     // path moves with its name.
     void sortByName();
+    // The same sort in steps of a bounded amount of work, for a caller that
+    // gives way to the event loop between them. Nobody may change the batch
+    // until the steps are done.
+    fw::Steps sortSteps();
     // Removes the listed rows (any order, duplicates allowed) from every list
     // in one pass; rows outside the batch are ignored. Returns how many went.
     int removeRows(std::vector<int> rows);

@@ -3,8 +3,10 @@
 #include "framework/core/filenames.h"
 
 #include <cerrno>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,8 @@ struct Entry {
     QString name;
     Kind kind;
 };
+// A deque: a folder of any size is read without ever moving what is read.
+using Entries = std::deque<Entry>;
 
 using FolderId = std::pair<dev_t, ino_t>;
 
@@ -37,49 +41,66 @@ bool isDotName(const QString& name) {
     return name.startsWith(u'.');
 }
 
+// How many entries a step of a walk reads or hands on: a few hundred
+// microseconds of work, so a walk that gives way between steps keeps the
+// event loop turning whatever the size of a folder.
+constexpr int EntriesPerStep = 1024;
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
 // Reads one folder's entries with their kind as the folder itself records
 // it; a link is never looked through. Also gives the folder's identity, so
-// a walk can tell a folder it has already been in.
-fw::Result readFolder(const QString& path, std::vector<Entry>& entries, FolderId& id) {
+// a walk can tell a folder it has already been in. The entries are complete
+// only once result is a success.
+fw::Steps readFolderSteps(QString path, Entries& entries, FolderId& id, fw::Result& result) {
     entries.clear();
     // O_NOFOLLOW: a folder swapped for a link since it was listed is refused,
     // not entered.
     const int fd = ::open(fw::encodeFileName(path).constData(),
                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return fw::Result::fromErrno(errno, path);
-    DIR* dir = ::fdopendir(fd);
+    if (fd < 0) {
+        result = fw::Result::fromErrno(errno, path);
+        co_return;
+    }
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
     if (!dir) {
-        const int code = errno;
+        result = fw::Result::fromErrno(errno, path);
         ::close(fd);
-        return fw::Result::fromErrno(code, path);
+        co_return;
     }
     struct stat self;
-    if (::fstat(::dirfd(dir), &self) != 0) {
-        const int code = errno;
-        ::closedir(dir);
-        return fw::Result::fromErrno(code, path);
+    if (::fstat(::dirfd(dir.get()), &self) != 0) {
+        result = fw::Result::fromErrno(errno, path);
+        co_return;
     }
     id = {self.st_dev, self.st_ino};
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry)
+            break;
         const char* n = entry->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         bool directory = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat st;
-            directory =
-                ::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            directory = ::fstatat(::dirfd(dir.get()), n, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISDIR(st.st_mode);
         }
         entries.push_back({fw::decodeFileName(n), directory ? Kind::Directory : Kind::Other});
-        errno = 0;
+        if (entries.size() % EntriesPerStep == 0)
+            co_yield fw::Step{};
     }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0)
-        return fw::Result::fromErrno(readError, path);
-    return fw::Result::success();
+    result = errno != 0 ? fw::Result::fromErrno(errno, path) : fw::Result::success();
+}
+
+fw::Result readFolder(const QString& path, Entries& entries, FolderId& id) {
+    fw::Result result;
+    readFolderSteps(path, entries, id, result).finish();
+    return result;
 }
 
 bool isBundle(const QString& name) {
@@ -88,41 +109,74 @@ bool isBundle(const QString& name) {
 
 } // namespace
 
-bool visibleEntries(const fw::FolderItem& folder, const Take& take) {
-    std::vector<Entry> entries;
+fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect) {
+    read = false;
+    if (!folder.isDirectory())
+        co_return;
+    Entries entries;
     FolderId id;
-    if (!folder.isDirectory() || !readFolder(folder.path(), entries, id))
-        return false;
-    for (const Entry& entry : entries)
+    fw::Result result;
+    fw::Steps reading = readFolderSteps(folder.path(), entries, id, result);
+    while (reading.next())
+        co_yield fw::Step{};
+    if (!result)
+        co_return;
+    read = true;
+    if (expect)
+        expect(qsizetype(entries.size()));
+    size_t handed = 0;
+    for (const Entry& entry : entries) {
         if (!isDotName(entry.name))
             take(entry.name, joined(folder.path(), entry.name), entry.kind == Kind::Directory);
-    return true;
+        if (++handed % EntriesPerStep == 0)
+            co_yield fw::Step{};
+    }
 }
 
-bool SubfolderLoop(const fw::FolderItem& folder, const Take& take) {
+bool visibleEntries(const fw::FolderItem& folder, const Take& take) {
+    bool read = false;
+    visibleEntrySteps(folder, take, read).finish();
+    return read;
+}
+
+fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect expect) {
+    allRead = true;
     if (!folder.isDirectory())
-        return true;
-    bool allRead = true;
+        co_return;
     std::set<FolderId> visited;
     std::vector<QString> pending{folder.path()};
-    std::vector<Entry> entries;
+    Entries entries;
     while (!pending.empty()) {
         const QString path = std::move(pending.back());
         pending.pop_back();
         FolderId id;
-        if (!readFolder(path, entries, id)) {
+        fw::Result result;
+        fw::Steps reading = readFolderSteps(path, entries, id, result);
+        while (reading.next())
+            co_yield fw::Step{};
+        if (!result) {
             allRead = false;
             continue;
         }
         if (!visited.insert(id).second)
             continue;
+        if (expect)
+            expect(qsizetype(entries.size()));
+        size_t handed = 0;
         for (const Entry& entry : entries) {
             if (entry.kind == Kind::Directory && !isBundle(entry.name))
                 pending.push_back(joined(path, entry.name));
             else if (!isDotName(entry.name))
                 take(entry.name, joined(path, entry.name), entry.kind == Kind::Directory);
+            if (++handed % EntriesPerStep == 0)
+                co_yield fw::Step{};
         }
     }
+}
+
+bool SubfolderLoop(const fw::FolderItem& folder, const Take& take) {
+    bool allRead = true;
+    subfolderSteps(folder, take, allRead).finish();
     return allRead;
 }
 
@@ -142,7 +196,7 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
     };
     std::set<FolderId> visited;
     std::vector<Step> steps{{folder.path(), false}};
-    std::vector<Entry> entries;
+    Entries entries;
     while (!steps.empty()) {
         Step step = std::move(steps.back());
         steps.pop_back();

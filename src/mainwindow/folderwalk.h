@@ -2,6 +2,7 @@
 
 #include "framework/core/folderitem.h"
 #include "framework/core/result.h"
+#include "framework/core/steps.h"
 
 #include <QString>
 
@@ -30,6 +31,16 @@ bool visibleEntries(const fw::FolderItem& folder, const Take& take);
 // entered. Nothing happens unless folder is a real directory. False when a
 // folder of the tree could not be read.
 bool SubfolderLoop(const fw::FolderItem& folder, const Take& take);
+
+// Told, before a folder's items are taken, how many may come at most, so
+// that room for them is made at once.
+using Expect = std::function<void(qsizetype items)>;
+
+// The same two walks in steps of a bounded amount of work, for a caller that
+// gives way to the event loop between them; the flag says at the end what
+// the walk's result says.
+fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect = {});
+fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect expect = {});
 
 // Deletes everything inside folder, hidden entries included, and keeps the
 // folder itself. A folder that is missing or no directory (a link to one

@@ -24,6 +24,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/strings.h"
 #include "framework/ui/dialogs.h"
+#include "framework/ui/handlerguard.h"
 #include "framework/ui/keyboard.h"
 #include "framework/ui/screen.h"
 #include "framework/ui/singleinstance.h"
@@ -85,6 +86,21 @@ constexpr fw::Hook<MainWindow> Hooks[] = {
 static_assert(fw::HooksFit<MainWindow>(MainWindowLayout::Controls, Hooks));
 
 } // namespace
+
+// An intake builds its batch apart from the window's own, which it replaces
+// only when it is complete: until then the list, the batch and the count
+// stay as they were, and whatever the window does with them meanwhile sees
+// them whole.
+struct MainWindow::PendingIntake {
+    explicit PendingIntake(const FileBatch& current, int32_t count)
+        : batch(current), count(count) {}
+    FileBatch batch;
+    int32_t count;
+    BatchIntake intake{batch, count};
+    IntakeOutcome outcome;
+    fw::Steps steps;
+    QString error;
+};
 
 MainWindow::MainWindow() : RenameButtonThread(*this, fileOps_), UndoThread(*this, fileOps_) {
     // A job that has ended lets a close that waited for it go ahead.
@@ -201,6 +217,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     fw::Window::closeEvent(event);
+    // An unfinished intake has changed nothing yet: it is let go, with what
+    // waited for it.
+    if (event->isAccepted())
+        abandonIntake();
 }
 
 // The job calls this from inside its own last step: the window may close
@@ -373,6 +393,8 @@ void MainWindow::clearBatch() {
 }
 
 void MainWindow::Undo() {
+    if (afterIntake([this] { Undo(); }))
+        return;
     if (!JobRunning())
         UndoThread.Run();
 }
@@ -521,15 +543,117 @@ void MainWindow::Event_DropObject(const QStringList& paths) {
         raise();
         activateWindow();
     }
-    BatchIntake intake(batch_, App().AnzahlDatei);
-    finishIntake(intake.dropOnWindow(drop_, paths, intakeOptions(),
-                                     [this](const QString& text) { showStatusNow(text); }));
+    if (afterIntake([this, paths] { Event_DropObject(paths); }))
+        return;
+    auto pending = std::make_unique<PendingIntake>(batch_, App().AnzahlDatei);
+    pending->steps = pending->intake.dropOnWindowSteps(
+        drop_, paths, intakeOptions(), [this](const QString& text) { showStatusNow(text); },
+        pending->outcome);
+    runIntake(std::move(pending));
 }
 
 void MainWindow::IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName) {
-    BatchIntake intake(batch_, App().AnzahlDatei);
-    finishIntake(intake.openDocuments(drop_, DropItemPfad, DropItemName, intakeOptions(),
-                                      [this](const QString& text) { showStatusNow(text); }));
+    if (IntakeRunning()) {
+        // The documents that have arrived so far make one intake, as they
+        // would have had this one been over.
+        afterIntake([this, pfad = std::exchange(DropItemPfad, {}),
+                     names = std::exchange(DropItemName, {})]() mutable {
+            IntakeOpenedDocuments(pfad, names);
+        });
+        return;
+    }
+    auto pending = std::make_unique<PendingIntake>(batch_, App().AnzahlDatei);
+    // The application's lists are read and emptied by the first step, which
+    // runs at once.
+    pending->steps = pending->intake.openDocumentSteps(
+        drop_, DropItemPfad, DropItemName, intakeOptions(),
+        [this](const QString& text) { showStatusNow(text); }, pending->outcome);
+    runIntake(std::move(pending));
+}
+
+int MainWindow::IntakeStepsAtOnce = 16;
+
+// The first steps run at once, so a drop of a few thousand items is taken
+// before the handler returns, as it always was; a larger one goes on from
+// the event loop in time slices.
+void MainWindow::runIntake(std::unique_ptr<PendingIntake> pending) {
+    intake_ = std::move(pending);
+    try {
+        for (int i = 0; i < std::max(IntakeStepsAtOnce, 1); ++i) {
+            if (!intake_->steps.next()) {
+                endIntake();
+                return;
+            }
+        }
+    } catch (...) {
+        intake_.reset();
+        throw;
+    }
+    intakeTask_ = continueIntake();
+    intakeTask_.setFinishedHandler([this] {
+        // The window may replace the task only once its last step is over.
+        QTimer::singleShot(0, this, [this] { endIntake(); });
+    });
+    if (!intakeTask_.Run()) {
+        intake_->steps.finish();
+        endIntake();
+    }
+}
+
+fw::Task MainWindow::continueIntake() {
+    for (;;) {
+        auto pause = fw::yieldNow();
+        co_await pause;
+        try {
+            if (!intake_->steps.next())
+                co_return;
+        } catch (const std::exception& e) {
+            intake_->error = QString::fromLocal8Bit(e.what());
+            co_return;
+        } catch (...) {
+            intake_->error = QStringLiteral("unknown error");
+            co_return;
+        }
+    }
+}
+
+void MainWindow::endIntake() {
+    if (!intake_)
+        return;
+    const std::unique_ptr<PendingIntake> done = std::move(intake_);
+    if (!done->error.isEmpty()) {
+        // A failed intake changes nothing.
+        fw::ReportUnhandledError(QStringLiteral("the intake"), done->error);
+    } else {
+        if (!done->outcome.refused) {
+            batch_ = std::move(done->batch);
+            App().AnzahlDatei = done->count;
+        }
+        finishIntake(done->outcome);
+    }
+    runPostponed();
+}
+
+bool MainWindow::afterIntake(std::function<void()> command) {
+    if (!IntakeRunning())
+        return false;
+    postponed_.push_back(std::move(command));
+    return true;
+}
+
+// In the order they came, each once the intake before it has ended.
+void MainWindow::runPostponed() {
+    while (!IntakeRunning() && !postponed_.empty()) {
+        const std::function<void()> command = std::move(postponed_.front());
+        postponed_.pop_front();
+        command();
+    }
+}
+
+void MainWindow::abandonIntake() {
+    intakeTask_ = fw::Task();
+    intake_.reset();
+    postponed_.clear();
 }
 
 void MainWindow::finishIntake(const IntakeOutcome& outcome) {
@@ -565,6 +689,9 @@ void MainWindow::RebuildList() {
 // Commands, keys and menus
 
 void MainWindow::RenameButton_Action() {
+    // A Rename during an intake renames what the intake leaves.
+    if (afterIntake([this] { RenameButton_Action(); }))
+        return;
     // One job at a time: a second Rename leaves the running one alone. Nor
     // does a job start while the settings window is open, where its rules
     // could change under it.
@@ -601,13 +728,20 @@ bool MainWindow::Event_KeyDown(const QString& key) {
             RenameButton().Push();
         if (isLetter(key, QLatin1String("w")))
             Close();
-        if (isKey(key, QChar(8)) && settings_.AddFilesStatus && PrefButton().Enabled() &&
-            RenameButton().Enabled() && !JobRunning())
-            clearWaitingBatch();
+        if (isKey(key, QChar(8)))
+            clearWaitingBatchAsked();
     }
     if (isStopKey(key))
         RenameButtonThread.StopRenaming = true;
     return false;
+}
+
+void MainWindow::clearWaitingBatchAsked() {
+    if (afterIntake([this] { clearWaitingBatchAsked(); }))
+        return;
+    if (settings_.AddFilesStatus && PrefButton().Enabled() && RenameButton().Enabled() &&
+        !JobRunning())
+        clearWaitingBatch();
 }
 
 void MainWindow::clearWaitingBatch() {
@@ -670,6 +804,8 @@ bool MainWindow::FileListeBox_MouseDown(int, int) {
 }
 
 void MainWindow::FileListeBox_KeyUp(const QString& key) {
+    if (afterIntake([this, key] { FileListeBox_KeyUp(key); }))
+        return;
     fw::ListBoxControl& list = FileListeBox();
     if (!JobRunning() &&
         RowRemoval::asks(key, RenameButton().Enabled(), list.ListCount(), list.ListIndex()))

@@ -28,7 +28,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -82,6 +84,13 @@ public:
     UndoJob UndoThread;
     // Whether the rename job or Undo is under way: what every gate asks.
     bool JobRunning() const { return RenameButtonThread.isRunning() || UndoThread.isRunning(); }
+    // Whether an intake too large to take at once is still on its way. Drops,
+    // opened documents and the commands that act on the batch wait for it
+    // and follow in their order.
+    bool IntakeRunning() const { return intake_ != nullptr; }
+    // How many steps of an intake (each a thousand items or so) run before
+    // the drop handler returns. Tests set 1 to see an intake under way.
+    static int IntakeStepsAtOnce;
 
     // The controls.
     static constexpr std::span<const fw::ControlRow> LayoutTable{MainWindowLayout::Controls};
@@ -182,6 +191,16 @@ private:
     void RebuildList();
     void showStatusNow(const QString& text);
     void clearWaitingBatch();
+    void clearWaitingBatchAsked();
+    struct PendingIntake;
+    void runIntake(std::unique_ptr<PendingIntake> pending);
+    fw::Task continueIntake();
+    void endIntake();
+    // Keeps a command for the end of the running intake; false when none
+    // runs, and the command is the caller's to run now.
+    bool afterIntake(std::function<void()> command);
+    void runPostponed();
+    void abandonIntake();
     void jobEnded();
     // Asks the job's question window-modal; the job's answer comes from the
     // event loop. cancel answers it No (or Cancel) should the window close.
@@ -208,6 +227,9 @@ private:
         int scrollRows = 0;
     };
     JobDisplays jobDisplays_;
+    std::unique_ptr<PendingIntake> intake_;
+    fw::Task intakeTask_;
+    std::deque<std::function<void()>> postponed_;
     bool closeWhenJobEnds_ = false;
     // Answers the question the job waits on with No or Cancel; empty when
     // none is open. Each question has its number, so that a late answer to

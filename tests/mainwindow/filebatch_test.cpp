@@ -63,6 +63,46 @@ TEST(FileBatchSort, TheResultDoesNotDependOnTheArrivalOrder) {
     EXPECT_EQ(one.DateiPfadListeArray, two.DateiPfadListeArray);
 }
 
+// Large batches are sorted in runs that are merged afterwards: every
+// neighbour pair must be in order and every name must keep its own path and
+// picture, whatever the sizes of the runs.
+TEST(FileBatchSort, LargeBatchesAreInOrderWithEveryEntryKept) {
+    for (const int n : {2047, 2048, 2049, 4096 + 17, 20000}) {
+        FileBatch batch;
+        for (int i = 0; i < n; ++i) {
+            const unsigned scrambled = (unsigned(i) * 2654435761u) % 1009u;
+            const QString name = QString(i % 3 ? "Photo %1" : "photo %1").arg(scrambled);
+            batch.add(name, QString("/f%1/").arg(i % 7) + name, i % 5 == 0);
+        }
+        const FileBatch before = batch;
+        batch.sortByName();
+        ASSERT_EQ(batch.count(), n);
+        const auto entry = [](const FileBatch& b, int i) {
+            return b.DateiPfadListeArray[i] + (b.IsFolderArray[i] ? "|folder" : "|file");
+        };
+        QStringList kept, given;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_TRUE(batch.DateiPfadListeArray[i].endsWith("/" + batch.DateiNameListeArray[i]));
+            kept << entry(batch, i);
+            given << entry(before, i);
+        }
+        kept.sort();
+        given.sort();
+        EXPECT_EQ(kept, given) << n << " entries: every entry once, with its picture";
+        for (int i = 1; i < n; ++i) {
+            const QString& a = batch.DateiNameListeArray[i - 1];
+            const QString& b = batch.DateiNameListeArray[i];
+            const int folded = a.toCaseFolded().compare(b.toCaseFolded());
+            const bool inOrder =
+                folded < 0 ||
+                (folded == 0 && (a.compare(b) < 0 || (a == b && batch.DateiPfadListeArray[i - 1] <=
+                                                                    batch.DateiPfadListeArray[i])));
+            ASSERT_TRUE(inOrder) << n << " entries, rows " << i - 1 << " and " << i << ": "
+                                 << a.toStdString() << " before " << b.toStdString();
+        }
+    }
+}
+
 TEST(FileBatch, FolderFlagsMoveWithTheirEntries) {
     FileBatch batch;
     batch.add("c-folder", "/x/c-folder", true);

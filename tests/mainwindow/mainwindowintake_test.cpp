@@ -2,6 +2,12 @@
 
 #include "shell/menu.h"
 
+#include "framework/core/task.h"
+
+#include <QTest>
+
+#include <functional>
+
 #include <QFontMetrics>
 #include <QImage>
 
@@ -192,6 +198,132 @@ TEST_F(Intake, RowsAreStripedWhiteAndLightBlue) {
         const QPoint at = list.viewport()->mapTo(&list, cell.center());
         EXPECT_EQ(shot.pixelColor(at), expected[row]) << "row " << row;
     }
+}
+
+// With one step at once and every step a pause, any intake goes on from the
+// event loop as a large one does: the window shows the batch it had until
+// the intake is complete, and what the user does meanwhile follows it, in
+// order.
+struct SteppedIntake : Intake {
+    SteppedIntake() : oldSlice(fw::yieldTimeSlice()) {}
+    ~SteppedIntake() override {
+        fw::setYieldTimeSlice(oldSlice);
+        MainWindow::IntakeStepsAtOnce = oldStepsAtOnce;
+    }
+    // The rows "a" and "b" wait; every later intake takes its steps.
+    void waiting(MainWindow& main) {
+        fw::setYieldTimeSlice(oldSlice);
+        MainWindow::IntakeStepsAtOnce = oldStepsAtOnce;
+        main.RenameButton().SetEnabled(false);
+        EXPECT_TRUE(drop(main, {makeFile("a"), makeFile("b")}));
+        EXPECT_FALSE(main.IntakeRunning()) << "a small drop is taken at once";
+        fw::setYieldTimeSlice(std::chrono::nanoseconds(0));
+        MainWindow::IntakeStepsAtOnce = 1;
+    }
+    MainWindow& openWaiting() {
+        MainWindow& main = open();
+        waiting(main);
+        return main;
+    }
+    QString folderOf(const QString& name, const QStringList& items) {
+        for (const QString& item : items)
+            makeFile(name + "/" + item);
+        return files.filePath(name);
+    }
+    static bool endIntake(MainWindow& main) {
+        for (int i = 0; i < 1000 && main.IntakeRunning(); ++i)
+            QCoreApplication::processEvents();
+        return !main.IntakeRunning();
+    }
+    std::chrono::nanoseconds oldSlice;
+    const int oldStepsAtOnce = MainWindow::IntakeStepsAtOnce;
+};
+
+TEST_F(SteppedIntake, TheWindowKeepsItsBatchUntilTheIntakeIsComplete) {
+    MainWindow& main = openWaiting();
+    ASSERT_TRUE(drop(main, {folderOf("drop", {"x", "y", "z"})}));
+    ASSERT_TRUE(main.IntakeRunning());
+    EXPECT_EQ(rowNames(main), QStringList({"a", "b"}));
+    EXPECT_EQ(main.Batch().DateiNameListeArray, QStringList({"a", "b"}));
+    EXPECT_EQ(app.AnzahlDatei, 2);
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "2 Files  loaded . . .");
+    ASSERT_TRUE(endIntake(main));
+    EXPECT_EQ(rowNames(main), QStringList({"x", "y", "z"}));
+    EXPECT_EQ(main.Batch().DateiNameListeArray, QStringList({"x", "y", "z"}));
+    EXPECT_EQ(app.AnzahlDatei, 3);
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "3 Files  loaded . . .");
+    EXPECT_TRUE(main.RenameButton().Enabled());
+}
+
+TEST_F(SteppedIntake, WhatComesDuringAnIntakeFollowsItInOrder) {
+    struct Case {
+        const char* fault;
+        bool addToBatch;
+        std::function<void(SteppedIntake&, MainWindow&)> during;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"a second drop replaces the batch after the first",
+         false,
+         [](SteppedIntake& t, MainWindow& main) { t.drop(main, {t.makeFile("late")}); },
+         {"late"}},
+        {"with Add to Batch a second drop joins the first, not the rows before it",
+         true,
+         [](SteppedIntake& t, MainWindow& main) { t.drop(main, {t.makeFile("late")}); },
+         {"late", "x", "y"}},
+        {"documents opened meanwhile join after the drop",
+         true,
+         [](SteppedIntake& t, MainWindow&) { t.app.OpenDocuments({t.makeFile("doc")}); },
+         {"doc", "x", "y"}},
+        {"Command-Backspace clears what the intake brought",
+         true,
+         [](SteppedIntake&, MainWindow& main) {
+             QTest::keyClick(&main, Qt::Key_Backspace, Qt::ControlModifier);
+         },
+         {}},
+    };
+    MainWindow& main = open();
+    for (const Case& c : cases) {
+        main.Settings().AddFilesStatus = c.addToBatch;
+        waiting(main);
+        // The waiting rows were a job's: the drop starts a new batch.
+        main.RenameButton().SetEnabled(false);
+        ASSERT_TRUE(drop(main, {folderOf(QString("drop%1").arg(&c - cases), {"x", "y"})}));
+        ASSERT_TRUE(main.IntakeRunning()) << c.fault;
+        c.during(*this, main);
+        EXPECT_EQ(rowNames(main), QStringList({"a", "b"})) << c.fault << ": nothing yet";
+        ASSERT_TRUE(endIntake(main)) << c.fault;
+        EXPECT_EQ(rowNames(main), c.rows) << c.fault;
+        EXPECT_EQ(main.Batch().DateiNameListeArray, c.rows) << c.fault;
+        EXPECT_EQ(app.AnzahlDatei, c.rows.size()) << c.fault;
+    }
+}
+
+TEST_F(SteppedIntake, ARenameDuringAnIntakeRenamesWhatItBrings) {
+    MainWindow& main = openWaiting();
+    const QString folder = folderOf("drop", {"x", "y"});
+    ASSERT_TRUE(drop(main, {folder}));
+    main.RenameButton().Push();
+    EXPECT_FALSE(main.JobRunning()) << "no job on a batch half taken";
+    ASSERT_TRUE(endIntake(main));
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"01", "02"}));
+    EXPECT_TRUE(QFileInfo::exists(files.filePath("a"))) << "the rows before the drop are left";
+}
+
+TEST_F(SteppedIntake, ClosingLetsAnUnfinishedIntakeGo) {
+    MainWindow& main = openWaiting();
+    ASSERT_TRUE(drop(main, {folderOf("drop", {"x", "y"})}));
+    main.RenameButton().Push();
+    main.Close();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(mainOpen());
+    EXPECT_EQ(app.AnzahlDatei, 2) << "the count stays that of the batch the window showed";
+    EXPECT_EQ(QDir(files.filePath("drop")).entryList(QDir::Files, QDir::Name),
+              QStringList({"x", "y"}))
+        << "the Rename that waited for the intake went with it";
 }
 
 // The status text holds the counts of the largest batches whole: a text
