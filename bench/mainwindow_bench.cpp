@@ -182,7 +182,11 @@ JobFigures jobRun(Program& program, const QString& scratch, int n, int run) {
     f.bare = double(clock.nsecsElapsed()) / 1e9;
 
     MainWindow& main = program.main();
-    if (!fw::testing::DropFiles(main, {folder}) || main.FileListeBox().ListCount() != n)
+    if (!fw::testing::DropFiles(main, {folder}))
+        qFatal("the window refused the folder");
+    while (main.IntakeRunning())
+        QCoreApplication::processEvents();
+    if (main.FileListeBox().ListCount() != n)
         qFatal("the window did not take the folder");
     RenameSettings& s = main.Settings();
     s.RenameMenuIndex = QStringLiteral("0");

@@ -66,7 +66,7 @@ public:
     UndoJournal& Journal() override { return journal; }
     NamingBlocks namingBlocks() override { return {}; }
     void setStageLamp(StageLamp, bool) override {}
-    void setJobMonitorText(const QString&) override {}
+    void setJobProgress(qint64, qint64) override {}
     void showReady() override {}
     void setListCell(int32_t, int, const QString&) override {}
     void scrollListByOne() override {}

@@ -337,12 +337,12 @@ void MainWindow::setStageLamp(StageLamp stage, bool active) {
     jobDisplays_.lampLit.at(size_t(stage)) = active;
 }
 
-void MainWindow::setJobMonitorText(const QString& text) {
-    jobDisplays_.progressText = text;
+void MainWindow::setJobProgress(qint64 row, qint64 rows) {
+    jobDisplays_.progress = {row, rows};
 }
 
 void MainWindow::showReady() {
-    jobDisplays_.progressText.reset();
+    jobDisplays_.progress.reset();
     JobMonitorFeld().SetText(MainWindowTexts::Ready);
     JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
 }
@@ -357,16 +357,17 @@ void MainWindow::updateDisplays() {
         if (lamps[i]->FillColor() != fill)
             lamps[i]->SetFillColor(fill);
     }
-    if (jobDisplays_.progressText)
-        JobMonitorFeld().SetText(*std::exchange(jobDisplays_.progressText, std::nullopt));
+    if (const auto progress = std::exchange(jobDisplays_.progress, std::nullopt))
+        JobMonitorFeld().SetText(JobTexts::Progress(progress->first, progress->second));
     if (const int rows = std::exchange(jobDisplays_.scrollRows, 0))
         FileListeBox().setScrollPosition(FileListeBox().ScrollPosition() + rows);
+    FileListeBox().showQuietChanges();
 }
 
 void MainWindow::setListCell(int32_t row, int column, const QString& text) {
     // A row that left the list meanwhile has no cell to show.
     if (row >= 0 && row < FileListeBox().ListCount())
-        FileListeBox().setCell(row, column, text);
+        FileListeBox().setCellQuietly(row, column, text);
 }
 
 void MainWindow::scrollListByOne() {

@@ -162,7 +162,7 @@ public:
     int32_t& AnzahlDatei() override;
     NamingBlocks namingBlocks() override;
     void setStageLamp(StageLamp lamp, bool active) override;
-    void setJobMonitorText(const QString& text) override;
+    void setJobProgress(qint64 row, qint64 rows) override;
     void showReady() override;
     void setListCell(int32_t row, int column, const QString& text) override;
     void scrollListByOne() override;
@@ -223,7 +223,8 @@ private:
     // job showed last.
     struct JobDisplays {
         std::array<bool, 3> lampLit{};
-        std::optional<QString> progressText;
+        // The row and the rows of the progress text, made only to be shown.
+        std::optional<std::pair<qint64, qint64>> progress;
         int scrollRows = 0;
     };
     JobDisplays jobDisplays_;

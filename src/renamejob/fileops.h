@@ -36,6 +36,13 @@ class FileOps {
 public:
     virtual ~FileOps() = default;
 
+    // While a job runs (see KeptFolders), each item's folder may be opened
+    // once and kept open, the item named relative to it: the path to the
+    // folder is then looked up once, not at every call, and a folder is the
+    // one that was there when the job first used it. Otherwise every call
+    // looks its path up anew.
+    virtual void keepFoldersOpen(bool keep) { (void)keep; }
+
     // lstat: an ENOENT error means the item is not there.
     virtual fw::Result identity(const QString& path, FileIdentity& out) = 0;
     // Renames without ever replacing: EEXIST when the new name is taken.
@@ -69,4 +76,16 @@ public:
     // Reading dates never fails: an invalid date stands for "unknown".
     virtual QDateTime creationDate(const QString& path) = 0;
     virtual QDateTime modificationDate(const QString& path) = 0;
+};
+
+// Keeps the folders of a job open for as long as it lives.
+class KeptFolders {
+public:
+    explicit KeptFolders(FileOps& ops) : ops_(ops) { ops_.keepFoldersOpen(true); }
+    ~KeptFolders() { ops_.keepFoldersOpen(false); }
+    KeptFolders(const KeptFolders&) = delete;
+    KeptFolders& operator=(const KeptFolders&) = delete;
+
+private:
+    FileOps& ops_;
 };

@@ -59,7 +59,8 @@ public:
     // job calls whenever it gives way to the event loop (nothing else can
     // look in between): so a row costs no more than its own changes.
     virtual void setStageLamp(StageLamp lamp, bool active) = 0;
-    virtual void setJobMonitorText(const QString& text) = 0;
+    // The progress text, "File " row " of " rows (JobTexts::Progress).
+    virtual void setJobProgress(qint64 row, qint64 rows) = 0;
     virtual void showReady() = 0; // JobTexts::Ready in RGB(80,80,80)
     virtual void setListCell(int32_t row, int column, const QString& text) = 0;
     virtual void scrollListByOne() = 0;

@@ -132,15 +132,15 @@ bool fillCopy(int from, int to, const struct stat& st, const QDateTime& modified
            ::fchmod(to, st.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
 }
 
-fw::Result copyRegularFile(const QString& from, const QString& to, const struct stat& st) {
-    Descriptor in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+fw::Result copyRegularFile(const fw::ItemAt& from, const fw::ItemAt& to, const struct stat& st,
+                           const QString& fromPath, const QString& toPath) {
+    Descriptor in(::openat(from.folder, from.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.valid())
-        return failed(from);
-    const QByteArray target = encoded(to);
-    Descriptor out(
-        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        return failed(fromPath);
+    Descriptor out(::openat(to.folder, to.name.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid())
-        return failed(to);
+        return failed(toPath);
     const bool copied = fillCopy(in.get(), out.get(), st, QDateTime());
     int error = copied ? 0 : (errno ? errno : EIO);
     if (out.close() != 0 && error == 0)
@@ -148,8 +148,8 @@ fw::Result copyRegularFile(const QString& from, const QString& to, const struct 
     if (error == 0)
         return fw::Result::success();
     // O_EXCL made the file ours, so a half-written copy is removed.
-    ::unlink(target.constData());
-    return fw::Result::fromErrno(error, to);
+    ::unlinkat(to.folder, to.name.constData(), 0);
+    return fw::Result::fromErrno(error, toPath);
 }
 
 // statx, leaving errno as the call left it.
@@ -173,13 +173,14 @@ bool unnamedFilesCannotBeLinked = false;
 
 // Gives an unnamed file its name. Through /proc the link needs no privilege;
 // without /proc, AT_EMPTY_PATH may still be allowed.
-int linkUnnamed(int fd, const QByteArray& to) {
+int linkUnnamed(int fd, const fw::ItemAt& to) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
+    if (::linkat(AT_FDCWD, self.constData(), to.folder, to.name.constData(), AT_SYMLINK_FOLLOW) ==
+        0)
         return 0;
     if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0)
         return -1;
-    if (::linkat(fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH) == 0)
+    if (::linkat(fd, "", to.folder, to.name.constData(), AT_EMPTY_PATH) == 0)
         return 0;
     if (errno == ENOENT || errno == EPERM) {
         unnamedFilesCannotBeLinked = true;
@@ -188,52 +189,83 @@ int linkUnnamed(int fd, const QByteArray& to) {
     return -1;
 }
 
-fw::Result copyLink(const QString& from, const QString& to, const struct stat& st) {
+fw::Result copyLink(const fw::ItemAt& from, const fw::ItemAt& to, const struct stat& st,
+                    const QString& fromPath, const QString& toPath) {
     QByteArray linkTarget(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-    const ssize_t n =
-        ::readlink(encoded(from).constData(), linkTarget.data(), size_t(linkTarget.size()));
+    const ssize_t n = ::readlinkat(from.folder, from.name.constData(), linkTarget.data(),
+                                   size_t(linkTarget.size()));
     if (n < 0)
-        return failed(from);
+        return failed(fromPath);
     linkTarget.truncate(n);
-    return check(::symlink(linkTarget.constData(), encoded(to).constData()), to);
+    return check(::symlinkat(linkTarget.constData(), to.folder, to.name.constData()), toPath);
 }
 
 } // namespace
 
+void PosixFileOps::keepFoldersOpen(bool keep) {
+    folders_.keep(keep);
+}
+
 fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
-    if (!identityOf(AT_FDCWD, encoded(path).constData(), AT_SYMLINK_NOFOLLOW, out))
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    if (!item || !identityOf(item->folder, item->name.constData(), AT_SYMLINK_NOFOLLOW, out))
         return failed(path);
     return fw::Result::success();
 }
 
 fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to) {
-    return fw::FolderItem(from).renameNoReplace(fw::FolderItem(to));
+    const std::optional<fw::ItemAt> a = folders_.at(from);
+    if (!a)
+        return failed(from);
+    const std::optional<fw::ItemAt> b = folders_.at(to);
+    if (!b)
+        return failed(to);
+    return fw::renameNoReplaceAt(*a, *b, from, to);
 }
 
 fw::Result PosixFileOps::exchange(const QString& a, const QString& b) {
-    return check(::renameat2(AT_FDCWD, encoded(a).constData(), AT_FDCWD, encoded(b).constData(),
-                             RENAME_EXCHANGE),
+    const std::optional<fw::ItemAt> first = folders_.at(a);
+    if (!first)
+        return failed(a);
+    const std::optional<fw::ItemAt> second = folders_.at(b);
+    if (!second)
+        return failed(b);
+    return check(::renameat2(first->folder, first->name.constData(), second->folder,
+                             second->name.constData(), RENAME_EXCHANGE),
                  b);
 }
 
 fw::Result PosixFileOps::renameReplacing(const QString& from, const QString& to) {
-    return check(::rename(encoded(from).constData(), encoded(to).constData()), to);
+    const std::optional<fw::ItemAt> a = folders_.at(from);
+    if (!a)
+        return failed(from);
+    const std::optional<fw::ItemAt> b = folders_.at(to);
+    if (!b)
+        return failed(to);
+    return check(::renameat(a->folder, a->name.constData(), b->folder, b->name.constData()), to);
 }
 
 fw::Result PosixFileOps::copyFile(const QString& from, const QString& to) {
+    const std::optional<fw::ItemAt> a = folders_.at(from);
     struct stat st;
-    if (::lstat(encoded(from).constData(), &st) != 0)
+    if (!a || ::fstatat(a->folder, a->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failed(from);
+    const std::optional<fw::ItemAt> b = folders_.at(to);
+    if (!b)
+        return failed(to);
     if (S_ISREG(st.st_mode))
-        return copyRegularFile(from, to, st);
+        return copyRegularFile(*a, *b, st, from, to);
     if (S_ISLNK(st.st_mode))
-        return copyLink(from, to, st);
+        return copyLink(*a, *b, st, from, to);
     return fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
 }
 
 fw::Result PosixFileOps::copyFileUnnamed(const QString& from, const QString& to,
                                          const QDateTime& modified, FileIdentity& made) {
-    Descriptor in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const std::optional<fw::ItemAt> a = folders_.at(from);
+    if (!a)
+        return failed(from);
+    Descriptor in(::openat(a->folder, a->name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.valid())
         return failed(from);
     struct stat st;
@@ -243,9 +275,14 @@ fw::Result PosixFileOps::copyFileUnnamed(const QString& from, const QString& to,
         return fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
     if (unnamedFilesCannotBeLinked)
         return fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"));
-    const QByteArray target = encoded(to);
-    const QByteArray folder = encoded(fw::FolderItem(to).parent().path());
-    Descriptor out(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    const std::optional<fw::ItemAt> target = folders_.at(to);
+    if (!target)
+        return failed(to);
+    // The unnamed file is made in the folder that will hold its name.
+    Descriptor out(target->folder == AT_FDCWD
+                       ? ::open(encoded(fw::FolderItem(to).parent().path()).constData(),
+                                O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                       : ::openat(target->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out.valid()) {
         // Kernels that predate unnamed files see a folder opened for writing.
         if (errno == EOPNOTSUPP || errno == EISDIR)
@@ -256,27 +293,28 @@ fw::Result PosixFileOps::copyFileUnnamed(const QString& from, const QString& to,
     // an unnamed file with its last descriptor.
     if (!fillCopy(in.get(), out.get(), st, modified) || ::fsync(out.get()) != 0)
         return failed(to);
-    if (!identityOf(out.get(), "", AT_EMPTY_PATH, made) || linkUnnamed(out.get(), target) != 0)
+    if (!identityOf(out.get(), "", AT_EMPTY_PATH, made) || linkUnnamed(out.get(), *target) != 0)
         return failed(to);
     if (out.close() != 0) {
         const int error = errno;
         FileIdentity there;
-        if (identityOf(AT_FDCWD, target.constData(), AT_SYMLINK_NOFOLLOW, there) &&
+        if (identityOf(target->folder, target->name.constData(), AT_SYMLINK_NOFOLLOW, there) &&
             there.sameItem(made))
-            ::unlink(target.constData());
+            ::unlinkat(target->folder, target->name.constData(), 0);
         return fw::Result::fromErrno(error, to);
     }
     return fw::Result::success();
 }
 
 fw::Result PosixFileOps::syncFile(const QString& path) {
+    const std::optional<fw::ItemAt> item = folders_.at(path);
     struct stat st;
-    if (::lstat(encoded(path).constData(), &st) != 0)
+    if (!item || ::fstatat(item->folder, item->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failed(path);
     if (S_ISLNK(st.st_mode))
         return fw::Result::success();
     const int flags = S_ISDIR(st.st_mode) ? O_RDONLY | O_DIRECTORY : O_RDONLY;
-    Descriptor fd(::open(encoded(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor fd(::openat(item->folder, item->name.constData(), flags | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid())
         return failed(path);
     if (::fsync(fd.get()) != 0)
@@ -285,21 +323,28 @@ fw::Result PosixFileOps::syncFile(const QString& path) {
 }
 
 fw::Result PosixFileOps::makeFolder(const QString& path) {
-    return check(::mkdir(encoded(path).constData(), 0777), path);
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    return item ? check(::mkdirat(item->folder, item->name.constData(), 0777), path) : failed(path);
 }
 
 fw::Result PosixFileOps::removeFolder(const QString& path) {
-    return check(::rmdir(encoded(path).constData()), path);
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    return item ? check(::unlinkat(item->folder, item->name.constData(), AT_REMOVEDIR), path)
+                : failed(path);
 }
 
 fw::Result PosixFileOps::removeFile(const QString& path) {
-    return check(::unlink(encoded(path).constData()), path);
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    return item ? check(::unlinkat(item->folder, item->name.constData(), 0), path) : failed(path);
 }
 
 fw::Result PosixFileOps::listFolder(const QString& path, QStringList& names) {
     names.clear();
-    const int fd =
-        ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    if (!item)
+        return failed(path);
+    const int fd = ::openat(item->folder, item->name.constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return failed(path);
     DIR* dir = ::fdopendir(fd);
@@ -321,13 +366,16 @@ fw::Result PosixFileOps::listFolder(const QString& path, QStringList& names) {
 }
 
 fw::Result PosixFileOps::setModificationDate(const QString& path, const QDateTime& when) {
-    return fw::FolderItem(path).setModificationDate(when);
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    return item ? fw::setModificationDateAt(*item, when, path) : failed(path);
 }
 
 QDateTime PosixFileOps::creationDate(const QString& path) {
-    return fw::FolderItem(path).creationDate();
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    return item ? fw::creationDateAt(*item) : QDateTime();
 }
 
 QDateTime PosixFileOps::modificationDate(const QString& path) {
-    return fw::FolderItem(path).modificationDate();
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    return item ? fw::modificationDateAt(*item) : QDateTime();
 }

@@ -2,9 +2,12 @@
 
 #include "renamejob/fileops.h"
 
+#include "framework/core/openfolders.h"
+
 // The file operations on the real file system.
 class PosixFileOps : public FileOps {
 public:
+    void keepFoldersOpen(bool keep) override;
     fw::Result identity(const QString& path, FileIdentity& out) override;
     fw::Result renameNoReplace(const QString& from, const QString& to) override;
     fw::Result exchange(const QString& a, const QString& b) override;
@@ -20,4 +23,7 @@ public:
     fw::Result setModificationDate(const QString& path, const QDateTime& when) override;
     QDateTime creationDate(const QString& path) override;
     QDateTime modificationDate(const QString& path) override;
+
+private:
+    fw::OpenFolders folders_;
 };

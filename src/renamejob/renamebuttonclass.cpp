@@ -86,6 +86,7 @@ fw::Task RenameButtonClass::Event_Run() {
         }
     }
     startNumbering();
+    const KeptFolders kept(ops_);
     QString error;
     try {
         while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
@@ -254,7 +255,7 @@ bool RenameButtonClass::placeFile(const PlaceRequest& request, const Conflict* a
 // which ends the job with its message.
 bool RenameButtonClass::completeRow(bool placed) {
     RenameJobState& st = state_;
-    host_.setJobMonitorText(JobTexts::Progress(st.RowCounter, host_.AnzahlDatei()));
+    host_.setJobProgress(st.RowCounter, host_.AnzahlDatei());
     if (copyOrMove() && !targetFolderExists()) {
         host_.setStageLamp(StageLamp::Write, false);
         return false;

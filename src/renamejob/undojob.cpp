@@ -35,12 +35,13 @@ fw::Task UndoJob::Event_Run() {
     // modal, and what it changes reaches the main window through the same
     // gates as during a job.
     host_.setJobControls({.UndoButton = false, .EditUndo = false});
+    const KeptFolders kept(ops_);
     UndoJournal& journal = host_.Journal();
     const int32_t rows = journal.count();
     std::vector<bool> keep(size_t(rows), false);
     for (int32_t i = rows - 1; i >= 0; --i) {
         const UndoRow& row = journal.at(i);
-        host_.setJobMonitorText(JobTexts::Progress(rows - i, rows));
+        host_.setJobProgress(rows - i, rows);
         if (!row.skipped) {
             host_.setStageLamp(StageLamp::Write, true);
             const Reverted outcome = placer_.revert(row);

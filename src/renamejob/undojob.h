@@ -20,7 +20,7 @@
 // blocks the same inputs as during a job while isRunning().
 class UndoJob {
 public:
-    UndoJob(JobHost& host, FileOps& ops) : host_(host), placer_(ops) {}
+    UndoJob(JobHost& host, FileOps& ops) : host_(host), ops_(ops), placer_(ops) {}
 
     bool Run();
     bool isRunning() const { return task_.isRunning(); }
@@ -36,6 +36,7 @@ private:
     void endSteps();
 
     JobHost& host_;
+    FileOps& ops_;
     FilePlacer placer_;
     int32_t reverted_ = 0;
     int32_t kept_ = 0;

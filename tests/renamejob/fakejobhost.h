@@ -1,6 +1,7 @@
 #pragma once
 
 #include "renamejob/jobhost.h"
+#include "renamejob/jobtexts.h"
 #include "renamejob/renamebuttonclass.h"
 #include "renamejob/undojob.h"
 
@@ -73,8 +74,8 @@ public:
     NamingBlocks namingBlocks() override { return blocks; }
 
     void setStageLamp(StageLamp lamp, bool active) override { lamps[lamp] = active; }
-    void setJobMonitorText(const QString& text) override {
-        monitor << text;
+    void setJobProgress(qint64 row, qint64 rows) override {
+        monitor << JobTexts::Progress(row, rows);
         ready = false;
     }
     void showReady() override { ready = true; }

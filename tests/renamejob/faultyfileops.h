@@ -16,6 +16,7 @@ public:
     int error = EIO;
     QStringList log;
 
+    void keepFoldersOpen(bool keep) override { real_.keepFoldersOpen(keep); }
     fw::Result identity(const QString& p, FileIdentity& out) override {
         return hit("identity", p) ? fail(p) : real_.identity(p, out);
     }

@@ -16,6 +16,11 @@ protected:
     void TearDown() override { fw::setYieldTimeSlice(10ms); }
 
     static void turn() { QCoreApplication::sendPostedEvents(nullptr, 0); }
+    static int openDescriptors() {
+        return int(QDir("/proc/self/fd")
+                       .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::AllEntries)
+                       .size());
+    }
 };
 
 } // namespace
@@ -474,4 +479,54 @@ TEST_F(RenameJob, CopiesAndMovesGoIntoTheTargetFolderByItsBytes) {
             expected["src/a.txt"] = "A";
         EXPECT_EQ(rawTreeOf(root), expected);
     }
+}
+
+// A job opens the folders it works in once and names its files relative to
+// them; it closes them when it ends, and so does Undo, whichever placement.
+TEST_F(RenameJob, AJobKeepsItsFoldersOpenOnlyWhileItRuns) {
+    fw::setYieldTimeSlice(0ns);
+    for (const Placement placement : {Placement::InPlace, Placement::Copy, Placement::Move}) {
+        const std::string what = std::to_string(int(placement));
+        host = FakeJobHost();
+        host.settings.RenameMenuIndex = "0";
+        host.settings.NameNummerFormat = "0";
+        host.settings.NameIncrement = 1;
+        placeInto(placement);
+        for (const char* name : {"a", "b", "c"})
+            addFile(QString(name) + QString::fromStdString(what), name);
+        const int before = openDescriptors();
+        RenameButtonClass job(host, ops);
+        ASSERT_TRUE(job.Run());
+        turn();
+        turn();
+        EXPECT_GT(openDescriptors(), before) << what << ": folders kept while the job runs";
+        ASSERT_TRUE(runToEnd(job)) << what;
+        EXPECT_EQ(openDescriptors(), before) << what << ": closed when it ends";
+        EXPECT_EQ(host.journal.count(), 3) << what;
+        ASSERT_TRUE(runUndo()) << what;
+        EXPECT_EQ(openDescriptors(), before) << what << ": and after Undo";
+        EXPECT_TRUE(host.journal.isEmpty()) << what;
+        for (const QString& name : QDir(src).entryList(QDir::Files))
+            QFile::remove(src + "/" + name);
+    }
+}
+
+// A folder moved away while the job runs keeps every file once: the rows
+// after the move still find their files in it.
+TEST_F(RenameJob, AFolderMovedDuringTheJobLosesNoFile) {
+    fw::setYieldTimeSlice(0ns);
+    for (const char* name : {"a", "b", "c"})
+        addFile(name, name);
+    RenameButtonClass job(host, ops);
+    ASSERT_TRUE(job.Run());
+    turn();
+    ASSERT_EQ(job.state().RowIndex, 1);
+    ASSERT_TRUE(QDir(dir.path()).rename("src", "moved"));
+    ASSERT_TRUE(runToEnd(job));
+    EXPECT_EQ(tree(),
+              Tree({{"moved", "<dir>"}, {"moved/0", "a"}, {"moved/1", "b"}, {"moved/2", "c"}}));
+    EXPECT_EQ(host.cell(2), "2");
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree().size(), 4u) << "Undo finds nothing where the journal says and touches nothing";
+    EXPECT_EQ(host.journal.count(), 3) << "every row kept for a later Undo";
 }

@@ -3,6 +3,7 @@
 #include "framework/core/atomicfile.h"
 #include "framework/core/errors.h"
 #include "framework/core/filenames.h"
+#include "framework/core/openfolders.h"
 
 #include <QDir>
 
@@ -117,7 +118,14 @@ FolderItem FolderItem::child(const QString& name) const {
     if (name.isEmpty() || name == u'.' || name == QStringLiteral("..") || name.contains(u'/') ||
         name.contains(QChar(0)))
         return {};
-    return FolderItem(path_ == QStringLiteral("/") ? u'/' + name : path_ + u'/' + name);
+    // One allocation: a job builds a path like this for every file.
+    QString path;
+    path.reserve(path_.size() + 1 + name.size());
+    path.append(path_);
+    if (path_ != u'/')
+        path.append(u'/');
+    path.append(name);
+    return FolderItem(std::move(path));
 }
 
 FolderItem FolderItem::parent() const {
@@ -208,22 +216,8 @@ Result FolderItem::remove() const {
 Result FolderItem::renameNoReplace(const FolderItem& to) const {
     if (isNull() || to.isNull())
         return Result::failure(EINVAL, QStringLiteral("no item given"));
-    const QByteArray from = encoded(path_);
-    const QByteArray dest = encoded(to.path_);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, dest.constData(), RENAME_NOREPLACE) == 0)
-        return Result::success();
-    if (const int error = errno; error != EINVAL && error != ENOSYS)
-        return Result::fromErrno(error, to.path_);
-    // File systems without the flag: a hard link fails on a taken name just
-    // as well, and only then is the old name let go.
-    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, dest.constData(), 0) != 0)
-        return Result::fromErrno(errno, to.path_);
-    if (::unlink(from.constData()) != 0) {
-        const int error = errno;
-        ::unlink(dest.constData());
-        return Result::fromErrno(error, path_);
-    }
-    return Result::success();
+    return renameNoReplaceAt({AT_FDCWD, encoded(path_)}, {AT_FDCWD, encoded(to.path_)}, path_,
+                             to.path_);
 }
 
 std::optional<QString> FolderItem::readAllText(qint64 maxBytes) const {
@@ -281,32 +275,15 @@ QString FolderItem::macCreator() const {
 }
 
 QDateTime FolderItem::creationDate() const {
-    struct statx stx;
-    if (::statx(AT_FDCWD, encoded(path_).constData(), AT_SYMLINK_NOFOLLOW,
-                STATX_BTIME | STATX_CTIME, &stx) != 0)
-        return {};
-    const statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime;
-    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+    return creationDateAt({AT_FDCWD, encoded(path_)});
 }
 
 QDateTime FolderItem::modificationDate() const {
-    struct stat st;
-    if (!lstatOf(path_, st))
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
-                                          st.st_mtim.tv_nsec / 1000000);
+    return modificationDateAt({AT_FDCWD, encoded(path_)});
 }
 
 Result FolderItem::setModificationDate(const QDateTime& when) const {
-    const qint64 ms = when.toMSecsSinceEpoch();
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(ms / 1000);
-    times[1].tv_nsec = long(ms % 1000) * 1000000;
-    if (::utimensat(AT_FDCWD, encoded(path_).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        return Result::fromErrno(errno, path_);
-    return Result::success();
+    return setModificationDateAt({AT_FDCWD, encoded(path_)}, when, path_);
 }
 
 } // namespace fw

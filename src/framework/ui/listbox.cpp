@@ -19,6 +19,7 @@
 #include <array>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace fw {
 
@@ -510,6 +511,30 @@ void ListBox::setCell(int row, int column, const QString& text) {
     checkedIndex(row, column);
     model_->setCell(row, column, text);
     model_->cellChanged(row, column, Qt::DisplayRole);
+}
+
+void ListBox::setCellQuietly(int row, int column, const QString& text) {
+    checkedIndex(row, column);
+    model_->setCell(row, column, text);
+    if (quiet_.firstRow < 0) {
+        quiet_ = {row, row, column, column};
+        return;
+    }
+    quiet_.firstRow = std::min(quiet_.firstRow, row);
+    quiet_.lastRow = std::max(quiet_.lastRow, row);
+    quiet_.firstColumn = std::min(quiet_.firstColumn, column);
+    quiet_.lastColumn = std::max(quiet_.lastColumn, column);
+}
+
+void ListBox::showQuietChanges() {
+    const QuietCells cells = std::exchange(quiet_, QuietCells());
+    // Rows removed since are no longer there to repaint.
+    const int lastRow = std::min(cells.lastRow, ListCount() - 1);
+    const int lastColumn = std::min(cells.lastColumn, ColumnCount() - 1);
+    if (cells.firstRow < 0 || cells.firstRow > lastRow || cells.firstColumn > lastColumn)
+        return;
+    emit model_->dataChanged(model_->index(cells.firstRow, cells.firstColumn),
+                             model_->index(lastRow, lastColumn), {Qt::DisplayRole});
 }
 
 RowPicture ListBox::Picture(int row) const {

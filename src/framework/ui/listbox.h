@@ -80,6 +80,12 @@ public:
 
     QString Cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
+    // Sets a cell's text as setCell does, but tells the view of it only at
+    // the next showQuietChanges(): for code that writes a cell a row many
+    // times between two paints. The view repaints the cells it was told of
+    // at the event loop's pace, all at once.
+    void setCellQuietly(int row, int column, const QString& text);
+    void showQuietChanges();
     RowPicture Picture(int row) const;
     void setPicture(int row, RowPicture picture);
 
@@ -139,6 +145,14 @@ private:
     void applyColumnLayout();
 
     ListBoxModel* model_;
+    // The cells set quietly since the view was last told: rows and columns
+    // from first to last, none while firstRow_ is -1.
+    struct QuietCells {
+        int firstRow = -1;
+        int lastRow = -1;
+        int firstColumn = 0;
+        int lastColumn = 0;
+    } quiet_;
     int rowHeight_ = 18;
     std::vector<int> widths_;
     QPoint eventPosition_;

@@ -126,6 +126,38 @@ TEST_F(ListBoxTest, BulkFillIsOneResetWithoutPerRowSignals) {
     EXPECT_EQ(list.header()->sectionSize(2), 268);
 }
 
+// Cells set quietly read back at once; the view hears of them in one notice
+// for all, and only of rows still there.
+TEST_F(ListBoxTest, QuietCellsAreToldToTheViewOnceForAll) {
+    fill(10);
+    QSignalSpy changes(list.model(), &QAbstractItemModel::dataChanged);
+    list.setCellQuietly(7, 2, "seven");
+    list.setCellQuietly(3, 2, "three");
+    list.setCellQuietly(5, 1, "five");
+    EXPECT_EQ(list.Cell(3, 2), "three");
+    EXPECT_EQ(list.Cell(5, 1), "five");
+    EXPECT_EQ(changes.count(), 0);
+    list.showQuietChanges();
+    ASSERT_EQ(changes.count(), 1);
+    const auto from = changes.at(0).at(0).value<QModelIndex>();
+    const auto to = changes.at(0).at(1).value<QModelIndex>();
+    EXPECT_EQ(std::pair(from.row(), from.column()), std::pair(3, 1));
+    EXPECT_EQ(std::pair(to.row(), to.column()), std::pair(7, 2));
+    list.showQuietChanges();
+    EXPECT_EQ(changes.count(), 1) << "nothing new, nothing told";
+
+    list.setCellQuietly(9, 2, "nine");
+    list.setCellQuietly(2, 2, "two");
+    list.RemoveRows({6, 7, 8, 9});
+    list.showQuietChanges();
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.at(1).at(1).value<QModelIndex>().row(), 5) << "only rows still there";
+    list.setCellQuietly(4, 2, "four");
+    list.DeleteAllRows();
+    list.showQuietChanges();
+    EXPECT_EQ(changes.count(), 2) << "no rows left to tell of";
+}
+
 TEST_F(ListBoxTest, WholeColumnsFillTheRowsAndShortOnesReadEmpty) {
     QStringList names{"a", "b", "c"};
     list.setRows({QStringList(), names}, {RowPicture::Folder});

@@ -1,0 +1,114 @@
+#include "framework/core/openfolders.h"
+
+#include "framework/core/filenames.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::AllEntries)
+                   .size());
+}
+
+// What the item at that place holds; empty when there is none.
+QByteArray contentAt(const fw::ItemAt& item) {
+    const int fd = ::openat(item.folder, item.name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[64];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return n > 0 ? QByteArray(buffer, n) : QByteArray();
+}
+
+class OpenFoldersTest : public ::testing::Test {
+protected:
+    // A file by the bytes of its path, which may be no UTF-8.
+    QString make(const QString& rel, const QByteArray& content) {
+        const QString path = dir.filePath(rel);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const int fd = ::open(fw::encodeFileName(path).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(fd, 0) << rel.toStdString();
+        EXPECT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+        ::close(fd);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(OpenFoldersTest, ItemsAreFoundWhereverTheyAreNamedFrom) {
+    const QString a = make("one/a", "A");
+    const QString odd = make(fw::decodeFileName("two/\xff"), "odd");
+    fw::OpenFolders folders;
+    for (const bool keeping : {false, true}) {
+        folders.keep(keeping);
+        for (const auto& [path, content] : {std::pair{a, QByteArray("A")}, {odd, "odd"}}) {
+            const std::optional<fw::ItemAt> item = folders.at(path);
+            ASSERT_TRUE(item) << keeping;
+            EXPECT_EQ(item->folder == AT_FDCWD, !keeping);
+            EXPECT_EQ(contentAt(*item), content) << path.toStdString() << (keeping ? " kept" : "");
+        }
+    }
+    const std::optional<fw::ItemAt> root = folders.at("/");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->name, "/") << "a path without a last name is named whole";
+}
+
+TEST_F(OpenFoldersTest, AKeptFolderIsTheOneFirstUsedUntilNothingIsKept) {
+    const QString a = make("one/a", "first");
+    fw::OpenFolders folders;
+    folders.keep(true);
+    ASSERT_TRUE(folders.at(a));
+    ASSERT_TRUE(QDir(dir.path()).rename("one", "moved"));
+    make("one/a", "second");
+    EXPECT_EQ(contentAt(*folders.at(a)), "first") << "the folder that was there when first used";
+    folders.keep(false);
+    EXPECT_EQ(contentAt(*folders.at(a)), "second") << "looked up anew once nothing is kept";
+    folders.keep(true);
+    EXPECT_EQ(contentAt(*folders.at(a)), "second") << "kept again: the folder there now";
+}
+
+TEST_F(OpenFoldersTest, AFolderThatCannotBeOpenedSaysWhy) {
+    fw::OpenFolders folders;
+    folders.keep(true);
+    errno = 0;
+    EXPECT_FALSE(folders.at(dir.filePath("missing/a")));
+    EXPECT_EQ(errno, ENOENT);
+    make("file", "x");
+    EXPECT_FALSE(folders.at(dir.filePath("file/a")));
+    EXPECT_EQ(errno, ENOTDIR);
+}
+
+TEST_F(OpenFoldersTest, ManyFoldersAreServedAndNoneStaysOpen) {
+    const int before = openDescriptors();
+    {
+        fw::OpenFolders folders;
+        folders.keep(true);
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < 20; ++i) {
+                const QString path = make(QString("f%1/item").arg(i), QByteArray::number(i));
+                const std::optional<fw::ItemAt> item = folders.at(path);
+                ASSERT_TRUE(item);
+                EXPECT_EQ(contentAt(*item), QByteArray::number(i));
+            }
+        EXPECT_LE(openDescriptors(), before + 8) << "a few folders are kept, not all";
+        folders.keep(false);
+        EXPECT_EQ(openDescriptors(), before) << "ending closes every one";
+        folders.keep(true);
+        ASSERT_TRUE(folders.at(make("last/item", "x")));
+    }
+    EXPECT_EQ(openDescriptors(), before) << "and so does the end of the folders' owner";
+}
