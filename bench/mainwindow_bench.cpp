@@ -11,9 +11,9 @@
 //
 //   bench_mainwindow_bench [--runs N] [--job] [--intake] [--sizes 10000,100000]
 
-#include "mainwindow/mainwindow.h"
-#include "shell/filetypes.h"
-#include "shell/quindleapp.h"
+#include "mainwindow/ui/mainwindow.h"
+#include "shell/ui/filetypes.h"
+#include "shell/ui/quindleapp.h"
 
 #include "framework/core/folderitem.h"
 #include "framework/ui/testing.h"

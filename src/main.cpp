@@ -2,8 +2,8 @@
 #include "framework/core/folderitem.h"
 #include "framework/ui/documentchannel.h"
 #include "mainwindow/openeddocuments.h"
-#include "shell/filetypes.h"
-#include "shell/quindleapp.h"
+#include "shell/ui/filetypes.h"
+#include "shell/ui/quindleapp.h"
 
 #include <QApplication>
 

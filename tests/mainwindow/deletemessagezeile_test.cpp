@@ -1,6 +1,6 @@
 #include "mainwintest.h"
 
-#include "mainwindow/deletemessagezeilewindow.h"
+#include "mainwindow/ui/deletemessagezeilewindow.h"
 
 #include <QTest>
 

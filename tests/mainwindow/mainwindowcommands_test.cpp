@@ -1,9 +1,9 @@
 #include "mainwintest.h"
 
-#include "mainwindow/deletemessagezeilewindow.h"
-#include "settings/prefwindow.h"
-#include "shell/aboutquindlewindow.h"
-#include "shell/menu.h"
+#include "mainwindow/ui/deletemessagezeilewindow.h"
+#include "settings/ui/prefwindow.h"
+#include "shell/ui/aboutquindlewindow.h"
+#include "shell/ui/menu.h"
 
 #include "framework/ui/keyboard.h"
 

@@ -1,6 +1,6 @@
 #include "mainwintest.h"
 
-#include "shell/menu.h"
+#include "shell/ui/menu.h"
 
 #include "framework/core/task.h"
 

@@ -1,9 +1,9 @@
 #include "mainwintest.h"
 
-#include "mainwindow/deletemessagezeilewindow.h"
-#include "mainwindow/mainwindowlayout.h"
-#include "settings/prefwindow.h"
-#include "shell/menu.h"
+#include "mainwindow/ui/deletemessagezeilewindow.h"
+#include "mainwindow/ui/mainwindowlayout.h"
+#include "settings/ui/prefwindow.h"
+#include "shell/ui/menu.h"
 
 #include "framework/core/filenames.h"
 #include "framework/core/task.h"

@@ -1,6 +1,6 @@
 #include "mainwintest.h"
 
-#include "mainwindow/filemanager.h"
+#include "mainwindow/ui/filemanager.h"
 
 #include <QTest>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "mainwintest.h"
 
-#include "settings/prefwindow.h"
+#include "settings/ui/prefwindow.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "presets/presetfiles.h"
 #include "support/testenv.h"
 
-#include "mainwindow/mainwindow.h"
-#include "shell/filetypes.h"
+#include "mainwindow/ui/mainwindow.h"
 #include "shell/preferencefiles.h"
-#include "shell/quindleapp.h"
+#include "shell/ui/filetypes.h"
+#include "shell/ui/quindleapp.h"
 
 #include "framework/core/plist.h"
 #include "framework/ui/singleinstance.h"

@@ -2,10 +2,10 @@
 
 #include "mainwindow/mainwintest.h"
 
-#include "presetmanager/addpresetwindow.h"
-#include "presetmanager/presetwindow.h"
-#include "presetmanager/renamepresetwindow.h"
-#include "settings/prefwindow.h"
+#include "presetmanager/ui/addpresetwindow.h"
+#include "presetmanager/ui/presetwindow.h"
+#include "presetmanager/ui/renamepresetwindow.h"
+#include "settings/ui/prefwindow.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "mainwindow/mainwintest.h"
 
-#include "settings/prefwindow.h"
-#include "shell/aboutquindlewindow.h"
+#include "settings/ui/prefwindow.h"
+#include "shell/ui/aboutquindlewindow.h"
 
 #include "framework/ui/keyboard.h"
 #include "framework/ui/windowcontent.h"

@@ -1,9 +1,9 @@
 #include "mainwindow/mainwintest.h"
 
 #include "presets/presetloader.h"
-#include "settings/prefwindow.h"
-#include "shell/menu.h"
+#include "settings/ui/prefwindow.h"
 #include "shell/presetformat.h"
+#include "shell/ui/menu.h"
 
 #include "framework/core/filenames.h"
 #include "framework/ui/keyboard.h"

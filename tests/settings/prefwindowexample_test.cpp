@@ -1,6 +1,6 @@
 #include "mainwindow/mainwintest.h"
 
-#include "settings/prefwindow.h"
+#include "settings/ui/prefwindow.h"
 
 #include "framework/core/clock.h"
 #include "framework/core/random.h"

@@ -1,4 +1,4 @@
-#include "settings/prefwindowlayout.h"
+#include "settings/ui/prefwindowlayout.h"
 
 #include <gtest/gtest.h>
 

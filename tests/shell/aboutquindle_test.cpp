@@ -3,7 +3,7 @@
 #include "framework/ui/keyboard.h"
 #include "framework/ui/singleinstance.h"
 #include "framework/ui/windowcontent.h"
-#include "shell/aboutquindlewindow.h"
+#include "shell/ui/aboutquindlewindow.h"
 
 #include <QImage>
 #include <QPointer>

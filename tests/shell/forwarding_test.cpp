@@ -1,6 +1,6 @@
 #include "shelltest.h"
 
-#include "mainwindow/mainwindow.h"
+#include "mainwindow/ui/mainwindow.h"
 
 #include <QDir>
 #include <QProcess>

@@ -2,9 +2,9 @@
 
 #include "framework/ui/singleinstance.h"
 #include "framework/ui/windowcontent.h"
-#include "mainwindow/mainwindow.h"
-#include "shell/aboutquindlewindow.h"
-#include "shell/menu.h"
+#include "mainwindow/ui/mainwindow.h"
+#include "shell/ui/aboutquindlewindow.h"
+#include "shell/ui/menu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "shelltest.h"
 
 #include "framework/core/errors.h"
-#include "mainwindow/mainwindow.h"
+#include "mainwindow/ui/mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "framework/ui/testing.h"
 #include "framework/ui/window.h"
-#include "shell/filetypes.h"
-#include "shell/quindleapp.h"
+#include "shell/ui/filetypes.h"
+#include "shell/ui/quindleapp.h"
 #include "support/testenv.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shell/pictures.h"
+#include "shell/ui/pictures.h"
 
 #include <QString>
 

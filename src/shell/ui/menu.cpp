@@ -1,4 +1,4 @@
-#include "shell/menu.h"
+#include "shell/ui/menu.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/prefwindowlayout.h"
+#include "settings/ui/prefwindowlayout.h"
 
 #include "framework/core/folderitem.h"
 #include "framework/core/result.h"

@@ -1,4 +1,4 @@
-#include "settings/prefwindow.h"
+#include "settings/ui/prefwindow.h"
 
 #include "naming/datetimemode.h"
 #include "settings/examplemonitor.h"

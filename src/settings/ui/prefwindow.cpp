@@ -1,7 +1,7 @@
-#include "settings/prefwindow.h"
+#include "settings/ui/prefwindow.h"
 
-#include "mainwindow/mainwindow.h"
-#include "presetmanager/presetwindow.h"
+#include "mainwindow/ui/mainwindow.h"
+#include "presetmanager/ui/presetwindow.h"
 #include "presets/presetloader.h"
 #include "settings/fieldrules.h"
 #include "settings/settingsforms.h"

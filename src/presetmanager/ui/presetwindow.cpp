@@ -1,10 +1,10 @@
-#include "presetmanager/presetwindow.h"
+#include "presetmanager/ui/presetwindow.h"
 
-#include "mainwindow/mainwindow.h"
-#include "presetmanager/addpresetwindow.h"
+#include "mainwindow/ui/mainwindow.h"
 #include "presetmanager/presetrules.h"
-#include "presetmanager/renamepresetwindow.h"
-#include "settings/prefwindow.h"
+#include "presetmanager/ui/addpresetwindow.h"
+#include "presetmanager/ui/renamepresetwindow.h"
+#include "settings/ui/prefwindow.h"
 #include "shell/preferencefiles.h"
 
 #include "framework/ui/dialogs.h"

@@ -1,11 +1,11 @@
-#include "shell/aboutquindlewindow.h"
+#include "shell/ui/aboutquindlewindow.h"
 
 #include "framework/ui/keyboard.h"
 #include "framework/ui/showurl.h"
 #include "framework/ui/singleinstance.h"
-#include "settings/prefwindow.h"
-#include "shell/pictures.h"
-#include "shell/quindleapp.h"
+#include "settings/ui/prefwindow.h"
+#include "shell/ui/pictures.h"
+#include "shell/ui/quindleapp.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "mainwindow/mainwindow.h"
-#include "settings/prefwindow.h"
+#include "mainwindow/ui/mainwindow.h"
 #include "settings/settingsforms.h"
+#include "settings/ui/prefwindow.h"
 
 #include "framework/ui/singleinstance.h"
 

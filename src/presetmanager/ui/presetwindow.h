@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presetmanager/presetwindowlayout.h"
+#include "presetmanager/ui/presetwindowlayout.h"
 
 #include "framework/ui/label.h"
 #include "framework/ui/listboxcontrol.h"

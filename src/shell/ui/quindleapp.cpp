@@ -1,13 +1,13 @@
-#include "shell/quindleapp.h"
+#include "shell/ui/quindleapp.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/documentchannel.h"
-#include "mainwindow/mainwindow.h"
 #include "mainwindow/openeddocuments.h"
-#include "shell/menu.h"
+#include "mainwindow/ui/mainwindow.h"
 #include "shell/preferencefiles.h"
+#include "shell/ui/menu.h"
 
 #include <QCoreApplication>
 #include <QDir>

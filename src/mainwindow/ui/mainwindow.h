@@ -3,7 +3,7 @@
 #include "mainwindow/batchintake.h"
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
-#include "mainwindow/mainwindowlayout.h"
+#include "mainwindow/ui/mainwindowlayout.h"
 #include "naming/derivedsettings.h"
 #include "presets/statuslamps.h"
 #include "renamejob/jobhost.h"

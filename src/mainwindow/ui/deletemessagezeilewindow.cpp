@@ -1,8 +1,8 @@
-#include "mainwindow/deletemessagezeilewindow.h"
+#include "mainwindow/ui/deletemessagezeilewindow.h"
 
-#include "mainwindow/mainwindow.h"
 #include "mainwindow/rowremoval.h"
-#include "shell/quindleapp.h"
+#include "mainwindow/ui/mainwindow.h"
+#include "shell/ui/quindleapp.h"
 
 #include "framework/ui/singleinstance.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presetmanager/presetnamedialog.h"
+#include "presetmanager/ui/presetnamedialog.h"
 
 #include <span>
 

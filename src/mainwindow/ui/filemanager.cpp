@@ -1,4 +1,4 @@
-#include "mainwindow/filemanager.h"
+#include "mainwindow/ui/filemanager.h"
 
 #include "framework/core/filenames.h"
 #include "framework/ui/showurl.h"

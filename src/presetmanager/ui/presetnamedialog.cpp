@@ -1,8 +1,8 @@
-#include "presetmanager/presetnamedialog.h"
+#include "presetmanager/ui/presetnamedialog.h"
 
 #include "presetmanager/presetrules.h"
-#include "presetmanager/presetwindow.h"
-#include "settings/prefwindow.h"
+#include "presetmanager/ui/presetwindow.h"
+#include "settings/ui/prefwindow.h"
 
 #include "framework/ui/dialogs.h"
 #include "framework/ui/singleinstance.h"

@@ -1,4 +1,4 @@
-#include "shell/filetypes.h"
+#include "shell/ui/filetypes.h"
 
 namespace FileTypes {
 

@@ -1,8 +1,8 @@
-#include "presetmanager/addpresetwindow.h"
+#include "presetmanager/ui/addpresetwindow.h"
 
 #include "presetmanager/presetrules.h"
-#include "presetmanager/presetwindow.h"
-#include "settings/prefwindow.h"
+#include "presetmanager/ui/presetwindow.h"
+#include "settings/ui/prefwindow.h"
 #include "shell/preferencefiles.h"
 
 #include "framework/ui/dialogs.h"

@@ -1,6 +1,6 @@
-#include "presetmanager/renamepresetwindow.h"
+#include "presetmanager/ui/renamepresetwindow.h"
 
-#include "presetmanager/presetwindow.h"
+#include "presetmanager/ui/presetwindow.h"
 #include "shell/preferencefiles.h"
 
 #include "framework/ui/singleinstance.h"

@@ -1,12 +1,12 @@
-#include "settings/prefwindow.h"
+#include "settings/ui/prefwindow.h"
 
-#include "mainwindow/mainwindow.h"
+#include "mainwindow/ui/mainwindow.h"
 #include "naming/namelist.h"
 #include "presets/presetloader.h"
-#include "shell/filetypes.h"
-#include "shell/menu.h"
 #include "shell/preferencefiles.h"
-#include "shell/quindleapp.h"
+#include "shell/ui/filetypes.h"
+#include "shell/ui/menu.h"
+#include "shell/ui/quindleapp.h"
 
 #include "framework/ui/dialogs.h"
 #include "framework/ui/keyboard.h"
