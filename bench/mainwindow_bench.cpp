@@ -6,10 +6,13 @@
 //   (target at most 2x, aim 1.5x, linear in the number of files);
 // - intake: a dropped folder (walk, sort, list fill) against a bare readdir
 //   walk, 10k, 100k and 300k files (target at most 3x);
-// and both print the longest time the event loop waited for its next turn
+// - copy: one large file (2 GiB) copied by the job in copy mode against cp
+//   (target: at least 0.8x cp's throughput);
+// and each prints the longest time the event loop waited for its next turn
 // (target at most 100 ms). Every figure is the median of --runs runs.
 //
-//   bench_mainwindow_bench [--runs N] [--job] [--intake] [--sizes 10000,100000]
+//   bench_mainwindow_bench [--runs N] [--job] [--intake] [--copy] [--sizes 10000,100000]
+//                          [--copy-mib 2048]
 
 #include "mainwindow/ui/mainwindow.h"
 #include "shell/ui/filetypes.h"
@@ -23,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -280,6 +284,71 @@ void benchIntake(Program& program, const QString& scratch, const std::vector<int
     main.clearBatch();
 }
 
+// One large file copied into a target folder by the job (copy mode) and by
+// cp, each from the same file into an empty folder.
+void benchCopy(Program& program, const QString& scratch, int mib, int runs) {
+    std::printf("Copy job of one %d MiB file through the main window / cp "
+                "(target: cp's time at least 0.8x the job's; event loop waits at most 100 ms)\n",
+                mib);
+    const QString from = scratch + QStringLiteral("/copy-src");
+    const QString cpTarget = scratch + QStringLiteral("/copy-cp");
+    const QString jobTarget = scratch + QStringLiteral("/copy-job");
+    for (const QString& folder : {from, cpTarget, jobTarget})
+        if (!QDir().mkpath(folder))
+            qFatal("cannot make %s", qPrintable(folder));
+    const QString source = from + QStringLiteral("/big.bin");
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot make %s", qPrintable(source));
+        QByteArray block(1 << 20, '\0');
+        for (qsizetype i = 0; i < block.size(); ++i)
+            block[i] = char(i * 31 % 251);
+        for (int i = 0; i < mib; ++i)
+            if (file.write(block) != block.size())
+                qFatal("cannot fill %s", qPrintable(source));
+    }
+    MainWindow& main = program.main();
+    std::vector<double> cp, job, ratio, wait;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("--"), source, cpTarget}) != 0)
+            qFatal("cp failed");
+        cp.push_back(double(clock.nsecsElapsed()) / 1e9);
+        QFile::remove(cpTarget + QStringLiteral("/big.bin"));
+
+        if (!fw::testing::DropFiles(main, {from}))
+            qFatal("the window refused the folder");
+        while (main.IntakeRunning())
+            QCoreApplication::processEvents();
+        RenameSettings& s = main.Settings();
+        s.RenameMenuIndex = QStringLiteral("0");
+        s.NamePrefix = QStringLiteral("copied ");
+        s.UseCopyFile = true;
+        s.DefaultTargetFolder = jobTarget;
+        const LoopRun r =
+            runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+        s.UseCopyFile = false;
+        const QStringList made = QDir(jobTarget).entryList(QDir::Files);
+        if (made.size() != 1 || QFileInfo(jobTarget + u'/' + made.front()).size() != qint64(mib)
+                                                                                         << 20)
+            qFatal("the job did not copy the file");
+        QFile::remove(jobTarget + u'/' + made.front());
+        job.push_back(r.seconds);
+        ratio.push_back(cp.back() / r.seconds);
+        wait.push_back(r.longestWaitMs);
+        std::printf("  run %d: job %8.1f ms, cp %8.1f ms, cp/job %.2f, longest wait %5.1f ms\n",
+                    run + 1, r.seconds * 1e3, cp.back() * 1e3, ratio.back(), r.longestWaitMs);
+        std::fflush(stdout);
+    }
+    std::printf("median of %d: job %8.1f ms, cp %8.1f ms, cp/job %.2f, longest wait %5.1f ms "
+                "(max %.1f)\n",
+                runs, median(job) * 1e3, median(cp) * 1e3, median(ratio), median(wait),
+                *std::max_element(wait.begin(), wait.end()));
+    QFile::remove(source);
+}
+
 std::vector<int> parseSizes(const char* text) {
     std::vector<int> sizes;
     for (const QByteArray& part : QByteArray(text).split(','))
@@ -296,6 +365,8 @@ int main(int argc, char** argv) {
     int runs = 3;
     bool job = false;
     bool intake = false;
+    bool copy = false;
+    int copyMib = 2048;
     std::vector<int> jobSizes{10000, 100000};
     std::vector<int> intakeSizes{10000, 100000, 300000};
     for (int i = 1; i < argc; ++i) {
@@ -305,11 +376,15 @@ int main(int argc, char** argv) {
             job = true;
         else if (!std::strcmp(argv[i], "--intake"))
             intake = true;
+        else if (!std::strcmp(argv[i], "--copy"))
+            copy = true;
+        else if (!std::strcmp(argv[i], "--copy-mib") && i + 1 < argc)
+            copyMib = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--sizes") && i + 1 < argc)
             jobSizes = intakeSizes = parseSizes(argv[++i]);
     }
-    if (!job && !intake)
-        job = intake = true;
+    if (!job && !intake && !copy)
+        job = intake = copy = true;
     int qtArgc = 1;
     QApplication qtApp(qtArgc, argv);
     QTemporaryDir scratch(scratchRoot() + QStringLiteral("/quindle-window-bench-XXXXXX"));
@@ -324,6 +399,8 @@ int main(int argc, char** argv) {
             benchJob(program, scratch.path(), jobSizes, runs);
         if (intake)
             benchIntake(program, scratch.path(), intakeSizes, runs);
+        if (copy)
+            benchCopy(program, scratch.path(), copyMib, runs);
     }
     return 0;
 }

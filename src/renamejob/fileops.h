@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/result.h"
+#include "framework/core/steps.h"
 
 #include <QDateTime>
 #include <QString>
@@ -55,16 +56,23 @@ public:
     virtual fw::Result renameReplacing(const QString& from, const QString& to) = 0;
     // Copies a regular file (content, permissions, modification date and
     // extended attributes) or a symbolic link (as a link) to a new path that
-    // must not exist yet.
-    virtual fw::Result copyFile(const QString& from, const QString& to) = 0;
-    // Copies a regular file as copyFile() does, so that no part of it is ever
-    // seen under any name, not even after a crash: the copy is built unnamed
-    // in the folder of `to`, given `modified` (when valid) as its date,
-    // flushed, and only then linked to `to`, which is never replaced
+    // must not exist yet. In steps of a few megabytes each, for a caller that
+    // gives way to the event loop between them; result holds the outcome once
+    // the steps are done. Work ended before its last step leaves no part of
+    // the copy.
+    virtual fw::Steps copyFileSteps(QString from, QString to, fw::Result& result) = 0;
+    // Copies a regular file as copyFileSteps() does, so that no part of it is
+    // ever seen under any name, not even after a crash: the copy is built
+    // unnamed in the folder of `to`, given `modified` (when valid) as its
+    // date, flushed, and only then linked to `to`, which is never replaced
     // (EEXIST). `made` is the new file's identity. EOPNOTSUPP where the file
     // system cannot build an unnamed file.
-    virtual fw::Result copyFileUnnamed(const QString& from, const QString& to,
-                                       const QDateTime& modified, FileIdentity& made) = 0;
+    virtual fw::Steps copyFileUnnamedSteps(QString from, QString to, QDateTime modified,
+                                           FileIdentity& made, fw::Result& result) = 0;
+    // The same two copies at once.
+    fw::Result copyFile(const QString& from, const QString& to);
+    fw::Result copyFileUnnamed(const QString& from, const QString& to, const QDateTime& modified,
+                               FileIdentity& made);
     // Flushes a file's data to disk (links and folders pass).
     virtual fw::Result syncFile(const QString& path) = 0;
     virtual fw::Result makeFolder(const QString& path) = 0;

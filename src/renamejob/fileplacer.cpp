@@ -68,10 +68,18 @@ Conflict FilePlacer::conflictAt(const PlaceRequest& request) {
 }
 
 Placed FilePlacer::place(const PlaceRequest& request, const Conflict* approved) {
+    Placed placed;
+    placeSteps(request, approved, placed).finish();
+    return placed;
+}
+
+fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved, Placed& placed) {
     const QString dest = destinationOf(request);
     FileIdentity source;
-    if (fw::Result r = ops_.identity(request.sourcePath, source); !r)
-        return {r, {}};
+    if (fw::Result r = ops_.identity(request.sourcePath, source); !r) {
+        placed = {r, {}};
+        co_return;
+    }
     if (approved &&
         (approved->kind != Conflict::Replaceable || request.placement == Placement::InPlace))
         approved = nullptr;
@@ -80,17 +88,28 @@ Placed FilePlacer::place(const PlaceRequest& request, const Conflict* approved) 
     record.newName = request.newName;
     record.oldPath = request.sourcePath;
     record.newPath = dest;
-    if (request.placement == Placement::Copy)
-        return placeByCopy(request, dest, source, approved, record);
-    return placeByRename(request, dest, source, approved, record);
+    if (request.placement != Placement::Copy) {
+        bool acrossDevices = false;
+        placed = placeByRename(request, dest, source, approved, std::move(record), acrossDevices);
+        // A move to another file system is a copy after all.
+        if (!acrossDevices)
+            co_return;
+        record = std::move(placed.record);
+    }
+    fw::Steps copying =
+        placeByCopySteps(request, dest, source, approved, std::move(record), placed);
+    while (copying.next())
+        co_yield fw::Step{};
 }
 
 // In place, and moves within one file system: the file itself changes its
 // name (and folder). Its date is set first and given back if the rename
-// fails, so a failed row leaves the file exactly as it was.
+// fails, so a failed row leaves the file exactly as it was. A move whose
+// rename would cross file systems says so, and keeps its record for the copy.
 Placed FilePlacer::placeByRename(const PlaceRequest& request, const QString& dest,
                                  const FileIdentity& source, const Conflict* approved,
-                                 UndoRow record) {
+                                 UndoRow record, bool& acrossDevices) {
+    acrossDevices = false;
     const QString& from = request.sourcePath;
     const bool stamp = request.jobDate.isValid();
     if (stamp) {
@@ -109,9 +128,8 @@ Placed FilePlacer::placeByRename(const PlaceRequest& request, const QString& des
     if (!r) {
         if (stamp)
             ops_.setModificationDate(from, record.oldModificationDate);
-        if (r.errorCode == EXDEV && request.placement == Placement::Move)
-            return placeByCopy(request, dest, source, approved, std::move(record));
-        return {r, {}};
+        acrossDevices = r.errorCode == EXDEV && request.placement == Placement::Move;
+        return {r, acrossDevices ? std::move(record) : UndoRow()};
     }
     record.identity = source;
     return {fw::Result::success(), std::move(record)};
@@ -121,39 +139,42 @@ Placed FilePlacer::placeByRename(const PlaceRequest& request, const QString& des
 // once it is complete and flushed, and a moved source is removed only once
 // its copy stands in place. An agreed replace swaps the copy in from a hidden
 // name.
-Placed FilePlacer::placeByCopy(const PlaceRequest& request, const QString& dest,
-                               const FileIdentity& source, const Conflict* approved,
-                               UndoRow record) {
+fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileIdentity source,
+                                       const Conflict* approved, UndoRow record, Placed& placed) {
     const bool moving = request.placement == Placement::Move;
-    if (moving && source.isDirectory())
-        return {fw::Result::failure(EXDEV, request.sourcePath +
-                                               QStringLiteral(": a folder is not moved to "
-                                                              "another file system")),
-                {}};
+    if (moving && source.isDirectory()) {
+        placed = {fw::Result::failure(EXDEV, request.sourcePath +
+                                                 QStringLiteral(": a folder is not moved to "
+                                                                "another file system")),
+                  {}};
+        co_return;
+    }
     if (request.jobDate.isValid()) {
         record.oldCreationDate = ops_.creationDate(request.sourcePath);
         record.oldModificationDate = ops_.modificationDate(request.sourcePath);
     }
-    FileIdentity placed;
+    FileIdentity made;
     QString built;
     fw::Result r;
-    if (approved) {
-        for (int i = 0; i < HiddenNameTries; ++i) {
-            built = joined(folderOf(dest), hiddenName());
-            r = copyToFreeName(request.sourcePath, source, built, request.jobDate, placed);
-            if (r || r.errorCode != EEXIST)
-                break;
-        }
-    } else {
-        r = copyToFreeName(request.sourcePath, source, dest, request.jobDate, placed);
+    for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
+        built = approved ? joined(folderOf(dest), hiddenName()) : dest;
+        fw::Steps copying =
+            copyToFreeNameSteps(request.sourcePath, source, built, request.jobDate, made, r);
+        while (copying.next())
+            co_yield fw::Step{};
+        if (r || r.errorCode != EEXIST)
+            break;
     }
-    if (!r)
-        return {r, {}};
+    if (!r) {
+        placed = {r, {}};
+        co_return;
+    }
     bool replaced = false;
     if (approved) {
         if (r = swapIn(built, dest, *approved, replaced); !r) {
-            removeOwned(built, placed);
-            return {r, {}};
+            removeOwned(built, made);
+            placed = {r, {}};
+            co_return;
         }
     }
     // From here `dest` is our new item, and after a swap `built` holds the
@@ -163,14 +184,15 @@ Placed FilePlacer::placeByCopy(const PlaceRequest& request, const QString& dest,
             if (replaced && undoSwap(built, dest))
                 removeOwned(built);
             else if (!replaced)
-                removeOwned(dest, placed);
-            return {r, {}};
+                removeOwned(dest, made);
+            placed = {r, {}};
+            co_return;
         }
     }
     if (replaced)
         removeOwned(built);
-    record.identity = placed;
-    return {fw::Result::success(), std::move(record)};
+    record.identity = made;
+    placed = {fw::Result::success(), std::move(record)};
 }
 
 // Copies an item to a free name, which it takes only once the copy is
@@ -179,18 +201,21 @@ Placed FilePlacer::placeByCopy(const PlaceRequest& request, const QString& dest,
 // the file system cannot do that, and for folders and links, the copy is
 // built under a hidden name in the same folder, then renamed; a crash there
 // leaves the hidden item. The name is never replaced (EEXIST).
-fw::Result FilePlacer::copyToFreeName(const QString& from, const FileIdentity& source,
-                                      const QString& to, const QDateTime& date,
-                                      FileIdentity& made) {
+fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QString to,
+                                          QDateTime date, FileIdentity& made, fw::Result& r) {
     if (source.isRegularFile()) {
-        const fw::Result r = ops_.copyFileUnnamed(from, to, date, made);
+        fw::Steps copying = ops_.copyFileUnnamedSteps(from, to, date, made, r);
+        while (copying.next())
+            co_yield fw::Step{};
         if (r || r.errorCode != EOPNOTSUPP)
-            return r;
+            co_return;
     }
     QString built;
-    fw::Result r = buildHiddenCopy(from, folderOf(to), built);
+    fw::Steps building = buildHiddenCopySteps(from, folderOf(to), built, r);
+    while (building.next())
+        co_yield fw::Step{};
     if (!r)
-        return r;
+        co_return;
     if (date.isValid())
         r = ops_.setModificationDate(built, date);
     if (r)
@@ -199,7 +224,6 @@ fw::Result FilePlacer::copyToFreeName(const QString& from, const FileIdentity& s
         r = ops_.renameNoReplace(built, to);
     if (!r)
         removeOwned(built);
-    return r;
 }
 
 // A move onto a file the user agreed to replace: after the swap the old file
@@ -282,30 +306,41 @@ fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to
     return r.errorCode == EEXIST ? taken(to) : r;
 }
 
-fw::Result FilePlacer::buildHiddenCopy(const QString& source, const QString& folder,
-                                       QString& built) {
-    fw::Result r;
+fw::Steps FilePlacer::buildHiddenCopySteps(QString source, QString folder, QString& built,
+                                           fw::Result& r) {
     for (int i = 0; i < HiddenNameTries; ++i) {
         built = joined(folder, hiddenName());
-        r = copyTree(source, built);
+        fw::Steps copying = copyTreeSteps(source, built, r);
+        while (copying.next())
+            co_yield fw::Step{};
         if (r || r.errorCode != EEXIST)
-            return r;
+            co_return;
     }
-    return r;
 }
 
 // Copies an item as it is: a folder with everything inside it, a link as a
 // link. What was made of a failed copy is removed again. The tree is walked
 // with a stack of its own, so no depth of folders can exhaust the call stack.
-fw::Result FilePlacer::copyTree(const QString& from, const QString& to) {
+fw::Steps FilePlacer::copyTreeSteps(QString from, QString to, fw::Result& r) {
     struct Pending {
         QString from;
         QString to;
         bool entered; // a folder made and listed: only its flush is left
     };
     std::vector<Pending> stack{{from, to, false}};
-    bool madeTop = false;
-    fw::Result r;
+    // What was made is removed again when the copy fails, and as well when
+    // the work that runs it ends before the copy is whole.
+    struct MadeTop {
+        FilePlacer& placer;
+        const QString& to;
+        bool made = false;
+        bool whole = false;
+        ~MadeTop() {
+            if (made && !whole)
+                placer.removeOwned(to);
+        }
+    } madeTop{*this, to};
+    r = fw::Result::success();
     while (r && !stack.empty()) {
         if (stack.back().entered) {
             r = ops_.syncFile(stack.back().to);
@@ -319,15 +354,18 @@ fw::Result FilePlacer::copyTree(const QString& from, const QString& to) {
             break;
         if (!id.isDirectory()) {
             stack.pop_back();
-            if (r = ops_.copyFile(item.from, item.to); !r)
+            fw::Steps copying = ops_.copyFileSteps(item.from, item.to, r);
+            while (copying.next())
+                co_yield fw::Step{};
+            if (!r)
                 break;
-            madeTop = madeTop || isTop;
+            madeTop.made = madeTop.made || isTop;
             r = ops_.syncFile(item.to);
             continue;
         }
         if (r = ops_.makeFolder(item.to); !r)
             break;
-        madeTop = madeTop || isTop;
+        madeTop.made = madeTop.made || isTop;
         stack.back().entered = true;
         QStringList names;
         if (r = ops_.listFolder(item.from, names); !r)
@@ -335,9 +373,7 @@ fw::Result FilePlacer::copyTree(const QString& from, const QString& to) {
         for (qsizetype i = names.size(); i-- > 0;)
             stack.push_back({joined(item.from, names[i]), joined(item.to, names[i]), false});
     }
-    if (!r && madeTop)
-        removeOwned(to);
-    return r;
+    madeTop.whole = r.ok;
 }
 
 // Removes an item and, for a folder, everything inside it; links are removed
@@ -412,43 +448,65 @@ bool FilePlacer::stillThere(const QString& path, const FileIdentity& id) {
 }
 
 Reverted FilePlacer::revert(const UndoRow& row) {
-    if (row.skipped)
-        return {true, {}};
-    FileIdentity now;
-    if (fw::Result r = ops_.identity(row.newPath, now); !r)
-        return {false, r};
-    if (!now.sameItem(row.identity))
-        return {false, notTheSameItem(row.newPath)};
-    if (row.placement == Placement::Copy) {
-        const fw::Result r = removeTree(row.newPath);
-        return {r.ok, r};
-    }
-    return revertByRename(row);
+    Reverted reverted;
+    revertSteps(row, reverted).finish();
+    return reverted;
 }
 
-Reverted FilePlacer::revertByRename(const UndoRow& row) {
+fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
+    if (row.skipped) {
+        reverted = {true, {}};
+        co_return;
+    }
+    FileIdentity now;
+    if (fw::Result r = ops_.identity(row.newPath, now); !r) {
+        reverted = {false, r};
+        co_return;
+    }
+    if (!now.sameItem(row.identity)) {
+        reverted = {false, notTheSameItem(row.newPath)};
+        co_return;
+    }
+    if (row.placement == Placement::Copy) {
+        const fw::Result r = removeTree(row.newPath);
+        reverted = {r.ok, r};
+        co_return;
+    }
     if (row.newPath != row.oldPath) {
         const fw::Result r = renameWithinFolder(row.newPath, row.oldPath, row.identity);
         if (!r && r.errorCode == EXDEV && row.placement == Placement::Move &&
-            !row.identity.isDirectory())
-            return moveBackAcrossDevices(row);
-        if (!r)
-            return {false, r};
+            !row.identity.isDirectory()) {
+            fw::Steps moving = moveBackAcrossDevicesSteps(row, reverted);
+            while (moving.next())
+                co_yield fw::Step{};
+            co_return;
+        }
+        if (!r) {
+            reverted = {false, r};
+            co_return;
+        }
     }
-    return {true, restoreDate(row, row.oldPath)};
+    reverted = {true, restoreDate(row, row.oldPath)};
 }
 
 // The moved file goes back the way it came: a complete, flushed copy takes
 // the old name, and only then is the moved item removed.
-Reverted FilePlacer::moveBackAcrossDevices(const UndoRow& row) {
+fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted) {
     FileIdentity copy;
-    if (fw::Result r = copyToFreeName(row.newPath, row.identity, row.oldPath, {}, copy); !r)
-        return {false, r};
-    if (fw::Result r = ops_.removeFile(row.newPath); !r) {
-        removeOwned(row.oldPath, copy);
-        return {false, r};
+    fw::Result r;
+    fw::Steps copying = copyToFreeNameSteps(row.newPath, row.identity, row.oldPath, {}, copy, r);
+    while (copying.next())
+        co_yield fw::Step{};
+    if (!r) {
+        reverted = {false, r};
+        co_return;
     }
-    return {true, restoreDate(row, row.oldPath)};
+    if (r = ops_.removeFile(row.newPath); !r) {
+        removeOwned(row.oldPath, copy);
+        reverted = {false, r};
+        co_return;
+    }
+    reverted = {true, restoreDate(row, row.oldPath)};
 }
 
 fw::Result FilePlacer::restoreDate(const UndoRow& row, const QString& path) {

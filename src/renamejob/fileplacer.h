@@ -66,6 +66,11 @@ public:
     // its old folder), or removes the copy. Only the very item the job left
     // is touched, and nothing is ever overwritten.
     Reverted revert(const UndoRow& row);
+    // The same two in steps, a copy going a few megabytes a step, for a
+    // caller that gives way to the event loop between them; the outcome is
+    // there once the steps are done. The approved conflict must live as long.
+    fw::Steps placeSteps(PlaceRequest request, const Conflict* approved, Placed& placed);
+    fw::Steps revertSteps(UndoRow row, Reverted& reverted);
 
     // Hidden temporary items that could not be removed when their row ended;
     // the job's end tries again, and touches nothing else.
@@ -79,22 +84,24 @@ public:
 
 private:
     Placed placeByRename(const PlaceRequest& request, const QString& dest, const FileIdentity& src,
-                         const Conflict* approved, UndoRow record);
-    Placed placeByCopy(const PlaceRequest& request, const QString& dest, const FileIdentity& src,
-                       const Conflict* approved, UndoRow record);
+                         const Conflict* approved, UndoRow record, bool& acrossDevices);
+    // Work in steps keeps its own copies of what it is given: it runs after
+    // the call that started it has returned.
+    fw::Steps placeByCopySteps(PlaceRequest request, QString dest, FileIdentity src,
+                               const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
     fw::Result moveOverApproved(const QString& from, const QString& dest, const Conflict& approved);
     fw::Result swapIn(const QString& from, const QString& dest, const Conflict& approved,
                       bool& swapped);
-    fw::Result copyToFreeName(const QString& from, const FileIdentity& source, const QString& to,
-                              const QDateTime& date, FileIdentity& made);
+    fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, QDateTime date,
+                                  FileIdentity& made, fw::Result& result);
     fw::Result undoSwap(const QString& built, const QString& dest);
-    fw::Result copyTree(const QString& from, const QString& to);
+    fw::Steps copyTreeSteps(QString from, QString to, fw::Result& result);
     fw::Result removeTree(const QString& path);
-    fw::Result buildHiddenCopy(const QString& source, const QString& folder, QString& built);
+    fw::Steps buildHiddenCopySteps(QString source, QString folder, QString& built,
+                                   fw::Result& result);
     fw::Result removeOwned(const QString& path, std::optional<FileIdentity> known = std::nullopt);
-    Reverted revertByRename(const UndoRow& row);
-    Reverted moveBackAcrossDevices(const UndoRow& row);
+    fw::Steps moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted);
     fw::Result restoreDate(const UndoRow& row, const QString& path);
     bool stillThere(const QString& path, const FileIdentity& id);
 

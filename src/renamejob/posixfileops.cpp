@@ -12,6 +12,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <vector>
+
 bool FileIdentity::isDirectory() const {
     return S_ISDIR(mode);
 }
@@ -59,36 +61,111 @@ private:
     int fd_;
 };
 
-bool copyBytes(int from, int to) {
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+// A file a copy has made under its name: removed again unless the copy
+// keeps it, so that a copy cut short, by a failure or by the end of the
+// work that ran it, never leaves half a file.
+// The folder is held open by the guard itself, since the work may end long
+// after the job has let its folders go; and the name is removed only while
+// it still names the file the copy made.
+class RemovedUnlessKept {
+public:
+    RemovedUnlessKept(const fw::ItemAt& item, int made)
+        : folder_(item.folder == AT_FDCWD ? AT_FDCWD : ::fcntl(item.folder, F_DUPFD_CLOEXEC, 0)),
+          name_(item.name) {
+        if (::fstat(made, &made_) != 0)
+            made_.st_ino = 0;
+    }
+    ~RemovedUnlessKept() {
+        const int error = errno;
+        struct stat there;
+        if (!kept_ && made_.st_ino != 0 && folder_ != -1 &&
+            ::fstatat(folder_, name_.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+            there.st_dev == made_.st_dev && there.st_ino == made_.st_ino)
+            ::unlinkat(folder_, name_.constData(), 0);
+        if (folder_ >= 0)
+            ::close(folder_);
+        errno = error;
+    }
+    RemovedUnlessKept(const RemovedUnlessKept&) = delete;
+    RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    int folder_;
+    QByteArray name_;
+    struct stat made_ = {};
+    bool kept_ = false;
+};
+
+// How much a step of a copy moves: a few milliseconds of work, so that a
+// copy of any size leaves the event loop its turns between steps.
+constexpr size_t CopyStep = size_t(4) << 20;
+
+// Starts writing a step's bytes to disk, and waits for the step before it,
+// so that no more than two steps wait to be written: the flush that ends a
+// copy then has little left to do, and never stalls the copy for long. Only
+// a hint: the flush itself is what counts.
+void writeBehind(int to, off_t done, off_t step) {
+    ::sync_file_range(to, done - step, step, SYNC_FILE_RANGE_WRITE);
+    if (done - step > 0)
+        ::sync_file_range(to, 0, done - step,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER);
+}
+
+// Copies every byte, a step at a time; error is 0 at the end when all went,
+// or the system's error.
+fw::Steps copyBytesSteps(int from, int to, int& error) {
+    error = 0;
+    off_t done = 0;
+    bool ranges = true;
+    while (ranges) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, CopyStep, 0);
         if (n == 0)
-            return true;
-        if (n > 0)
+            co_return;
+        if (n > 0) {
+            done += n;
+            writeBehind(to, done, n);
+            co_yield fw::Step{};
             continue;
+        }
         if (errno == EINTR)
             continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return false;
-        break;
+        // Refused between these two files: the bytes go through a buffer.
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+            error = errno;
+            co_return;
+        }
+        ranges = false;
     }
-    char buffer[1 << 16];
+    std::vector<char> buffer(size_t(1) << 17);
+    off_t sinceStep = 0;
     for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
         if (n == 0)
-            return true;
+            co_return;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            error = errno;
+            co_return;
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(to, buffer.data() + written, size_t(n - written));
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w < 0)
-                return false;
-            done += w;
+            if (w < 0) {
+                error = errno;
+                co_return;
+            }
+            written += w;
+        }
+        done += n;
+        sinceStep += n;
+        if (sinceStep >= off_t(CopyStep)) {
+            writeBehind(to, done, sinceStep);
+            sinceStep = 0;
+            co_yield fw::Step{};
         }
     }
 }
@@ -121,35 +198,53 @@ bool copyUserAttributes(int from, int to) {
 }
 
 // Fills a new file with the source's bytes, its user attributes, its
-// permissions and its modification date (or the one given).
-bool fillCopy(int from, int to, const struct stat& st, const QDateTime& modified) {
+// permissions and its modification date (or the one given), a step at a
+// time; error is 0 at the end when all went, or the system's error.
+fw::Steps fillCopySteps(int from, int to, struct stat st, QDateTime modified, int& error) {
+    fw::Steps bytes = copyBytesSteps(from, to, error);
+    while (bytes.next())
+        co_yield fw::Step{};
+    if (error != 0)
+        co_return;
     struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     if (modified.isValid()) {
         const qint64 ms = modified.toMSecsSinceEpoch();
         times[1] = {time_t(ms / 1000), long(ms % 1000) * 1000000};
     }
-    return copyBytes(from, to) && copyUserAttributes(from, to) &&
-           ::fchmod(to, st.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+    if (!copyUserAttributes(from, to) || ::fchmod(to, st.st_mode & 07777) != 0 ||
+        ::futimens(to, times) != 0)
+        error = errno ? errno : EIO;
 }
 
-fw::Result copyRegularFile(const fw::ItemAt& from, const fw::ItemAt& to, const struct stat& st,
-                           const QString& fromPath, const QString& toPath) {
+fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, QString fromPath,
+                               QString toPath, fw::Result& result) {
     Descriptor in(::openat(from.folder, from.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!in.valid())
-        return failed(fromPath);
+    if (!in.valid()) {
+        result = failed(fromPath);
+        co_return;
+    }
     Descriptor out(::openat(to.folder, to.name.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!out.valid())
-        return failed(toPath);
-    const bool copied = fillCopy(in.get(), out.get(), st, QDateTime());
-    int error = copied ? 0 : (errno ? errno : EIO);
-    if (out.close() != 0 && error == 0)
-        error = errno ? errno : EIO;
-    if (error == 0)
-        return fw::Result::success();
-    // O_EXCL made the file ours, so a half-written copy is removed.
-    ::unlinkat(to.folder, to.name.constData(), 0);
-    return fw::Result::fromErrno(error, toPath);
+    if (!out.valid()) {
+        result = failed(toPath);
+        co_return;
+    }
+    // From here the file is ours (O_EXCL).
+    int error = 0;
+    {
+        RemovedUnlessKept made(to, out.get());
+        fw::Steps filling = fillCopySteps(in.get(), out.get(), st, QDateTime(), error);
+        while (filling.next())
+            co_yield fw::Step{};
+        if (out.close() != 0 && error == 0)
+            error = errno ? errno : EIO;
+        if (error != 0) {
+            result = fw::Result::fromErrno(error, toPath);
+            co_return;
+        }
+        made.keep();
+    }
+    result = fw::Result::success();
 }
 
 // statx, leaving errno as the call left it.
@@ -245,39 +340,61 @@ fw::Result PosixFileOps::renameReplacing(const QString& from, const QString& to)
     return check(::renameat(a->folder, a->name.constData(), b->folder, b->name.constData()), to);
 }
 
-fw::Result PosixFileOps::copyFile(const QString& from, const QString& to) {
+fw::Steps PosixFileOps::copyFileSteps(QString from, QString to, fw::Result& result) {
     const std::optional<fw::ItemAt> a = folders_.at(from);
     struct stat st;
-    if (!a || ::fstatat(a->folder, a->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return failed(from);
+    if (!a || ::fstatat(a->folder, a->name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        result = failed(from);
+        co_return;
+    }
     const std::optional<fw::ItemAt> b = folders_.at(to);
-    if (!b)
-        return failed(to);
-    if (S_ISREG(st.st_mode))
-        return copyRegularFile(*a, *b, st, from, to);
-    if (S_ISLNK(st.st_mode))
-        return copyLink(*a, *b, st, from, to);
-    return fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
+    if (!b) {
+        result = failed(to);
+        co_return;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        result = copyLink(*a, *b, st, from, to);
+        co_return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result = fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
+        co_return;
+    }
+    fw::Steps copying = copyRegularFileSteps(*a, *b, st, from, to, result);
+    while (copying.next())
+        co_yield fw::Step{};
 }
 
-fw::Result PosixFileOps::copyFileUnnamed(const QString& from, const QString& to,
-                                         const QDateTime& modified, FileIdentity& made) {
+fw::Steps PosixFileOps::copyFileUnnamedSteps(QString from, QString to, QDateTime modified,
+                                             FileIdentity& made, fw::Result& result) {
     const std::optional<fw::ItemAt> a = folders_.at(from);
-    if (!a)
-        return failed(from);
+    if (!a) {
+        result = failed(from);
+        co_return;
+    }
     Descriptor in(::openat(a->folder, a->name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!in.valid())
-        return failed(from);
+    if (!in.valid()) {
+        result = failed(from);
+        co_return;
+    }
     struct stat st;
-    if (::fstat(in.get(), &st) != 0)
-        return failed(from);
-    if (!S_ISREG(st.st_mode))
-        return fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
-    if (unnamedFilesCannotBeLinked)
-        return fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"));
-    const std::optional<fw::ItemAt> target = folders_.at(to);
-    if (!target)
-        return failed(to);
+    if (::fstat(in.get(), &st) != 0) {
+        result = failed(from);
+        co_return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result = fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
+        co_return;
+    }
+    if (unnamedFilesCannotBeLinked) {
+        result = fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"));
+        co_return;
+    }
+    std::optional<fw::ItemAt> target = folders_.at(to);
+    if (!target) {
+        result = failed(to);
+        co_return;
+    }
     // The unnamed file is made in the folder that will hold its name.
     Descriptor out(target->folder == AT_FDCWD
                        ? ::open(encoded(fw::FolderItem(to).parent().path()).constData(),
@@ -285,25 +402,40 @@ fw::Result PosixFileOps::copyFileUnnamed(const QString& from, const QString& to,
                        : ::openat(target->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out.valid()) {
         // Kernels that predate unnamed files see a folder opened for writing.
-        if (errno == EOPNOTSUPP || errno == EISDIR)
-            return fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"));
-        return failed(to);
+        result =
+            errno == EOPNOTSUPP || errno == EISDIR
+                ? fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"))
+                : failed(to);
+        co_return;
     }
-    // Until the link, a failure or a crash leaves nothing: the kernel frees
-    // an unnamed file with its last descriptor.
-    if (!fillCopy(in.get(), out.get(), st, modified) || ::fsync(out.get()) != 0)
-        return failed(to);
-    if (!identityOf(out.get(), "", AT_EMPTY_PATH, made) || linkUnnamed(out.get(), *target) != 0)
-        return failed(to);
+    // Until the link, a failure, a crash or the end of the work leaves
+    // nothing: the kernel frees an unnamed file with its last descriptor.
+    int error = 0;
+    fw::Steps filling = fillCopySteps(in.get(), out.get(), st, modified, error);
+    while (filling.next())
+        co_yield fw::Step{};
+    if (error != 0) {
+        result = fw::Result::fromErrno(error, to);
+        co_return;
+    }
+    // Looked up again: the folders a job keeps open may have changed while
+    // the copy gave way.
+    target = folders_.at(to);
+    if (!target || ::fsync(out.get()) != 0 || !identityOf(out.get(), "", AT_EMPTY_PATH, made) ||
+        linkUnnamed(out.get(), *target) != 0) {
+        result = failed(to);
+        co_return;
+    }
     if (out.close() != 0) {
         const int error = errno;
         FileIdentity there;
         if (identityOf(target->folder, target->name.constData(), AT_SYMLINK_NOFOLLOW, there) &&
             there.sameItem(made))
             ::unlinkat(target->folder, target->name.constData(), 0);
-        return fw::Result::fromErrno(error, to);
+        result = fw::Result::fromErrno(error, to);
+        co_return;
     }
-    return fw::Result::success();
+    result = fw::Result::success();
 }
 
 fw::Result PosixFileOps::syncFile(const QString& path) {

@@ -201,7 +201,15 @@ fw::Task RenameButtonClass::processRow() {
             }
             st.ReplaceChoice = choice == ReplaceAnswer::Yes ? 1 : 2;
         }
-        placed = placeFile(*request, replacing ? &conflict : nullptr);
+        // A copy goes a few megabytes a step: the window paints, shows the
+        // lit lamp and takes Escape while a large file is copied.
+        Placed result;
+        fw::Steps placing = placer_.placeSteps(*request, replacing ? &conflict : nullptr, result);
+        while (placing.next()) {
+            auto pause = fw::yieldNow();
+            co_await pause;
+        }
+        placed = recordPlaced(std::move(result));
     }
     if (!placed)
         host_.Journal().recordSkipped(st.RowIndex);
@@ -239,8 +247,7 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
                         st.stampDates ? st.JobStartDate : QDateTime()};
 }
 
-bool RenameButtonClass::placeFile(const PlaceRequest& request, const Conflict* approved) {
-    Placed result = placer_.place(request, approved);
+bool RenameButtonClass::recordPlaced(Placed result) {
     if (!result.result)
         return false;
     state_.CurrentItem = result.record.newPath;

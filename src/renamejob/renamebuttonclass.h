@@ -73,7 +73,8 @@ private:
     void startNumbering();
     SourceName readSourceName();
     std::optional<PlaceRequest> startPlacing(const QString& composed);
-    bool placeFile(const PlaceRequest& request, const Conflict* approved);
+    // Journals a placed row; false for a row that failed.
+    bool recordPlaced(Placed result);
     bool completeRow(bool placed);
     void skipRow(); // given up, or no name could be composed
     void stepCounters();

@@ -44,7 +44,12 @@ fw::Task UndoJob::Event_Run() {
         host_.setJobProgress(rows - i, rows);
         if (!row.skipped) {
             host_.setStageLamp(StageLamp::Write, true);
-            const Reverted outcome = placer_.revert(row);
+            Reverted outcome;
+            fw::Steps reverting = placer_.revertSteps(row, outcome);
+            while (reverting.next()) {
+                auto pause = fw::yieldNow();
+                co_await pause;
+            }
             keep[size_t(i)] = !outcome.done;
             if (outcome.done)
                 ++reverted_;

@@ -209,6 +209,31 @@ TEST_F(JobWindow, EachPauseShowsTheRowsDoneSinceTheLast) {
     EXPECT_EQ(column(main, 2).count(QString()), 0);
 }
 
+// A large copy gives way between its steps: the window shows the lit
+// Saving lamp while no part of the copy has a name yet, Escape is taken
+// then, and its question comes before the next row, once the copy is whole.
+TEST_F(JobWindow, ALargeCopyShowsItsLampAndTakesEscapeBeforeTheNextRow) {
+    MainWindow& main = openWith({{"UseCopyFile", "True"}, {"DefaultTargetFolder", dst}});
+    dropFiles(main, {"a", "b"});
+    const QByteArray big((9 << 20) + 3, 'x');
+    ASSERT_TRUE(writeBytes(src + "/a", big));
+    main.RenameButton().Push();
+    const QColor lit = QColor::fromRgb(MainWindowColours::StageLit);
+    ASSERT_TRUE(turnUntil([&] { return main.BGWrite().FillColor() == lit; }));
+    EXPECT_TRUE(filesIn(dst).isEmpty()) << "the copy takes its name only when whole";
+    EXPECT_TRUE(main.JobRunning());
+    dialogs.Answer(fw::Answer::No);
+    QTest::keyClick(&main, Qt::Key_Escape);
+    ASSERT_TRUE(turnUntil([&] { return !dialogs.Requests().isEmpty(); }));
+    EXPECT_EQ(dialogs.Texts(), QStringList({StopQuestion}));
+    EXPECT_EQ(filesIn(dst), QStringList({"new01"})) << "the row under way ends first";
+    EXPECT_EQ(readBytes(dst + "/new01"), big);
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(filesIn(dst), QStringList({"new01"})) << "No leaves the next row alone";
+    EXPECT_EQ(column(main, 2), QStringList({"new01", ""}));
+    expectJobEnded(main, "after No");
+}
+
 TEST_F(JobWindow, CopyAndMoveIntoTheTargetFolderAskBeforeReplacing) {
     struct Case {
         const char* fault;

@@ -29,12 +29,16 @@ public:
     fw::Result renameReplacing(const QString& a, const QString& b) override {
         return hit("renameReplacing", b) ? fail(b) : real_.renameReplacing(a, b);
     }
-    fw::Result copyFile(const QString& a, const QString& b) override {
-        return hit("copyFile", b) ? fail(b) : real_.copyFile(a, b);
+    fw::Steps copyFileSteps(QString a, QString b, fw::Result& result) override {
+        if (hit("copyFile", b))
+            return failed(b, result);
+        return real_.copyFileSteps(a, b, result);
     }
-    fw::Result copyFileUnnamed(const QString& a, const QString& b, const QDateTime& modified,
-                               FileIdentity& made) override {
-        return hit("copyFileUnnamed", b) ? fail(b) : real_.copyFileUnnamed(a, b, modified, made);
+    fw::Steps copyFileUnnamedSteps(QString a, QString b, QDateTime modified, FileIdentity& made,
+                                   fw::Result& result) override {
+        if (hit("copyFileUnnamed", b))
+            return failed(b, result);
+        return real_.copyFileUnnamedSteps(a, b, modified, made, result);
     }
     fw::Result syncFile(const QString& p) override {
         return hit("syncFile", p) ? fail(p) : real_.syncFile(p);
@@ -64,6 +68,10 @@ private:
         return calls == failAt;
     }
     fw::Result fail(const QString& path) { return fw::Result::fromErrno(error, path); }
+    fw::Steps failed(const QString& path, fw::Result& result) {
+        result = fail(path);
+        return {};
+    }
 
     FileOps& real_;
 };

@@ -61,9 +61,10 @@ public:
 class NoUnnamedFiles : public TwoDeviceOps {
 public:
     using TwoDeviceOps::TwoDeviceOps;
-    fw::Result copyFileUnnamed(const QString&, const QString& b, const QDateTime&,
-                               FileIdentity&) override {
-        return fw::Result::failure(EOPNOTSUPP, b);
+    fw::Steps copyFileUnnamedSteps(QString, QString b, QDateTime, FileIdentity&,
+                                   fw::Result& result) override {
+        result = fw::Result::failure(EOPNOTSUPP, b);
+        return {};
     }
 };
 
@@ -397,4 +398,119 @@ TEST_F(FilePlacerTest, AnUnnamedCopyTakesAFreeNameOnlyWithItsModeAndDate) {
     EXPECT_EQ(taken.errorCode, EEXIST);
     EXPECT_EQ(tree(), Tree({{"src/a", "A"}, {"src/b", "B"}, {"dst/n", "A"}}))
         << "a taken name is never replaced, and nothing is left of the copy";
+}
+
+// Writes beyond the given size fail (EFBIG) while it lives, as a full disk
+// fails a copy midway.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit { bytes, old_.rlim_max };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    struct rlimit old_ {};
+    sighandler_t oldSignal_;
+};
+
+// A large copy goes a few megabytes a step, whatever makes it: a copy, a
+// move to another file system (with or without unnamed files), a folder copy
+// and the copy back of Undo. Cut short after its first step (the work that
+// ran it ended) or failing midway, it leaves no part of the copy and the
+// source as it was; run to its end, the copy is whole and keeps the date.
+TEST_F(FilePlacerTest, ALargeCopyGoesInStepsAndOneCutShortOrFailingLeavesNothing) {
+    QByteArray big(9 << 20, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(1000000000);
+    const auto putBig = [&](const QString& rel) {
+        put(rel, big);
+        ASSERT_TRUE(ops.setModificationDate(dir.filePath(rel), date).ok) << rel.toStdString();
+    };
+    TwoDeviceOps devices(ops, dst);
+    NoUnnamedFiles namedOnly(ops, dst);
+    FilePlacer placer(ops);
+    FilePlacer across(devices);
+    FilePlacer acrossNamed(namedOnly);
+    Placed placed;
+    Reverted reverted;
+    const auto placing = [&](FilePlacer& with, PlaceRequest r) {
+        return [&with, r, &placed] { return with.placeSteps(r, nullptr, placed); };
+    };
+    UndoRow moved;
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<fw::Steps()> start;
+        std::function<fw::Result()> outcome;
+        QString made; // the copy's path once whole
+    };
+    const std::function<fw::Result()> placedResult = [&] { return placed.result; };
+    const Case cases[] = {
+        {"copy", [&] { putBig("src/big.bin"); },
+         placing(placer, request(Placement::Copy, "src/big.bin", "new.bin")), placedResult,
+         "dst/new.bin"},
+        {"move to another file system", [&] { putBig("src/big.bin"); },
+         placing(across, request(Placement::Move, "src/big.bin", "new.bin")), placedResult,
+         "dst/new.bin"},
+        {"move to a file system without unnamed files", [&] { putBig("src/big.bin"); },
+         placing(acrossNamed, request(Placement::Move, "src/big.bin", "new.bin")), placedResult,
+         "dst/new.bin"},
+        {"folder copy",
+         [&] {
+             put("src/folder", "<dir>");
+             put("src/folder/small", "S");
+             putBig("src/folder/big.bin");
+         },
+         placing(placer, request(Placement::Copy, "src/folder", "new")), placedResult,
+         "dst/new/big.bin"},
+        {"Undo of a move to another file system",
+         [&] {
+             putBig("src/big.bin");
+             placed = across.place(request(Placement::Move, "src/big.bin", "new.bin"));
+             ASSERT_TRUE(placed.result.ok);
+             moved = placed.record;
+         },
+         [&] { return across.revertSteps(moved, reverted); }, [&] { return reverted.result; },
+         "src/big.bin"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        const Tree before = tree();
+
+        {
+            fw::Steps cut = c.start();
+            ASSERT_TRUE(cut.next()) << c.what << ": more than one step";
+        }
+        EXPECT_EQ(summary(tree()), summary(before)) << c.what << ", cut short";
+
+        {
+            const FileSizeLimit limit(5 << 20);
+            c.start().finish();
+        }
+        EXPECT_EQ(c.outcome().errorCode, EFBIG) << c.what << ", failing midway";
+        EXPECT_EQ(summary(tree()), summary(before)) << c.what << ", failing midway";
+
+        fw::Steps whole = c.start();
+        int steps = 0;
+        while (whole.next())
+            ++steps;
+        EXPECT_GE(steps, 2) << c.what;
+        EXPECT_TRUE(c.outcome().ok) << c.what << ": " << c.outcome().error.toStdString();
+        EXPECT_EQ(readBytes(dir.filePath(c.made)), big) << c.what;
+        EXPECT_EQ(ops.modificationDate(dir.filePath(c.made)), date) << c.what;
+        EXPECT_EQ(tree().count(c.made), 1u) << c.what;
+
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+    }
 }

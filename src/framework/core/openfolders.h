@@ -36,7 +36,9 @@ public:
     void keep(bool keeping);
     bool keeping() const { return keeping_; }
     // Where the item of that absolute path lies; nothing when its folder
-    // cannot be opened (errno says why).
+    // cannot be opened (errno says why). The folder stays open at least until
+    // seven other folders have been used since, so an operation on two or
+    // three items never loses one of its folders.
     std::optional<ItemAt> at(const QString& path);
 
 private:
