@@ -4,7 +4,8 @@
 set -euo pipefail
 # fonts-dejavu-core and fonts-urw-base35: the sans-serif families that stand
 # in for the layouts' "Lucida Grande" and "Helvetica". python3: the tests read
-# saved presets with plistlib too. clang-format: the tests check the formatting.
+# saved presets with plistlib too, and check the layers. clang-format: the tests
+# check the formatting.
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-urw-base35
           desktop-file-utils python3 clang-format)
