@@ -12,3 +12,13 @@ fw::Result FileOps::copyFileUnnamed(const QString& from, const QString& to,
     copyFileUnnamedSteps(from, to, modified, made, result).finish();
     return result;
 }
+
+fw::Result FileOps::identityAndDates(const QString& path, FileIdentity& out, QDateTime& created,
+                                     QDateTime& modified) {
+    fw::Result r = identity(path, out);
+    if (r) {
+        created = creationDate(path);
+        modified = modificationDate(path);
+    }
+    return r;
+}

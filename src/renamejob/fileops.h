@@ -84,6 +84,9 @@ public:
     // Reading dates never fails: an invalid date stands for "unknown".
     virtual QDateTime creationDate(const QString& path) = 0;
     virtual QDateTime modificationDate(const QString& path) = 0;
+    // identity() and the two dates above in one look at the item.
+    virtual fw::Result identityAndDates(const QString& path, FileIdentity& out, QDateTime& created,
+                                        QDateTime& modified);
 };
 
 // Keeps the folders of a job open for as long as it lives.

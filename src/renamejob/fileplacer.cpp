@@ -76,14 +76,21 @@ Placed FilePlacer::place(const PlaceRequest& request, const Conflict* approved) 
 fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved, Placed& placed) {
     const QString dest = destinationOf(request);
     FileIdentity source;
-    if (fw::Result r = ops_.identity(request.sourcePath, source); !r) {
-        placed = {r, {}};
+    UndoRow record;
+    // A row that sets the job's date keeps the old dates for Undo, from the
+    // same look that takes the source's identity.
+    const fw::Result looked =
+        request.jobDate.isValid()
+            ? ops_.identityAndDates(request.sourcePath, source, record.oldCreationDate,
+                                    record.oldModificationDate)
+            : ops_.identity(request.sourcePath, source);
+    if (!looked) {
+        placed = {looked, {}};
         co_return;
     }
     if (approved &&
         (approved->kind != Conflict::Replaceable || request.placement == Placement::InPlace))
         approved = nullptr;
-    UndoRow record;
     record.placement = request.placement;
     record.newName = request.newName;
     record.oldPath = request.sourcePath;
@@ -113,8 +120,6 @@ Placed FilePlacer::placeByRename(const PlaceRequest& request, const QString& des
     const QString& from = request.sourcePath;
     const bool stamp = request.jobDate.isValid();
     if (stamp) {
-        record.oldCreationDate = ops_.creationDate(from);
-        record.oldModificationDate = ops_.modificationDate(from);
         if (fw::Result r = ops_.setModificationDate(from, request.jobDate); !r)
             return {r, {}};
     }
@@ -148,10 +153,6 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
                                                                 "another file system")),
                   {}};
         co_return;
-    }
-    if (request.jobDate.isValid()) {
-        record.oldCreationDate = ops_.creationDate(request.sourcePath);
-        record.oldModificationDate = ops_.modificationDate(request.sourcePath);
     }
     FileIdentity made;
     QString built;

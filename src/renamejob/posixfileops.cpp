@@ -247,17 +247,23 @@ fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, Q
     result = fw::Result::success();
 }
 
-// statx, leaving errno as the call left it.
-bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
-    struct statx stx;
-    if (::statx(fd, path, flags, STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME, &stx) != 0)
-        return false;
+constexpr unsigned IdentityMask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME;
+
+void identityFrom(const struct statx& stx, FileIdentity& out) {
     out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     out.inode = stx.stx_ino;
     out.mode = stx.stx_mode;
     out.birthNs = (stx.stx_mask & STATX_BTIME)
                       ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
                       : 0;
+}
+
+// statx, leaving errno as the call left it.
+bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
+    struct statx stx;
+    if (::statx(fd, path, flags, IdentityMask, &stx) != 0)
+        return false;
+    identityFrom(stx, out);
     return true;
 }
 
@@ -505,6 +511,19 @@ fw::Result PosixFileOps::setModificationDate(const QString& path, const QDateTim
 QDateTime PosixFileOps::creationDate(const QString& path) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
     return item ? fw::creationDateAt(*item) : QDateTime();
+}
+
+fw::Result PosixFileOps::identityAndDates(const QString& path, FileIdentity& out,
+                                          QDateTime& created, QDateTime& modified) {
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    struct statx stx;
+    if (!item || ::statx(item->folder, item->name.constData(), AT_SYMLINK_NOFOLLOW,
+                         IdentityMask | STATX_CTIME | STATX_MTIME, &stx) != 0)
+        return failed(path);
+    identityFrom(stx, out);
+    created = fw::creationDateOf(stx);
+    modified = fw::modificationDateOf(stx);
+    return fw::Result::success();
 }
 
 QDateTime PosixFileOps::modificationDate(const QString& path) {

@@ -23,6 +23,8 @@ public:
     fw::Result setModificationDate(const QString& path, const QDateTime& when) override;
     QDateTime creationDate(const QString& path) override;
     QDateTime modificationDate(const QString& path) override;
+    fw::Result identityAndDates(const QString& path, FileIdentity& out, QDateTime& created,
+                                QDateTime& modified) override;
 
 private:
     fw::OpenFolders folders_;

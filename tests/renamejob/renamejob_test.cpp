@@ -286,11 +286,15 @@ TEST_F(RenameJob, JobDateIsGivenAndTheOldDateRecorded) {
     fw::setNowForTests(jobDate);
     host.settings.OFDateStatus = true;
     addFile("a.txt", "A");
-    const QDateTime before = fw::FolderItem(src + "/a.txt").modificationDate();
+    // Older than the file's other dates, so that none stands in for another.
+    const QDateTime before = QDateTime::fromSecsSinceEpoch(1000000000);
+    ASSERT_TRUE(ops.setModificationDate(src + "/a.txt", before).ok);
+    const QDateTime created = fw::FolderItem(src + "/a.txt").creationDate();
     ASSERT_TRUE(runJob());
     fw::setNowForTests(QDateTime());
     EXPECT_EQ(fw::FolderItem(src + "/0.txt").modificationDate(), jobDate);
     EXPECT_EQ(host.journal.at(0).oldModificationDate, before);
+    EXPECT_EQ(host.journal.at(0).oldCreationDate, created);
 
     ASSERT_TRUE(runUndo());
     EXPECT_EQ(fw::FolderItem(src + "/a.txt").modificationDate(), before);

@@ -86,8 +86,17 @@ QDateTime creationDateAt(const ItemAt& item) {
     if (::statx(item.folder, item.name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME,
                 &stx) != 0)
         return {};
+    return creationDateOf(stx);
+}
+
+QDateTime creationDateOf(const struct ::statx& stx) {
     const statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime;
     return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+}
+
+QDateTime modificationDateOf(const struct ::statx& stx) {
+    return QDateTime::fromMSecsSinceEpoch(qint64(stx.stx_mtime.tv_sec) * 1000 +
+                                          stx.stx_mtime.tv_nsec / 1000000);
 }
 
 QDateTime modificationDateAt(const ItemAt& item) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fw {
@@ -58,6 +59,10 @@ Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fr
                          const QString& toPath);
 QDateTime creationDateAt(const ItemAt& item);
 QDateTime modificationDateAt(const ItemAt& item);
+// The same two dates from what statx said of an item (asked for
+// STATX_BTIME, STATX_CTIME and STATX_MTIME).
+QDateTime creationDateOf(const struct ::statx& stx);
+QDateTime modificationDateOf(const struct ::statx& stx);
 Result setModificationDateAt(const ItemAt& item, const QDateTime& when, const QString& path);
 
 } // namespace fw
