@@ -7,12 +7,15 @@
 // - intake: a dropped folder (walk, sort, list fill) against a bare readdir
 //   walk, 10k, 100k and 300k files (target at most 3x);
 // - copy: one large file (2 GiB) copied by the job in copy mode against cp
-//   (target: at least 0.8x cp's throughput);
+//   (target: at least 0.8x cp's throughput), in the scratch folder or in
+//   --copy-folder (a disk folder: the job flushes its copy before the copy
+//   takes its name, cp does not, so cp followed by a flush of its copy is
+//   printed as well);
 // and each prints the longest time the event loop waited for its next turn
 // (target at most 100 ms). Every figure is the median of --runs runs.
 //
 //   bench_mainwindow_bench [--runs N] [--job] [--intake] [--copy] [--sizes 10000,100000]
-//                          [--copy-mib 2048]
+//                          [--copy-mib 2048] [--copy-folder PATH]
 
 #include "mainwindow/ui/mainwindow.h"
 #include "shell/ui/filetypes.h"
@@ -290,9 +293,12 @@ void benchCopy(Program& program, const QString& scratch, int mib, int runs) {
     std::printf("Copy job of one %d MiB file through the main window / cp "
                 "(target: cp's time at least 0.8x the job's; event loop waits at most 100 ms)\n",
                 mib);
-    const QString from = scratch + QStringLiteral("/copy-src");
-    const QString cpTarget = scratch + QStringLiteral("/copy-cp");
-    const QString jobTarget = scratch + QStringLiteral("/copy-job");
+    QTemporaryDir work(scratch + QStringLiteral("/quindle-copy-bench-XXXXXX"));
+    if (!work.isValid())
+        qFatal("cannot make a folder in %s", qPrintable(scratch));
+    const QString from = work.path() + QStringLiteral("/copy-src");
+    const QString cpTarget = work.path() + QStringLiteral("/copy-cp");
+    const QString jobTarget = work.path() + QStringLiteral("/copy-job");
     for (const QString& folder : {from, cpTarget, jobTarget})
         if (!QDir().mkpath(folder))
             qFatal("cannot make %s", qPrintable(folder));
@@ -309,14 +315,21 @@ void benchCopy(Program& program, const QString& scratch, int mib, int runs) {
                 qFatal("cannot fill %s", qPrintable(source));
     }
     MainWindow& main = program.main();
-    std::vector<double> cp, job, ratio, wait;
+    std::vector<double> cp, cpSynced, job, ratio, ratioSynced, wait;
     for (int run = 0; run < runs; ++run) {
+        // Each copy starts with nothing left to write from the one before.
+        ::sync();
         QElapsedTimer clock;
         clock.start();
         if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("--"), source, cpTarget}) != 0)
             qFatal("cp failed");
         cp.push_back(double(clock.nsecsElapsed()) / 1e9);
+        if (QProcess::execute(QStringLiteral("sync"),
+                              {QStringLiteral("--"), cpTarget + QStringLiteral("/big.bin")}) != 0)
+            qFatal("sync failed");
+        cpSynced.push_back(double(clock.nsecsElapsed()) / 1e9);
         QFile::remove(cpTarget + QStringLiteral("/big.bin"));
+        ::sync();
 
         if (!fw::testing::DropFiles(main, {from}))
             qFatal("the window refused the folder");
@@ -337,15 +350,18 @@ void benchCopy(Program& program, const QString& scratch, int mib, int runs) {
         QFile::remove(jobTarget + u'/' + made.front());
         job.push_back(r.seconds);
         ratio.push_back(cp.back() / r.seconds);
+        ratioSynced.push_back(cpSynced.back() / r.seconds);
         wait.push_back(r.longestWaitMs);
-        std::printf("  run %d: job %8.1f ms, cp %8.1f ms, cp/job %.2f, longest wait %5.1f ms\n",
-                    run + 1, r.seconds * 1e3, cp.back() * 1e3, ratio.back(), r.longestWaitMs);
+        std::printf("  run %d: job %8.1f ms, cp %8.1f ms (flushed %8.1f ms), cp/job %.2f "
+                    "(flushed %.2f), longest wait %5.1f ms\n",
+                    run + 1, r.seconds * 1e3, cp.back() * 1e3, cpSynced.back() * 1e3, ratio.back(),
+                    ratioSynced.back(), r.longestWaitMs);
         std::fflush(stdout);
     }
-    std::printf("median of %d: job %8.1f ms, cp %8.1f ms, cp/job %.2f, longest wait %5.1f ms "
-                "(max %.1f)\n",
-                runs, median(job) * 1e3, median(cp) * 1e3, median(ratio), median(wait),
-                *std::max_element(wait.begin(), wait.end()));
+    std::printf("median of %d: job %8.1f ms, cp %8.1f ms (flushed %8.1f ms), cp/job %.2f "
+                "(flushed %.2f), longest wait %5.1f ms (max %.1f)\n",
+                runs, median(job) * 1e3, median(cp) * 1e3, median(cpSynced) * 1e3, median(ratio),
+                median(ratioSynced), median(wait), *std::max_element(wait.begin(), wait.end()));
     QFile::remove(source);
 }
 
@@ -367,6 +383,7 @@ int main(int argc, char** argv) {
     bool intake = false;
     bool copy = false;
     int copyMib = 2048;
+    QString copyFolder;
     std::vector<int> jobSizes{10000, 100000};
     std::vector<int> intakeSizes{10000, 100000, 300000};
     for (int i = 1; i < argc; ++i) {
@@ -380,6 +397,8 @@ int main(int argc, char** argv) {
             copy = true;
         else if (!std::strcmp(argv[i], "--copy-mib") && i + 1 < argc)
             copyMib = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--copy-folder") && i + 1 < argc)
+            copyFolder = QFile::decodeName(argv[++i]);
         else if (!std::strcmp(argv[i], "--sizes") && i + 1 < argc)
             jobSizes = intakeSizes = parseSizes(argv[++i]);
     }
@@ -400,7 +419,7 @@ int main(int argc, char** argv) {
         if (intake)
             benchIntake(program, scratch.path(), intakeSizes, runs);
         if (copy)
-            benchCopy(program, scratch.path(), copyMib, runs);
+            benchCopy(program, copyFolder.isEmpty() ? scratch.path() : copyFolder, copyMib, runs);
     }
     return 0;
 }

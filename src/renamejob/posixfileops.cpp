@@ -12,6 +12,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <vector>
 
 bool FileIdentity::isDirectory() const {
@@ -101,31 +104,53 @@ private:
 // copy of any size leaves the event loop its turns between steps.
 constexpr size_t CopyStep = size_t(4) << 20;
 
-// Starts writing a step's bytes to disk, and waits for the step before it,
-// so that no more than two steps wait to be written: the flush that ends a
-// copy then has little left to do, and never stalls the copy for long. Only
-// a hint: the flush itself is what counts.
-void writeBehind(int to, off_t done, off_t step) {
-    ::sync_file_range(to, done - step, step, SYNC_FILE_RANGE_WRITE);
-    if (done - step > 0)
-        ::sync_file_range(to, 0, done - step,
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                              SYNC_FILE_RANGE_WAIT_AFTER);
-}
+// Flushes a copy to disk part by part while it is made, so that the flush
+// before the copy takes its name has little left to do, and no single flush
+// keeps the event loop waiting long: each part is sized from how fast the
+// last one went, to take about FlushTime. A file system whose flush costs
+// nothing (tmpfs) soon flushes only rarely.
+class PartFlush {
+public:
+    explicit PartFlush(int fd) : fd_(fd) {}
+    // After n more bytes; false (errno says why) when a flush failed.
+    bool wrote(off_t n) {
+        pending_ += n;
+        if (pending_ < part_)
+            return true;
+        QElapsedTimer clock;
+        clock.start();
+        if (::fdatasync(fd_) != 0)
+            return false;
+        const double ns = double(std::max<qint64>(clock.nsecsElapsed(), 1));
+        part_ = std::clamp(off_t(double(pending_) * FlushTime / ns), MinPart, MaxPart);
+        pending_ = 0;
+        return true;
+    }
+
+private:
+    static constexpr double FlushTime = 25e6; // ns
+    static constexpr off_t MinPart = off_t(CopyStep);
+    static constexpr off_t MaxPart = off_t(256) << 20;
+    int fd_;
+    off_t pending_ = 0;
+    off_t part_ = off_t(16) << 20;
+};
 
 // Copies every byte, a step at a time; error is 0 at the end when all went,
 // or the system's error.
 fw::Steps copyBytesSteps(int from, int to, int& error) {
     error = 0;
-    off_t done = 0;
+    PartFlush flush(to);
     bool ranges = true;
     while (ranges) {
         const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, CopyStep, 0);
         if (n == 0)
             co_return;
         if (n > 0) {
-            done += n;
-            writeBehind(to, done, n);
+            if (!flush.wrote(n)) {
+                error = errno;
+                co_return;
+            }
             co_yield fw::Step{};
             continue;
         }
@@ -160,10 +185,12 @@ fw::Steps copyBytesSteps(int from, int to, int& error) {
             }
             written += w;
         }
-        done += n;
         sinceStep += n;
         if (sinceStep >= off_t(CopyStep)) {
-            writeBehind(to, done, sinceStep);
+            if (!flush.wrote(sinceStep)) {
+                error = errno;
+                co_return;
+            }
             sinceStep = 0;
             co_yield fw::Step{};
         }
