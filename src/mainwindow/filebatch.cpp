@@ -14,8 +14,8 @@ namespace {
 
 // Every name folded into one buffer as big-endian UTF-16 bytes: no
 // allocation per name, the sort's comparisons read neighbouring memory, and a
-// plain byte compare (memcmp) orders them by code unit. Names are added in
-// any number of calls; the keys are read only once all are in.
+// plain byte compare (memcmp) orders them by code unit. A key stays where it
+// is put while more are added.
 class FoldedNames {
 public:
     explicit FoldedNames(const QStringList& names) {
@@ -26,19 +26,13 @@ public:
         // left as it comes, so that its pages are touched only as names go
         // in, a step at a time.
         bytes_ = std::make_unique_for_overwrite<char[]>(size_t(total) * 4);
-        spans_.reserve(size_t(names.size()));
     }
 
-    void add(const QString& name) {
+    std::string_view add(const QString& name) {
         char* const start = bytes_.get() + used_;
         char* const end = appendFolded(name, start);
-        spans_.emplace_back(used_, size_t(end - start));
         used_ += size_t(end - start);
-    }
-
-    std::string_view operator[](qsizetype i) const {
-        const auto [start, length] = spans_[size_t(i)];
-        return std::string_view(bytes_.get() + start, length);
+        return std::string_view(start, size_t(end - start));
     }
 
 private:
@@ -79,7 +73,6 @@ private:
 
     std::unique_ptr<char[]> bytes_;
     size_t used_ = 0;
-    std::vector<std::pair<size_t, size_t>> spans_;
 };
 
 // How many entries a step of the sort handles: a fraction of a millisecond.
@@ -91,7 +84,11 @@ template <typename List, typename Record>
 fw::Steps reorderSteps(List& list, std::span<const Record> order) {
     List sorted;
     sorted.reserve(qsizetype(order.size()));
+    // The entries are read out of order: the next few are asked for early.
+    constexpr size_t Ahead = 8;
     for (size_t i = 0; i < order.size(); ++i) {
+        if (i + Ahead < order.size())
+            __builtin_prefetch(&list[order[i + Ahead].index]);
         sorted.append(std::move(list[order[i].index]));
         if ((i + 1) % SortStep == 0)
             co_yield fw::Step{};
@@ -138,37 +135,60 @@ void FileBatch::sortByName() {
 // are filled a step at a time, never in one go.
 fw::Steps FileBatch::sortSteps() {
     const qsizetype n = count();
-    FoldedNames keys(DateiNameListeArray);
+    const QStringList& names = DateiNameListeArray;
+    const QStringList& paths = DateiPfadListeArray;
+    // Each record carries its folded name, and the first bytes of it that
+    // differ between names as one number, so most comparisons look at
+    // nothing else. A batch never holds 2^31 entries, nor a name of 2^31
+    // code units.
+    struct Record {
+        quint64 head; // big-endian, zeros after the end of a short key
+        const char* keyData;
+        quint32 keyLength;
+        quint32 index;
+        std::string_view key() const { return {keyData, keyLength}; }
+    };
+    FoldedNames keys(names);
+    std::vector<Record> records;
+    records.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
-        keys.add(DateiNameListeArray[i]);
+        const std::string_view key = keys.add(names[i]);
+        records.push_back({0, key.data(), quint32(key.size()), quint32(i)});
         if ((i + 1) % qsizetype(SortStep) == 0)
             co_yield fw::Step{};
     }
-    const QStringList& names = DateiNameListeArray;
-    const QStringList& paths = DateiPfadListeArray;
-    // Each record carries its folded name, so most comparisons look at
-    // nothing else. Nothing in it needs setting up, so a buffer of records
-    // costs nothing until it is written.
-    struct Record {
-        const char* keyData;
-        size_t keyLength;
-        qsizetype index;
-        std::string_view key() const { return {keyData, keyLength}; }
+    // What every folded name begins with orders nothing, and is skipped.
+    size_t common = n > 0 ? records[0].keyLength : 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        const std::string_view first = records[0].key().substr(0, common);
+        const std::string_view key = records[size_t(i)].key();
+        common = size_t(std::mismatch(first.begin(), first.end(), key.begin(), key.end()).first -
+                        first.begin());
+        if ((i + 1) % qsizetype(SortStep) == 0)
+            co_yield fw::Step{};
+    }
+    const auto setHead = [common](Record& r) {
+        r.keyData += common;
+        r.keyLength -= quint32(common);
+        for (size_t b = 0; b < sizeof r.head; ++b)
+            r.head = r.head << 8 | (b < r.keyLength ? quint8(r.keyData[b]) : 0);
     };
+    // A head orders two keys where it differs: a short key's zeros stand
+    // where the longer one has a byte, and only a byte above zero differs.
     const auto before = [&](const Record& a, const Record& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
         if (const int c = a.key().compare(b.key()); c != 0)
             return c < 0;
         if (const int c = names[a.index].compare(names[b.index]); c != 0)
             return c < 0;
         return paths[a.index] < paths[b.index];
     };
-    std::vector<Record> records;
-    records.reserve(size_t(n));
     for (qsizetype start = 0; start < n; start += qsizetype(SortStep)) {
-        const qsizetype end = std::min(start + qsizetype(SortStep), n);
-        for (qsizetype i = start; i < end; ++i)
-            records.push_back({keys[i].data(), keys[i].size(), i});
-        std::sort(records.begin() + ptrdiff_t(start), records.end(), before);
+        const auto begin = records.begin() + ptrdiff_t(start);
+        const auto end = records.begin() + ptrdiff_t(std::min(start + qsizetype(SortStep), n));
+        std::for_each(begin, end, setHead);
+        std::sort(begin, end, before);
         co_yield fw::Step{};
     }
     const size_t total = records.size();
