@@ -114,6 +114,10 @@ public:
     explicit PartFlush(int fd) : fd_(fd) {}
     // After n more bytes; false (errno says why) when a flush failed.
     bool wrote(off_t n) {
+        // The disk starts on each step at once, so that a flush finds most
+        // of its part written already.
+        ::sync_file_range(fd_, written_, n, SYNC_FILE_RANGE_WRITE);
+        written_ += n;
         pending_ += n;
         if (pending_ < part_)
             return true;
@@ -132,6 +136,7 @@ private:
     static constexpr off_t MinPart = off_t(CopyStep);
     static constexpr off_t MaxPart = off_t(256) << 20;
     int fd_;
+    off_t written_ = 0;
     off_t pending_ = 0;
     off_t part_ = off_t(16) << 20;
 };
