@@ -6,11 +6,41 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <type_traits>
 
 namespace {
+
+// Scratch memory of the sort, straight from the system and in huge pages
+// where it offers them: filled page by small page, a large batch's sort
+// would spend more time on page faults than on sorting. Left as it comes.
+class Scratch {
+public:
+    explicit Scratch(size_t bytes) : size_(std::max<size_t>(bytes, 1)) {
+        data_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data_ == MAP_FAILED)
+            throw std::bad_alloc();
+        ::madvise(data_, size_, MADV_HUGEPAGE);
+    }
+    ~Scratch() { ::munmap(data_, size_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    // Room for n objects of a type that needs no setting up.
+    template <typename T> T* array(size_t n) {
+        static_assert(std::is_trivially_default_constructible_v<T>);
+        return std::uninitialized_default_construct_n(static_cast<T*>(data_), n) - n;
+    }
+
+private:
+    size_t size_;
+    void* data_;
+};
 
 // Every name folded into one buffer as big-endian UTF-16 bytes: no
 // allocation per name, the sort's comparisons read neighbouring memory, and a
@@ -25,11 +55,12 @@ public:
         // Folding never more than doubles a name's code units. The buffer is
         // left as it comes, so that its pages are touched only as names go
         // in, a step at a time.
-        bytes_ = std::make_unique_for_overwrite<char[]>(size_t(total) * 4);
+        space_ = std::make_unique<Scratch>(size_t(total) * 4);
+        bytes_ = space_->array<char>(size_t(total) * 4);
     }
 
     std::string_view add(const QString& name) {
-        char* const start = bytes_.get() + used_;
+        char* const start = bytes_ + used_;
         char* const end = appendFolded(name, start);
         used_ += size_t(end - start);
         return std::string_view(start, size_t(end - start));
@@ -71,7 +102,8 @@ private:
         return out;
     }
 
-    std::unique_ptr<char[]> bytes_;
+    std::unique_ptr<Scratch> space_;
+    char* bytes_;
     size_t used_ = 0;
 };
 
@@ -149,11 +181,12 @@ fw::Steps FileBatch::sortSteps() {
         std::string_view key() const { return {keyData, keyLength}; }
     };
     FoldedNames keys(names);
-    std::vector<Record> records;
-    records.reserve(size_t(n));
+    const size_t total = size_t(n);
+    Scratch recordSpace(sizeof(Record) * total);
+    Record* const records = recordSpace.array<Record>(total);
     for (qsizetype i = 0; i < n; ++i) {
         const std::string_view key = keys.add(names[i]);
-        records.push_back({0, key.data(), quint32(key.size()), quint32(i)});
+        records[i] = {0, key.data(), quint32(key.size()), quint32(i)};
         if ((i + 1) % qsizetype(SortStep) == 0)
             co_yield fw::Step{};
     }
@@ -161,7 +194,7 @@ fw::Steps FileBatch::sortSteps() {
     size_t common = n > 0 ? records[0].keyLength : 0;
     for (qsizetype i = 1; i < n; ++i) {
         const std::string_view first = records[0].key().substr(0, common);
-        const std::string_view key = records[size_t(i)].key();
+        const std::string_view key = records[i].key();
         common = size_t(std::mismatch(first.begin(), first.end(), key.begin(), key.end()).first -
                         first.begin());
         if ((i + 1) % qsizetype(SortStep) == 0)
@@ -185,18 +218,17 @@ fw::Steps FileBatch::sortSteps() {
         return paths[a.index] < paths[b.index];
     };
     for (qsizetype start = 0; start < n; start += qsizetype(SortStep)) {
-        const auto begin = records.begin() + ptrdiff_t(start);
-        const auto end = records.begin() + ptrdiff_t(std::min(start + qsizetype(SortStep), n));
+        Record* const begin = records + start;
+        Record* const end = records + std::min(start + qsizetype(SortStep), n);
         std::for_each(begin, end, setHead);
         std::sort(begin, end, before);
         co_yield fw::Step{};
     }
-    const size_t total = records.size();
-    std::unique_ptr<Record[]> merged;
-    Record* from = records.data();
+    std::optional<Scratch> mergeSpace;
+    Record* from = records;
     if (total > SortStep) {
-        merged = std::make_unique_for_overwrite<Record[]>(total);
-        Record* to = merged.get();
+        mergeSpace.emplace(sizeof(Record) * total);
+        Record* to = mergeSpace->array<Record>(total);
         for (size_t width = SortStep; width < total; width *= 2) {
             size_t sinceStep = 0;
             for (size_t low = 0; low < total; low += 2 * width) {
