@@ -465,7 +465,7 @@ fw::Steps PosixFileOps::copyFileUnnamedSteps(QString from, QString to, QDateTime
         co_return;
     }
     if (out.close() != 0) {
-        const int error = errno;
+        error = errno;
         FileIdentity there;
         if (identityOf(target->folder, target->name.constData(), AT_SYMLINK_NOFOLLOW, there) &&
             there.sameItem(made))
