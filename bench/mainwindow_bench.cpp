@@ -3,7 +3,8 @@
 // included, on tmpfs where there is one. Each run sets the window's figure
 // against the plain system calls over the same files in the same run:
 // - job: an in-place job against a bare renameat2 loop, 10k and 100k files
-//   (target at most 2x, aim 1.5x, linear in the number of files);
+//   (target at most 2x, aim 1.5x, linear in the number of files), then Undo
+//   of that job through the window's Undo button (target at most 2x the job);
 // - intake: a dropped folder (walk, sort, list fill) against a bare readdir
 //   walk, 10k, 100k and 300k files (target at most 3x);
 // - copy: one large file (2 GiB) copied by the job in copy mode against cp
@@ -164,6 +165,8 @@ struct JobFigures {
     double bare = 0;
     double job = 0;
     double waitMs = 0;
+    double undo = 0;
+    double undoWaitMs = 0;
 };
 
 JobFigures jobRun(Program& program, const QString& scratch, int n, int run) {
@@ -206,29 +209,52 @@ JobFigures jobRun(Program& program, const QString& scratch, int n, int run) {
     if (main.Journal().count() != n || main.Journal().at(n - 1).skipped ||
         !QFileInfo::exists(folder + QStringLiteral("/renamed 0000001.jpg")))
         qFatal("the job did not rename every file");
+
+    // Undo as the user asks for it: the window's button, once the job is over.
+    if (!main.UndoButton().Enabled())
+        qFatal("Undo is not on offer after the job");
+    const LoopRun undo =
+        runOnEventLoop([&] { main.UndoButton().Push(); }, [&] { return !main.JobRunning(); });
+    f.undo = undo.seconds;
+    f.undoWaitMs = undo.longestWaitMs;
+    if (!main.Journal().isEmpty() || main.UndoButton().Enabled() ||
+        !QFileInfo::exists(folder + QStringLiteral("/bare 0000000.jpg")) ||
+        QFileInfo::exists(folder + QStringLiteral("/renamed 0000001.jpg")))
+        qFatal("Undo did not take every file back");
     return f;
 }
 
 void benchJob(Program& program, const QString& scratch, const std::vector<int>& sizes, int runs) {
     std::printf("In-place job through the main window / bare renameat2 loop "
-                "(target at most 2x, aim 1.5x; event loop waits at most 100 ms)\n");
+                "(target at most 2x, aim 1.5x; event loop waits at most 100 ms);\n"
+                "Undo of that job through the Undo button / the job "
+                "(target at most 2x; event loop waits at most 100 ms)\n");
     for (int n : sizes) {
-        std::vector<double> bare, job, ratio, wait;
+        std::vector<double> bare, job, ratio, wait, undo, undoRatio, undoWait;
         for (int run = 0; run < runs; ++run) {
             const JobFigures f = jobRun(program, scratch, n, run);
             bare.push_back(f.bare);
             job.push_back(f.job);
             ratio.push_back(f.job / f.bare);
             wait.push_back(f.waitMs);
+            undo.push_back(f.undo);
+            undoRatio.push_back(f.undo / f.job);
+            undoWait.push_back(f.undoWaitMs);
             std::printf("  %7d files, run %d: job %8.1f ms, bare %7.1f ms, ratio %.2f, "
+                        "longest wait %5.1f ms; undo %8.1f ms, undo/job %.2f, "
                         "longest wait %5.1f ms\n",
-                        n, run + 1, f.job * 1e3, f.bare * 1e3, f.job / f.bare, f.waitMs);
+                        n, run + 1, f.job * 1e3, f.bare * 1e3, f.job / f.bare, f.waitMs,
+                        f.undo * 1e3, f.undo / f.job, f.undoWaitMs);
             std::fflush(stdout);
         }
         std::printf("%7d files, median of %d: job %8.1f ms (%.2f us a file), bare %7.1f ms, "
                     "ratio %.2f, longest wait %5.1f ms (max %.1f)\n",
                     n, runs, median(job) * 1e3, median(job) / n * 1e6, median(bare) * 1e3,
                     median(ratio), median(wait), *std::max_element(wait.begin(), wait.end()));
+        std::printf("%7d files, median of %d: undo %8.1f ms (%.2f us a file), undo/job %.2f, "
+                    "longest wait %5.1f ms (max %.1f)\n",
+                    n, runs, median(undo) * 1e3, median(undo) / n * 1e6, median(undoRatio),
+                    median(undoWait), *std::max_element(undoWait.begin(), undoWait.end()));
     }
 }
 
