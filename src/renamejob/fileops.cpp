@@ -13,6 +13,11 @@ fw::Result FileOps::copyFileUnnamed(const QString& from, const QString& to,
     return result;
 }
 
+fw::Steps FileOps::removeFileSteps(QString path, fw::Result& result) {
+    result = removeFile(path);
+    co_return;
+}
+
 fw::Result FileOps::identityAndDates(const QString& path, FileIdentity& out, QDateTime& created,
                                      QDateTime& modified) {
     fw::Result r = identity(path, out);

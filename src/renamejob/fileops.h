@@ -78,6 +78,12 @@ public:
     virtual fw::Result makeFolder(const QString& path) = 0;
     virtual fw::Result removeFolder(const QString& path) = 0; // empty folders only
     virtual fw::Result removeFile(const QString& path) = 0;   // files and links
+    // removeFile() in steps, for a caller that gives way to the event loop
+    // between them: the kernel may take most of a second to free a file of
+    // many gigabytes, and such a removal then runs on a thread of its own
+    // while the steps wait for it. The caller uses no other operation
+    // meanwhile. result holds the outcome once the steps are done.
+    virtual fw::Steps removeFileSteps(QString path, fw::Result& result);
     // The names inside a folder, "." and ".." left out, in no set order.
     virtual fw::Result listFolder(const QString& path, QStringList& names) = 0;
     virtual fw::Result setModificationDate(const QString& path, const QDateTime& when) = 0;

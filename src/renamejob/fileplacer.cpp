@@ -97,7 +97,10 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
     record.newPath = dest;
     if (request.placement != Placement::Copy) {
         bool acrossDevices = false;
-        placed = placeByRename(request, dest, source, approved, std::move(record), acrossDevices);
+        fw::Steps renaming = placeByRenameSteps(request, dest, source, approved, std::move(record),
+                                                placed, acrossDevices);
+        while (renaming.next())
+            co_yield fw::Step{};
         // A move to another file system is a copy after all.
         if (!acrossDevices)
             co_return;
@@ -113,31 +116,37 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
 // name (and folder). Its date is set first and given back if the rename
 // fails, so a failed row leaves the file exactly as it was. A move whose
 // rename would cross file systems says so, and keeps its record for the copy.
-Placed FilePlacer::placeByRename(const PlaceRequest& request, const QString& dest,
-                                 const FileIdentity& source, const Conflict* approved,
-                                 UndoRow record, bool& acrossDevices) {
+fw::Steps FilePlacer::placeByRenameSteps(PlaceRequest request, QString dest, FileIdentity source,
+                                         const Conflict* approved, UndoRow record, Placed& placed,
+                                         bool& acrossDevices) {
     acrossDevices = false;
     const QString& from = request.sourcePath;
     const bool stamp = request.jobDate.isValid();
     if (stamp) {
-        if (fw::Result r = ops_.setModificationDate(from, request.jobDate); !r)
-            return {r, {}};
+        if (fw::Result r = ops_.setModificationDate(from, request.jobDate); !r) {
+            placed = {r, {}};
+            co_return;
+        }
     }
     fw::Result r;
-    if (dest == from)
+    if (dest == from) {
         r = fw::Result::success();
-    else if (approved)
-        r = moveOverApproved(from, dest, *approved);
-    else
+    } else if (approved) {
+        fw::Steps moving = moveOverApprovedSteps(from, dest, *approved, r);
+        while (moving.next())
+            co_yield fw::Step{};
+    } else {
         r = renameWithinFolder(from, dest, source);
+    }
     if (!r) {
         if (stamp)
             ops_.setModificationDate(from, record.oldModificationDate);
         acrossDevices = r.errorCode == EXDEV && request.placement == Placement::Move;
-        return {r, acrossDevices ? std::move(record) : UndoRow()};
+        placed = {r, acrossDevices ? std::move(record) : UndoRow()};
+        co_return;
     }
     record.identity = source;
-    return {fw::Result::success(), std::move(record)};
+    placed = {fw::Result::success(), std::move(record)};
 }
 
 // Copies, and moves to another file system: the new item takes a name only
@@ -181,7 +190,10 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     // From here `dest` is our new item, and after a swap `built` holds the
     // item it replaced.
     if (moving) {
-        if (r = ops_.removeFile(request.sourcePath); !r) {
+        fw::Steps removing = ops_.removeFileSteps(request.sourcePath, r);
+        while (removing.next())
+            co_yield fw::Step{};
+        if (!r) {
             if (replaced && undoSwap(built, dest))
                 removeOwned(built);
             else if (!replaced)
@@ -190,8 +202,13 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
             co_return;
         }
     }
-    if (replaced)
-        removeOwned(built);
+    if (replaced) {
+        // The file it replaced goes; what cannot go now is left to the job's end.
+        fw::Result removed;
+        fw::Steps removing = removeOwnedSteps(built, std::nullopt, removed);
+        while (removing.next())
+            co_yield fw::Step{};
+    }
     record.identity = made;
     placed = {fw::Result::success(), std::move(record)};
 }
@@ -230,21 +247,22 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
 // A move onto a file the user agreed to replace: after the swap the old file
 // lies at the source's name, and goes; if it cannot go, the swap is undone and
 // the row fails with both files where they were.
-fw::Result FilePlacer::moveOverApproved(const QString& from, const QString& dest,
-                                        const Conflict& approved) {
+fw::Steps FilePlacer::moveOverApprovedSteps(QString from, QString dest, Conflict approved,
+                                            fw::Result& r) {
     bool swapped = false;
-    fw::Result r = swapIn(from, dest, approved, swapped);
+    r = swapIn(from, dest, approved, swapped);
     if (!r || !swapped)
-        return r;
+        co_return;
     if (stillThere(from, approved.existing)) {
-        r = removeTree(from);
+        fw::Steps removing = removeTreeSteps(from, r);
+        while (removing.next())
+            co_yield fw::Step{};
         if (r)
-            return r;
+            co_return;
     } else {
         r = notTheSameItem(from);
     }
     undoSwap(from, dest);
-    return r;
 }
 
 // Replaces the one file the user agreed to replace: swapped atomically where
@@ -380,6 +398,12 @@ fw::Steps FilePlacer::copyTreeSteps(QString from, QString to, fw::Result& r) {
 // Removes an item and, for a folder, everything inside it; links are removed
 // as links, never followed. A stack of its own keeps deep trees safe.
 fw::Result FilePlacer::removeTree(const QString& path) {
+    fw::Result r;
+    removeTreeSteps(path, r).finish();
+    return r;
+}
+
+fw::Steps FilePlacer::removeTreeSteps(QString path, fw::Result& r) {
     struct Pending {
         QString path;
         bool listed; // a folder whose entries are gone once it is on top again
@@ -389,46 +413,61 @@ fw::Result FilePlacer::removeTree(const QString& path) {
         const Pending item = stack.back();
         if (item.listed) {
             stack.pop_back();
-            if (fw::Result r = ops_.removeFolder(item.path); !r)
-                return r;
+            if (r = ops_.removeFolder(item.path); !r)
+                co_return;
             continue;
         }
         FileIdentity id;
-        if (fw::Result r = ops_.identity(item.path, id); !r)
-            return r;
+        if (r = ops_.identity(item.path, id); !r)
+            co_return;
         if (!id.isDirectory()) {
             stack.pop_back();
-            if (fw::Result r = ops_.removeFile(item.path); !r)
-                return r;
+            fw::Steps removing = ops_.removeFileSteps(item.path, r);
+            while (removing.next())
+                co_yield fw::Step{};
+            if (!r)
+                co_return;
             continue;
         }
         QStringList names;
-        if (fw::Result r = ops_.listFolder(item.path, names); !r)
-            return r;
+        if (r = ops_.listFolder(item.path, names); !r)
+            co_return;
         stack.back().listed = true;
         for (qsizetype i = names.size(); i-- > 0;)
             stack.push_back({joined(item.path, names[i]), false});
     }
-    return fw::Result::success();
+    r = fw::Result::success();
 }
 
 // Removes an item this job made. What cannot be removed, or be seen, now is
 // kept in mind for the job's end; without a known identity that is only ever
 // one of our own hidden names, which nobody else uses.
 fw::Result FilePlacer::removeOwned(const QString& path, std::optional<FileIdentity> known) {
+    fw::Result r;
+    removeOwnedSteps(path, known, r).finish();
+    return r;
+}
+
+fw::Steps FilePlacer::removeOwnedSteps(QString path, std::optional<FileIdentity> known,
+                                       fw::Result& r) {
     FileIdentity id;
-    fw::Result r = ops_.identity(path, id);
+    r = ops_.identity(path, id);
     if (!r) {
         // Looked at again at the job's end, even when it seems gone already.
         leftovers_.push_back({path, known});
-        return r.errorCode == ENOENT ? fw::Result::success() : r;
+        if (r.errorCode == ENOENT)
+            r = fw::Result::success();
+        co_return;
     }
-    if (known && !id.sameItem(*known))
-        return notTheSameItem(path);
-    r = removeTree(path);
+    if (known && !id.sameItem(*known)) {
+        r = notTheSameItem(path);
+        co_return;
+    }
+    fw::Steps removing = removeTreeSteps(path, r);
+    while (removing.next())
+        co_yield fw::Step{};
     if (!r)
         leftovers_.push_back({path, id});
-    return r;
 }
 
 void FilePlacer::removeLeftovers() {
@@ -469,7 +508,10 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
         co_return;
     }
     if (row.placement == Placement::Copy) {
-        const fw::Result r = removeTree(row.newPath);
+        fw::Result r;
+        fw::Steps removing = removeTreeSteps(row.newPath, r);
+        while (removing.next())
+            co_yield fw::Step{};
         reverted = {r.ok, r};
         co_return;
     }
@@ -502,7 +544,10 @@ fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted
         reverted = {false, r};
         co_return;
     }
-    if (r = ops_.removeFile(row.newPath); !r) {
+    fw::Steps removing = ops_.removeFileSteps(row.newPath, r);
+    while (removing.next())
+        co_yield fw::Step{};
+    if (!r) {
         removeOwned(row.oldPath, copy);
         reverted = {false, r};
         co_return;

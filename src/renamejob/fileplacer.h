@@ -83,14 +83,16 @@ public:
     void removeLeftovers();
 
 private:
-    Placed placeByRename(const PlaceRequest& request, const QString& dest, const FileIdentity& src,
-                         const Conflict* approved, UndoRow record, bool& acrossDevices);
+    fw::Steps placeByRenameSteps(PlaceRequest request, QString dest, FileIdentity src,
+                                 const Conflict* approved, UndoRow record, Placed& placed,
+                                 bool& acrossDevices);
     // Work in steps keeps its own copies of what it is given: it runs after
     // the call that started it has returned.
     fw::Steps placeByCopySteps(PlaceRequest request, QString dest, FileIdentity src,
                                const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
-    fw::Result moveOverApproved(const QString& from, const QString& dest, const Conflict& approved);
+    fw::Steps moveOverApprovedSteps(QString from, QString dest, Conflict approved,
+                                    fw::Result& result);
     fw::Result swapIn(const QString& from, const QString& dest, const Conflict& approved,
                       bool& swapped);
     fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, QDateTime date,
@@ -98,9 +100,11 @@ private:
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Steps copyTreeSteps(QString from, QString to, fw::Result& result);
     fw::Result removeTree(const QString& path);
+    fw::Steps removeTreeSteps(QString path, fw::Result& result);
     fw::Steps buildHiddenCopySteps(QString source, QString folder, QString& built,
                                    fw::Result& result);
     fw::Result removeOwned(const QString& path, std::optional<FileIdentity> known = std::nullopt);
+    fw::Steps removeOwnedSteps(QString path, std::optional<FileIdentity> known, fw::Result& result);
     fw::Steps moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted);
     fw::Result restoreDate(const UndoRow& row, const QString& path);
     bool stillThere(const QString& path, const FileIdentity& id);

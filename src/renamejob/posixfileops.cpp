@@ -1,5 +1,6 @@
 #include "renamejob/posixfileops.h"
 
+#include "framework/core/aside.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 bool FileIdentity::isDirectory() const {
@@ -506,6 +508,61 @@ fw::Result PosixFileOps::removeFolder(const QString& path) {
 fw::Result PosixFileOps::removeFile(const QString& path) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
     return item ? check(::unlinkat(item->folder, item->name.constData(), 0), path) : failed(path);
+}
+
+namespace {
+
+// A file whose last name goes frees this much or more: freeing it may hold
+// the kernel long enough to be seen (on ext4 about a quarter of a second
+// for every gigabyte and more), so its removal is worth a thread of its own.
+constexpr unsigned long long SlowRemoval = 16ull << 20;
+
+bool slowToRemove(const fw::ItemAt& item) {
+    struct statx stx;
+    return ::statx(item.folder, item.name.constData(), AT_SYMLINK_NOFOLLOW,
+                   STATX_TYPE | STATX_NLINK | STATX_BLOCKS, &stx) == 0 &&
+           S_ISREG(stx.stx_mode) && stx.stx_nlink == 1 && stx.stx_blocks * 512 >= SlowRemoval;
+}
+
+} // namespace
+
+fw::Steps PosixFileOps::removeFileSteps(QString path, fw::Result& result) {
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    if (!item) {
+        result = failed(path);
+        co_return;
+    }
+    // The removal names the same item in the same folder as here: a kept
+    // folder goes with it as a descriptor of its own, which outlives the
+    // job's folders should these steps be ended before it returns.
+    struct Removal {
+        int folder;
+        QByteArray name;
+        int error = 0;
+        ~Removal() {
+            if (folder >= 0)
+                ::close(folder);
+        }
+    };
+    std::shared_ptr<Removal> removal;
+    if (slowToRemove(*item)) {
+        const int folder =
+            item->folder == AT_FDCWD ? AT_FDCWD : ::fcntl(item->folder, F_DUPFD_CLOEXEC, 0);
+        if (folder != -1)
+            removal = std::make_shared<Removal>(folder, item->name);
+    }
+    if (!removal) {
+        result = check(::unlinkat(item->folder, item->name.constData(), 0), path);
+        co_return;
+    }
+    fw::Steps removing = fw::runAside([removal] {
+        if (::unlinkat(removal->folder, removal->name.constData(), 0) != 0)
+            removal->error = errno;
+    });
+    while (removing.next())
+        co_yield fw::Step{};
+    result =
+        removal->error == 0 ? fw::Result::success() : fw::Result::fromErrno(removal->error, path);
 }
 
 fw::Result PosixFileOps::listFolder(const QString& path, QStringList& names) {

@@ -19,6 +19,7 @@ public:
     fw::Result makeFolder(const QString& path) override;
     fw::Result removeFolder(const QString& path) override;
     fw::Result removeFile(const QString& path) override;
+    fw::Steps removeFileSteps(QString path, fw::Result& result) override;
     fw::Result listFolder(const QString& path, QStringList& names) override;
     fw::Result setModificationDate(const QString& path, const QDateTime& when) override;
     QDateTime creationDate(const QString& path) override;

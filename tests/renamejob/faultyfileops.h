@@ -52,6 +52,11 @@ public:
     fw::Result removeFile(const QString& p) override {
         return hit("removeFile", p) ? fail(p) : real_.removeFile(p);
     }
+    fw::Steps removeFileSteps(QString p, fw::Result& result) override {
+        if (hit("removeFile", p))
+            return failed(p, result);
+        return real_.removeFileSteps(p, result);
+    }
     fw::Result listFolder(const QString& p, QStringList& names) override {
         return hit("listFolder", p) ? fail(p) : real_.listFolder(p, names);
     }

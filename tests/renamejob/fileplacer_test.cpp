@@ -514,3 +514,66 @@ TEST_F(FilePlacerTest, ALargeCopyGoesInStepsAndOneCutShortOrFailingLeavesNothing
         ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
     }
 }
+
+// A removal in steps (a large file's on a thread of its own) removes the item
+// of that name in that folder and no other, says why it could not as
+// removeFile() does, and leaves no descriptor open, whether the folders are
+// kept open or not.
+TEST_F(FilePlacerTest, ARemovalInStepsRemovesThatNameAndSaysWhyNot) {
+    const QByteArray big(20 << 20, 'x');
+    const auto openDescriptors = [] {
+        return QDir("/proc/self/fd")
+            .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::AllEntries)
+            .size();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString rel;
+        int error;
+        Tree after;
+    };
+    const Case cases[] = {
+        {"a large file", [&] { put("src/big.bin", big); }, "src/big.bin", 0, {}},
+        {"a small file", [&] { put("src/small", "S"); }, "src/small", 0, {}},
+        {"a large file with a second name",
+         [&] {
+             put("src/big.bin", big);
+             ASSERT_EQ(::link(QFile::encodeName(dir.filePath("src/big.bin")).constData(),
+                              QFile::encodeName(dir.filePath("dst/other")).constData()),
+                       0);
+         },
+         "src/big.bin",
+         0,
+         {{"dst/other", big}}},
+        {"a missing file", [] {}, "src/none", ENOENT, {}},
+        {"a folder",
+         [&] { put("src/folder", "<dir>"); },
+         "src/folder",
+         EISDIR,
+         {{"src/folder", "<dir>"}}},
+    };
+    for (bool keep : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (keep ? ", folders kept" : ""));
+            c.arrange();
+            const qsizetype before = openDescriptors();
+            fw::Result result;
+            {
+                const std::optional<KeptFolders> kept =
+                    keep ? std::optional<KeptFolders>(std::in_place, ops) : std::nullopt;
+                ops.removeFileSteps(dir.filePath(c.rel), result).finish();
+            }
+            EXPECT_EQ(result.errorCode, c.error);
+            if (c.error != 0) {
+                EXPECT_TRUE(result.error.contains(dir.filePath(c.rel)))
+                    << result.error.toStdString();
+            }
+            EXPECT_EQ(tree(), c.after) << describe(tree());
+            EXPECT_EQ(openDescriptors(), before);
+            for (const auto& [rel, content] : tree())
+                content == "<dir>" ? QDir().rmdir(dir.filePath(rel))
+                                   : QFile::remove(dir.filePath(rel));
+        }
+    }
+}

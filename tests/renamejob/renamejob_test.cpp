@@ -1,11 +1,16 @@
+#include "faultyfileops.h"
 #include "jobfixture.h"
 
 #include "support/rawfiles.h"
 
+#include "framework/core/aside.h"
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
 #include "naming/randomnumber.h"
 #include "renamejob/jobtexts.h"
+
+#include <atomic>
+#include <future>
 
 using namespace std::chrono_literals;
 
@@ -21,6 +26,53 @@ protected:
                        .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::AllEntries)
                        .size());
     }
+};
+
+// The first removal of a file waits on a thread of its own until the test
+// lets it go, as a large file's removal would, and then removes the file or
+// fails as told; the removals after it go at once. A caller that waits for
+// it without giving way to the event loop would wait forever: after a
+// hundred steps in which the loop had no turn the removal lets itself go.
+class HeldRemoval : public TwoDeviceOps {
+public:
+    using TwoDeviceOps::TwoDeviceOps;
+    int failWith = 0;
+    QString heldPath;
+
+    bool holding() const { return entered_; }
+    void release() {
+        if (!released_.exchange(true))
+            release_.set_value();
+    }
+
+    fw::Steps removeFileSteps(QString path, fw::Result& result) override {
+        if (heldPath.isEmpty()) {
+            heldPath = path;
+            fw::Steps held = fw::runAside([this, gate = release_.get_future().share()] {
+                entered_ = true;
+                gate.wait();
+            });
+            auto loopTurned = std::make_shared<bool>(false);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [loopTurned] { *loopTurned = true; },
+                Qt::QueuedConnection);
+            for (int starved = 0; held.next(); co_yield fw::Step{})
+                if (!*loopTurned && ++starved > 100)
+                    release();
+            if (failWith != 0) {
+                result = fw::Result::fromErrno(failWith, path);
+                co_return;
+            }
+        }
+        fw::Steps removing = TwoDeviceOps::removeFileSteps(path, result);
+        while (removing.next())
+            co_yield fw::Step{};
+    }
+
+private:
+    std::atomic<bool> entered_ = false;
+    std::atomic<bool> released_ = false;
+    std::promise<void> release_;
 };
 
 } // namespace
@@ -533,4 +585,92 @@ TEST_F(RenameJob, AFolderMovedDuringTheJobLosesNoFile) {
     ASSERT_TRUE(runUndo());
     EXPECT_EQ(tree().size(), 4u) << "Undo finds nothing where the journal says and touches nothing";
     EXPECT_EQ(host.journal.count(), 3) << "every row kept for a later Undo";
+}
+
+// A removal that takes long (a large file) leaves the event loop running, and
+// its result reaches the row as at once: the file it removes and every other
+// file stay as they were until it returns.
+TEST_F(RenameJob, AHeldRemovalLetsTheLoopRunAndItsResultReachesTheRow) {
+    enum Kind { MoveAcross, Replace, UndoCopy };
+    struct Case {
+        const char* name;
+        Kind kind;
+        int failWith;
+        QString cellWhileHeld;
+        QString cellAfter;
+        Tree after;
+    };
+    const Case cases[] = {
+        {"a move to another file system removes its source",
+         MoveAcross,
+         0,
+         "",
+         "0",
+         {{"dst/0", "A"}}},
+        {"its source cannot be removed",
+         MoveAcross,
+         EACCES,
+         "",
+         JobTexts::RenamingFailed,
+         {{"src/a", "A"}}},
+        {"a replace removes the old file", Replace, 0, "", "0", {{"src/a", "A"}, {"dst/0", "A"}}},
+        // The old file goes at the job's end, as before.
+        {"the old file cannot be removed at once",
+         Replace,
+         EACCES,
+         "",
+         "0",
+         {{"src/a", "A"}, {"dst/0", "A"}}},
+        {"Undo removes a copy", UndoCopy, 0, "0", JobTexts::CopyRemoved, {{"src/a", "A"}}},
+        {"the copy cannot be removed",
+         UndoCopy,
+         EACCES,
+         "0",
+         JobTexts::UndoFailed,
+         {{"src/a", "A"}, {"dst/0", "A"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::setYieldTimeSlice(10ms);
+        for (const auto& [rel, content] : tree())
+            QFile::remove(dir.filePath(rel));
+        host = FakeJobHost();
+        host.settings.RenameMenuIndex = "0";
+        host.settings.NameNummerFormat = "0";
+        host.settings.NameIncrement = 1;
+        addFile("a", "A");
+        placeInto(c.kind == MoveAcross ? Placement::Move : Placement::Copy);
+        if (c.kind == Replace) {
+            put("dst/0", "old");
+            host.replaceAnswers = {ReplaceAnswer::Yes};
+        }
+        if (c.kind == UndoCopy) {
+            ASSERT_TRUE(runJob());
+        }
+
+        HeldRemoval held(ops, dst);
+        held.failWith = c.failWith;
+        fw::setYieldTimeSlice(0ns);
+        RenameButtonClass job(host, held);
+        UndoJob undo(host, held);
+        const auto running = [&] { return job.isRunning() || undo.isRunning(); };
+        ASSERT_TRUE(c.kind == UndoCopy ? undo.Run() : job.Run());
+        for (int i = 0; i < 1000000 && running() && !held.holding(); ++i)
+            turn();
+        ASSERT_TRUE(held.holding()) << "the removal is under way";
+
+        bool loopRan = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { loopRan = true; }, Qt::QueuedConnection);
+        turn();
+        EXPECT_TRUE(loopRan) << "the event loop runs while the removal is pending";
+        EXPECT_TRUE(running());
+        EXPECT_TRUE(QFileInfo::exists(held.heldPath)) << "nothing is removed before it returns";
+        EXPECT_EQ(host.cell(0), c.cellWhileHeld) << "the row waits for the removal's result";
+
+        held.release();
+        ASSERT_TRUE(runToEnd(job) && runToEnd(undo));
+        EXPECT_EQ(host.cell(0), c.cellAfter);
+        EXPECT_EQ(tree(), c.after) << describe(tree());
+    }
 }
