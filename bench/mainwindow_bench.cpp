@@ -11,12 +11,16 @@
 //   (target: at least 0.8x cp's throughput), in the scratch folder or in
 //   --copy-folder (a disk folder: the job flushes its copy before the copy
 //   takes its name, cp does not, so cp followed by a flush of its copy is
-//   printed as well);
+//   printed as well); then Undo of that copy (the copy's removal), and,
+//   where another file system is at hand (--move-folder, else /var/tmp,
+//   /dev/shm or the temporary folder, whichever lies on another one), the
+//   same file moved there by the job (a copy and the source's removal) and
+//   moved back by Undo;
 // and each prints the longest time the event loop waited for its next turn
 // (target at most 100 ms). Every figure is the median of --runs runs.
 //
 //   bench_mainwindow_bench [--runs N] [--job] [--intake] [--copy] [--sizes 10000,100000]
-//                          [--copy-mib 2048] [--copy-folder PATH]
+//                          [--copy-mib 2048] [--copy-folder PATH] [--move-folder PATH]
 
 #include "mainwindow/ui/mainwindow.h"
 #include "shell/ui/filetypes.h"
@@ -44,6 +48,7 @@
 #include <memory>
 #include <stdio.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -313,9 +318,54 @@ void benchIntake(Program& program, const QString& scratch, const std::vector<int
     main.clearBatch();
 }
 
+dev_t deviceOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
+}
+
+// A writable folder on another file system than `folder`, or "".
+QString otherFileSystem(const QString& folder, const QString& chosen) {
+    if (!chosen.isEmpty())
+        return chosen;
+    for (const QString& candidate :
+         {QStringLiteral("/var/tmp"), QStringLiteral("/dev/shm"), QDir::tempPath()}) {
+        const QFileInfo info(candidate);
+        if (info.isDir() && info.isWritable() && deviceOf(candidate) != deviceOf(folder))
+            return candidate;
+    }
+    return QString();
+}
+
+// Runs the job over the one file in `from` as the settings stand, then its
+// Undo through the Undo button.
+struct JobAndUndo {
+    LoopRun job;
+    LoopRun undo;
+};
+
+JobAndUndo jobAndUndo(MainWindow& main, const QString& from,
+                      const std::function<void()>& checkPlaced) {
+    if (!fw::testing::DropFiles(main, {from}))
+        qFatal("the window refused the folder");
+    while (main.IntakeRunning())
+        QCoreApplication::processEvents();
+    if (main.FileListeBox().ListCount() != 1)
+        qFatal("the window did not take the one file");
+    JobAndUndo r;
+    r.job = runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+    checkPlaced();
+    if (!main.UndoButton().Enabled())
+        qFatal("Undo is not on offer after the job");
+    r.undo = runOnEventLoop([&] { main.UndoButton().Push(); }, [&] { return !main.JobRunning(); });
+    if (!main.Journal().isEmpty())
+        qFatal("Undo did not take the file back");
+    return r;
+}
+
 // One large file copied into a target folder by the job (copy mode) and by
 // cp, each from the same file into an empty folder.
-void benchCopy(Program& program, const QString& scratch, int mib, int runs) {
+void benchCopy(Program& program, const QString& scratch, const QString& moveFolder, int mib,
+               int runs) {
     std::printf("Copy job of one %d MiB file through the main window / cp "
                 "(target: cp's time at least 0.8x the job's; event loop waits at most 100 ms)\n",
                 mib);
@@ -341,7 +391,19 @@ void benchCopy(Program& program, const QString& scratch, int mib, int runs) {
                 qFatal("cannot fill %s", qPrintable(source));
     }
     MainWindow& main = program.main();
-    std::vector<double> cp, cpSynced, job, ratio, ratioSynced, wait;
+    std::vector<double> cp, cpSynced, job, ratio, ratioSynced, wait, undoWait;
+    std::vector<double> move, moveWait, moveBack, moveBackWait;
+    // The move's target folder, on another file system than the source.
+    const QString otherRoot = otherFileSystem(work.path(), moveFolder);
+    std::unique_ptr<QTemporaryDir> moveWork;
+    QString moveTarget;
+    if (!otherRoot.isEmpty()) {
+        moveWork = std::make_unique<QTemporaryDir>(otherRoot +
+                                                   QStringLiteral("/quindle-move-bench-XXXXXX"));
+        if (!moveWork->isValid())
+            qFatal("cannot make a folder in %s", qPrintable(otherRoot));
+        moveTarget = moveWork->path();
+    }
     for (int run = 0; run < runs; ++run) {
         // Each copy starts with nothing left to write from the one before.
         ::sync();
@@ -357,37 +419,74 @@ void benchCopy(Program& program, const QString& scratch, int mib, int runs) {
         QFile::remove(cpTarget + QStringLiteral("/big.bin"));
         ::sync();
 
-        if (!fw::testing::DropFiles(main, {from}))
-            qFatal("the window refused the folder");
-        while (main.IntakeRunning())
-            QCoreApplication::processEvents();
         RenameSettings& s = main.Settings();
         s.RenameMenuIndex = QStringLiteral("0");
         s.NamePrefix = QStringLiteral("copied ");
         s.UseCopyFile = true;
         s.DefaultTargetFolder = jobTarget;
-        const LoopRun r =
-            runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+        const JobAndUndo copied = jobAndUndo(main, from, [&] {
+            const QStringList made = QDir(jobTarget).entryList(QDir::Files);
+            if (made.size() != 1 || QFileInfo(jobTarget + u'/' + made.front()).size() != qint64(mib)
+                                                                                             << 20)
+                qFatal("the job did not copy the file");
+        });
         s.UseCopyFile = false;
-        const QStringList made = QDir(jobTarget).entryList(QDir::Files);
-        if (made.size() != 1 || QFileInfo(jobTarget + u'/' + made.front()).size() != qint64(mib)
-                                                                                         << 20)
-            qFatal("the job did not copy the file");
-        QFile::remove(jobTarget + u'/' + made.front());
+        if (!QDir(jobTarget).entryList(QDir::Files).isEmpty())
+            qFatal("Undo did not remove the copy");
+        const LoopRun& r = copied.job;
         job.push_back(r.seconds);
         ratio.push_back(cp.back() / r.seconds);
         ratioSynced.push_back(cpSynced.back() / r.seconds);
         wait.push_back(r.longestWaitMs);
+        undoWait.push_back(copied.undo.longestWaitMs);
         std::printf("  run %d: job %8.1f ms, cp %8.1f ms (flushed %8.1f ms), cp/job %.2f "
-                    "(flushed %.2f), longest wait %5.1f ms\n",
+                    "(flushed %.2f), longest wait %5.1f ms; undo %6.1f ms, longest wait %5.1f ms\n",
                     run + 1, r.seconds * 1e3, cp.back() * 1e3, cpSynced.back() * 1e3, ratio.back(),
-                    ratioSynced.back(), r.longestWaitMs);
+                    ratioSynced.back(), r.longestWaitMs, copied.undo.seconds * 1e3,
+                    copied.undo.longestWaitMs);
+        std::fflush(stdout);
+
+        if (moveTarget.isEmpty())
+            continue;
+        ::sync();
+        s.UseMoveFile = true;
+        s.NamePrefix = QStringLiteral("moved ");
+        s.DefaultTargetFolder = moveTarget;
+        const JobAndUndo moved = jobAndUndo(main, from, [&] {
+            const QStringList made = QDir(moveTarget).entryList(QDir::Files);
+            if (QFileInfo::exists(source) || made.size() != 1 ||
+                QFileInfo(moveTarget + u'/' + made.front()).size() != qint64(mib) << 20)
+                qFatal("the job did not move the file");
+        });
+        s.UseMoveFile = false;
+        if (QFileInfo(source).size() != qint64(mib) << 20 ||
+            !QDir(moveTarget).entryList(QDir::Files).isEmpty())
+            qFatal("Undo did not move the file back");
+        move.push_back(moved.job.seconds);
+        moveWait.push_back(moved.job.longestWaitMs);
+        moveBack.push_back(moved.undo.seconds);
+        moveBackWait.push_back(moved.undo.longestWaitMs);
+        std::printf("         move %8.1f ms, longest wait %5.1f ms; moved back by undo %8.1f ms, "
+                    "longest wait %5.1f ms\n",
+                    moved.job.seconds * 1e3, moved.job.longestWaitMs, moved.undo.seconds * 1e3,
+                    moved.undo.longestWaitMs);
         std::fflush(stdout);
     }
     std::printf("median of %d: job %8.1f ms, cp %8.1f ms (flushed %8.1f ms), cp/job %.2f "
-                "(flushed %.2f), longest wait %5.1f ms (max %.1f)\n",
+                "(flushed %.2f), longest wait %5.1f ms (max %.1f); undo longest wait %5.1f ms "
+                "(max %.1f)\n",
                 runs, median(job) * 1e3, median(cp) * 1e3, median(cpSynced) * 1e3, median(ratio),
-                median(ratioSynced), median(wait), *std::max_element(wait.begin(), wait.end()));
+                median(ratioSynced), median(wait), *std::max_element(wait.begin(), wait.end()),
+                median(undoWait), *std::max_element(undoWait.begin(), undoWait.end()));
+    if (!moveTarget.isEmpty())
+        std::printf("median of %d: move to %s %8.1f ms, longest wait %5.1f ms (max %.1f); "
+                    "moved back by undo %8.1f ms, longest wait %5.1f ms (max %.1f)\n",
+                    runs, qPrintable(otherRoot), median(move) * 1e3, median(moveWait),
+                    *std::max_element(moveWait.begin(), moveWait.end()), median(moveBack) * 1e3,
+                    median(moveBackWait),
+                    *std::max_element(moveBackWait.begin(), moveBackWait.end()));
+    else
+        std::printf("no other file system at hand: no move measured\n");
     QFile::remove(source);
 }
 
@@ -410,6 +509,7 @@ int main(int argc, char** argv) {
     bool copy = false;
     int copyMib = 2048;
     QString copyFolder;
+    QString moveFolder;
     std::vector<int> jobSizes{10000, 100000};
     std::vector<int> intakeSizes{10000, 100000, 300000};
     for (int i = 1; i < argc; ++i) {
@@ -425,6 +525,8 @@ int main(int argc, char** argv) {
             copyMib = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--copy-folder") && i + 1 < argc)
             copyFolder = QFile::decodeName(argv[++i]);
+        else if (!std::strcmp(argv[i], "--move-folder") && i + 1 < argc)
+            moveFolder = QFile::decodeName(argv[++i]);
         else if (!std::strcmp(argv[i], "--sizes") && i + 1 < argc)
             jobSizes = intakeSizes = parseSizes(argv[++i]);
     }
@@ -445,7 +547,8 @@ int main(int argc, char** argv) {
         if (intake)
             benchIntake(program, scratch.path(), intakeSizes, runs);
         if (copy)
-            benchCopy(program, copyFolder.isEmpty() ? scratch.path() : copyFolder, copyMib, runs);
+            benchCopy(program, copyFolder.isEmpty() ? scratch.path() : copyFolder, moveFolder,
+                      copyMib, runs);
     }
     return 0;
 }
