@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/filenames.h"
+#include "framework/ui/keyboard.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -176,36 +177,6 @@ template <typename Result, typename Call> Result guarded(Result fallback, Call&&
         qCritical("Unhandled error in a list handler");
     }
     return fallback;
-}
-
-// The text a released key stands for; keys without text give the control
-// character they are known by.
-QString keyText(const QKeyEvent* event) {
-    if (!event->text().isEmpty())
-        return event->text();
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        return QStringLiteral("\b");
-    case Qt::Key_Tab:
-        return QStringLiteral("\t");
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QStringLiteral("\r");
-    case Qt::Key_Escape:
-        return QStringLiteral("\x1b");
-    case Qt::Key_Delete:
-        return QStringLiteral("\x7f");
-    case Qt::Key_Left:
-        return QString(QChar(28));
-    case Qt::Key_Right:
-        return QString(QChar(29));
-    case Qt::Key_Up:
-        return QString(QChar(30));
-    case Qt::Key_Down:
-        return QString(QChar(31));
-    default:
-        return {};
-    }
 }
 
 QPixmap drawFolder() {
@@ -670,7 +641,7 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 void ListBox::keyPressEvent(QKeyEvent* event) {
     eventModifiers_ = event->modifiers();
     if (KeyDown) {
-        const QString key = keyText(event);
+        const QString key = Keyboard::KeyText(*event);
         if (guarded(false, [&] { return KeyDown(key); })) {
             event->accept();
             return;
@@ -682,7 +653,7 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
 void ListBox::keyReleaseEvent(QKeyEvent* event) {
     eventModifiers_ = event->modifiers();
     if (!event->isAutoRepeat() && KeyUp) {
-        const QString key = keyText(event);
+        const QString key = Keyboard::KeyText(*event);
         guarded(0, [&] {
             KeyUp(key);
             return 0;

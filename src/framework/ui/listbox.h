@@ -123,9 +123,8 @@ public:
     std::function<bool(int row, int column, int x, int y)> CellClick;
     // g is clipped to the cell with its origin at the cell's top left.
     std::function<bool(QPainter& g, QSize cell, int row, int column)> CellBackgroundPaint;
-    // A pressed or released key's text; keys without text give their
-    // control character (Backspace "\b", Escape "\x1b", Delete "\x7f", the
-    // arrows 28 to 31: left, right, up, down).
+    // A pressed or released key's text as Keyboard::KeyText gives it, the
+    // same text a window's key event receives.
     // A key that KeyDown does not handle goes on to the list (type-to-find)
     // and, when the list has no use for it, to the window.
     std::function<bool(const QString& key)> KeyDown;
