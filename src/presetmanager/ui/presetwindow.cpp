@@ -32,9 +32,6 @@ constexpr fw::Hook<PresetWindow> Hooks[] = {
 static_assert(fw::HooksFit<PresetWindow>(PresetWinLayout, Hooks),
               "every hook must name a control whose kind raises the event");
 
-// The rename mode that takes the new names from a name list file.
-constexpr int NameListMode = 24;
-
 const QChar UpArrow(30);
 const QChar DownArrow(31);
 
@@ -213,8 +210,7 @@ bool PresetWindow::LoadPreset(int row) {
 
 bool PresetWindow::nameListReady(const QString& refusal) {
     PrefWindow* settings = openPrefWindow();
-    if (settings && settings->RenameMenu().ListIndex() == NameListMode &&
-        settings->TempImportNameListArray.isEmpty()) {
+    if (settings && settings->NameListModeWithoutNames()) {
         fw::Dialogs::MsgBox(refusal, this);
         return false;
     }

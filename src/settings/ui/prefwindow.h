@@ -153,6 +153,9 @@ public:
     // menu's row; an empty list without a file. False, with an empty list,
     // when the file cannot be read.
     bool GetNameList(const fw::FolderItem& file);
+    // Whether the name list mode is selected without any names to save: no
+    // preset may be saved or renamed then.
+    bool NameListModeWithoutNames() const;
 
     // The names the window's list shows, name i in row i.
     QStringList TempImportNameListArray;

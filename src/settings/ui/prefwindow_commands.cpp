@@ -2,6 +2,7 @@
 
 #include "mainwindow/ui/mainwindow.h"
 #include "naming/namelist.h"
+#include "naming/renamemode.h"
 #include "presets/presetloader.h"
 #include "shell/preferencefiles.h"
 #include "shell/ui/filetypes.h"
@@ -28,9 +29,6 @@ const QString PrefWindow::PresetNotSaved =
                    "Please check that the presets folder can be written to and try again.");
 
 namespace {
-
-// The rename mode that takes the new names from a name list file.
-constexpr int NameListMode = 24;
 
 MainWindow* openMainWindow() {
     return fw::SingleInstance<MainWindow>::IfOpen();
@@ -66,7 +64,7 @@ fw::Result PrefWindow::SavePref(const fw::FolderItem& file) {
 // A failed save leaves the window open with its edits, so the user can make
 // the folder writable and save again; nothing is loaded anew.
 void PrefWindow::SaveButton_Action() {
-    if (RenameMenu().ListIndex() == NameListMode && TempImportNameListArray.isEmpty()) {
+    if (NameListModeWithoutNames()) {
         fw::Dialogs::MsgBox(NameListMissing, this);
         return;
     }
@@ -159,6 +157,11 @@ void PrefWindow::BGpath_DropObject(const QStringList& paths) {
 
 // ----------------------------------------------------------------------------
 // The name list
+
+bool PrefWindow::NameListModeWithoutNames() const {
+    return RenameMenu().ListIndex() == naming::NameListModeNumber &&
+           TempImportNameListArray.isEmpty();
+}
 
 bool PrefWindow::GetNameList(const fw::FolderItem& file) {
     TempImportNameListArray.clear();
