@@ -21,13 +21,6 @@ IntakeOutcome BatchIntake::openDocuments(DropBuffer& drop, QStringList& DropItem
     return outcome;
 }
 
-IntakeOutcome BatchIntake::run(const DropBuffer& drop, DropOrigin origin,
-                               const IntakeOptions& options, const ShowStatus& showStatus) {
-    IntakeOutcome outcome;
-    runSteps(drop, origin, options, showStatus, outcome).finish();
-    return outcome;
-}
-
 fw::Steps BatchIntake::dropOnWindowSteps(DropBuffer& drop, QStringList draggedPaths,
                                          IntakeOptions options, ShowStatus showStatus,
                                          IntakeOutcome& outcome) {
@@ -62,10 +55,6 @@ fw::Steps BatchIntake::openDocumentSteps(DropBuffer& drop, QStringList& DropItem
 fw::Steps BatchIntake::runSteps(DropBuffer drop, DropOrigin origin, IntakeOptions options,
                                 ShowStatus showStatus, IntakeOutcome& outcome) {
     outcome = {};
-    if (options.jobRunning) {
-        outcome.refused = true;
-        co_return;
-    }
     // Stale batch reset: no row waits and there is no job to undo, so the
     // rows still listed belong to nothing.
     if (options.undoJournalEmpty && count_ == 0)

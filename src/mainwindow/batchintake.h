@@ -68,11 +68,7 @@ public:
                                 QStringList& DropItemName, const IntakeOptions& options,
                                 const ShowStatus& showStatus = {});
 
-    // The steps after the DropBuffer is filled.
-    IntakeOutcome run(const DropBuffer& drop, DropOrigin origin, const IntakeOptions& options,
-                      const ShowStatus& showStatus = {});
-
-    // The same three intakes in steps of a bounded amount of work, for a
+    // The same two intakes in steps of a bounded amount of work, for a
     // caller that gives way to the event loop between them; outcome holds
     // the result once they are done. The drop and the application's lists
     // are read and emptied in the first step. Nobody else may change the
@@ -82,14 +78,15 @@ public:
     fw::Steps openDocumentSteps(DropBuffer& drop, QStringList& DropItemPfad,
                                 QStringList& DropItemName, IntakeOptions options,
                                 ShowStatus showStatus, IntakeOutcome& outcome);
-    fw::Steps runSteps(DropBuffer drop, DropOrigin origin, IntakeOptions options,
-                       ShowStatus showStatus, IntakeOutcome& outcome);
 
     static IntakeKind dispatch(const DropBuffer& drop, DropOrigin origin);
     // n followed by " Files  loaded . . ." or " File  loaded . . ."; nothing for 0.
     static std::optional<QString> loadCountText(int32_t n);
 
 private:
+    // The steps after the DropBuffer is filled.
+    fw::Steps runSteps(DropBuffer drop, DropOrigin origin, IntakeOptions options,
+                       ShowStatus showStatus, IntakeOutcome& outcome);
     void take(const QString& name, const QString& path, bool isFolder);
     void startBatch(const IntakeOptions& options, IntakeOutcome& outcome);
     fw::Steps DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
