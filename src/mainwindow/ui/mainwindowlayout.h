@@ -21,9 +21,6 @@ namespace MainWindowLayout {
 using fw::ControlKind;
 using namespace MainWindowColours;
 
-using fw::ControlKind;
-using namespace MainWindowColours;
-
 inline constexpr QRgb BevelDark = qRgb(148, 151, 134);
 inline constexpr QRgb BevelLight = qRgb(246, 247, 241);
 inline constexpr QRgb LampText = qRgb(191, 191, 191);

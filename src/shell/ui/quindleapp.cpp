@@ -10,7 +10,6 @@
 #include "shell/ui/menu.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 namespace {
 
