@@ -231,9 +231,7 @@ struct SteppedIntake : Intake {
         return files.filePath(name);
     }
     static bool endIntake(MainWindow& main) {
-        for (int i = 0; i < 1000 && main.IntakeRunning(); ++i)
-            QCoreApplication::processEvents();
-        return !main.IntakeRunning();
+        return turnUntil([&] { return !main.IntakeRunning(); });
     }
     std::chrono::nanoseconds oldSlice;
     const int oldStepsAtOnce = MainWindow::IntakeStepsAtOnce;

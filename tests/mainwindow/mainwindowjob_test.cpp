@@ -51,11 +51,6 @@ struct JobWindow : MainWinTest {
     }
     // One turn of the event loop: the job takes one step.
     static void turn() { QCoreApplication::processEvents(); }
-    static bool turnUntil(const std::function<bool()>& done, int maxTurns = 1000) {
-        for (int i = 0; i < maxTurns && !done(); ++i)
-            turn();
-        return done();
-    }
 
     static QStringList column(MainWindow& main, int column) {
         QStringList cells;

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The running program over a Preferences folder of its own, every dialog
 // answered by script: the application object has laid down its files, and
 // open() builds the main window as the start-up does.
@@ -70,6 +72,12 @@ struct MainWinTest : ::testing::Test {
         for (int i = 0; i < maxTurns && main.JobRunning(); ++i)
             QCoreApplication::processEvents();
         return !main.JobRunning();
+    }
+    // Turns the event loop until done holds; false if it never does.
+    static bool turnUntil(const std::function<bool()>& done, int maxTurns = 1000) {
+        for (int i = 0; i < maxTurns && !done(); ++i)
+            QCoreApplication::processEvents();
+        return done();
     }
     // Ends a running job after its current row, through its end steps.
     static bool endJob(MainWindow& main) {
