@@ -1,11 +1,5 @@
 #include "renamejob/fileops.h"
 
-fw::Result FileOps::copyFile(const QString& from, const QString& to) {
-    fw::Result result;
-    copyFileSteps(from, to, result).finish();
-    return result;
-}
-
 fw::Result FileOps::copyFileUnnamed(const QString& from, const QString& to,
                                     const QDateTime& modified, FileIdentity& made) {
     fw::Result result;

@@ -69,8 +69,7 @@ public:
     // system cannot build an unnamed file.
     virtual fw::Steps copyFileUnnamedSteps(QString from, QString to, QDateTime modified,
                                            FileIdentity& made, fw::Result& result) = 0;
-    // The same two copies at once.
-    fw::Result copyFile(const QString& from, const QString& to);
+    // The unnamed copy at once.
     fw::Result copyFileUnnamed(const QString& from, const QString& to, const QDateTime& modified,
                                FileIdentity& made);
     // Flushes a file's data to disk (links and folders pass).

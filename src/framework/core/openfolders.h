@@ -35,7 +35,6 @@ public:
 
     // Starts or ends keeping folders open; ending closes every one.
     void keep(bool keeping);
-    bool keeping() const { return keeping_; }
     // Where the item of that absolute path lies; nothing when its folder
     // cannot be opened (errno says why). The folder stays open at least until
     // seven other folders have been used since, so an operation on two or
