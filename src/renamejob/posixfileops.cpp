@@ -341,6 +341,17 @@ void PosixFileOps::keepFoldersOpen(bool keep) {
     folders_.keep(keep);
 }
 
+template <typename Operation>
+fw::Result PosixFileOps::atBoth(const QString& a, const QString& b, Operation operation) {
+    const std::optional<fw::ItemAt> first = folders_.at(a);
+    if (!first)
+        return failed(a);
+    const std::optional<fw::ItemAt> second = folders_.at(b);
+    if (!second)
+        return failed(b);
+    return operation(*first, *second);
+}
+
 fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
     if (!item || !identityOf(item->folder, item->name.constData(), AT_SYMLINK_NOFOLLOW, out))
@@ -349,35 +360,23 @@ fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
 }
 
 fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to) {
-    const std::optional<fw::ItemAt> a = folders_.at(from);
-    if (!a)
-        return failed(from);
-    const std::optional<fw::ItemAt> b = folders_.at(to);
-    if (!b)
-        return failed(to);
-    return fw::renameNoReplaceAt(*a, *b, from, to);
+    return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
+        return fw::renameNoReplaceAt(a, b, from, to);
+    });
 }
 
 fw::Result PosixFileOps::exchange(const QString& a, const QString& b) {
-    const std::optional<fw::ItemAt> first = folders_.at(a);
-    if (!first)
-        return failed(a);
-    const std::optional<fw::ItemAt> second = folders_.at(b);
-    if (!second)
-        return failed(b);
-    return check(::renameat2(first->folder, first->name.constData(), second->folder,
-                             second->name.constData(), RENAME_EXCHANGE),
-                 b);
+    return atBoth(a, b, [&](const fw::ItemAt& first, const fw::ItemAt& second) {
+        return check(::renameat2(first.folder, first.name.constData(), second.folder,
+                                 second.name.constData(), RENAME_EXCHANGE),
+                     b);
+    });
 }
 
 fw::Result PosixFileOps::renameReplacing(const QString& from, const QString& to) {
-    const std::optional<fw::ItemAt> a = folders_.at(from);
-    if (!a)
-        return failed(from);
-    const std::optional<fw::ItemAt> b = folders_.at(to);
-    if (!b)
-        return failed(to);
-    return check(::renameat(a->folder, a->name.constData(), b->folder, b->name.constData()), to);
+    return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
+        return check(::renameat(a.folder, a.name.constData(), b.folder, b.name.constData()), to);
+    });
 }
 
 fw::Steps PosixFileOps::copyFileSteps(QString from, QString to, fw::Result& result) {

@@ -28,5 +28,10 @@ public:
                                 QDateTime& modified) override;
 
 private:
+    // Runs an operation on two items once both are found, or says which one
+    // could not be.
+    template <typename Operation>
+    fw::Result atBoth(const QString& a, const QString& b, Operation operation);
+
     fw::OpenFolders folders_;
 };
