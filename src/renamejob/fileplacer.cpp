@@ -190,7 +190,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     // From here `dest` is our new item, and after a swap `built` holds the
     // item it replaced.
     if (moving) {
-        fw::Steps removing = ops_.removeFileSteps(request.sourcePath, r);
+        fw::Steps removing = removeCopiedSteps(request.sourcePath, source, r);
         while (removing.next())
             co_yield fw::Step{};
         if (!r) {
@@ -242,6 +242,19 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
         r = ops_.renameNoReplace(built, to);
     if (!r)
         removeOwned(built);
+}
+
+// Removes the file a move has just copied elsewhere. The copy gave way to the
+// event loop, for seconds when the file is large: a file that took the name
+// meanwhile is no copy's source and stays, and the row fails.
+fw::Steps FilePlacer::removeCopiedSteps(QString path, FileIdentity copied, fw::Result& r) {
+    if (!stillThere(path, copied)) {
+        r = notTheSameItem(path);
+        co_return;
+    }
+    fw::Steps removing = ops_.removeFileSteps(path, r);
+    while (removing.next())
+        co_yield fw::Step{};
 }
 
 // A move onto a file the user agreed to replace: after the swap the old file
@@ -544,7 +557,7 @@ fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted
         reverted = {false, r};
         co_return;
     }
-    fw::Steps removing = ops_.removeFileSteps(row.newPath, r);
+    fw::Steps removing = removeCopiedSteps(row.newPath, row.identity, r);
     while (removing.next())
         co_yield fw::Step{};
     if (!r) {

@@ -91,6 +91,7 @@ private:
     fw::Steps placeByCopySteps(PlaceRequest request, QString dest, FileIdentity src,
                                const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
+    fw::Steps removeCopiedSteps(QString path, FileIdentity copied, fw::Result& result);
     fw::Steps moveOverApprovedSteps(QString from, QString dest, Conflict approved,
                                     fw::Result& result);
     fw::Result swapIn(const QString& from, const QString& dest, const Conflict& approved,

@@ -515,6 +515,62 @@ TEST_F(FilePlacerTest, ALargeCopyGoesInStepsAndOneCutShortOrFailingLeavesNothing
     }
 }
 
+// A move to another file system copies for several steps before it removes
+// the moved file; a file saved under that name meanwhile is another file, and
+// stays, while the copy goes again and the row fails.
+TEST_F(FilePlacerTest, AMoveAcrossFileSystemsRemovesOnlyTheFileItCopied) {
+    const QByteArray big(9 << 20, 'b');
+    TwoDeviceOps devices(ops, dst);
+    FilePlacer across(devices);
+    const auto replaceBySavedFile = [&](const QString& rel) {
+        put(rel + ".saved", "saved meanwhile");
+        ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(rel + ".saved")).constData(),
+                           QFile::encodeName(dir.filePath(rel)).constData()),
+                  0);
+    };
+    Placed placed;
+    Reverted reverted;
+    UndoRow moved;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<fw::Steps()> start;
+        std::function<fw::Result()> outcome;
+        QString replaced; // the moved file's name, taken by another file midway
+    };
+    const Case cases[] = {
+        {"move", [&] { put("src/big.bin", big); },
+         [&] {
+             return across.placeSteps(request(Placement::Move, "src/big.bin", "new.bin"), nullptr,
+                                      placed);
+         },
+         [&] { return placed.result; }, "src/big.bin"},
+        {"Undo of a move",
+         [&] {
+             put("src/big.bin", big);
+             const Placed done = across.place(request(Placement::Move, "src/big.bin", "new.bin"));
+             ASSERT_TRUE(done.result.ok);
+             moved = done.record;
+         },
+         [&] { return across.revertSteps(moved, reverted); }, [&] { return reverted.result; },
+         "dst/new.bin"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        fw::Steps steps = c.start();
+        ASSERT_TRUE(steps.next()) << c.what << ": more than one step";
+        replaceBySavedFile(c.replaced);
+        steps.finish();
+        EXPECT_EQ(c.outcome().errorCode, ESTALE) << c.what;
+        EXPECT_EQ(summary(tree()), summary(Tree({{c.replaced, "saved meanwhile"}}))) << c.what;
+        EXPECT_EQ(readBytes(dir.filePath(c.replaced)), "saved meanwhile") << c.what;
+
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+    }
+}
+
 // A removal in steps (a large file's on a thread of its own) removes the item
 // of that name in that folder and no other, says why it could not as
 // removeFile() does, and leaves no descriptor open, whether the folders are
