@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -47,6 +48,22 @@ TEST(RunAside, WhatTheWorkThrewReachesWhoeverRunsTheSteps) {
     fw::Steps work = fw::runAside([] { throw std::runtime_error("no such file"); });
     EXPECT_THROW(work.finish(), std::runtime_error);
     EXPECT_TRUE(work.done());
+}
+
+TEST(RunAside, WhatTheWorkHeldIsLetGoOnceTheStepsEnd) {
+    for (bool throws : {false, true}) {
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watch = held;
+        fw::Steps work = fw::runAside([held = std::move(held), throws] {
+            if (throws)
+                throw std::runtime_error("no such file");
+        });
+        try {
+            work.finish();
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_TRUE(watch.expired()) << (throws ? "work that threw" : "work that returned");
+    }
 }
 
 TEST(RunAside, WorkOnceStartedRunsToItsEndWhenTheStepsGo) {
