@@ -66,6 +66,13 @@ private:
     int fd_;
 };
 
+// A descriptor of its own for an item's folder, for work that may end after
+// the job has let its folders go: AT_FDCWD stays as it is, -1 when none was
+// to be had.
+int folderOfItsOwn(const fw::ItemAt& item) {
+    return item.folder == AT_FDCWD ? AT_FDCWD : ::fcntl(item.folder, F_DUPFD_CLOEXEC, 0);
+}
+
 // A file a copy has made under its name: removed again unless the copy
 // keeps it, so that a copy cut short, by a failure or by the end of the
 // work that ran it, never leaves half a file.
@@ -75,8 +82,7 @@ private:
 class RemovedUnlessKept {
 public:
     RemovedUnlessKept(const fw::ItemAt& item, int made)
-        : folder_(item.folder == AT_FDCWD ? AT_FDCWD : ::fcntl(item.folder, F_DUPFD_CLOEXEC, 0)),
-          name_(item.name) {
+        : folder_(folderOfItsOwn(item)), name_(item.name) {
         if (::fstat(made, &made_) != 0)
             made_.st_ino = 0;
     }
@@ -545,8 +551,7 @@ fw::Steps PosixFileOps::removeFileSteps(QString path, fw::Result& result) {
     };
     std::shared_ptr<Removal> removal;
     if (slowToRemove(*item)) {
-        const int folder =
-            item->folder == AT_FDCWD ? AT_FDCWD : ::fcntl(item->folder, F_DUPFD_CLOEXEC, 0);
+        const int folder = folderOfItsOwn(*item);
         if (folder != -1)
             removal = std::make_shared<Removal>(folder, item->name);
     }
