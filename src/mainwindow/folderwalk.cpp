@@ -46,15 +46,35 @@ bool isDotName(const QString& name) {
 // event loop turning whatever the size of a folder.
 constexpr int EntriesPerStep = 1024;
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
+// What one read of a folder's entries may fill: as much as the C library's
+// own folder reading uses.
+constexpr size_t ReadBytes = 32 * 1024;
+
+// Room for a folder's raw entries, made once per walk and used for every
+// folder of it: a tree of many small folders would otherwise make and free
+// it once for each.
+class ReadBuffer {
+public:
+    ReadBuffer() : bytes_(new char[ReadBytes]) {}
+    char* data() const { return bytes_.get(); }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+};
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
 };
 
 // Reads one folder's entries with their kind as the folder itself records
 // it; a link is never looked through. Also gives the folder's identity, so
 // a walk can tell a folder it has already been in. The entries are complete
-// only once result is a success.
-fw::Steps readFolderSteps(QString path, Entries& entries, FolderId& id, fw::Result& result) {
+// only once result is a success. The entries are read straight from the
+// descriptor into buffer, with none of a directory stream's setting up per
+// folder.
+fw::Steps readFolderSteps(QString path, Entries& entries, FolderId& id, fw::Result& result,
+                          const ReadBuffer& buffer) {
     entries.clear();
     // O_NOFOLLOW: a folder swapped for a link since it was listed is refused,
     // not entered.
@@ -64,42 +84,44 @@ fw::Steps readFolderSteps(QString path, Entries& entries, FolderId& id, fw::Resu
         result = fw::Result::fromErrno(errno, path);
         co_return;
     }
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
-    if (!dir) {
-        result = fw::Result::fromErrno(errno, path);
-        ::close(fd);
-        co_return;
-    }
+    const FdCloser closer{fd};
     struct stat self;
-    if (::fstat(::dirfd(dir.get()), &self) != 0) {
+    if (::fstat(fd, &self) != 0) {
         result = fw::Result::fromErrno(errno, path);
         co_return;
     }
     id = {self.st_dev, self.st_ino};
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry)
-            break;
-        const char* n = entry->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        bool directory = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat st;
-            directory = ::fstatat(::dirfd(dir.get()), n, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        S_ISDIR(st.st_mode);
+        const ssize_t filled = ::getdents64(fd, buffer.data(), ReadBytes);
+        if (filled < 0) {
+            result = fw::Result::fromErrno(errno, path);
+            co_return;
         }
-        entries.push_back({fw::decodeFileName(n), directory ? Kind::Directory : Kind::Other});
-        if (entries.size() % EntriesPerStep == 0)
-            co_yield fw::Step{};
+        if (filled == 0)
+            break;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            const char* n = entry->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+            bool directory = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat st;
+                directory = ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            }
+            entries.push_back({fw::decodeFileName(n), directory ? Kind::Directory : Kind::Other});
+            if (entries.size() % EntriesPerStep == 0)
+                co_yield fw::Step{};
+        }
     }
-    result = errno != 0 ? fw::Result::fromErrno(errno, path) : fw::Result::success();
+    result = fw::Result::success();
 }
 
-fw::Result readFolder(const QString& path, Entries& entries, FolderId& id) {
+fw::Result readFolder(const QString& path, Entries& entries, FolderId& id,
+                      const ReadBuffer& buffer) {
     fw::Result result;
-    readFolderSteps(path, entries, id, result).finish();
+    readFolderSteps(path, entries, id, result, buffer).finish();
     return result;
 }
 
@@ -116,7 +138,8 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
     Entries entries;
     FolderId id;
     fw::Result result;
-    fw::Steps reading = readFolderSteps(folder.path(), entries, id, result);
+    const ReadBuffer buffer;
+    fw::Steps reading = readFolderSteps(folder.path(), entries, id, result, buffer);
     while (reading.next())
         co_yield fw::Step{};
     if (!result)
@@ -146,12 +169,13 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
     std::set<FolderId> visited;
     std::vector<QString> pending{folder.path()};
     Entries entries;
+    const ReadBuffer buffer;
     while (!pending.empty()) {
         const QString path = std::move(pending.back());
         pending.pop_back();
         FolderId id;
         fw::Result result;
-        fw::Steps reading = readFolderSteps(path, entries, id, result);
+        fw::Steps reading = readFolderSteps(path, entries, id, result, buffer);
         while (reading.next())
             co_yield fw::Step{};
         if (!result) {
@@ -197,6 +221,7 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
     std::set<FolderId> visited;
     std::vector<Step> steps{{folder.path(), false}};
     Entries entries;
+    const ReadBuffer buffer;
     while (!steps.empty()) {
         Step step = std::move(steps.back());
         steps.pop_back();
@@ -206,7 +231,7 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
             continue;
         }
         FolderId id;
-        const fw::Result read = readFolder(step.path, entries, id);
+        const fw::Result read = readFolder(step.path, entries, id, buffer);
         if (!read || !visited.insert(id).second) {
             note(read ? fw::Result::failure(ELOOP, step.path + QStringLiteral(": met twice"))
                       : read);

@@ -147,6 +147,31 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
+// A folder whose entries take many reads of the folder: every item is
+// found once, in both walks, and the folder is emptied.
+TEST_F(IntakeFixture, AFolderOfManyEntriesIsReadWhole) {
+    constexpr int Files = 3000;
+    const QString padding(40, u'x');
+    std::set<QString> made;
+    for (int i = 0; i < Files; ++i)
+        made.insert(makeFile(QStringLiteral("big/sub/%1 %2.txt").arg(i).arg(padding)));
+    for (const bool whole : {false, true}) {
+        const fw::FolderItem folder(path(whole ? "big" : "big/sub"));
+        std::set<QString> found;
+        int taken = 0;
+        const auto take = [&](const QString&, const QString& p, bool) {
+            ++taken;
+            found.insert(p);
+        };
+        EXPECT_TRUE(whole ? FolderWalk::SubfolderLoop(folder, take)
+                          : FolderWalk::visibleEntries(folder, take));
+        EXPECT_EQ(taken, Files) << whole;
+        EXPECT_TRUE(found == made) << whole;
+    }
+    EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("big"))));
+    EXPECT_TRUE(QDir(path("big")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 // Names are bytes: a walk finds an item whose name is not UTF-8 and the
 // one its name would turn into as text as two items, each by its own bytes,
 // and empties a folder of both.
