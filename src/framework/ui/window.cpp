@@ -280,6 +280,7 @@ void Window::ApplyWindowProperties(const WindowProperties& properties) {
 }
 
 void Window::CreateControlsFrom(std::span<const ControlRow> table) {
+    table_ = table;
     tableControls_.reserve(table.size());
     for (const ControlRow& row : table)
         tableControls_.push_back(&AddControl(row));
@@ -292,77 +293,22 @@ Control& Window::tableControl(int index) const {
     return *tableControls_[static_cast<std::size_t>(index)];
 }
 
-void Window::attach(const char* name, Event event, Handlers handlers) {
-    Control* control = nullptr;
-    for (Control* c : tableControls_) {
-        if (c->Name() == QLatin1String(name))
-            control = c;
+void Window::attach(const char* name, Event event, BoundHandler&& handler) {
+    const EventRow& row = RowOf(event);
+    if (row.menuItems) {
+        AddMenuHandler(QString::fromUtf8(name),
+                       std::get<std::function<bool()>>(std::move(handler)));
+        return;
     }
-    if (!control)
-        throw NilObjectException(std::string("no control named ") + name);
-    // Hooks are checked against the table while compiling, so a kind that
-    // does not raise the event cannot reach this point.
-    auto* text = dynamic_cast<TextField*>(control);
-    auto* list = dynamic_cast<ListBoxControl*>(control);
-    switch (event) {
-    case Event::Action:
-        if (auto* button = dynamic_cast<PushButton*>(control))
-            button->Action = std::move(handlers.plain);
-        else if (auto* box = dynamic_cast<CheckBox*>(control))
-            box->Action = std::move(handlers.plain);
-        else if (auto* triangle = dynamic_cast<DisclosureTriangle*>(control))
-            triangle->Action = std::move(handlers.plain);
-        break;
-    case Event::Change:
-        if (auto* menu = dynamic_cast<PopupMenu*>(control))
-            menu->Change = std::move(handlers.plain);
-        else if (auto* panel = dynamic_cast<TabPanel*>(control))
-            panel->Change = std::move(handlers.plain);
-        break;
-    case Event::Open:
-        control->Open = std::move(handlers.plain);
-        break;
-    case Event::Close:
-        if (auto* triangle = dynamic_cast<DisclosureTriangle*>(control))
-            triangle->Close = std::move(handlers.plain);
-        break;
-    case Event::SelChange:
-        text->SelChange = std::move(handlers.plain);
-        break;
-    case Event::TextChange:
-        text->TextChange = std::move(handlers.plain);
-        break;
-    case Event::LostFocus:
-        text->LostFocus = std::move(handlers.plain);
-        break;
-    case Event::KeyDown:
-        if (text)
-            text->KeyDown = std::move(handlers.key);
-        else if (list)
-            list->KeyDown = std::move(handlers.key);
-        break;
-    case Event::KeyUp:
-        list->KeyUp = std::move(handlers.keyUp);
-        break;
-    case Event::MouseDown:
-        if (auto* label = dynamic_cast<Label*>(control))
-            label->MouseDown = std::move(handlers.point);
-        else if (list)
-            list->MouseDown = std::move(handlers.point);
-        break;
-    case Event::DoubleClick:
-        list->DoubleClick = std::move(handlers.plain);
-        break;
-    case Event::CellClick:
-        list->CellClick = std::move(handlers.cell);
-        break;
-    case Event::DropObject:
-        control->DropObject = std::move(handlers.drop);
-        break;
-    case Event::CellBackgroundPaint:
-        list->CellBackgroundPaint = std::move(handlers.paint);
-        break;
+    for (std::size_t i = 0; i < tableControls_.size(); ++i) {
+        if (std::string_view(table_[i].name) != name)
+            continue;
+        // Hooks are checked against the table while compiling, so a kind
+        // that does not raise the event cannot reach this point.
+        RaiserOf(row, table_[i].kind)->attach(*tableControls_[i], std::move(handler));
+        return;
     }
+    throw NilObjectException(std::string("no control named ") + name);
 }
 
 Control& Window::AddControl(const ControlRow& row) {

@@ -132,6 +132,7 @@ protected:
     void CreateControlsFrom(std::span<const ControlRow> table);
     // Attaches the window's handlers to the events of the table's controls,
     // in the hooks' order; a control with several hooks gets them in turn.
+    // A menu event's handler becomes the window's handler of that item.
     template <class W> void AttachHooks(std::span<const Hook<W>> hooks);
     // The control of that row of the layout table; NilObjectException
     // before the controls are made.
@@ -147,16 +148,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Handlers {
-        std::function<void()> plain;
-        std::function<bool(const QString&)> key;
-        std::function<void(const QString&)> keyUp;
-        std::function<void(const QStringList&)> drop;
-        std::function<bool(int, int)> point;
-        std::function<bool(int, int, int, int)> cell;
-        std::function<bool(QPainter&, QSize, int, int)> paint;
-    };
-    void attach(const char* control, Event event, Handlers handlers);
+    void attach(const char* control, Event event, BoundHandler&& handler);
     Control& tableControl(int index) const;
     QString eventName(const char* event) const;
     void release();
@@ -168,6 +160,8 @@ private:
 
     WindowContent* content_;
     std::vector<Control*> controls_;
+    // The window's one layout table and its controls, row for row.
+    std::span<const ControlRow> table_;
     std::vector<Control*> tableControls_;
     QHash<QString, std::function<bool()>> menuHandlers_;
     std::function<void()> release_;
@@ -196,35 +190,26 @@ template <class T> T& Window::FindControl(const QString& name) const {
                              windowTitle().toStdString());
 }
 
+namespace detail {
+
+// A window's handler as a control keeps it, with the window bound in.
+template <class W, class R, class... A>
+std::function<R(A...)> BindHandler(W* self, R (W::*handler)(A...)) {
+    return [self, handler](A... args) -> R { return (self->*handler)(std::forward<A>(args)...); };
+}
+
+} // namespace detail
+
 template <class W> void Window::AttachHooks(std::span<const Hook<W>> hooks) {
     W* self = static_cast<W*>(this);
     for (const Hook<W>& hook : hooks) {
-        Handlers handlers;
-        std::visit(
-            [&](auto f) {
-                using F = HandlerForms<W>;
-                using Form = decltype(f);
-                if constexpr (std::is_same_v<Form, typename F::Plain>)
-                    handlers.plain = [self, f] { (self->*f)(); };
-                else if constexpr (std::is_same_v<Form, typename F::Key>)
-                    handlers.key = [self, f](const QString& key) { return (self->*f)(key); };
-                else if constexpr (std::is_same_v<Form, typename F::KeyUp>)
-                    handlers.keyUp = [self, f](const QString& key) { (self->*f)(key); };
-                else if constexpr (std::is_same_v<Form, typename F::Drop>)
-                    handlers.drop = [self, f](const QStringList& paths) { (self->*f)(paths); };
-                else if constexpr (std::is_same_v<Form, typename F::Point>)
-                    handlers.point = [self, f](int x, int y) { return (self->*f)(x, y); };
-                else if constexpr (std::is_same_v<Form, typename F::Cell>)
-                    handlers.cell = [self, f](int row, int column, int x, int y) {
-                        return (self->*f)(row, column, x, y);
-                    };
-                else
-                    handlers.paint = [self, f](QPainter& g, QSize cell, int row, int column) {
-                        return (self->*f)(g, cell, row, column);
-                    };
+        BoundHandler bound = std::visit(
+            [self](auto handler) {
+                auto function = detail::BindHandler(self, handler);
+                return BoundHandler(std::in_place_type<decltype(function)>, std::move(function));
             },
             hook.handler);
-        attach(hook.control, hook.event, std::move(handlers));
+        attach(hook.control, hook.event, std::move(bound));
     }
 }
 

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "framework/ui/checkbox.h"
+#include "framework/ui/control.h"
+#include "framework/ui/controlrow.h"
+#include "framework/ui/disclosuretriangle.h"
+#include "framework/ui/label.h"
+#include "framework/ui/listboxcontrol.h"
+#include "framework/ui/popupmenu.h"
+#include "framework/ui/pushbutton.h"
+#include "framework/ui/tabpanel.h"
+#include "framework/ui/textfield.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <tuple>
+#include <type_traits>
+#include <variant>
+
+class QPainter;
+
+// The events that controls and menu items hand to their window's handlers,
+// one row each in the table Events: which kinds of control raise it, where
+// a handler of such a control is kept, and the form the handler has. A new
+// event is a new enumerator and its row; the checks of a window's hooks and
+// the attaching of its handlers follow from the row.
+namespace fw {
+
+class GroupBox;
+class Rectangle;
+class RoundRectangle;
+class Separator;
+
+// The kind of control each framework class is.
+template <class T> struct KindOf;
+// clang-format off
+template <> struct KindOf<PushButton> { static constexpr ControlKind value = ControlKind::PushButton; };
+template <> struct KindOf<CheckBox> { static constexpr ControlKind value = ControlKind::CheckBox; };
+template <> struct KindOf<Label> { static constexpr ControlKind value = ControlKind::Label; };
+template <> struct KindOf<TextField> { static constexpr ControlKind value = ControlKind::TextField; };
+template <> struct KindOf<GroupBox> { static constexpr ControlKind value = ControlKind::GroupBox; };
+template <> struct KindOf<Rectangle> { static constexpr ControlKind value = ControlKind::Rectangle; };
+template <> struct KindOf<RoundRectangle> {
+    static constexpr ControlKind value = ControlKind::RoundRectangle;
+};
+template <> struct KindOf<Separator> { static constexpr ControlKind value = ControlKind::Separator; };
+template <> struct KindOf<PopupMenu> { static constexpr ControlKind value = ControlKind::PopupMenu; };
+template <> struct KindOf<TabPanel> { static constexpr ControlKind value = ControlKind::TabPanel; };
+template <> struct KindOf<DisclosureTriangle> {
+    static constexpr ControlKind value = ControlKind::DisclosureTriangle;
+};
+template <> struct KindOf<ListBoxControl> { static constexpr ControlKind value = ControlKind::ListBox; };
+// clang-format on
+
+enum class Event {
+    Action,
+    Change,
+    Open,
+    Close,
+    SelChange,
+    TextChange,
+    LostFocus,
+    KeyDown,
+    KeyUp,
+    MouseDown,
+    DoubleClick,
+    CellClick,
+    DropObject,
+    CellBackgroundPaint,
+    // A menu item chosen while the window is the front one.
+    MenuAction
+};
+
+// The forms of handlers, by what their event hands over and answers, in
+// the order of Signatures.
+enum class Form { Plain, Key, KeyUp, Drop, Point, Cell, Paint, Command };
+using Signatures = std::tuple<
+    // Plain
+    void(),
+    // Key: a key as text; true keeps it from the control.
+    bool(const QString& key),
+    // KeyUp
+    void(const QString& key),
+    // Drop
+    void(const QStringList& paths),
+    // Point: a press at x, y in the control; true when the handler took it.
+    bool(int x, int y),
+    // Cell
+    bool(int row, int column, int x, int y),
+    // Paint: paints a cell of that size; true when it painted it all.
+    bool(QPainter& g, QSize cell, int row, int column),
+    // Command: a menu item's; true when it carried the command out.
+    bool()>;
+
+template <class... S> struct AllForms;
+template <class... S> struct AllForms<std::tuple<S...>> {
+    // A handler as a control keeps it, its window bound in: one
+    // std::function per form.
+    using Bound = std::variant<std::function<S>...>;
+    // A window's member function of one of the forms.
+    template <class W, class Signature> struct Member;
+    template <class W, class R, class... A> struct Member<W, R(A...)> {
+        using type = R (W::*)(A...);
+    };
+    template <class W> using Members = std::variant<typename Member<W, S>::type...>;
+};
+using BoundHandler = AllForms<Signatures>::Bound;
+
+// The form of a handler kept as that std::function.
+template <class F, class Variant> struct FormIn;
+template <class F, class... A> struct FormIn<F, std::variant<A...>> {
+    static constexpr Form value = [] {
+        constexpr bool same[] = {std::is_same_v<F, A>...};
+        std::size_t i = 0;
+        while (!same[i])
+            ++i;
+        return Form(i);
+    }();
+};
+template <class F> constexpr Form FormOfBound() {
+    return FormIn<F, BoundHandler>::value;
+}
+
+// One kind of control that raises an event, and how a handler is attached
+// to a control of that kind.
+struct Raiser {
+    bool everyKind = false; // the handler is Control's own, whatever the kind
+    ControlKind kind = ControlKind::PushButton;
+    void (*attach)(Control& control, BoundHandler&& handler) = nullptr;
+    Form form = Form::Plain; // of the control's handler
+};
+
+template <class C, auto Slot> void AttachTo(Control& control, BoundHandler&& handler) {
+    auto& slot = dynamic_cast<C&>(control).*Slot;
+    slot = std::get<std::remove_cvref_t<decltype(slot)>>(std::move(handler));
+}
+
+template <class C, auto Slot> constexpr Raiser RaisedBy() {
+    using F = std::remove_cvref_t<decltype(std::declval<C&>().*Slot)>;
+    return {false, KindOf<C>::value, &AttachTo<C, Slot>, FormOfBound<F>()};
+}
+
+template <auto Slot> constexpr Raiser RaisedByEvery() {
+    using F = std::remove_cvref_t<decltype(std::declval<Control&>().*Slot)>;
+    return {true, ControlKind::PushButton, &AttachTo<Control, Slot>, FormOfBound<F>()};
+}
+
+struct EventRow {
+    Event event;
+    Form form;
+    // The kinds that raise it; an event raised by no control has none.
+    std::array<Raiser, 3> raisers{};
+    // Raised by the menu bar's items, hooked by the item's name.
+    bool menuItems = false;
+};
+
+// clang-format off
+inline constexpr EventRow Events[] = {
+    {Event::Action, Form::Plain, {RaisedBy<PushButton, &PushButton::Action>(),
+                                  RaisedBy<CheckBox, &CheckBox::Action>(),
+                                  RaisedBy<DisclosureTriangle, &DisclosureTriangle::Action>()}},
+    {Event::Change, Form::Plain, {RaisedBy<PopupMenu, &PopupMenu::Change>(),
+                                  RaisedBy<TabPanel, &TabPanel::Change>()}},
+    {Event::Open, Form::Plain, {RaisedByEvery<&Control::Open>()}},
+    {Event::Close, Form::Plain, {RaisedBy<DisclosureTriangle, &DisclosureTriangle::Close>()}},
+    {Event::SelChange, Form::Plain, {RaisedBy<TextField, &TextField::SelChange>()}},
+    {Event::TextChange, Form::Plain, {RaisedBy<TextField, &TextField::TextChange>()}},
+    {Event::LostFocus, Form::Plain, {RaisedBy<TextField, &TextField::LostFocus>()}},
+    {Event::KeyDown, Form::Key, {RaisedBy<TextField, &TextField::KeyDown>(),
+                                 RaisedBy<ListBoxControl, &ListBoxControl::KeyDown>()}},
+    {Event::KeyUp, Form::KeyUp, {RaisedBy<ListBoxControl, &ListBoxControl::KeyUp>()}},
+    {Event::MouseDown, Form::Point, {RaisedBy<Label, &Label::MouseDown>(),
+                                     RaisedBy<ListBoxControl, &ListBoxControl::MouseDown>()}},
+    {Event::DoubleClick, Form::Plain, {RaisedBy<ListBoxControl, &ListBoxControl::DoubleClick>()}},
+    {Event::CellClick, Form::Cell, {RaisedBy<ListBoxControl, &ListBoxControl::CellClick>()}},
+    {Event::DropObject, Form::Drop, {RaisedByEvery<&Control::DropObject>()}},
+    {Event::CellBackgroundPaint, Form::Paint,
+     {RaisedBy<ListBoxControl, &ListBoxControl::CellBackgroundPaint>()}},
+    {Event::MenuAction, Form::Command, {}, true},
+};
+// clang-format on
+
+// The event's row; a missing row stops the build where it is asked for.
+constexpr const EventRow& RowOf(Event event) {
+    for (const EventRow& row : Events) {
+        if (row.event == event)
+            return row;
+    }
+    throw "the event has no row in the event table";
+}
+
+// The raiser of the event for that kind, or nullptr when the kind never
+// raises it.
+constexpr const Raiser* RaiserOf(const EventRow& row, ControlKind kind) {
+    for (const Raiser& raiser : row.raisers) {
+        if (raiser.attach && (raiser.everyKind || raiser.kind == kind))
+            return &raiser;
+    }
+    return nullptr;
+}
+
+constexpr bool Raises(ControlKind kind, Event event) {
+    return RaiserOf(RowOf(event), kind) != nullptr;
+}
+
+// Every row names its event once, and every control that raises it keeps a
+// handler of the event's form.
+consteval bool EventTableHolds() {
+    for (std::size_t i = 0; i < std::size(Events); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (Events[i].event == Events[j].event)
+                return false;
+        }
+        for (const Raiser& raiser : Events[i].raisers) {
+            if (raiser.attach && raiser.form != Events[i].form)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(EventTableHolds());
+
+} // namespace fw
