@@ -11,11 +11,8 @@ namespace {
 constexpr fw::ControlEntry Accessors[] = {DELETEMESSAGEZEILE_CONTROLS(FW_CONTROL_ENTRY)};
 static_assert(fw::SameControls(DeleteMessageZeileLayout::Controls, Accessors));
 
-constexpr fw::Hook<DeleteMessageZeileWindow> Hooks[] = {
-    {"ButtOk", fw::Event::Action, &DeleteMessageZeileWindow::ButtOk_Action},
-    {"ButtCancel", fw::Event::Action, &DeleteMessageZeileWindow::ButtCancel_Action},
-};
-static_assert(fw::HooksFit<DeleteMessageZeileWindow>(DeleteMessageZeileLayout::Controls, Hooks));
+static_assert(fw::HooksFit<DeleteMessageZeileWindow>(DeleteMessageZeileLayout::Controls,
+                                                     DeleteMessageZeileWindow::Hooks));
 
 } // namespace
 

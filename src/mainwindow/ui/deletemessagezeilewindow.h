@@ -61,6 +61,10 @@ public:
     // waiting for one any more; Cancel leaves everything as it was.
     void ButtOk_Action();
     void ButtCancel_Action();
+    static constexpr fw::Hook<DeleteMessageZeileWindow> Hooks[] = {
+        {"ButtOk", fw::Event::Action, &DeleteMessageZeileWindow::ButtOk_Action},
+        {"ButtCancel", fw::Event::Action, &DeleteMessageZeileWindow::ButtCancel_Action},
+    };
 
     // Return or Enter is Ok, Escape is Cancel.
     bool Event_KeyDown(const QString& key) override;

@@ -69,21 +69,8 @@ bool isStopKey(const QString& key) {
 constexpr fw::ControlEntry Accessors[] = {MAINWINDOW_CONTROLS(FW_CONTROL_ENTRY)};
 static_assert(fw::SameControls(MainWindowLayout::Controls, Accessors));
 
-constexpr fw::Hook<MainWindow> Hooks[] = {
-    {"FileListeBox", fw::Event::MouseDown, &MainWindow::FileListeBox_MouseDown},
-    {"FileListeBox", fw::Event::CellBackgroundPaint, &MainWindow::FileListeBox_CellBackgroundPaint},
-    {"FileListeBox", fw::Event::KeyUp, &MainWindow::FileListeBox_KeyUp},
-    {"FileListeBox", fw::Event::CellClick, &MainWindow::FileListeBox_CellClick},
-    {"FileListeBox", fw::Event::DoubleClick, &MainWindow::FileListeBox_DoubleClick},
-    {"FileListeBox", fw::Event::KeyDown, &MainWindow::FileListeBox_KeyDown},
-    {"FileListeBox", fw::Event::Open, &MainWindow::FileListeBox_Open},
-    {"RenameButton", fw::Event::Action, &MainWindow::RenameButton_Action},
-    {"UndoButton", fw::Event::Action, &MainWindow::UndoButton_Action},
-    {"PresetMenu", fw::Event::Open, &MainWindow::PresetMenu_Open},
-    {"PresetMenu", fw::Event::Change, &MainWindow::PresetMenu_Change},
-    {"PrefButton", fw::Event::Action, &MainWindow::PrefButton_Action},
-};
-static_assert(fw::HooksFit<MainWindow>(MainWindowLayout::Controls, Hooks));
+static_assert(fw::HooksFit<MainWindow>(MainWindowLayout::Controls, MainWindow::Hooks));
+static_assert(fw::HooksFit<MainWindow>({}, MenuTable, MainWindow::MenuHooks));
 
 } // namespace
 
@@ -792,11 +779,7 @@ bool MainWindow::FileListeBox_KeyDown(const QString& key) {
 }
 
 void MainWindow::AddMenuHandlers() {
-    AddMenuHandler(QStringLiteral("PreferencesMenu"), [this] { return _PreferencesMenu_Action(); });
-    AddMenuHandler(QStringLiteral("RenameMenu"), [this] { return _RenameMenu_Action(); });
-    AddMenuHandler(QStringLiteral("AboutQuindleMenu"),
-                   [this] { return _AboutQuindleMenu_Action(); });
-    AddMenuHandler(QStringLiteral("EditUndo"), [this] { return _EditUndo_Action(); });
+    AttachHooks<MainWindow>(MenuHooks);
 }
 
 void MainWindow::Event_EnableMenuItems() {

@@ -110,19 +110,36 @@ public:
 
     fw::MenuItem& PreferencesMenu() const;
 
-    // Control handlers.
-    bool FileListeBox_KeyDown(const QString& key);
+    // Control handlers, hooked by the rows of Hooks in the same order; a
+    // control with several handlers gets them in this order.
     bool FileListeBox_MouseDown(int x, int y);
     bool FileListeBox_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column);
     void FileListeBox_KeyUp(const QString& key);
     bool FileListeBox_CellClick(int row, int column, int x, int y);
     void FileListeBox_DoubleClick();
+    bool FileListeBox_KeyDown(const QString& key);
     void FileListeBox_Open();
     void RenameButton_Action();
     void UndoButton_Action();
     void PresetMenu_Open();
     void PresetMenu_Change();
     void PrefButton_Action();
+    static constexpr fw::Hook<MainWindow> Hooks[] = {
+        {"FileListeBox", fw::Event::MouseDown, &MainWindow::FileListeBox_MouseDown},
+        {"FileListeBox", fw::Event::CellBackgroundPaint,
+         &MainWindow::FileListeBox_CellBackgroundPaint},
+        {"FileListeBox", fw::Event::KeyUp, &MainWindow::FileListeBox_KeyUp},
+        {"FileListeBox", fw::Event::CellClick, &MainWindow::FileListeBox_CellClick},
+        {"FileListeBox", fw::Event::DoubleClick, &MainWindow::FileListeBox_DoubleClick},
+        {"FileListeBox", fw::Event::KeyDown, &MainWindow::FileListeBox_KeyDown},
+        {"FileListeBox", fw::Event::Open, &MainWindow::FileListeBox_Open},
+        {"RenameButton", fw::Event::Action, &MainWindow::RenameButton_Action},
+        {"UndoButton", fw::Event::Action, &MainWindow::UndoButton_Action},
+        {"PresetMenu", fw::Event::Open, &MainWindow::PresetMenu_Open},
+        {"PresetMenu", fw::Event::Change, &MainWindow::PresetMenu_Change},
+        {"PrefButton", fw::Event::Action, &MainWindow::PrefButton_Action},
+    };
+    // The timer is no control of the layout; it is hooked where it is made.
     void Timer1_Action();
 
     // Window events.
@@ -132,11 +149,17 @@ public:
     void Event_DropObject(const QStringList& paths) override;
     void Event_EnableMenuItems() override;
 
-    // Menu actions.
+    // Menu actions, hooked by the rows of MenuHooks.
     bool _PreferencesMenu_Action();
     bool _RenameMenu_Action();
     bool _AboutQuindleMenu_Action();
     bool _EditUndo_Action();
+    static constexpr fw::Hook<MainWindow> MenuHooks[] = {
+        {"PreferencesMenu", fw::Event::MenuAction, &MainWindow::_PreferencesMenu_Action},
+        {"RenameMenu", fw::Event::MenuAction, &MainWindow::_RenameMenu_Action},
+        {"AboutQuindleMenu", fw::Event::MenuAction, &MainWindow::_AboutQuindleMenu_Action},
+        {"EditUndo", fw::Event::MenuAction, &MainWindow::_EditUndo_Action},
+    };
 
     // Empties and refills the presets menu; no row is selected afterwards.
     void GetPresetList();

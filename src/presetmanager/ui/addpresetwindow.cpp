@@ -13,12 +13,7 @@ namespace {
 constexpr fw::ControlEntry Accessors[] = {ADDWIN_CONTROLS(FW_CONTROL_ENTRY)};
 static_assert(fw::SameControls(AddWinLayout, Accessors));
 
-constexpr fw::Hook<AddPresetWindow> Hooks[] = {
-    {"AddEditFeld", fw::Event::TextChange, &AddPresetWindow::AddEditFeld_TextChange},
-    {"PushButton1", fw::Event::Action, &AddPresetWindow::PushButton1_Action},
-    {"PushButton2", fw::Event::Action, &AddPresetWindow::PushButton2_Action},
-};
-static_assert(fw::HooksFit<AddPresetWindow>(AddWinLayout, Hooks));
+static_assert(fw::HooksFit<AddPresetWindow>(AddWinLayout, AddPresetWindow::Hooks));
 
 } // namespace
 

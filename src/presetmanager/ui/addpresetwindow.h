@@ -29,6 +29,11 @@ public:
     void PushButton1_Action();
     // Cancel, from the button or Escape.
     void PushButton2_Action() { Close(); }
+    static constexpr fw::Hook<AddPresetWindow> Hooks[] = {
+        {"AddEditFeld", fw::Event::TextChange, &AddPresetWindow::AddEditFeld_TextChange},
+        {"PushButton1", fw::Event::Action, &AddPresetWindow::PushButton1_Action},
+        {"PushButton2", fw::Event::Action, &AddPresetWindow::PushButton2_Action},
+    };
 
 protected:
     void CreateControls() override;

@@ -18,18 +18,7 @@ constexpr fw::ControlEntry Accessors[] = {PRESETWIN_CONTROLS(FW_CONTROL_ENTRY)};
 static_assert(fw::SameControls(PresetWinLayout, Accessors),
               "the accessor list must name the layout's controls in order, with their kinds");
 
-constexpr fw::Hook<PresetWindow> Hooks[] = {
-    {"PresetList", fw::Event::KeyDown, &PresetWindow::PresetList_KeyDown},
-    {"PresetList", fw::Event::Open, &PresetWindow::PresetList_Open},
-    {"PresetList", fw::Event::DoubleClick, &PresetWindow::PresetList_DoubleClick},
-    {"PresetList", fw::Event::CellClick, &PresetWindow::PresetList_CellClick},
-    {"PresetList", fw::Event::CellBackgroundPaint, &PresetWindow::PresetList_CellBackgroundPaint},
-    {"ButtSave", fw::Event::Action, &PresetWindow::ButtSave_Action},
-    {"ButtRename", fw::Event::Action, &PresetWindow::ButtRename_Action},
-    {"ButtDelete", fw::Event::Action, &PresetWindow::ButtDelete_Action},
-    {"ButtDeleteAll", fw::Event::Action, &PresetWindow::ButtDeleteAll_Action},
-};
-static_assert(fw::HooksFit<PresetWindow>(PresetWinLayout, Hooks),
+static_assert(fw::HooksFit<PresetWindow>(PresetWinLayout, PresetWindow::Hooks),
               "every hook must name a control whose kind raises the event");
 
 const QChar UpArrow(30);

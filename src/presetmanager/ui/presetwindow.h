@@ -25,17 +25,29 @@ public:
 
     PRESETWIN_CONTROLS(FW_CONTROL_ACCESSOR)
 
-    // The list's handlers.
+    // The list's handlers and the buttons', hooked by the rows of Hooks in
+    // the same order.
     bool PresetList_KeyDown(const QString& key);
     void PresetList_Open();
     void PresetList_DoubleClick();
     bool PresetList_CellClick(int row, int column, int x, int y);
     bool PresetList_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column);
-    // The buttons' handlers.
     void ButtSave_Action();
     void ButtRename_Action();
     void ButtDelete_Action();
     void ButtDeleteAll_Action();
+    static constexpr fw::Hook<PresetWindow> Hooks[] = {
+        {"PresetList", fw::Event::KeyDown, &PresetWindow::PresetList_KeyDown},
+        {"PresetList", fw::Event::Open, &PresetWindow::PresetList_Open},
+        {"PresetList", fw::Event::DoubleClick, &PresetWindow::PresetList_DoubleClick},
+        {"PresetList", fw::Event::CellClick, &PresetWindow::PresetList_CellClick},
+        {"PresetList", fw::Event::CellBackgroundPaint,
+         &PresetWindow::PresetList_CellBackgroundPaint},
+        {"ButtSave", fw::Event::Action, &PresetWindow::ButtSave_Action},
+        {"ButtRename", fw::Event::Action, &PresetWindow::ButtRename_Action},
+        {"ButtDelete", fw::Event::Action, &PresetWindow::ButtDelete_Action},
+        {"ButtDeleteAll", fw::Event::Action, &PresetWindow::ButtDeleteAll_Action},
+    };
 
     // Window events.
     void Event_Activate() override;

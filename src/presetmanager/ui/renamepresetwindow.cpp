@@ -11,12 +11,7 @@ namespace {
 constexpr fw::ControlEntry Accessors[] = {RENAMEWIN_CONTROLS(FW_CONTROL_ENTRY)};
 static_assert(fw::SameControls(RenameWinLayout, Accessors));
 
-constexpr fw::Hook<RenamePresetWindow> Hooks[] = {
-    {"RenameEditFeld", fw::Event::TextChange, &RenamePresetWindow::RenameEditFeld_TextChange},
-    {"PushButton1", fw::Event::Action, &RenamePresetWindow::PushButton1_Action},
-    {"PushButton2", fw::Event::Action, &RenamePresetWindow::PushButton2_Action},
-};
-static_assert(fw::HooksFit<RenamePresetWindow>(RenameWinLayout, Hooks));
+static_assert(fw::HooksFit<RenamePresetWindow>(RenameWinLayout, RenamePresetWindow::Hooks));
 
 } // namespace
 

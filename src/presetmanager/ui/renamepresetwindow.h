@@ -29,6 +29,11 @@ public:
     void PushButton1_Action();
     // Cancel, from the button or Escape.
     void PushButton2_Action() { Close(); }
+    static constexpr fw::Hook<RenamePresetWindow> Hooks[] = {
+        {"RenameEditFeld", fw::Event::TextChange, &RenamePresetWindow::RenameEditFeld_TextChange},
+        {"PushButton1", fw::Event::Action, &RenamePresetWindow::PushButton1_Action},
+        {"PushButton2", fw::Event::Action, &RenamePresetWindow::PushButton2_Action},
+    };
 
 protected:
     void CreateControls() override;

@@ -6,6 +6,7 @@
 #include "settings/fieldrules.h"
 #include "settings/settingsforms.h"
 #include "shell/presetformat.h"
+#include "shell/ui/menu.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/strings.h"
@@ -20,17 +21,14 @@ const QString PrefWindow::PresetMenuOutOfBounds = QStringLiteral("Message '9991"
 
 namespace {
 
-#define PREFWIN_HOOK(C, E) fw::Hook<PrefWindow>{#C, fw::Event::E, &PrefWindow::C##_##E},
-constexpr fw::Hook<PrefWindow> Hooks[] = {PREFWIN_HOOKS(PREFWIN_HOOK)};
-#undef PREFWIN_HOOK
-
 constexpr fw::ControlEntry Accessors[] = {PREFWIN_CONTROLS(FW_CONTROL_ENTRY)};
 
 static_assert(fw::SameControls(PrefWinLayout, Accessors),
               "the accessor list must name the layout's controls in order, with their kinds");
-static_assert(fw::HooksFit<PrefWindow>(PrefWinLayout, Hooks),
+static_assert(fw::HooksFit<PrefWindow>(PrefWinLayout, PrefWindow::Hooks),
               "every hook must name a control whose kind raises the event");
-static_assert(std::size(Hooks) == 73);
+static_assert(fw::HooksFit<PrefWindow>({}, MenuTable, PrefWindow::MenuHooks),
+              "every menu hook must name an item of the menu bar");
 
 // The mode panels by the order of settingsforms::ModePanel.
 constexpr int PanelRows[settingsforms::ModePanelCount] = {
@@ -85,6 +83,10 @@ void PrefWindow::CreateControls() {
     for (const char* row : NameListModeRows)
         RenameMenu().AddRow(QString::fromUtf8(row));
     AttachHooks<PrefWindow>(Hooks);
+}
+
+void PrefWindow::AddMenuHandlers() {
+    AttachHooks<PrefWindow>(MenuHooks);
 }
 
 PrefWindow& PrefWin() {

@@ -22,98 +22,6 @@
 class QPainter;
 struct RenameSettings;
 
-// The handlers of the settings window's controls, in the order they are
-// hooked: control and event. A control with several handlers gets them in
-// this order.
-#define PREFWIN_HOOKS(X)                                                                           \
-    X(SaveButton, Action)                                                                          \
-    X(ResetButton, Action)                                                                         \
-    X(CancelButton, Action)                                                                        \
-    X(SetTargetFolderButton, Action)                                                               \
-    X(UseCopyFileBox, Action)                                                                      \
-    X(QuitAfterJobBox, Action)                                                                     \
-    X(RenameMenu, Change)                                                                          \
-    X(RenameMenu, Open)                                                                            \
-    X(OFDateBox, Action)                                                                           \
-    X(SubFolderBox, Action)                                                                        \
-    X(PrefixFeld, SelChange)                                                                       \
-    X(PrefixFeld, TextChange)                                                                      \
-    X(PrefixMenuAdd, Action)                                                                       \
-    X(PrefixMenu, Change)                                                                          \
-    X(PrefixMDSep, Change)                                                                         \
-    X(PrefixMPSep, Change)                                                                         \
-    X(SuffixFeld, SelChange)                                                                       \
-    X(SuffixFeld, TextChange)                                                                      \
-    X(SuffixMenu, Change)                                                                          \
-    X(SuffixMDSep, Change)                                                                         \
-    X(SuffixMenuAdd, Action)                                                                       \
-    X(SuffixMSSep, Change)                                                                         \
-    X(ExtensionField, SelChange)                                                                   \
-    X(UseMoveFileBox, Action)                                                                      \
-    X(BGpath, DropObject)                                                                          \
-    X(BGpath, Open)                                                                                \
-    X(NummerFeld, SelChange)                                                                       \
-    X(IncrementFeld, LostFocus)                                                                    \
-    X(IncrementFeld, SelChange)                                                                    \
-    X(LastIndexBox, Action)                                                                        \
-    X(FindFeld, SelChange)                                                                         \
-    X(ReplaceFeld, SelChange)                                                                      \
-    X(ReplaceFeld, TextChange)                                                                     \
-    X(NummerRomFeld, SelChange)                                                                    \
-    X(NummerRomFeld, Open)                                                                         \
-    X(NummerRomFeld, LostFocus)                                                                    \
-    X(IncrementRomFeld, LostFocus)                                                                 \
-    X(IncrementRomFeld, SelChange)                                                                 \
-    X(SuffixRomFeld, SelChange)                                                                    \
-    X(SuffixRomFeld, TextChange)                                                                   \
-    X(PrefixRomFeld, SelChange)                                                                    \
-    X(PrefixRomFeld, TextChange)                                                                   \
-    X(SuffixAddRomFeld, SelChange)                                                                 \
-    X(PrefixAddRomFeld, SelChange)                                                                 \
-    X(PrefixAddRomSepFeld, KeyDown)                                                                \
-    X(PrefixAddRomSepFeld, SelChange)                                                              \
-    X(SuffixAddRomSepFeld, SelChange)                                                              \
-    X(SuffixAddRomSepFeld, KeyDown)                                                                \
-    X(AddAtPositionTextField, SelChange)                                                           \
-    X(AddAtPositionField, SelChange)                                                               \
-    X(TruncateField, SelChange)                                                                    \
-    X(PrefSufRandomFeld, KeyDown)                                                                  \
-    X(PrefSufRandomFeld, TextChange)                                                               \
-    X(PrefPrefRandomFeld, KeyDown)                                                                 \
-    X(PrefPrefRandomFeld, TextChange)                                                              \
-    X(PrefRandomURangeFeld, SelChange)                                                             \
-    X(PrefRandomORangeFeld, SelChange)                                                             \
-    X(SufSufRandomFeld, KeyDown)                                                                   \
-    X(SufSufRandomFeld, TextChange)                                                                \
-    X(SufPrefRandomFeld, KeyDown)                                                                  \
-    X(SufPrefRandomFeld, TextChange)                                                               \
-    X(SufRandomURangeFeld, SelChange)                                                              \
-    X(SufRandomORangeFeld, SelChange)                                                              \
-    X(NameListSepMenu, Open)                                                                       \
-    X(NameListSepMenu, Change)                                                                     \
-    X(ButtNameListFile, Action)                                                                    \
-    X(Listbox1, CellBackgroundPaint)                                                               \
-    X(Listbox1, DropObject)                                                                        \
-    X(Listbox1, Open)                                                                              \
-    X(ButtNameListFileRL, Action)                                                                  \
-    X(PresetWinButton, Action)                                                                     \
-    X(PMOpener, Close)                                                                             \
-    X(PMOpener, Action)
-
-// A handler's declaration by the form of its event.
-#define PREFWIN_HANDLER_Action(C) void C##_Action();
-#define PREFWIN_HANDLER_Change(C) void C##_Change();
-#define PREFWIN_HANDLER_Open(C) void C##_Open();
-#define PREFWIN_HANDLER_Close(C) void C##_Close();
-#define PREFWIN_HANDLER_SelChange(C) void C##_SelChange();
-#define PREFWIN_HANDLER_TextChange(C) void C##_TextChange();
-#define PREFWIN_HANDLER_LostFocus(C) void C##_LostFocus();
-#define PREFWIN_HANDLER_KeyDown(C) bool C##_KeyDown(const QString& key);
-#define PREFWIN_HANDLER_DropObject(C) void C##_DropObject(const QStringList& paths);
-#define PREFWIN_HANDLER_CellBackgroundPaint(C)                                                     \
-    bool C##_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column);
-#define PREFWIN_DECLARE_HANDLER(C, E) PREFWIN_HANDLER_##E(C)
-
 // The settings window "Preferences": the current preset's naming rules and
 // options, copied into its controls when it opens and back into the main
 // window's settings only when a preset is saved. Closing it lists the
@@ -130,8 +38,163 @@ public:
     // The controls, in the order they are made.
     PREFWIN_CONTROLS(FW_CONTROL_ACCESSOR)
 
-    // The controls' handlers.
-    PREFWIN_HOOKS(PREFWIN_DECLARE_HANDLER)
+    // The controls' handlers, hooked by the rows of Hooks in the same order;
+    // a control with several handlers gets them in this order.
+    void SaveButton_Action();
+    void ResetButton_Action();
+    void CancelButton_Action();
+    void SetTargetFolderButton_Action();
+    void UseCopyFileBox_Action();
+    void QuitAfterJobBox_Action();
+    void RenameMenu_Change();
+    void RenameMenu_Open();
+    void OFDateBox_Action();
+    void SubFolderBox_Action();
+    void PrefixFeld_SelChange();
+    void PrefixFeld_TextChange();
+    void PrefixMenuAdd_Action();
+    void PrefixMenu_Change();
+    void PrefixMDSep_Change();
+    void PrefixMPSep_Change();
+    void SuffixFeld_SelChange();
+    void SuffixFeld_TextChange();
+    void SuffixMenu_Change();
+    void SuffixMDSep_Change();
+    void SuffixMenuAdd_Action();
+    void SuffixMSSep_Change();
+    void ExtensionField_SelChange();
+    void UseMoveFileBox_Action();
+    void BGpath_DropObject(const QStringList& paths);
+    void BGpath_Open();
+    void NummerFeld_SelChange();
+    void IncrementFeld_LostFocus();
+    void IncrementFeld_SelChange();
+    void LastIndexBox_Action();
+    void FindFeld_SelChange();
+    void ReplaceFeld_SelChange();
+    void ReplaceFeld_TextChange();
+    void NummerRomFeld_SelChange();
+    void NummerRomFeld_Open();
+    void NummerRomFeld_LostFocus();
+    void IncrementRomFeld_LostFocus();
+    void IncrementRomFeld_SelChange();
+    void SuffixRomFeld_SelChange();
+    void SuffixRomFeld_TextChange();
+    void PrefixRomFeld_SelChange();
+    void PrefixRomFeld_TextChange();
+    void SuffixAddRomFeld_SelChange();
+    void PrefixAddRomFeld_SelChange();
+    bool PrefixAddRomSepFeld_KeyDown(const QString& key);
+    void PrefixAddRomSepFeld_SelChange();
+    void SuffixAddRomSepFeld_SelChange();
+    bool SuffixAddRomSepFeld_KeyDown(const QString& key);
+    void AddAtPositionTextField_SelChange();
+    void AddAtPositionField_SelChange();
+    void TruncateField_SelChange();
+    bool PrefSufRandomFeld_KeyDown(const QString& key);
+    void PrefSufRandomFeld_TextChange();
+    bool PrefPrefRandomFeld_KeyDown(const QString& key);
+    void PrefPrefRandomFeld_TextChange();
+    void PrefRandomURangeFeld_SelChange();
+    void PrefRandomORangeFeld_SelChange();
+    bool SufSufRandomFeld_KeyDown(const QString& key);
+    void SufSufRandomFeld_TextChange();
+    bool SufPrefRandomFeld_KeyDown(const QString& key);
+    void SufPrefRandomFeld_TextChange();
+    void SufRandomURangeFeld_SelChange();
+    void SufRandomORangeFeld_SelChange();
+    void NameListSepMenu_Open();
+    void NameListSepMenu_Change();
+    void ButtNameListFile_Action();
+    bool Listbox1_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column);
+    void Listbox1_DropObject(const QStringList& paths);
+    void Listbox1_Open();
+    void ButtNameListFileRL_Action();
+    void PresetWinButton_Action();
+    void PMOpener_Close();
+    void PMOpener_Action();
+    static constexpr fw::Hook<PrefWindow> Hooks[] = {
+        {"SaveButton", fw::Event::Action, &PrefWindow::SaveButton_Action},
+        {"ResetButton", fw::Event::Action, &PrefWindow::ResetButton_Action},
+        {"CancelButton", fw::Event::Action, &PrefWindow::CancelButton_Action},
+        {"SetTargetFolderButton", fw::Event::Action, &PrefWindow::SetTargetFolderButton_Action},
+        {"UseCopyFileBox", fw::Event::Action, &PrefWindow::UseCopyFileBox_Action},
+        {"QuitAfterJobBox", fw::Event::Action, &PrefWindow::QuitAfterJobBox_Action},
+        {"RenameMenu", fw::Event::Change, &PrefWindow::RenameMenu_Change},
+        {"RenameMenu", fw::Event::Open, &PrefWindow::RenameMenu_Open},
+        {"OFDateBox", fw::Event::Action, &PrefWindow::OFDateBox_Action},
+        {"SubFolderBox", fw::Event::Action, &PrefWindow::SubFolderBox_Action},
+        {"PrefixFeld", fw::Event::SelChange, &PrefWindow::PrefixFeld_SelChange},
+        {"PrefixFeld", fw::Event::TextChange, &PrefWindow::PrefixFeld_TextChange},
+        {"PrefixMenuAdd", fw::Event::Action, &PrefWindow::PrefixMenuAdd_Action},
+        {"PrefixMenu", fw::Event::Change, &PrefWindow::PrefixMenu_Change},
+        {"PrefixMDSep", fw::Event::Change, &PrefWindow::PrefixMDSep_Change},
+        {"PrefixMPSep", fw::Event::Change, &PrefWindow::PrefixMPSep_Change},
+        {"SuffixFeld", fw::Event::SelChange, &PrefWindow::SuffixFeld_SelChange},
+        {"SuffixFeld", fw::Event::TextChange, &PrefWindow::SuffixFeld_TextChange},
+        {"SuffixMenu", fw::Event::Change, &PrefWindow::SuffixMenu_Change},
+        {"SuffixMDSep", fw::Event::Change, &PrefWindow::SuffixMDSep_Change},
+        {"SuffixMenuAdd", fw::Event::Action, &PrefWindow::SuffixMenuAdd_Action},
+        {"SuffixMSSep", fw::Event::Change, &PrefWindow::SuffixMSSep_Change},
+        {"ExtensionField", fw::Event::SelChange, &PrefWindow::ExtensionField_SelChange},
+        {"UseMoveFileBox", fw::Event::Action, &PrefWindow::UseMoveFileBox_Action},
+        {"BGpath", fw::Event::DropObject, &PrefWindow::BGpath_DropObject},
+        {"BGpath", fw::Event::Open, &PrefWindow::BGpath_Open},
+        {"NummerFeld", fw::Event::SelChange, &PrefWindow::NummerFeld_SelChange},
+        {"IncrementFeld", fw::Event::LostFocus, &PrefWindow::IncrementFeld_LostFocus},
+        {"IncrementFeld", fw::Event::SelChange, &PrefWindow::IncrementFeld_SelChange},
+        {"LastIndexBox", fw::Event::Action, &PrefWindow::LastIndexBox_Action},
+        {"FindFeld", fw::Event::SelChange, &PrefWindow::FindFeld_SelChange},
+        {"ReplaceFeld", fw::Event::SelChange, &PrefWindow::ReplaceFeld_SelChange},
+        {"ReplaceFeld", fw::Event::TextChange, &PrefWindow::ReplaceFeld_TextChange},
+        {"NummerRomFeld", fw::Event::SelChange, &PrefWindow::NummerRomFeld_SelChange},
+        {"NummerRomFeld", fw::Event::Open, &PrefWindow::NummerRomFeld_Open},
+        {"NummerRomFeld", fw::Event::LostFocus, &PrefWindow::NummerRomFeld_LostFocus},
+        {"IncrementRomFeld", fw::Event::LostFocus, &PrefWindow::IncrementRomFeld_LostFocus},
+        {"IncrementRomFeld", fw::Event::SelChange, &PrefWindow::IncrementRomFeld_SelChange},
+        {"SuffixRomFeld", fw::Event::SelChange, &PrefWindow::SuffixRomFeld_SelChange},
+        {"SuffixRomFeld", fw::Event::TextChange, &PrefWindow::SuffixRomFeld_TextChange},
+        {"PrefixRomFeld", fw::Event::SelChange, &PrefWindow::PrefixRomFeld_SelChange},
+        {"PrefixRomFeld", fw::Event::TextChange, &PrefWindow::PrefixRomFeld_TextChange},
+        {"SuffixAddRomFeld", fw::Event::SelChange, &PrefWindow::SuffixAddRomFeld_SelChange},
+        {"PrefixAddRomFeld", fw::Event::SelChange, &PrefWindow::PrefixAddRomFeld_SelChange},
+        {"PrefixAddRomSepFeld", fw::Event::KeyDown, &PrefWindow::PrefixAddRomSepFeld_KeyDown},
+        {"PrefixAddRomSepFeld", fw::Event::SelChange, &PrefWindow::PrefixAddRomSepFeld_SelChange},
+        {"SuffixAddRomSepFeld", fw::Event::SelChange, &PrefWindow::SuffixAddRomSepFeld_SelChange},
+        {"SuffixAddRomSepFeld", fw::Event::KeyDown, &PrefWindow::SuffixAddRomSepFeld_KeyDown},
+        {"AddAtPositionTextField", fw::Event::SelChange,
+         &PrefWindow::AddAtPositionTextField_SelChange},
+        {"AddAtPositionField", fw::Event::SelChange, &PrefWindow::AddAtPositionField_SelChange},
+        {"TruncateField", fw::Event::SelChange, &PrefWindow::TruncateField_SelChange},
+        {"PrefSufRandomFeld", fw::Event::KeyDown, &PrefWindow::PrefSufRandomFeld_KeyDown},
+        {"PrefSufRandomFeld", fw::Event::TextChange, &PrefWindow::PrefSufRandomFeld_TextChange},
+        {"PrefPrefRandomFeld", fw::Event::KeyDown, &PrefWindow::PrefPrefRandomFeld_KeyDown},
+        {"PrefPrefRandomFeld", fw::Event::TextChange, &PrefWindow::PrefPrefRandomFeld_TextChange},
+        {"PrefRandomURangeFeld", fw::Event::SelChange, &PrefWindow::PrefRandomURangeFeld_SelChange},
+        {"PrefRandomORangeFeld", fw::Event::SelChange, &PrefWindow::PrefRandomORangeFeld_SelChange},
+        {"SufSufRandomFeld", fw::Event::KeyDown, &PrefWindow::SufSufRandomFeld_KeyDown},
+        {"SufSufRandomFeld", fw::Event::TextChange, &PrefWindow::SufSufRandomFeld_TextChange},
+        {"SufPrefRandomFeld", fw::Event::KeyDown, &PrefWindow::SufPrefRandomFeld_KeyDown},
+        {"SufPrefRandomFeld", fw::Event::TextChange, &PrefWindow::SufPrefRandomFeld_TextChange},
+        {"SufRandomURangeFeld", fw::Event::SelChange, &PrefWindow::SufRandomURangeFeld_SelChange},
+        {"SufRandomORangeFeld", fw::Event::SelChange, &PrefWindow::SufRandomORangeFeld_SelChange},
+        {"NameListSepMenu", fw::Event::Open, &PrefWindow::NameListSepMenu_Open},
+        {"NameListSepMenu", fw::Event::Change, &PrefWindow::NameListSepMenu_Change},
+        {"ButtNameListFile", fw::Event::Action, &PrefWindow::ButtNameListFile_Action},
+        {"Listbox1", fw::Event::CellBackgroundPaint, &PrefWindow::Listbox1_CellBackgroundPaint},
+        {"Listbox1", fw::Event::DropObject, &PrefWindow::Listbox1_DropObject},
+        {"Listbox1", fw::Event::Open, &PrefWindow::Listbox1_Open},
+        {"ButtNameListFileRL", fw::Event::Action, &PrefWindow::ButtNameListFileRL_Action},
+        {"PresetWinButton", fw::Event::Action, &PrefWindow::PresetWinButton_Action},
+        {"PMOpener", fw::Event::Close, &PrefWindow::PMOpener_Close},
+        {"PMOpener", fw::Event::Action, &PrefWindow::PMOpener_Action},
+    };
+
+    // Command-Q reaches the window as the menu's Quit.
+    bool _FileQuit_Action();
+    static constexpr fw::Hook<PrefWindow> MenuHooks[] = {
+        {"FileQuit", fw::Event::MenuAction, &PrefWindow::_FileQuit_Action},
+    };
 
     // Window events.
     bool Event_KeyDown(const QString& key) override;

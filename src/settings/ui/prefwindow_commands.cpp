@@ -248,13 +248,11 @@ bool PrefWindow::Event_KeyDown(const QString& key) {
     return false;
 }
 
-// Command-Q reaches the window as the menu's Quit: the window closes first,
-// while the main window is still there for its Close event.
-void PrefWindow::AddMenuHandlers() {
-    AddMenuHandler(QStringLiteral("FileQuit"), [this] {
-        closeAndQuit();
-        return true;
-    });
+// The window closes first, while the main window is still there for its
+// Close event.
+bool PrefWindow::_FileQuit_Action() {
+    closeAndQuit();
+    return true;
 }
 
 void PrefWindow::closeAndQuit() {

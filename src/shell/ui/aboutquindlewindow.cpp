@@ -12,12 +12,8 @@ namespace {
 constexpr fw::ControlEntry Accessors[] = {ABOUTQUINDLE_CONTROLS(FW_CONTROL_ENTRY)};
 static_assert(fw::SameControls(AboutQuindleLayout::Controls, Accessors));
 
-constexpr fw::Hook<AboutQuindleWindow> Hooks[] = {
-    {"StaticText3", fw::Event::MouseDown, &AboutQuindleWindow::StaticText3_MouseDown},
-    {"StaticText4", fw::Event::MouseDown, &AboutQuindleWindow::StaticText4_MouseDown},
-    {"AppVersion", fw::Event::Open, &AboutQuindleWindow::AppVersion_Open},
-};
-static_assert(fw::HooksFit<AboutQuindleWindow>(AboutQuindleLayout::Controls, Hooks));
+static_assert(fw::HooksFit<AboutQuindleWindow>(AboutQuindleLayout::Controls,
+                                               AboutQuindleWindow::Hooks));
 
 } // namespace
 

@@ -62,9 +62,15 @@ public:
 
     ABOUTQUINDLE_CONTROLS(FW_CONTROL_ACCESSOR)
 
+    // The links open their address; the version shows the application's.
     bool StaticText3_MouseDown(int x, int y);
     bool StaticText4_MouseDown(int x, int y);
     void AppVersion_Open();
+    static constexpr fw::Hook<AboutQuindleWindow> Hooks[] = {
+        {"StaticText3", fw::Event::MouseDown, &AboutQuindleWindow::StaticText3_MouseDown},
+        {"StaticText4", fw::Event::MouseDown, &AboutQuindleWindow::StaticText4_MouseDown},
+        {"AppVersion", fw::Event::Open, &AboutQuindleWindow::AppVersion_Open},
+    };
 
     bool Event_KeyDown(const QString& key) override;
     bool Event_MouseDown(int x, int y) override;
