@@ -384,9 +384,11 @@ TEST(PrefWinLayout, AccessorListMatchesTheTable) {
         const char* className;
         const char* name;
     };
-#define PREFWIN_ACCESSOR(cls, control) Accessor{#cls, #control},
-    const Accessor accessors[] = {PREFWIN_CONTROLS(PREFWIN_ACCESSOR)};
-#undef PREFWIN_ACCESSOR
+#define CONTROL(cls, control, ...) Accessor{#cls, #control},
+    const Accessor accessors[] = {
+#include "settings/ui/prefwindowlayout.def"
+    };
+#undef CONTROL
     ASSERT_EQ(std::size(accessors), std::size(PrefWinLayout));
     for (size_t i = 0; i < std::size(accessors); ++i) {
         EXPECT_EQ(str(accessors[i].name), str(PrefWinLayout[i].name)) << "position " << i + 1;

@@ -46,12 +46,6 @@ ListBoxControl& makeListBox(const ControlRow& row, QWidget& parent) {
     return *list;
 }
 
-// Kinds the user types into or moves through keep the focus a click gives
-// them when the Tab key passes them by.
-bool takesClicks(ControlKind kind) {
-    return kind == ControlKind::TextField || kind == ControlKind::ListBox;
-}
-
 Control& make(const ControlRow& row, QWidget& parent) {
     switch (row.kind) {
     case ControlKind::PushButton: {
@@ -140,15 +134,14 @@ Control& CreateControl(const ControlRow& row, QWidget& parent) {
     QWidget& widget = control.Widget();
     widget.setObjectName(QString::fromUtf8(row.name));
     control.Place(row.left, row.top, row.width, row.height);
-    if (row.kind != ControlKind::Separator && row.kind != ControlKind::Rectangle &&
-        row.kind != ControlKind::RoundRectangle && row.kind != ControlKind::DisclosureTriangle)
+    if (ShowsText(row.kind))
         control.SetTextFont(row.font ? QString::fromUtf8(row.font) : QString(), row.textSize,
                             row.bold, row.italic);
     if (row.help)
         control.SetHelpTag(QString::fromUtf8(row.help));
     control.SetTabIndex(row.tabIndex);
     if (!row.tabStop)
-        widget.setFocusPolicy(takesClicks(row.kind) ? Qt::ClickFocus : Qt::NoFocus);
+        widget.setFocusPolicy(TakesKeys(row.kind) ? Qt::ClickFocus : Qt::NoFocus);
     control.SetEnabled(row.enabled);
     widget.setVisible(row.visible);
     return control;

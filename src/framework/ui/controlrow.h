@@ -2,6 +2,9 @@
 
 #include <QRgb>
 #include <Qt>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 class QWidget;
 
@@ -23,6 +26,18 @@ enum class ControlKind {
     DisclosureTriangle,
     ListBox
 };
+
+// Whether controls of the kind show text in a font of their own.
+constexpr bool ShowsText(ControlKind kind) {
+    return kind != ControlKind::Separator && kind != ControlKind::Rectangle &&
+           kind != ControlKind::RoundRectangle && kind != ControlKind::DisclosureTriangle;
+}
+
+// Kinds the user types into or moves through: they keep the focus a click
+// gives them when the Tab key passes them by.
+constexpr bool TakesKeys(ControlKind kind) {
+    return kind == ControlKind::TextField || kind == ControlKind::ListBox;
+}
 
 // One row of a window's layout table. Positions are in the window's content
 // coordinates, also for a control inside another one. Colours of 0 leave the
@@ -81,6 +96,50 @@ struct ControlRow {
     bool defaultButton = false;
     bool cancelButton = false;
 };
+
+// What the rows of a window's layout leave unsaid; whatever a row states
+// stands.
+struct LayoutDefaults {
+    // Controls that show text: the font and size of a row that names none.
+    const char* font = nullptr;
+    int textSize = 0;
+    // Rounded rectangles: the corner oval of a row that gives none.
+    int ovalWidth = 0;
+    int ovalHeight = 0;
+    // false: the Tab key passes by every control but text fields and lists.
+    bool tabStops = true;
+};
+
+// The rows as the window makes them: each with the window's defaults for
+// what it leaves unsaid, and a control inside another one (not the tab
+// panel) on its page.
+template <std::size_t N>
+consteval std::array<ControlRow, N> WithDefaults(const ControlRow (&rows)[N],
+                                                 LayoutDefaults defaults) {
+    std::array<ControlRow, N> made{};
+    for (std::size_t i = 0; i < N; ++i) {
+        ControlRow row = rows[i];
+        if (ShowsText(row.kind)) {
+            if (!row.font)
+                row.font = defaults.font;
+            if (row.textSize == 0)
+                row.textSize = defaults.textSize;
+        }
+        if (row.kind == ControlKind::RoundRectangle && row.ovalWidth == 0) {
+            row.ovalWidth = defaults.ovalWidth;
+            row.ovalHeight = defaults.ovalHeight;
+        }
+        if (!defaults.tabStops && !TakesKeys(row.kind))
+            row.tabStop = false;
+        for (std::size_t j = 0; j < i && row.inside && row.page == 0; ++j) {
+            if (std::string_view(made[j].name) == row.inside &&
+                made[j].kind != ControlKind::TabPanel)
+                row.page = made[j].page;
+        }
+        made[i] = row;
+    }
+    return made;
+}
 
 // Makes the control of the row as a child of parent, named, placed and
 // styled; no handler is attached yet.

@@ -98,10 +98,19 @@ consteval bool HooksFit(std::span<const ControlRow> table, std::span<const Hook<
 
 } // namespace fw
 
+// A window's controls are written once, in their creation order, as a list
+//     CONTROL(Class, Name, row fields that differ from the defaults ...)
+// in a file of their own (windowcontrols.def), which is included twice: by
+// the layout header with CONTROL defined as FW_LAYOUT_ROW, for the rows of
+// the layout table, and in the window class with CONTROL defined as
+// FW_CONTROL_ACCESSOR, for one typed accessor per control.
+#define FW_LAYOUT_ROW(Class, Name, ...)                                                            \
+    fw::ControlRow{.kind = fw::KindOf<fw::Class>::value, .name = #Name, __VA_ARGS__},
+
 // In a window class whose layout table is reachable as LayoutTable: the
 // typed accessor of one control, resolved to its row while compiling and to
 // the control itself in constant time.
-#define FW_CONTROL_ACCESSOR(Class, Name)                                                           \
+#define FW_CONTROL_ACCESSOR(Class, Name, ...)                                                      \
     fw::Class& Name() const {                                                                      \
         constexpr int index = fw::ControlIndex(LayoutTable, #Name, fw::KindOf<fw::Class>::value);  \
         return TableControl<fw::Class>(index);                                                     \

@@ -21,10 +21,6 @@ const QString PrefWindow::PresetMenuOutOfBounds = QStringLiteral("Message '9991"
 
 namespace {
 
-constexpr fw::ControlEntry Accessors[] = {PREFWIN_CONTROLS(FW_CONTROL_ENTRY)};
-
-static_assert(fw::SameControls(PrefWinLayout, Accessors),
-              "the accessor list must name the layout's controls in order, with their kinds");
 static_assert(fw::HooksFit<PrefWindow>(PrefWinLayout, PrefWindow::Hooks),
               "every hook must name a control whose kind raises the event");
 static_assert(fw::HooksFit<PrefWindow>({}, MenuTable, PrefWindow::MenuHooks),

@@ -36,7 +36,9 @@ public:
     static const QString PresetNotSaved;
 
     // The controls, in the order they are made.
-    PREFWIN_CONTROLS(FW_CONTROL_ACCESSOR)
+#define CONTROL FW_CONTROL_ACCESSOR
+#include "settings/ui/prefwindowlayout.def"
+#undef CONTROL
 
     // The controls' handlers, hooked by the rows of Hooks in the same order;
     // a control with several handlers gets them in this order.
