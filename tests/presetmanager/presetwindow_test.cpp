@@ -14,6 +14,7 @@ TEST_F(PresetWindowTest, ListsThePresetsInFolderOrderWithoutTheDefaultSet) {
     ASSERT_TRUE(writeBytes(PreferenceFiles::presetsFolder().path() + "/notes.txt", "x"));
     ASSERT_TRUE(writeBytes(PreferenceFiles::presetsFolder().path() + "/Old.PLIST", "x"));
     PresetWindow& w = openDrawer();
+    EXPECT_EQ(std::size(PresetWinLayout), 7u) << "the preset window has seven controls";
     EXPECT_EQ(w.Title(), "Preset Window");
     EXPECT_EQ(w.Content().size(), QSize(600, 120));
     EXPECT_EQ(rows(w), QStringList({"Portraits", "Zeta", "alpha"}))

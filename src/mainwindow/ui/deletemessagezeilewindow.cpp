@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr fw::ControlEntry Accessors[] = {DELETEMESSAGEZEILE_CONTROLS(FW_CONTROL_ENTRY)};
-static_assert(fw::SameControls(DeleteMessageZeileLayout::Controls, Accessors));
-
 static_assert(fw::HooksFit<DeleteMessageZeileWindow>(DeleteMessageZeileLayout::Controls,
                                                      DeleteMessageZeileWindow::Hooks));
 

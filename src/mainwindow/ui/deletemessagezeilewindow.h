@@ -8,43 +8,20 @@
 
 namespace DeleteMessageZeileLayout {
 
-using fw::ControlKind;
-
 inline constexpr QRgb Black = qRgb(0, 0, 0);
 inline constexpr Qt::Alignment Centred = Qt::AlignCenter;
 
-// clang-format off
-inline constexpr fw::ControlRow Controls[] = {
-    {.kind = ControlKind::PushButton, .name = "ButtOk",
-     .left = 216, .top = 112, .width = 90, .height = 20, .text = "Ok",
-     .font = "Lucida Grande", .textSize = 12},
-    {.kind = ControlKind::PushButton, .name = "ButtCancel",
-     .left = 95, .top = 112, .width = 90, .height = 20, .text = "Cancel",
-     .font = "Lucida Grande", .textSize = 12},
-    {.kind = ControlKind::Label, .name = "txtMessage1",
-     .left = 20, .top = 26, .width = 360, .height = 16,
-     .text = "Do yau want to remove the selected items ?",
-     .font = "Lucida Grande", .textSize = 12, .bold = true, .align = Centred, .textColor = Black},
-    {.kind = ControlKind::Label, .name = "txtMessage2",
-     .left = 20, .top = 54, .width = 360, .height = 14,
-     .text = "Click on button ''Cancel'' to hold this item or",
-     .font = "Lucida Grande", .textSize = 11, .align = Centred, .textColor = Black,
-     .multiline = true},
-    {.kind = ControlKind::Label, .name = "txtMessage3",
-     .left = 20, .top = 71, .width = 360, .height = 14,
-     .text = "click on button ''Ok'' to remove the item from the list.",
-     .font = "Lucida Grande", .textSize = 11, .align = Centred, .textColor = Black},
+inline constexpr fw::ControlRow Written[] = {
+#define CONTROL FW_LAYOUT_ROW
+#include "mainwindow/ui/deletemessagezeilelayout.def"
+#undef CONTROL
 };
-// clang-format on
+
+// Text in Lucida Grande at 12 pixels unless a row says otherwise.
+inline constexpr auto Controls =
+    fw::WithDefaults(Written, {.font = "Lucida Grande", .textSize = 12});
 
 } // namespace DeleteMessageZeileLayout
-
-#define DELETEMESSAGEZEILE_CONTROLS(X)                                                             \
-    X(PushButton, ButtOk)                                                                          \
-    X(PushButton, ButtCancel)                                                                      \
-    X(Label, txtMessage1)                                                                          \
-    X(Label, txtMessage2)                                                                          \
-    X(Label, txtMessage3)
 
 // The "Info" dialog that asks before the selected rows of the main window's
 // list leave the batch. It is modal to the main window: nothing else there
@@ -55,7 +32,10 @@ public:
     static constexpr std::span<const fw::ControlRow> LayoutTable{
         DeleteMessageZeileLayout::Controls};
 
-    DELETEMESSAGEZEILE_CONTROLS(FW_CONTROL_ACCESSOR)
+    // The controls, in the order they are made.
+#define CONTROL FW_CONTROL_ACCESSOR
+#include "mainwindow/ui/deletemessagezeilelayout.def"
+#undef CONTROL
 
     // Ok removes the selected rows, unless a rename job runs or no row is
     // waiting for one any more; Cancel leaves everything as it was.

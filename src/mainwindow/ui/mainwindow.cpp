@@ -66,9 +66,6 @@ bool isStopKey(const QString& key) {
     return isKey(key, QChar(27)) || isKey(key, QChar(46));
 }
 
-constexpr fw::ControlEntry Accessors[] = {MAINWINDOW_CONTROLS(FW_CONTROL_ENTRY)};
-static_assert(fw::SameControls(MainWindowLayout::Controls, Accessors));
-
 static_assert(fw::HooksFit<MainWindow>(MainWindowLayout::Controls, MainWindow::Hooks));
 static_assert(fw::HooksFit<MainWindow>({}, MenuTable, MainWindow::MenuHooks));
 

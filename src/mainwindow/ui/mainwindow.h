@@ -102,11 +102,19 @@ public:
 
     // The controls.
     static constexpr std::span<const fw::ControlRow> LayoutTable{MainWindowLayout::Controls};
-    MAINWINDOW_CONTROLS(FW_CONTROL_ACCESSOR)
-    fw::Timer& Timer1() const { return *timer1_; }
+#define CONTROL FW_CONTROL_ACCESSOR
+#include "mainwindow/ui/mainwindowlayout.def"
+#undef CONTROL
+    fw::Timer& Timer1() const {
+        return *timer1_;
+    }
     // A status lamp's rectangle and label by the names of the lamp table.
-    fw::Rectangle& LampRectangle(int lamp) const { return *lampRectangles_.at(size_t(lamp)); }
-    fw::Label& LampLabel(int lamp) const { return *lampLabels_.at(size_t(lamp)); }
+    fw::Rectangle& LampRectangle(int lamp) const {
+        return *lampRectangles_.at(size_t(lamp));
+    }
+    fw::Label& LampLabel(int lamp) const {
+        return *lampLabels_.at(size_t(lamp));
+    }
 
     fw::MenuItem& PreferencesMenu() const;
 

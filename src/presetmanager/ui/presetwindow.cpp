@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr fw::ControlEntry Accessors[] = {PRESETWIN_CONTROLS(FW_CONTROL_ENTRY)};
-static_assert(fw::SameControls(PresetWinLayout, Accessors),
-              "the accessor list must name the layout's controls in order, with their kinds");
-
 static_assert(fw::HooksFit<PresetWindow>(PresetWinLayout, PresetWindow::Hooks),
               "every hook must name a control whose kind raises the event");
 

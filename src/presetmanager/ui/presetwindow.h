@@ -23,7 +23,10 @@ class PresetWindow : public fw::Window {
 public:
     static constexpr std::span<const fw::ControlRow> LayoutTable{PresetWinLayout};
 
-    PRESETWIN_CONTROLS(FW_CONTROL_ACCESSOR)
+    // The controls, in the order they are made.
+#define CONTROL FW_CONTROL_ACCESSOR
+#include "presetmanager/ui/presetwindowlayout.def"
+#undef CONTROL
 
     // The list's handlers and the buttons', hooked by the rows of Hooks in
     // the same order.

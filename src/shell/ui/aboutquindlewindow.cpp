@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr fw::ControlEntry Accessors[] = {ABOUTQUINDLE_CONTROLS(FW_CONTROL_ENTRY)};
-static_assert(fw::SameControls(AboutQuindleLayout::Controls, Accessors));
-
 static_assert(fw::HooksFit<AboutQuindleWindow>(AboutQuindleLayout::Controls,
                                                AboutQuindleWindow::Hooks));
 

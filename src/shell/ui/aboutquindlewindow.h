@@ -7,46 +7,20 @@
 
 namespace AboutQuindleLayout {
 
-using fw::ControlKind;
-
 inline constexpr QRgb Black = qRgb(0, 0, 0);
 inline constexpr QRgb LinkBlue = qRgb(0, 0, 255);
 inline constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 
-// clang-format off
-inline constexpr fw::ControlRow Controls[] = {
-    {.kind = ControlKind::GroupBox, .name = "GroupBox1",
-     .left = 20, .top = 164, .width = 560, .height = 68, .font = "System", .textSize = 12},
-    {.kind = ControlKind::Label, .name = "StaticText8", .inside = "GroupBox1",
-     .left = 36, .top = 182, .width = 85, .height = 12, .text = "Home Page:",
-     .font = "Helvetica", .textSize = 12, .bold = true, .align = Right, .textColor = Black},
-    {.kind = ControlKind::Label, .name = "StaticText3", .inside = "GroupBox1",
-     .left = 303, .top = 182, .width = 260, .height = 12,
-     .font = "Helvetica", .textSize = 12, .align = Right, .textColor = LinkBlue},
-    {.kind = ControlKind::Label, .name = "StaticText9", .inside = "GroupBox1",
-     .left = 36, .top = 215, .width = 85, .height = 12, .text = "Email:",
-     .font = "Helvetica", .textSize = 12, .bold = true, .align = Right, .textColor = Black},
-    {.kind = ControlKind::Label, .name = "StaticText4", .inside = "GroupBox1",
-     .left = 303, .top = 215, .width = 260, .height = 12,
-     .font = "Helvetica", .textSize = 12, .align = Right, .textColor = LinkBlue},
-    {.kind = ControlKind::Label, .name = "AppVersion",
-     .left = 490, .top = 9, .width = 100, .height = 12, .text = "Version",
-     .font = "Helvetica", .textSize = 12, .align = Right, .textColor = Black},
-    {.kind = ControlKind::Separator, .name = "Separator1",
-     .left = 175, .top = 229, .width = 250, .height = 4},
+inline constexpr fw::ControlRow Written[] = {
+#define CONTROL FW_LAYOUT_ROW
+#include "shell/ui/aboutquindlelayout.def"
+#undef CONTROL
 };
-// clang-format on
+
+// Text in Helvetica at 12 pixels unless a row says otherwise.
+inline constexpr auto Controls = fw::WithDefaults(Written, {.font = "Helvetica", .textSize = 12});
 
 } // namespace AboutQuindleLayout
-
-#define ABOUTQUINDLE_CONTROLS(X)                                                                   \
-    X(GroupBox, GroupBox1)                                                                         \
-    X(Label, StaticText8)                                                                          \
-    X(Label, StaticText3)                                                                          \
-    X(Label, StaticText9)                                                                          \
-    X(Label, StaticText4)                                                                          \
-    X(Label, AppVersion)                                                                           \
-    X(Separator, Separator1)
 
 // The About window: the product's picture, the version and two links. Any
 // key or press on it closes it; Command-Q in it quits the application.
@@ -60,7 +34,10 @@ public:
 
     static constexpr std::span<const fw::ControlRow> LayoutTable{AboutQuindleLayout::Controls};
 
-    ABOUTQUINDLE_CONTROLS(FW_CONTROL_ACCESSOR)
+    // The controls, in the order they are made.
+#define CONTROL FW_CONTROL_ACCESSOR
+#include "shell/ui/aboutquindlelayout.def"
+#undef CONTROL
 
     // The links open their address; the version shows the application's.
     bool StaticText3_MouseDown(int x, int y);
