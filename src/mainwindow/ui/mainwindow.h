@@ -100,21 +100,15 @@ public:
     // the drop handler returns. Tests set 1 to see an intake under way.
     static int IntakeStepsAtOnce;
 
-    // The controls.
+    // The controls: the timer, the lamps by the names of the lamp table, and
+    // every control of the layout.
+    fw::Timer& Timer1() const { return *timer1_; }
+    fw::Rectangle& LampRectangle(int lamp) const { return *lampRectangles_.at(size_t(lamp)); }
+    fw::Label& LampLabel(int lamp) const { return *lampLabels_.at(size_t(lamp)); }
     static constexpr std::span<const fw::ControlRow> LayoutTable{MainWindowLayout::Controls};
 #define CONTROL FW_CONTROL_ACCESSOR
 #include "mainwindow/ui/mainwindowlayout.def"
 #undef CONTROL
-    fw::Timer& Timer1() const {
-        return *timer1_;
-    }
-    // A status lamp's rectangle and label by the names of the lamp table.
-    fw::Rectangle& LampRectangle(int lamp) const {
-        return *lampRectangles_.at(size_t(lamp));
-    }
-    fw::Label& LampLabel(int lamp) const {
-        return *lampLabels_.at(size_t(lamp));
-    }
 
     fw::MenuItem& PreferencesMenu() const;
 
