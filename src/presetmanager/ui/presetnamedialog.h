@@ -13,22 +13,22 @@
 // button (the default, for Return), Cancel (for Escape) and the note.
 consteval std::array<fw::ControlRow, 4> PresetNameDialogLayout(const char* field,
                                                                const char* action) {
+    using enum fw::ControlKind;
     // clang-format off
-    return {{
-        {.kind = fw::ControlKind::TextField, .name = field,
-         .left = 35, .top = 19, .width = 211, .height = 22,
-         .font = "System", .textSize = 12, .limit = 24, .tabIndex = 0},
-        {.kind = fw::ControlKind::PushButton, .name = "PushButton1",
-         .left = 156, .top = 67, .width = 90, .height = 20, .text = action,
-         .font = "System", .textSize = 12, .tabStop = false, .defaultButton = true},
-        {.kind = fw::ControlKind::PushButton, .name = "PushButton2",
-         .left = 35, .top = 67, .width = 90, .height = 20, .text = "Cancel",
-         .font = "System", .textSize = 12, .tabStop = false, .cancelButton = true},
-        {.kind = fw::ControlKind::Label, .name = "StaticText1",
-         .left = 35, .top = 44, .width = 211, .height = 12, .text = "Note: Maximum 24 characters.",
-         .font = "System", .textSize = 10, .align = Qt::AlignCenter, .tabStop = false},
-    }};
+    const fw::ControlRow rows[] = {
+        {.kind = TextField, .name = field, .left = 35, .top = 19, .width = 211, .height = 22,
+         .limit = 24, .tabIndex = 0},
+        {.kind = PushButton, .name = "PushButton1", .left = 156, .top = 67, .width = 90, .height = 20,
+         .text = action, .defaultButton = true},
+        {.kind = PushButton, .name = "PushButton2", .left = 35, .top = 67, .width = 90, .height = 20,
+         .text = "Cancel", .cancelButton = true},
+        {.kind = Label, .name = "StaticText1", .left = 35, .top = 44, .width = 211, .height = 12,
+         .text = "Note: Maximum 24 characters.", .textSize = 10, .align = Qt::AlignCenter},
+    };
     // clang-format on
+    // Text in the platform's font at 12 pixels, and only the name field in
+    // the Tab key's way, unless a row says otherwise.
+    return fw::WithDefaults(rows, {.font = "System", .textSize = 12, .tabStops = false});
 }
 
 // What the Add Preset and Rename Preset dialogs share: a movable modal
