@@ -87,6 +87,7 @@ void MenuBar::append(const MenuRow& row) {
         QString::fromUtf8(row.name), row.kind, QString::fromUtf8(row.caption),
         row.shortcut ? QString::fromUtf8(row.shortcut) : QString(), row.autoEnable, this);
     MenuItem* added = item.get();
+    rows_.push_back(added);
     if (!row.menu) {
         menus_.push_back(std::move(item));
         return;
@@ -102,6 +103,13 @@ MenuItem& MenuBar::Item(int index) const {
         throw OutOfBoundsException("menu " + std::to_string(index) + " of " +
                                    std::to_string(Count()));
     return *menus_[static_cast<size_t>(index)];
+}
+
+MenuItem& MenuBar::Row(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= rows_.size())
+        throw OutOfBoundsException("menu row " + std::to_string(index) + " of " +
+                                   std::to_string(rows_.size()));
+    return *rows_[static_cast<size_t>(index)];
 }
 
 MenuItem& MenuBar::Child(const QString& name) const {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <span>
+#include <string_view>
 
 class QKeyEvent;
 class QKeySequence;
@@ -23,6 +24,16 @@ struct MenuRow {
     const char* shortcut; // nullptr or "" for none
     bool autoEnable;
 };
+
+// The row of the named menu or item in a menu table. Used in constant
+// expressions, where a name the table lacks stops the build.
+consteval int MenuIndex(std::span<const MenuRow> rows, std::string_view name) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::string_view(rows[i].name) == name)
+            return static_cast<int>(i);
+    }
+    throw "no menu or item of that name in the menu table";
+}
 
 // The application's menu bar, built from a table. Every window that shows it
 // gets menus of its own over the same items, so an item's state is the same
@@ -44,6 +55,8 @@ public:
     // The menu or item of that name at any depth; NilObjectException if none.
     MenuItem& Child(const QString& name) const;
     MenuItem* Find(const QString& name) const;
+    // The menu or item made from that row of the table (see MenuIndex).
+    MenuItem& Row(int index) const;
 
     // Shows the bar in the window.
     void AttachTo(Window& window);
@@ -63,6 +76,7 @@ private:
     MenuItem* itemForKey(const QKeyEvent& key) const;
 
     std::vector<std::unique_ptr<MenuItem>> menus_;
+    std::vector<MenuItem*> rows_;
 };
 
 } // namespace fw

@@ -137,7 +137,7 @@ void MainWindow::condenseLampLabels() {
 }
 
 fw::MenuItem& MainWindow::PreferencesMenu() const {
-    return Menu().Child(QStringLiteral("PreferencesMenu"));
+    return Menu().Row(fw::MenuIndex(MenuTable, "PreferencesMenu"));
 }
 
 void MainWindow::FileListeBox_Open() {

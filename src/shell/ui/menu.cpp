@@ -16,5 +16,5 @@ fw::MenuBar& Menu() {
 }
 
 fw::MenuItem& EditUndo() {
-    return Menu().Child(QStringLiteral("EditUndo"));
+    return Menu().Row(fw::MenuIndex(MenuTable, "EditUndo"));
 }

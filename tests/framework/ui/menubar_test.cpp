@@ -16,7 +16,7 @@
 
 namespace {
 
-const fw::MenuRow Rows[] = {
+constexpr fw::MenuRow Rows[] = {
     {nullptr, "FileMenu", fw::MenuKind::Plain, "&File", nullptr, false},
     {"FileMenu", "AboutMenu", fw::MenuKind::AppleMenuItem, "About ...", "Cmd+I", true},
     {"FileMenu", "Sep", fw::MenuKind::AppleMenuItem, "-", nullptr, false},
@@ -73,6 +73,14 @@ TEST_F(MenuTest, TheTableBecomesMenusWithItemsInOrder) {
     EXPECT_EQ(bar.Child("EditCopy").Text(), "&Copy");
     EXPECT_THROW(bar.Child("Nothing"), fw::NilObjectException);
     EXPECT_THROW(bar.Item(2), fw::OutOfBoundsException);
+}
+
+// Code reaches an item by its row of the table, found while compiling.
+TEST_F(MenuTest, ARowOfTheTableIsTheMenuOrItemMadeFromIt) {
+    EXPECT_EQ(&bar.Row(fw::MenuIndex(Rows, "FileMenu")), &bar.Item(0));
+    EXPECT_EQ(&bar.Row(fw::MenuIndex(Rows, "Sep")), &bar.Item(0).Item(1));
+    EXPECT_EQ(&bar.Row(fw::MenuIndex(Rows, "EditPaste")), &bar.Child("EditPaste"));
+    EXPECT_THROW(bar.Row(int(std::size(Rows))), fw::OutOfBoundsException);
 }
 
 // A style draws whatever text a separator action carries at the start of its
