@@ -17,7 +17,6 @@
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <span>
 #include <tuple>
 #include <type_traits>
 #include <variant>
@@ -57,6 +56,7 @@ template <> struct KindOf<DisclosureTriangle> {
 template <> struct KindOf<ListBoxControl> { static constexpr ControlKind value = ControlKind::ListBox; };
 // clang-format on
 
+// What a handler is hooked to: each event has its row in Events below.
 enum class Event {
     Action,
     Change,
@@ -97,8 +97,8 @@ using Signatures = std::tuple<
     // Command: a menu item's; true when it carried the command out.
     bool()>;
 
-template <class... S> struct AllForms;
-template <class... S> struct AllForms<std::tuple<S...>> {
+template <class Signatures> struct HandlerForms;
+template <class... S> struct HandlerForms<std::tuple<S...>> {
     // A handler as a control keeps it, its window bound in: one
     // std::function per form.
     using Bound = std::variant<std::function<S>...>;
@@ -109,7 +109,8 @@ template <class... S> struct AllForms<std::tuple<S...>> {
     };
     template <class W> using Members = std::variant<typename Member<W, S>::type...>;
 };
-using BoundHandler = AllForms<Signatures>::Bound;
+using BoundHandler = HandlerForms<Signatures>::Bound;
+template <class W> using AnyHandler = HandlerForms<Signatures>::Members<W>;
 
 // The form of a handler kept as that std::function.
 template <class F, class Variant> struct FormIn;

@@ -8,10 +8,11 @@
 #include <string_view>
 
 // What a window declares about its controls, checked while the program is
-// compiled: the layout table (controlrow.h), the list of typed accessors and
-// the table of event hooks. A misspelt control or menu item, a control of
-// another kind or an event that a kind never raises is a build error, not a
-// surprise at run time.
+// compiled: the layout table (controlrow.h) with one typed accessor per
+// control, and the tables of event hooks in the window class, one row
+// {control, event, &Window::Control_Event} per handler. A misspelt control
+// or menu item, a control of another kind or an event that a kind never
+// raises (eventtable.h) is a build error, not a surprise at run time.
 namespace fw {
 
 // The row of the named control of that kind in a layout table. Used only in
@@ -37,7 +38,8 @@ consteval int ControlIndex(std::span<const ControlRow> table, std::string_view n
     throw "no control of that name in the layout table";
 }
 
-// One entry of a window's accessor list.
+// One entry of an accessor list written apart from its layout (the preset
+// name dialogs share one layout under two names for their field).
 struct ControlEntry {
     ControlKind kind;
     const char* name;
@@ -60,7 +62,7 @@ consteval bool SameControls(std::span<const ControlRow> table, std::span<const C
 template <class W> struct Hook {
     const char* control;
     Event event;
-    AllForms<Signatures>::Members<W> handler;
+    AnyHandler<W> handler;
 
     // Whether the handler has the form its event calls for.
     constexpr bool fits() const { return handler.index() == std::size_t(RowOf(event).form); }
@@ -99,10 +101,10 @@ consteval bool HooksFit(std::span<const ControlRow> table, std::span<const Hook<
 } // namespace fw
 
 // A window's controls are written once, in their creation order, as a list
-//     CONTROL(Class, Name, row fields that differ from the defaults ...)
-// in a file of their own (windowcontrols.def), which is included twice: by
-// the layout header with CONTROL defined as FW_LAYOUT_ROW, for the rows of
-// the layout table, and in the window class with CONTROL defined as
+//     CONTROL(Class, Name, row fields that differ from the window's defaults)
+// in a file of their own (its layout's .def), included twice: by the layout
+// header with CONTROL defined as FW_LAYOUT_ROW, for the rows of the layout
+// table (see WithDefaults), and in the window class with CONTROL defined as
 // FW_CONTROL_ACCESSOR, for one typed accessor per control.
 #define FW_LAYOUT_ROW(Class, Name, ...)                                                            \
     fw::ControlRow{.kind = fw::KindOf<fw::Class>::value, .name = #Name, __VA_ARGS__},
