@@ -22,7 +22,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -252,6 +254,51 @@ TEST(ControlRows, TheNewColumnsReachTheirControls) {
 
     auto& field = make<fw::TextField>(rows[2], parent);
     EXPECT_EQ(field.focusPolicy(), Qt::ClickFocus) << "a field the Tab key passes by still types";
+}
+
+// What a row leaves unsaid comes from its window's defaults, and only where
+// the control has such a property; what a row says stands.
+TEST(ControlRows, AWindowsDefaultsFillOnlyWhatARowLeavesUnsaid) {
+    using K = fw::ControlKind;
+    // clang-format off
+    constexpr fw::ControlRow written[] = {
+        {.kind = K::TabPanel, .name = "Tabs", .text = "One\nTwo"},
+        {.kind = K::RoundRectangle, .name = "Panel", .inside = "Tabs", .page = 2},
+        {.kind = K::Label, .name = "Plain", .inside = "Panel"},
+        {.kind = K::Label, .name = "Own", .inside = "Panel", .font = "System", .textSize = 12},
+        {.kind = K::Separator, .name = "Line"},
+        {.kind = K::RoundRectangle, .name = "Round", .ovalWidth = 8, .ovalHeight = 6},
+        {.kind = K::PushButton, .name = "Button"},
+        {.kind = K::TextField, .name = "Field"},
+        {.kind = K::TextField, .name = "Passed", .tabStop = false},
+    };
+    // clang-format on
+    constexpr auto made = fw::WithDefaults(written, {.font = "Lucida Grande",
+                                                     .textSize = 11,
+                                                     .ovalWidth = 16,
+                                                     .ovalHeight = 16,
+                                                     .tabStops = false});
+    const auto row = [&](std::string_view name) {
+        return *std::find_if(made.begin(), made.end(),
+                             [&](const fw::ControlRow& r) { return r.name == name; });
+    };
+    EXPECT_EQ(std::string_view(row("Plain").font), "Lucida Grande");
+    EXPECT_EQ(row("Plain").textSize, 11);
+    EXPECT_EQ(std::string_view(row("Own").font), "System") << "a row's own font stands";
+    EXPECT_EQ(row("Own").textSize, 12) << "a row's own size stands";
+    EXPECT_EQ(row("Line").font, nullptr) << "a line shows no text";
+    EXPECT_EQ(row("Line").textSize, 0);
+    EXPECT_EQ(row("Panel").font, nullptr) << "nor does a panel";
+    EXPECT_EQ(row("Panel").ovalWidth, 16);
+    EXPECT_EQ(row("Panel").ovalHeight, 16);
+    EXPECT_EQ(row("Round").ovalWidth, 8) << "a row's own corners stand";
+    EXPECT_EQ(row("Round").ovalHeight, 6);
+    EXPECT_EQ(row("Plain").page, 2) << "a control on a panel lies on the panel's page";
+    EXPECT_EQ(row("Tabs").page, 0);
+    EXPECT_FALSE(row("Button").tabStop);
+    EXPECT_FALSE(row("Tabs").tabStop);
+    EXPECT_TRUE(row("Field").tabStop) << "text fields keep their tab stop";
+    EXPECT_FALSE(row("Passed").tabStop) << "unless their row takes it";
 }
 
 } // namespace
