@@ -127,13 +127,18 @@ template <class F> constexpr Form FormOfBound() {
     return FormIn<F, BoundHandler>::value;
 }
 
-// One kind of control that raises an event, and how a handler is attached
-// to a control of that kind.
+// One kind of control that raises an event, or every kind, and how a
+// handler is attached to a control of that kind.
 struct Raiser {
-    bool everyKind = false; // the handler is Control's own, whatever the kind
+    enum Scope { Nobody, OneKind, EveryKind };
+    Scope scope = Nobody;
     ControlKind kind = ControlKind::PushButton;
     void (*attach)(Control& control, BoundHandler&& handler) = nullptr;
     Form form = Form::Plain; // of the control's handler
+
+    constexpr bool raisedBy(ControlKind control) const {
+        return scope == EveryKind || (scope == OneKind && kind == control);
+    }
 };
 
 template <class C, auto Slot> void AttachTo(Control& control, BoundHandler&& handler) {
@@ -143,12 +148,12 @@ template <class C, auto Slot> void AttachTo(Control& control, BoundHandler&& han
 
 template <class C, auto Slot> constexpr Raiser RaisedBy() {
     using F = std::remove_cvref_t<decltype(std::declval<C&>().*Slot)>;
-    return {false, KindOf<C>::value, &AttachTo<C, Slot>, FormOfBound<F>()};
+    return {Raiser::OneKind, KindOf<C>::value, &AttachTo<C, Slot>, FormOfBound<F>()};
 }
 
 template <auto Slot> constexpr Raiser RaisedByEvery() {
     using F = std::remove_cvref_t<decltype(std::declval<Control&>().*Slot)>;
-    return {true, ControlKind::PushButton, &AttachTo<Control, Slot>, FormOfBound<F>()};
+    return {Raiser::EveryKind, ControlKind::PushButton, &AttachTo<Control, Slot>, FormOfBound<F>()};
 }
 
 struct EventRow {
@@ -199,14 +204,21 @@ constexpr const EventRow& RowOf(Event event) {
 // raises it.
 constexpr const Raiser* RaiserOf(const EventRow& row, ControlKind kind) {
     for (const Raiser& raiser : row.raisers) {
-        if (raiser.attach && (raiser.everyKind || raiser.kind == kind))
+        if (raiser.raisedBy(kind))
             return &raiser;
     }
     return nullptr;
 }
 
+// Whether controls of the kind raise the event. It looks at no attaching
+// function's address, which a build with the address sanitizer does not
+// take as a constant.
 constexpr bool Raises(ControlKind kind, Event event) {
-    return RaiserOf(RowOf(event), kind) != nullptr;
+    for (const Raiser& raiser : RowOf(event).raisers) {
+        if (raiser.raisedBy(kind))
+            return true;
+    }
+    return false;
 }
 
 // Every row names its event once, and every control that raises it keeps a
@@ -218,7 +230,7 @@ consteval bool EventTableHolds() {
                 return false;
         }
         for (const Raiser& raiser : Events[i].raisers) {
-            if (raiser.attach && raiser.form != Events[i].form)
+            if (raiser.scope != Raiser::Nobody && raiser.form != Events[i].form)
                 return false;
         }
     }
