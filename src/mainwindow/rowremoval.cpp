@@ -1,5 +1,7 @@
 #include "mainwindow/rowremoval.h"
 
+#include "renamejob/jobtexts.h"
+
 #include "framework/core/strings.h"
 
 #include <algorithm>
@@ -29,7 +31,7 @@ QString countText(int32_t n) {
         return fw::Str(int64_t(n)) + ItemsLoaded;
     if (n == 1)
         return fw::Str(int64_t(n)) + ItemLoaded;
-    return ReadyText;
+    return JobTexts::Ready;
 }
 
 } // namespace RowRemoval

@@ -13,7 +13,6 @@
 // rename.
 namespace RowRemoval {
 
-inline const QString ReadyText = QStringLiteral("R e a d y");
 inline const QString ItemsLoaded = QStringLiteral(" items  loaded . . .");
 inline const QString ItemLoaded = QStringLiteral(" item  loaded . . .");
 

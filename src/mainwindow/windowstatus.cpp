@@ -1,6 +1,6 @@
 #include "mainwindow/windowstatus.h"
 
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 
 #include "framework/core/plist.h"
 #include "framework/core/strings.h"

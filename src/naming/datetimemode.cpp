@@ -9,25 +9,6 @@ namespace naming {
 
 using P = StampPart;
 
-const std::array<DateTimeModeRow, DateTimeModeCount> DateTimeModeRows = {{
-    {"Add current ...", {}},
-    {"Date (Short)", {P::Day, P::Month, P::Year}},
-    {"Date (Long)", {P::DayNameWord, P::DayWord, P::MonthWord, P::YearWord}},
-    {"-", {}},
-    {"Day", {P::Day}},
-    {"Month", {P::Month}},
-    {"Year", {P::Year}},
-    {"-", {}},
-    {"Day name", {P::DayNameWord}},
-    {"Month Name", {P::MonthWord}},
-    {"-", {}},
-    {"Month name + Year", {P::MonthWord, P::YearWord}},
-    {"-", {}},
-    {"Time (Hour)", {P::Hour}},
-    {"Time (Hour + Minute)", {P::Hour, P::Minute}},
-    {"Time (Hour + Minute + Second)", {P::Hour, P::Minute, P::Second}},
-}};
-
 QStringList dateTimeMenuCaptions() {
     QStringList captions;
     for (const DateTimeModeRow& row : DateTimeModeRows)

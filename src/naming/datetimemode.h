@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
 
 namespace naming {
 
@@ -25,15 +26,51 @@ enum class StampPart {
     YearWord,    // long-date word 3 as it stands
 };
 
+// The parts of one stamp in their order: at most the long date's four words.
+class StampParts {
+public:
+    constexpr StampParts(std::initializer_list<StampPart> parts) {
+        for (StampPart part : parts)
+            parts_[size_++] = part;
+    }
+    constexpr const StampPart* begin() const { return parts_.data(); }
+    constexpr const StampPart* end() const { return parts_.data() + size_; }
+    constexpr bool empty() const { return size_ == 0; }
+    constexpr std::size_t size() const { return size_; }
+
+private:
+    std::array<StampPart, 4> parts_{};
+    std::size_t size_ = 0;
+};
+
 struct DateTimeModeRow {
-    const char* caption;          // "-" for the menus' separator lines
-    std::vector<StampPart> parts; // joined by the separator; none: no stamp
+    const char* caption; // "-" for the menus' separator lines
+    StampParts parts;    // joined by the separator; none: no stamp
 };
 
 // The 16 rows of the prefix and suffix date menus; a DateTimeMode is a row
 // number. Row 0 ("Add current ...") makes no stamp.
 inline constexpr int DateTimeModeCount = 16;
-extern const std::array<DateTimeModeRow, DateTimeModeCount> DateTimeModeRows;
+inline constexpr std::array<DateTimeModeRow, DateTimeModeCount> DateTimeModeRows = {{
+    {"Add current ...", {}},
+    {"Date (Short)", {StampPart::Day, StampPart::Month, StampPart::Year}},
+    {"Date (Long)",
+     {StampPart::DayNameWord, StampPart::DayWord, StampPart::MonthWord, StampPart::YearWord}},
+    {"-", {}},
+    {"Day", {StampPart::Day}},
+    {"Month", {StampPart::Month}},
+    {"Year", {StampPart::Year}},
+    {"-", {}},
+    {"Day name", {StampPart::DayNameWord}},
+    {"Month Name", {StampPart::MonthWord}},
+    {"-", {}},
+    {"Month name + Year", {StampPart::MonthWord, StampPart::YearWord}},
+    {"-", {}},
+    {"Time (Hour)", {StampPart::Hour}},
+    {"Time (Hour + Minute)", {StampPart::Hour, StampPart::Minute}},
+    {"Time (Hour + Minute + Second)", {StampPart::Hour, StampPart::Minute, StampPart::Second}},
+}};
+
 QStringList dateTimeMenuCaptions();
 
 // The stamp text of a row for one moment: its parts joined by sep. Rows

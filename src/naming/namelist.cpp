@@ -5,13 +5,6 @@
 
 namespace naming {
 
-const std::array<NameListSeparatorRow, NameListSeparatorCount> NameListSeparatorRows = {{
-    {"Comma separated list", u','},
-    {"Semicolon separated list", u';'},
-    {"Line separated list", u'\n'},
-    {"Tab separated list", u'\t'},
-}};
-
 QStringList nameListSeparatorCaptions() {
     QStringList captions;
     for (const NameListSeparatorRow& row : NameListSeparatorRows)

@@ -17,7 +17,12 @@ struct NameListSeparatorRow {
 
 // The rows of the name list separator menu; a NameListSeparator is a row number.
 inline constexpr int NameListSeparatorCount = 4;
-extern const std::array<NameListSeparatorRow, NameListSeparatorCount> NameListSeparatorRows;
+inline constexpr std::array<NameListSeparatorRow, NameListSeparatorCount> NameListSeparatorRows = {{
+    {"Comma separated list", u','},
+    {"Semicolon separated list", u';'},
+    {"Line separated list", u'\n'},
+    {"Tab separated list", u'\t'},
+}};
 QStringList nameListSeparatorCaptions();
 // The separator of a row: ",", ";", a line feed, a tab; the empty text for any other row.
 QString nameListSeparator(int32_t row);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "naming/derivedsettings.h"
-#include "shell/renamesettings.h"
+#include "presets/renamesettings.h"
 
 #include <QString>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <span>
 
 namespace naming {
 
@@ -35,14 +36,55 @@ struct RenameModeRow {
     std::optional<RenameRule> rule; // none for separator lines
 };
 
-// The rename menu's 23 rows (0 to 22) in menu order. Mode 24 has no row of
-// its own: only a preset file can select it.
+// The rename menu's 23 rows as laid out (0 to 22), in menu order.
 inline constexpr int RenameMenuRowCount = 23;
-extern const std::array<RenameModeRow, RenameMenuRowCount> RenameMenuRows;
+inline constexpr std::array<RenameModeRow, RenameMenuRowCount> RenameMenuRows = {{
+    {0, "New name with Index, Prefix and Suffix", RenameRule::IndexPrefixSuffix},
+    {1, "-", std::nullopt},
+    {2, "Add Prefix and Suffix", RenameRule::AddPrefixAndSuffix},
+    {3, "Add Prefix", RenameRule::AddPrefix},
+    {4, "Add Suffix", RenameRule::AddSuffix},
+    {5, "Add a Random number as Prefix", RenameRule::RandomPrefix},
+    {6, "Add a Random number as Suffix", RenameRule::RandomSuffix},
+    {7, "-", std::nullopt},
+    {8, "Find String and Replace it", RenameRule::FindAndReplace},
+    {9, "-", std::nullopt},
+    {10, "Change only the File-Extension", RenameRule::NewExtension},
+    {11, "-", std::nullopt},
+    {12, "Convert all Characters to Lowercase", RenameRule::Lowercase},
+    {13, "Convert all Characters to Uppercase", RenameRule::Uppercase},
+    {14, "Convert all Characters to Titlecase", RenameRule::Titlecase},
+    {15, "-", std::nullopt},
+    {16, "Truncate a piece of the file name from left", RenameRule::TruncateLeft},
+    {17, "Truncate a piece of the file name from right", RenameRule::TruncateRight},
+    {18, "-", std::nullopt},
+    {19, "Roman Numerals Index, Prefix and Suffix", RenameRule::RomanIndex},
+    {20, "Add Roman Numerals as Prefix and Suffix", RenameRule::RomanPrefixSuffix},
+    {21, "-", std::nullopt},
+    {22, "Add a String after letter position...", RenameRule::InsertAtPosition},
+}};
+
+// The rows the settings window adds below the laid-out ones, so that a preset
+// in the name list mode shows its mode there: a separator line and mode 24.
 inline constexpr int NameListModeNumber = 24;
+inline constexpr std::array<RenameModeRow, 2> NameListModeRows = {{
+    {23, "-", std::nullopt},
+    {NameListModeNumber, "New names from a Name List File ...", RenameRule::NameList},
+}};
+// Every row there is, laid out or added.
+inline constexpr std::array<std::span<const RenameModeRow>, 2> RenameModeTables = {
+    RenameMenuRows, NameListModeRows};
 
 QStringList renameMenuCaptions();
-int renameModeNumber(RenameRule rule);
+
+// The number of the mode that applies the rule; -1 for none.
+constexpr int renameModeNumber(RenameRule rule) {
+    for (std::span<const RenameModeRow> rows : RenameModeTables)
+        for (const RenameModeRow& row : rows)
+            if (row.rule == rule)
+                return row.number;
+    return -1;
+}
 
 // The numeric value of a stored mode text, the way every mode test reads it.
 double renameModeValue(const QString& modeText);
@@ -60,8 +102,6 @@ bool isIndexModeText(const QString& modeText);
 bool usesPrefixSuffixStamps(RenameRule rule);
 // Modes 5 and 6.
 bool usesRandomNumber(RenameRule rule);
-// Modes 19 and 20.
-bool usesRomanNumerals(RenameRule rule);
 // Modes 0, 2, 3 and 4 and every value that names no rule: the pattern preview
 // carries the last index into the start number for these.
 bool previewCarriesLastIndex(const std::optional<RenameRule>& rule);

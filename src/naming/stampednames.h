@@ -2,7 +2,7 @@
 
 #include "naming/derivedsettings.h"
 #include "naming/renamemode.h"
-#include "shell/renamesettings.h"
+#include "presets/renamesettings.h"
 
 #include <QString>
 #include <optional>

@@ -7,8 +7,7 @@ namespace naming {
 
 namespace {
 
-// In the order the program has always listed them; order and repeats carry
-// no meaning.
+// In the program's own order; order and repeats carry no meaning.
 constexpr char16_t SeparatorChars[] = {
     0x0020, 0x00A0, 0x00A0, 0x005E, 0x00B0, 0x201E, 0x201C, 0x0021, //
     0x0022, 0x00A7, 0x0025, 0x0026, 0x002F, 0x0028, 0x0029, 0x003D, //

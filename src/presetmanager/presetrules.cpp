@@ -1,6 +1,6 @@
 #include "presetmanager/presetrules.h"
 
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 
 namespace presetrules {
 

@@ -14,8 +14,8 @@ namespace presetrules {
 inline constexpr int NameLimit = 24;
 
 // The first character of a typed preset name that no name may hold, and
-// where it stands (counted from 0). A ":" has always been refused; a "/"
-// would lead out of the presets folder.
+// where it stands (counted from 0): a ":", which the program refuses in
+// every preset name, or a "/", which would lead out of the presets folder.
 struct Refused {
     qsizetype position;
     QChar character;

@@ -1,6 +1,7 @@
 #include "presets/presetdocument.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/plist.h"
 
 namespace presets {
 
@@ -51,6 +52,22 @@ void readPresetPairs(const fw::XmlNode& dictionary, int lastPosition, PresetValu
     });
     if (!complete)
         throw fw::NilObjectException("preset key without a value");
+}
+
+PresetError rewritePresetValues(const fw::FolderItem& file,
+                                const std::function<void(PresetValues&)>& change) {
+    return runPresetMethod([&] {
+        // A missing file reads as the empty text, which is no XML document:
+        // nothing is written and no file is created.
+        const fw::XmlDocument document =
+            parsePresetText(readPresetText(file, ExistenceTest::MissingFileReadsEmpty));
+        const fw::XmlNode& dictionary = presetDictionary(document);
+        PresetValues values;
+        readPresetPairs(dictionary, dictionary.childCount() - 1, values);
+        change(values);
+        if (!fw::writePlist(file, keyTablePairs(values)))
+            throw fw::NilObjectException("preset cannot be written");
+    });
 }
 
 } // namespace presets

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/presetformat.h"
+#include "presets/presetformat.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace presets {
 
@@ -16,7 +17,7 @@ namespace presets {
 // shows the settings window, any other error ends the method quietly.
 enum class PresetError { None, OutOfBounds, NilObject, Other };
 
-// The 48 value texts of one preset file, indexed by PresetKeyTable position;
+// The value texts of one preset file, indexed by PresetKeyTable position;
 // an entry that no pair of the file fills stays empty.
 using PresetValues = std::array<QString, PresetKeyCount>;
 
@@ -48,6 +49,14 @@ void readPresetPairs(const fw::XmlNode& dictionary, int lastPosition, PresetValu
 
 // The key and value pairs in PresetKeyTable order, as the rewriters write them.
 fw::PlistPairs keyTablePairs(const PresetValues& values);
+
+// Rewrites a preset file in place: every pair the file holds, read as the
+// values of its keys, changed by `change`, and written back in PresetKeyTable
+// order. Foreign keys go. A missing file is not created; the file is replaced
+// atomically and only once the new text is complete, so any failure leaves
+// it as it was.
+PresetError rewritePresetValues(const fw::FolderItem& file,
+                                const std::function<void(PresetValues&)>& change);
 
 // Runs one preset method body and turns what it throws into its error kind.
 template <class Body> PresetError runPresetMethod(Body&& body) {

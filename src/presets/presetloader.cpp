@@ -4,7 +4,7 @@
 #include "naming/namelist.h"
 #include "naming/patternpreview.h"
 #include "presets/oldpresetconversion.h"
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 
 #include "framework/core/errors.h"
 #include "framework/core/strings.h"
@@ -13,7 +13,8 @@ namespace presets {
 
 namespace {
 
-// The reader always makes 48 passes, over children 0 to 95.
+// The reader always makes one pass per key, over the children that the pairs
+// of a current preset take.
 constexpr int ReaderLastPosition = 2 * PresetKeyCount - 1;
 
 PresetValues readPresetValues(const fw::FolderItem& file, PresetLoad& load) {
@@ -78,11 +79,8 @@ PresetLoad GetPrefFile(const fw::FolderItem& file, const RenameSettings& current
 }
 
 void applyPresetValues(const PresetValues& values, RenameSettings& settings) {
-    for (size_t k = 0; k < values.size(); ++k) {
-        const PresetKey& key = PresetKeyTable[k];
-        const bool token = key.mayHoldWhiteSpaceToken && values[k] == WhiteSpaceToken;
-        setPresetValueFromText(settings, key, token ? QStringLiteral(" ") : values[k]);
-    }
+    for (size_t k = 0; k < values.size(); ++k)
+        setPresetValueFromText(settings, PresetKeyTable[k], values[k]);
 }
 
 bool isUsableTargetFolder(const QString& path) {

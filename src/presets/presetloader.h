@@ -2,8 +2,8 @@
 
 #include "naming/derivedsettings.h"
 #include "presets/presetdocument.h"
+#include "presets/renamesettings.h"
 #include "presets/statuslamps.h"
-#include "shell/renamesettings.h"
 
 #include "framework/core/folderitem.h"
 #include "framework/core/result.h"
@@ -15,7 +15,7 @@ namespace presets {
 
 // What loading a preset file leaves behind. The main window takes settings
 // and derived over in every case: a load that fails part-way keeps what its
-// earlier steps did, as the program always has.
+// earlier steps did.
 struct PresetLoad {
     RenameSettings settings;
     DerivedSettings derived;
@@ -34,15 +34,14 @@ struct PresetLoad {
 };
 
 // Loads a preset file over the current settings: reads it (converting an
-// old-format file in place first), applies its 48 values, tests the target
+// old-format file in place first), applies its values, tests the target
 // folder, reads the name list, makes the date stamps at fw::now(), composes
 // the pattern preview and the status lamps. Nothing is shown and, apart from
 // the conversion, nothing written.
 PresetLoad GetPrefFile(const fw::FolderItem& file, const RenameSettings& current,
                        const DerivedSettings& currentDerived);
 
-// The 48 values into settings: numbers saturate, "True" alone is true, and in
-// the keys that may hold it the white-space token becomes one space.
+// The values into settings, each in its key's form (setPresetValueFromText).
 void applyPresetValues(const PresetValues& values, RenameSettings& settings);
 
 // Only an absolute path to an existing folder, or to a link that leads to

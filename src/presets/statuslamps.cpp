@@ -4,27 +4,6 @@
 
 namespace presets {
 
-const std::array<StatusLampRow, StatusLampCount> StatusLampRows = {{
-    {StatusLampId::SubFolder, "BGSubFolder", "SubFolderFeld", "Sub folder"},
-    {StatusLampId::LastIndex, "BGLastIDX", "txtLastIDX", "Last Index"},
-    {StatusLampId::AddToBatch, "BGaf", "txtAF", "Add to Batch"},
-    {StatusLampId::AutoQuit, "BGaq", "txtAQ", "Auto Quit"},
-    {StatusLampId::NewDate, "BGNewDate", "NewDateFeld", "New Date"},
-    {StatusLampId::FileHandling, "BGFileHandling", "FileHandlingFeld", "Move file"},
-}};
-
-LampColours lampColours(LampState state) {
-    switch (state) {
-    case LampState::Lit:
-        return {{148, 151, 134}, {220, 220, 220}};
-    case LampState::LitMove:
-        return {{148, 151, 134}, {255, 200, 20}};
-    case LampState::Dark:
-        break;
-    }
-    return {{214, 219, 191}, {191, 191, 191}};
-}
-
 namespace {
 
 LampSetting lamp(bool lit) {

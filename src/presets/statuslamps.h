@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/renamesettings.h"
+#include "presets/renamesettings.h"
 
 #include <QString>
 #include <array>
@@ -23,13 +23,25 @@ struct LampColours {
     bool operator==(const LampColours&) const = default;
 };
 
-// The rectangle fill and label text colours of a lamp state. A dark lamp has
-// the colours of the main window's layout.
-LampColours lampColours(LampState state);
+// The rectangle fill and label text colours of a lamp state. The main
+// window's layout draws its lamps dark.
+constexpr LampColours lampColours(LampState state) {
+    switch (state) {
+    case LampState::Lit:
+        return {{148, 151, 134}, {220, 220, 220}};
+    case LampState::LitMove:
+        return {{148, 151, 134}, {255, 200, 20}};
+    case LampState::Dark:
+        break;
+    }
+    return {{214, 219, 191}, {191, 191, 191}};
+}
 
 enum class StatusLampId { SubFolder, LastIndex, AddToBatch, AutoQuit, NewDate, FileHandling };
 
-// The six lamps of the main window's status bar, left to right.
+// The six lamps of the main window's status bar, left to right, in the
+// order of their ids: the controls the layout makes for each and the text it
+// gives the label.
 struct StatusLampRow {
     StatusLampId id;
     const char* rectangle;
@@ -37,7 +49,25 @@ struct StatusLampRow {
     const char* designText;
 };
 inline constexpr int StatusLampCount = 6;
-extern const std::array<StatusLampRow, StatusLampCount> StatusLampRows;
+inline constexpr std::array<StatusLampRow, StatusLampCount> StatusLampRows = {{
+    {StatusLampId::SubFolder, "BGSubFolder", "SubFolderFeld", "Sub folder"},
+    {StatusLampId::LastIndex, "BGLastIDX", "txtLastIDX", "Last Index"},
+    {StatusLampId::AddToBatch, "BGaf", "txtAF", "Add to Batch"},
+    {StatusLampId::AutoQuit, "BGaq", "txtAQ", "Auto Quit"},
+    {StatusLampId::NewDate, "BGNewDate", "NewDateFeld", "New Date"},
+    {StatusLampId::FileHandling, "BGFileHandling", "FileHandlingFeld", "Move file"},
+}};
+static_assert(
+    [] {
+        for (int i = 0; i < StatusLampCount; ++i)
+            if (StatusLampRows[size_t(i)].id != StatusLampId(i))
+                return false;
+        return true;
+    }(),
+    "the lamp rows stand in the order of their ids");
+constexpr const StatusLampRow& statusLampRow(StatusLampId id) {
+    return StatusLampRows[size_t(id)];
+}
 
 struct LampSetting {
     LampState state = LampState::Dark;

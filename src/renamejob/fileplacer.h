@@ -89,7 +89,6 @@ public:
         // For a copied folder: what may go of it.
         std::shared_ptr<const MadeItems> made;
     };
-    const std::vector<Leftover>& leftovers() const { return leftovers_; }
     void removeLeftovers();
 
 private:

@@ -2,9 +2,9 @@
 
 #include "framework/core/openfolders.h"
 #include "framework/core/task.h"
+#include "presets/renamesettings.h"
 #include "renamejob/namecomposer.h"
 #include "renamejob/undojournal.h"
-#include "shell/renamesettings.h"
 
 #include <QString>
 #include <QStringList>

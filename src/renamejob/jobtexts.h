@@ -7,6 +7,8 @@ namespace JobTexts {
 
 inline const QString EOL = QStringLiteral("\n");
 
+// The job monitor's text while nothing waits, also after row removal empties
+// the batch.
 inline const QString Ready = QStringLiteral("R e a d y");
 inline const QString RenamingFailed = QStringLiteral("Renaming failed.");
 
@@ -45,7 +47,8 @@ inline const QString DestinationMissing =
 inline const QString CopyRemoved = QStringLiteral("Copy of the file has been removed.");
 inline const QString MovedBack = QStringLiteral("The file has been moved back.");
 
-// Texts for what the program now reports instead of passing over it.
+// Texts for the failures of Undo and of the job, which are told rather than
+// passed over.
 inline const QString UndoFailed = QStringLiteral("Undo failed.");
 inline QString UndoIncomplete(qint64 rows) {
     return QStringLiteral("%1 file(s) could not be given back their old names.").arg(rows) + EOL +

@@ -29,7 +29,6 @@ bool UndoJob::Run() {
 }
 
 fw::Task UndoJob::Event_Run() {
-    reverted_ = 0;
     kept_ = 0;
     // Preferences stays as the job's end left it: the settings window is
     // modal, and what it changes reaches the main window through the same
@@ -51,9 +50,7 @@ fw::Task UndoJob::Event_Run() {
                 co_await pause;
             }
             keep[size_t(i)] = !outcome.done;
-            if (outcome.done)
-                ++reverted_;
-            else
+            if (!outcome.done)
                 ++kept_;
             showRow(row, outcome);
             host_.scrollListByOne();

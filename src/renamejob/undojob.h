@@ -27,9 +27,6 @@ public:
     // Runs from the event loop once Undo has ended, whichever way it ended.
     void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
 
-    int32_t revertedRows() const { return reverted_; }
-    int32_t keptRows() const { return kept_; }
-
 private:
     fw::Task Event_Run();
     void showRow(const UndoRow& row, const Reverted& outcome);
@@ -38,7 +35,6 @@ private:
     JobHost& host_;
     FileOps& ops_;
     FilePlacer placer_;
-    int32_t reverted_ = 0;
     int32_t kept_ = 0;
     std::function<void()> ended_;
     fw::Task task_;

@@ -1,6 +1,6 @@
 #include "settings/settingsforms.h"
 
-#include "shell/presetformat.h"
+#include "naming/renamemode.h"
 
 #include "framework/core/strings.h"
 
@@ -31,7 +31,7 @@ int32_t ModeRow(const QString& modeText) {
 
 std::optional<int32_t> LoadedMode(const QString& modeText) {
     const double value = fw::Val(modeText);
-    if (!(value >= 0 && value <= 24) || value != std::floor(value))
+    if (!(value >= 0 && value <= naming::NameListModeNumber) || value != std::floor(value))
         return std::nullopt;
     const auto mode = static_cast<int32_t>(value);
     if (!ModeLayoutFor(mode))
@@ -49,17 +49,10 @@ QString NumberFormat(const QString& fieldText, const QString& current) {
     return QString(fieldText.size(), u'0');
 }
 
-const std::array<const char*, SeparatorRowCount> SeparatorShown = {"_",      "/", ".",
-                                                                   "\u2013", ",", " "};
-
 QString SeparatorText(const QString& shown) {
     if (shown == QStringLiteral("\u2013"))
         return QStringLiteral("-");
-    return SpaceToken(shown);
-}
-
-QString SpaceToken(const QString& text) {
-    return text == QLatin1String(" ") ? WhiteSpaceToken : text;
+    return shown;
 }
 
 std::pair<QString, QString> RandomBounds(const QString& lower, const QString& upper) {
@@ -76,29 +69,36 @@ bool ModeLayout::shows(ModePanel panel) const {
 namespace {
 
 using enum ModePanel;
+using R = naming::RenameRule;
+
+constexpr int mode(R rule) {
+    return naming::renameModeNumber(rule);
+}
 
 // clang-format off
 const ModeLayout Modes[] = {
-    {0,  {Index, Prefix, Suffix}, 3, 142, 198},
-    {2,  {Prefix, Suffix},        2, 102, 178},
-    {3,  {Prefix},                1, 142},
-    {4,  {Suffix},                1, -1, 142},
-    {5,  {RandomPrefix},          1},
-    {6,  {RandomSuffix},          1},
-    {8,  {Replace},               1},
-    {10, {Extension},             1},
-    {12, {Case},                  1, -1, -1, Explanation::Case,
-         "All characters of each word will be converted to lowercase."},
-    {13, {Case},                  1, -1, -1, Explanation::Case,
-         "All characters of each word will be converted to uppercase."},
-    {14, {Case},                  1, -1, -1, Explanation::Case,
-         "Sets the first letter of each word to uppercase."},
-    {16, {Truncate},              1, -1, -1, Explanation::Truncate, "Characters from left."},
-    {17, {Truncate},              1, -1, -1, Explanation::Truncate, "Characters from right."},
-    {19, {RomanIndex},            1},
-    {20, {RomanAffixes},          1},
-    {22, {Insert},                1},
-    {24, {NameList},              1},
+    {mode(R::IndexPrefixSuffix),    {Index, Prefix, Suffix}, 3, 142, 198},
+    {mode(R::AddPrefixAndSuffix),   {Prefix, Suffix},       2, 102, 178},
+    {mode(R::AddPrefix),            {Prefix},               1, 142},
+    {mode(R::AddSuffix),            {Suffix},               1, -1, 142},
+    {mode(R::RandomPrefix),         {RandomPrefix},         1},
+    {mode(R::RandomSuffix),         {RandomSuffix},         1},
+    {mode(R::FindAndReplace),       {Replace},              1},
+    {mode(R::NewExtension),         {Extension},            1},
+    {mode(R::Lowercase),            {Case},                 1, -1, -1, Explanation::Case,
+     "All characters of each word will be converted to lowercase."},
+    {mode(R::Uppercase),            {Case},                 1, -1, -1, Explanation::Case,
+     "All characters of each word will be converted to uppercase."},
+    {mode(R::Titlecase),            {Case},                 1, -1, -1, Explanation::Case,
+     "Sets the first letter of each word to uppercase."},
+    {mode(R::TruncateLeft),         {Truncate},             1, -1, -1, Explanation::Truncate,
+     "Characters from left."},
+    {mode(R::TruncateRight),        {Truncate},             1, -1, -1, Explanation::Truncate,
+     "Characters from right."},
+    {mode(R::RomanIndex),           {RomanIndex},           1},
+    {mode(R::RomanPrefixSuffix),    {RomanAffixes},         1},
+    {mode(R::InsertAtPosition),     {Insert},               1},
+    {mode(R::NameList),             {NameList},             1},
 };
 // clang-format on
 

@@ -36,12 +36,11 @@ QString NumberFormat(const QString& fieldText, const QString& current);
 
 // The separator menus' rows as they are shown and as they are stored.
 inline constexpr int SeparatorRowCount = 6;
-extern const std::array<const char*, SeparatorRowCount> SeparatorShown;
+inline constexpr std::array<const char*, SeparatorRowCount> SeparatorShown = {"_",      "/", ".",
+                                                                              "\u2013", ",", " "};
 // The stored text of a separator row's shown text: the en dash as a hyphen,
-// one space as the white-space token, anything else as shown.
+// anything else as shown.
 QString SeparatorText(const QString& shown);
-// A text field that may hold one space stores it as the white-space token.
-QString SpaceToken(const QString& text);
 
 // The random bounds as typed, lower first, swapped when the upper one reads
 // as the smaller number.

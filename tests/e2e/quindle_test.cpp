@@ -3,8 +3,8 @@
 #include "support/remotescreen.h"
 #include "support/testenv.h"
 
-#include "shell/preferencefiles.h"
-#include "shell/presetformat.h"
+#include "presets/preferencefiles.h"
+#include "presets/presetformat.h"
 
 #include "framework/core/plist.h"
 

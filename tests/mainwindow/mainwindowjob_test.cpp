@@ -521,7 +521,7 @@ TEST_F(JobWindow, StoredSpacesAreSpacesAgainWhenUndoHoldsThePresetsMenu) {
     PrefWindow& prefs = PrefWin();
     prefs.FindFeld().SetText(" ");
     prefs.SetPref();
-    ASSERT_EQ(main.Settings().NameFind, "#W-S#");
+    ASSERT_EQ(main.Settings().NameFind, " ");
     prefs.Close(); // the presets menu is held by Undo: nothing is loaded again
     EXPECT_EQ(main.Settings().NameFind, " ");
     ASSERT_TRUE(runJobs(main));

@@ -5,7 +5,7 @@
 #include "support/testenv.h"
 
 #include "mainwindow/ui/mainwindow.h"
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 #include "shell/ui/filetypes.h"
 #include "shell/ui/quindleapp.h"
 

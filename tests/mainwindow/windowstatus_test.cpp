@@ -1,6 +1,6 @@
 #include "mainwindow/windowstatus.h"
 
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 #include "support/testenv.h"
 
 #include "framework/core/plist.h"

@@ -10,8 +10,8 @@
 #include "naming/namelist.h"
 #include "presets/oldpresetconversion.h"
 #include "presets/presetdocument.h"
+#include "presets/presetformat.h"
 #include "presets/presetloader.h"
-#include "shell/presetformat.h"
 
 #include <gtest/gtest.h>
 

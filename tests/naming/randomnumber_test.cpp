@@ -1,6 +1,6 @@
 #include "naming/randomnumber.h"
 
-#include "shell/renamesettings.h"
+#include "presets/renamesettings.h"
 
 #include "framework/core/random.h"
 

@@ -23,6 +23,59 @@ protected:
     }
 };
 
+// What converting an empty old preset writes, key by key in the order of
+// the file; nullptr: the key stays empty.
+const std::pair<const char*, const char*> DefaultFile[] = {
+    {"PrefTabIDX", "0"},
+    {"PDSepIDX", "3"},
+    {"PDSep", "-"},
+    {"PPSepIDX", "3"},
+    {"PPSep", "-"},
+    {"SDSepIDX", "3"},
+    {"SDSep", "-"},
+    {"SSSepIDX", "3"},
+    {"SSSep", "-"},
+    {"PreAddA", "False"},
+    {"SufAddA", "False"},
+    {"RenameMenuIDX", "0"},
+    {"NameNummer", "1"},
+    {"NameNummerFormat", "00"},
+    {"NameIncrement", "1"},
+    {"NamePrefix", nullptr},
+    {"NameSuffix", nullptr},
+    {"NameFind", nullptr},
+    {"NameReplace", nullptr},
+    {"DefaultTargetFolder", nullptr},
+    {"UseCopyFile", "False"},
+    {"UseMoveFile", "False"},
+    {"AddFiles", "False"},
+    {"OFDate", "False"},
+    {"QuitAfterJob", "False"},
+    {"MenuPrefixIDX", "0"},
+    {"MenuSuffixIDX", "0"},
+    {"FileEXT", nullptr},
+    {"NameLastIndex", "False"},
+    {"NameLastIndexValue", "1"}, // the start number's
+    {"TruncateP", nullptr},
+    {"RomNameNr", "1"},
+    {"RomNameInc", "1"},
+    {"RomNamePre", nullptr},
+    {"RomNameSuf", nullptr},
+    {"RomAddPre", nullptr},
+    {"RomAddPreSep", nullptr},
+    {"RomAddSuf", nullptr},
+    {"RomAddSufSep", nullptr},
+    {"SubFolder", "False"},
+    {"AddAtPosi", "3"},
+    {"AddAtPosiText", "####  "},
+    {"RandomRangeU_", "1"},
+    {"RandomRangeO_", "999"},
+    {"RandomPrefix_", nullptr},
+    {"RandomSuffix_", nullptr},
+    {"ImportFileListSep_", "0"},
+    {"ImportFileListPath_", "No Name List File"},
+};
+
 struct DefaultCase {
     const char* name;
     QString dictBody;
@@ -67,15 +120,20 @@ TEST_F(OldPresetConversion, MissingAndEmptyValuesTakeTheConversionDefaults) {
 TEST_F(OldPresetConversion, EmptyDictionaryGivesTheWholeDefaultFile) {
     ASSERT_EQ(convert(""), PresetError::None);
     fw::PlistPairs expected;
-    for (const ConversionDefault& d : ConversionDefaults)
-        expected.emplace_back(d.key, d.value ? d.value : "");
-    expected[29].second = "1";
+    for (const auto& [key, value] : DefaultFile)
+        expected.emplace_back(key, value ? value : "");
     EXPECT_EQ(QString::fromUtf8(readBytes(path)), fw::plistText(expected));
 }
 
 TEST_F(OldPresetConversion, ConversionDefaultsFollowTheKeyTable) {
-    for (size_t k = 0; k < ConversionDefaults.size(); ++k)
-        EXPECT_STREQ(ConversionDefaults[k].key, PresetKeyTable[k].key);
+    ASSERT_EQ(std::size(DefaultFile), size_t(PresetKeyCount));
+    for (size_t k = 0; k < std::size(DefaultFile); ++k)
+        EXPECT_STREQ(PresetKeyTable[k].key, DefaultFile[k].first);
+    const int lastIndex = keyTableIndex(&RenameSettings::NameNrLast);
+    EXPECT_EQ(lastIndex, 29);
+    EXPECT_EQ(PresetKeyTable[size_t(lastIndex)].conversionDefault, nullptr)
+        << "the last index takes the start number's text";
+    EXPECT_EQ(keyTableIndex(&RenameSettings::NameNummer), 12);
 }
 
 TEST_F(OldPresetConversion, ForeignKeysGoAndOrderBecomesTheKeyTables) {

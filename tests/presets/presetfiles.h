@@ -3,7 +3,7 @@
 #include "support/testenv.h"
 
 #include "presets/presetdocument.h"
-#include "shell/presetformat.h"
+#include "presets/presetformat.h"
 
 #include "framework/core/plist.h"
 #include "framework/core/xmldocument.h"

@@ -1,7 +1,7 @@
 #include "presetfiles.h"
 
+#include "presets/preferencefiles.h"
 #include "presets/presetloader.h"
-#include "shell/preferencefiles.h"
 
 #include "framework/core/clock.h"
 

@@ -897,7 +897,7 @@ TEST_F(RenameJob, AHeldRemovalLetsTheLoopRunAndItsResultReachesTheRow) {
          JobTexts::RenamingFailed,
          {{"src/a", "A"}}},
         {"a replace removes the old file", Replace, 0, "", "0", {{"src/a", "A"}, {"dst/0", "A"}}},
-        // The old file goes at the job's end, as before.
+        // The old file still goes, at the job's end.
         {"the old file cannot be removed at once",
          Replace,
          EACCES,

@@ -1,8 +1,8 @@
 #include "mainwindow/mainwintest.h"
 
+#include "presets/presetformat.h"
 #include "presets/presetloader.h"
 #include "settings/ui/prefwindow.h"
-#include "shell/presetformat.h"
 #include "shell/ui/menu.h"
 
 #include "framework/core/filenames.h"
@@ -124,13 +124,9 @@ TEST_F(SettingsCommands, WhatTheWindowSavesLoadsBackIdentically) {
     w.PrefRandomURangeFeld().SetText("900");
     w.PrefRandomORangeFeld().SetText("12");
     w.SetPref();
-    RenameSettings expected = MainWin().Settings();
-    for (const PresetKey& key : PresetKeyTable) {
-        auto* text = std::get_if<QString RenameSettings::*>(&key.member);
-        if (key.mayHoldWhiteSpaceToken && text && expected.**text == WhiteSpaceToken)
-            expected.** text = " ";
-    }
+    const RenameSettings expected = MainWin().Settings();
     ASSERT_EQ(expected.NameReplace, " ");
+    ASSERT_EQ(expected.PrefixPSep, " ");
 
     w.SaveButton().Push();
     EXPECT_EQ(openPrefWin(), nullptr);
@@ -138,6 +134,8 @@ TEST_F(SettingsCommands, WhatTheWindowSavesLoadsBackIdentically) {
     EXPECT_EQ(valueOnDisk(defaultSet(), "DefaultTargetFolder"), presets::folderNotice());
     EXPECT_EQ(valueOnDisk(defaultSet(), "NameLastIndexValue"), "77");
     EXPECT_EQ(valueOnDisk(defaultSet(), "NamePrefix"), "A&B <C> PHstring");
+    EXPECT_EQ(valueOnDisk(defaultSet(), "NameReplace"), "#W-S#");
+    EXPECT_EQ(valueOnDisk(defaultSet(), "PPSep"), "#W-S#");
     EXPECT_TRUE(dialogs.Requests().isEmpty());
 }
 

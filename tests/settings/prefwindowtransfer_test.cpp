@@ -1,7 +1,7 @@
 #include "mainwindow/mainwintest.h"
 
+#include "presets/presetformat.h"
 #include "settings/ui/prefwindow.h"
-#include "shell/presetformat.h"
 
 #include <QTextStream>
 
@@ -391,11 +391,11 @@ TEST_F(SettingsTransfer, StoringFollowsItsRules) {
     const RenameSettings& s = settings();
     EXPECT_EQ(s.PrefixDSep, "-") << "the en dash is stored as a hyphen";
     EXPECT_EQ(s.PrefixDSepIDX, 3);
-    EXPECT_EQ(s.PrefixPSep, "#W-S#");
+    EXPECT_EQ(s.PrefixPSep, " ") << "the file, not the settings, holds the white-space token";
     EXPECT_EQ(s.PrefixPSepIDX, 5);
-    EXPECT_EQ(s.NameFind, "#W-S#");
+    EXPECT_EQ(s.NameFind, " ");
     EXPECT_EQ(s.NameReplace, "  ");
-    EXPECT_EQ(s.RomAddPrefixSep, "#W-S#");
+    EXPECT_EQ(s.RomAddPrefixSep, " ");
     EXPECT_EQ(s.NamePrefix, " ") << "a prefix of one space is no token";
     EXPECT_EQ(s.NameIncrement, 1) << "no step of 0";
     EXPECT_EQ(s.RomNameIncrement, 0) << "the roman step is stored as read";
@@ -413,7 +413,7 @@ TEST_F(SettingsTransfer, ClosingAfterAFailedReloadLeavesNoTokenInTheSettings) {
     w.FindFeld().SetText(" ");
     w.PrefixMDSep().SetListIndex(5);
     w.SetPref();
-    ASSERT_EQ(main.Settings().NameFind, "#W-S#");
+    ASSERT_EQ(main.Settings().NameFind, " ");
     // No such row, its preset gone: nothing is loaded again.
     main.PreS = 9;
     ASSERT_TRUE(QFile::remove(PreferenceFiles::presetFile(main.PresetMenu().Text()).path()));
@@ -424,3 +424,90 @@ TEST_F(SettingsTransfer, ClosingAfterAFailedReloadLeavesNoTokenInTheSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// Every pair in the order a saved preset holds them: the factory's values
+// as saving writes them, with some changed.
+fw::PlistPairs savedPairs(const fw::PlistPairs& changes) {
+    fw::PlistPairs pairs = factoryPresetPairs();
+    for (auto& [key, value] : pairs) {
+        if (value.isEmpty() && (key == "TruncateP" || key == "RomAddPre" || key == "RomAddSuf"))
+            value = "0";
+        for (const auto& [changed, text] : changes) {
+            if (key == changed)
+                value = text;
+        }
+    }
+    return pairs;
+}
+
+} // namespace
+
+// A preset read into the settings, shown in the window, stored back and
+// written again is the same file byte for byte, and the settings the same
+// as the file gave them.
+TEST_F(SettingsTransfer, APresetComesBackByteForByteThroughTheWindow) {
+    const QString folder = makeFolder("target");
+    const QString list = writeNameList("names.txt", "Anna,Bert");
+    struct Case {
+        const char* fault;
+        fw::PlistPairs changes;
+        std::function<bool(PrefWindow&)> shown;
+    };
+    const Case cases[] = {
+        {"a lone space is the token in the file and a space in the window",
+         {{"NameFind", "#W-S#"}, {"RomAddPreSep", "#W-S#"}, {"RenameMenuIDX", "8"}},
+         [](PrefWindow& w) {
+             return w.FindFeld().Text() == " " && w.PrefixAddRomSepFeld().Text() == " ";
+         }},
+        {"zero shown as empty is stored as zero",
+         {{"TruncateP", "0"}, {"RomAddSuf", "0"}, {"RenameMenuIDX", "16"}},
+         [](PrefWindow& w) { return w.TruncateField().Text().isEmpty(); }},
+        {"a Boolean",
+         {{"SubFolder", "True"}, {"PreAddA", "True"}},
+         [](PrefWindow& w) { return w.SubFolderBox().Value() && w.PrefixMenuAdd().Value(); }},
+        {"a separator row of one space keeps its row and its token",
+         {{"PDSepIDX", "5"}, {"PDSep", "#W-S#"}, {"SSSepIDX", "3"}, {"SSSep", "-"}},
+         [](PrefWindow& w) {
+             return w.PrefixMDSep().Text() == " " && w.SuffixMSSep().Text() == "\u2013";
+         }},
+        // Loading a preset that uses its last index starts from it.
+        {"the last index stays while the field shows it",
+         {{"NameLastIndex", "True"},
+          {"NameLastIndexValue", "12"},
+          {"NameNummer", "12"},
+          {"NameNummerFormat", "000"}},
+         [](PrefWindow& w) { return w.NummerFeld().Text() == "012"; }},
+        {"a path",
+         {{"ImportFileListPath_", list}, {"RenameMenuIDX", "24"}, {"UseCopyFile", "True"}},
+         [&](PrefWindow& w) {
+             return w.NameListFilePathFeld().Text() == list && w.Listbox1().ListCount() == 2 &&
+                    w.TargetFolderMonitorFeld().Text() == folder;
+         }},
+    };
+    MainWindow& main = open();
+    const fw::FolderItem read = PreferenceFiles::presetFile("Read");
+    const fw::FolderItem written = PreferenceFiles::presetFile("Written");
+    for (const Case& c : cases) {
+        fw::PlistPairs pairs = savedPairs(c.changes);
+        for (auto& [key, value] : pairs) {
+            if (key == "DefaultTargetFolder")
+                value = folder;
+        }
+        ASSERT_TRUE(fw::writePlist(read, pairs)) << c.fault;
+        main.GetPrefFile(read);
+        const RenameSettings loaded = main.Settings();
+        PrefWindow& w = PrefWin();
+        EXPECT_TRUE(c.shown(w)) << c.fault;
+        w.SetPref();
+        EXPECT_EQ(main.Settings(), loaded) << c.fault;
+        ASSERT_TRUE(w.SavePref(written)) << c.fault;
+        EXPECT_EQ(pairsOnDisk(written.path()), pairs) << c.fault;
+        EXPECT_EQ(readBytes(written.path()).toStdString(), readBytes(read.path()).toStdString())
+            << c.fault;
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(dialogs.Requests().isEmpty());
+}

@@ -38,7 +38,7 @@ Steps runAside(std::function<void()> work) {
     try {
         std::thread([aside] { aside->run(); }).detach();
     } catch (const std::system_error&) {
-        // No thread to be had: the work is done here, as it was before.
+        // No thread to be had: the work is done here, on the caller's thread.
         aside->run();
     }
     while (done.wait_for(AsideWait) != std::future_status::ready)

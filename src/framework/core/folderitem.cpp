@@ -159,11 +159,6 @@ bool FolderItem::isVisible() const {
     return !name().startsWith(u'.');
 }
 
-qint64 FolderItem::size() const {
-    struct stat st;
-    return !isNull() && lstatOf(path_, st) ? qint64(st.st_size) : 0;
-}
-
 QStringList FolderItem::entryNames() const {
     QStringList names;
     if (!isDirectory())
@@ -184,17 +179,6 @@ QStringList FolderItem::entryNames() const {
     for (const QByteArray& n : raw)
         names.append(decodeFileName(n));
     return names;
-}
-
-int FolderItem::count() const {
-    return int(entryNames().size());
-}
-
-FolderItem FolderItem::item(int index) const {
-    const QStringList names = entryNames();
-    if (index < 1 || index > names.size())
-        throw OutOfBoundsException("folder item index out of bounds");
-    return child(names[index - 1]);
 }
 
 Result FolderItem::createAsFolder() const {

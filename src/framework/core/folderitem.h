@@ -38,13 +38,9 @@ public:
     bool isRegularFile() const; // a real file, not a link to one
     bool isSymLink() const;
     bool isVisible() const; // its name does not begin with "."
-    qint64 size() const;
 
     // The folder's entries sorted by name (byte order), "." and ".." left out.
     QStringList entryNames() const;
-    int count() const;
-    // Entry by 1-based index in name order; throws OutOfBoundsException.
-    FolderItem item(int index) const;
 
     Result createAsFolder() const;
     // Removes a file, a link, or an empty folder.

@@ -35,7 +35,7 @@ QString plistText(const PlistPairs& pairs);
 // fails without touching the file.
 Result writePlist(const FolderItem& file, const PlistPairs& pairs);
 
-// Reads a dict's pairs by position, the way the program always has: the child
+// Reads a dict's pairs by position, as the program reads its files: the child
 // at each even position up to lastPosition is a key, the next child its value.
 // A key element without text keeps the previous key's text. slotFor names
 // where a key's value goes, or nullptr for a key nobody reads. False when a

@@ -18,44 +18,6 @@ QString Right(const QString& s, int n) {
     return n <= 0 ? QString() : s.right(n);
 }
 
-QString Mid(const QString& s, int start) {
-    return Mid(s, start, -1);
-}
-
-QString Mid(const QString& s, int start, int length) {
-    if (start < 1)
-        start = 1;
-    if (start > s.size() || length == 0)
-        return {};
-    return length < 0 ? s.mid(start - 1) : s.mid(start - 1, length);
-}
-
-int InStr(int start, const QString& s, const QString& find) {
-    if (start < 1)
-        start = 1;
-    if (start > s.size() + 1)
-        return 0;
-    if (find.isEmpty())
-        return start;
-    const qsizetype at = s.indexOf(find, start - 1, Qt::CaseSensitive);
-    return at < 0 ? 0 : int(at) + 1;
-}
-
-int InStr(const QString& s, const QString& find) {
-    return InStr(1, s, find);
-}
-
-QString Replace(const QString& s, const QString& find, const QString& replacement) {
-    if (find.isEmpty())
-        return s;
-    const qsizetype at = s.indexOf(find, 0, Qt::CaseSensitive);
-    if (at < 0)
-        return s;
-    QString out = s;
-    out.replace(at, find.size(), replacement);
-    return out;
-}
-
 QString ReplaceAll(const QString& s, const QString& find, const QString& replacement) {
     if (find.isEmpty())
         return s;
@@ -113,7 +75,7 @@ bool isDigit(QChar c) {
 } // namespace
 
 double Val(const QString& s) {
-    // Hand-written so that it reads like the original: no locale, no hex,
+    // Hand-written so that it reads numbers as the program expects: no locale, no hex,
     // no "inf" or "nan" words, stops at the first character that does not fit.
     qsizetype i = 0;
     const qsizetype n = s.size();

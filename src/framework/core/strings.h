@@ -5,9 +5,8 @@
 #include <cstdint>
 
 // Text functions with the semantics the program was written against:
-// positions count from 1, lengths count characters (UTF-16 code units, as
-// QString does), and every comparison and replacement is literal and
-// case-sensitive.
+// lengths count characters (UTF-16 code units, as QString does), and every
+// comparison and replacement is literal and case-sensitive.
 namespace fw {
 
 int Len(const QString& s);
@@ -15,18 +14,8 @@ int Len(const QString& s);
 QString Left(const QString& s, int n);
 // The last n characters; n <= 0 gives "", n past the end gives all of s.
 QString Right(const QString& s, int n);
-// From 1-based position start to the end. A start below 1 counts as 1.
-QString Mid(const QString& s, int start);
-// length characters from 1-based position start; a negative length means
-// "to the end", zero gives "".
-QString Mid(const QString& s, int start, int length);
-// 1-based position of find in s at or after start, 0 when absent. An empty
-// find is found at start (when start lies within s or just past it).
-int InStr(int start, const QString& s, const QString& find);
-int InStr(const QString& s, const QString& find);
-// Replace the first / every occurrence of find by replacement. An empty find
-// changes nothing.
-QString Replace(const QString& s, const QString& find, const QString& replacement);
+// Every occurrence of find replaced by replacement. An empty find changes
+// nothing.
 QString ReplaceAll(const QString& s, const QString& find, const QString& replacement);
 QString Uppercase(const QString& s);
 QString Lowercase(const QString& s);

@@ -158,7 +158,6 @@ public:
             detail::scheduleResume(root);
         }
     }
-    bool isResolved() const { return state_->value.has_value(); }
     bool isAwaited() const { return bool(state_->waiter); }
 
     bool await_ready() const noexcept { return state_->value.has_value(); }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 class QWidget;
 
@@ -140,6 +141,50 @@ consteval std::array<ControlRow, N> WithDefaults(const ControlRow (&rows)[N],
     }
     return made;
 }
+
+namespace detail {
+
+// A row's text: the row itself, or its member Text.
+template <auto Text, class Row> constexpr const char* textOf(const Row& row) {
+    if constexpr (std::is_same_v<decltype(Text), std::nullptr_t>)
+        return row;
+    else
+        return row.*Text;
+}
+
+template <const auto& Rows, auto Text> constexpr std::size_t joinedSize() {
+    std::size_t size = 0;
+    for (const auto& row : Rows) {
+        for (const char* c = textOf<Text>(row); *c; ++c)
+            ++size;
+        ++size; // the line feed after it, or the final NUL
+    }
+    return size;
+}
+
+template <const auto& Rows, auto Text> constexpr auto joinedLines() {
+    std::array<char, joinedSize<Rows, Text>()> lines{};
+    std::size_t at = 0;
+    for (const auto& row : Rows) {
+        for (const char* c = textOf<Text>(row); *c; ++c)
+            lines[at++] = *c;
+        lines[at++] = '\n';
+    }
+    lines[at - 1] = '\0';
+    return lines;
+}
+
+template <const auto& Rows, auto Text>
+inline constexpr auto JoinedLines = joinedLines<Rows, Text>();
+
+} // namespace detail
+
+// The text of each row of a table, one per line, as a layout row's text, so
+// that a pop-up menu takes its rows from the table that says what each row
+// means: `.text = fw::LinesOf<naming::RenameMenuRows, &naming::RenameModeRow::caption>`.
+// Without a member the rows are the texts themselves.
+template <const auto& Rows, auto Text = nullptr>
+inline constexpr const char* LinesOf = detail::JoinedLines<Rows, Text>.data();
 
 // Makes the control of the row as a child of parent, named, placed and
 // styled; no handler is attached yet.

@@ -136,10 +136,6 @@ void Dialogs::setResponder(DialogResponder responder) {
     currentResponder() = std::move(responder);
 }
 
-bool Dialogs::hasResponder() {
-    return static_cast<bool>(currentResponder());
-}
-
 DialogIcon Dialogs::IconOf(const DialogRequest& request) {
     if (request.icon != DialogIcon::Default)
         return request.icon;

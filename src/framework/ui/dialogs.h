@@ -55,7 +55,6 @@ class Dialogs {
 public:
     // An empty responder brings back the real dialogs.
     static void setResponder(DialogResponder responder);
-    static bool hasResponder();
 
     // A plain message box with one OK button.
     static void MsgBox(const QString& text, QWidget* parent = nullptr,

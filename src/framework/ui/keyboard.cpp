@@ -79,12 +79,6 @@ bool isModifierKey(int key) {
 bool CommandKey() {
     return current().testFlag(Qt::ControlModifier);
 }
-bool ShiftKey() {
-    return current().testFlag(Qt::ShiftModifier);
-}
-bool OptionKey() {
-    return current().testFlag(Qt::AltModifier);
-}
 
 QString KeyText(const QKeyEvent& event) {
     const int key = event.key();

@@ -12,8 +12,6 @@ class QKeyEvent;
 namespace fw::Keyboard {
 
 bool CommandKey();
-bool ShiftKey();
-bool OptionKey();
 
 // The text a window's key event receives for a key press: the typed
 // character, or the control character the program tests for special keys

@@ -513,12 +513,6 @@ RowPicture ListBox::Picture(int row) const {
     return model_->pictures[size_t(row)];
 }
 
-void ListBox::setPicture(int row, RowPicture picture) {
-    checkRow(row);
-    model_->pictures[size_t(row)] = picture;
-    model_->cellChanged(row, model_->pictureColumn, Qt::DecorationRole);
-}
-
 int ListBox::ListIndex() const {
     int first = -1;
     for (const QItemSelectionRange& range : selectionModel()->selection())

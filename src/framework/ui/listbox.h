@@ -87,7 +87,6 @@ public:
     void setCellQuietly(int row, int column, const QString& text);
     void showQuietChanges();
     RowPicture Picture(int row) const;
-    void setPicture(int row, RowPicture picture);
 
     // Selection. ListIndex is the first selected row, -1 when none is;
     // setting it selects that row alone (-1 clears the selection). A list of
@@ -145,7 +144,7 @@ private:
 
     ListBoxModel* model_;
     // The cells set quietly since the view was last told: rows and columns
-    // from first to last, none while firstRow_ is -1.
+    // from first to last, none while firstRow is -1.
     struct QuietCells {
         int firstRow = -1;
         int lastRow = -1;

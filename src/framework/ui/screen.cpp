@@ -14,8 +14,4 @@ int MainScreenWidth() {
     return MainScreenRect().width();
 }
 
-int MainScreenHeight() {
-    return MainScreenRect().height();
-}
-
 } // namespace fw

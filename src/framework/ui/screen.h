@@ -7,6 +7,5 @@ namespace fw {
 // The first screen of the system's list, where new windows are centred.
 QRect MainScreenRect();
 int MainScreenWidth();
-int MainScreenHeight();
 
 } // namespace fw

@@ -20,12 +20,6 @@ void Timer::SetMode(Mode mode) {
     timer_.start(period_);
 }
 
-void Timer::SetPeriod(int periodMs) {
-    period_ = periodMs;
-    if (mode_ != Mode::Off)
-        SetMode(mode_);
-}
-
 void Timer::Fire() {
     if (mode_ == Mode::Off)
         return;

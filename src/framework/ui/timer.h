@@ -22,7 +22,6 @@ public:
     // Setting a running mode (again) starts counting the period afresh.
     void SetMode(Mode mode);
     int Period() const { return period_; }
-    void SetPeriod(int periodMs);
     // Fires now, as if the period had run out (for tests and for code that
     // wants the timer's work at once); a timer that is Off does nothing.
     void Fire();

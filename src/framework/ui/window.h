@@ -75,7 +75,6 @@ public:
     void Refresh();
 
     QString Title() const { return windowTitle(); }
-    void SetTitle(const QString& title) { setWindowTitle(title); }
     // The position of the window's top left corner (below the title bar) on
     // the screen.
     int Left() const;
@@ -138,9 +137,6 @@ protected:
     // before the controls are made.
     template <class T> T& TableControl(int index) const;
     Control& AddControl(const ControlRow& row);
-    // Adds a control made by hand to the window's controls, after the ones
-    // made so far (its Open handler runs in that place).
-    void RegisterControl(Control& control) { controls_.push_back(&control); }
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

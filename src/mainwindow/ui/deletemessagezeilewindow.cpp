@@ -15,7 +15,7 @@ static_assert(fw::HooksFit<DeleteMessageZeileWindow>(DeleteMessageZeileLayout::C
 
 void DeleteMessageZeileWindow::Layout() {
     // Modal to the main window, so the batch cannot change while it asks.
-    SetModalTo(fw::SingleInstance<MainWindow>::IfOpen());
+    SetModalTo(MainWinIfOpen());
     ApplyWindowProperties({.title = QStringLiteral("Info"),
                            .width = 400,
                            .height = 150,
@@ -56,7 +56,7 @@ void DeleteMessageZeileWindow::ButtCancel_Action() {
 
 void DeleteMessageZeileWindow::backToTheList() {
     Close();
-    if (MainWindow* main = fw::SingleInstance<MainWindow>::IfOpen())
+    if (MainWindow* main = MainWinIfOpen())
         main->FileListeBox().setFocus();
 }
 

@@ -10,13 +10,14 @@
 #include "mainwindow/windowstatus.h"
 #include "naming/patternpreview.h"
 #include "naming/randomnumber.h"
+#include "naming/renamemode.h"
 #include "naming/romannumerals.h"
 #include "naming/titlecase.h"
 #include "presets/lastindexrewrite.h"
+#include "presets/preferencefiles.h"
 #include "presets/presetloader.h"
 #include "renamejob/jobtexts.h"
 #include "settings/ui/prefwindow.h"
-#include "shell/preferencefiles.h"
 #include "shell/ui/aboutquindlewindow.h"
 #include "shell/ui/menu.h"
 #include "shell/ui/quindleapp.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-constexpr int RenameModeNameList = 24;
 constexpr int PictureColumn = 0;
 
 // The screens in the system's order, the main screen first.
@@ -343,7 +343,7 @@ void MainWindow::setJobProgress(qint64 row, qint64 rows) {
 
 void MainWindow::showReady() {
     jobDisplays_.progress.reset();
-    JobMonitorFeld().SetText(MainWindowTexts::Ready);
+    JobMonitorFeld().SetText(JobTexts::Ready);
     JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
 }
 
@@ -579,8 +579,8 @@ void MainWindow::IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& D
 int MainWindow::IntakeStepsAtOnce = 16;
 
 // The first steps run at once, so a drop of a few thousand items is taken
-// before the handler returns, as it always was; a larger one goes on from
-// the event loop in time slices.
+// whole before the handler returns; a larger one goes on from the event loop
+// in time slices.
 void MainWindow::runIntake(std::unique_ptr<PendingIntake> pending) {
     intake_ = std::move(pending);
     try {
@@ -702,7 +702,7 @@ void MainWindow::RenameButton_Action() {
     // could change under it.
     if (JobRunning() || fw::SingleInstance<PrefWindow>::IfOpen())
         return;
-    if (fw::Val(settings_.RenameMenuIndex) == RenameModeNameList &&
+    if (naming::renameRule(settings_.RenameMenuIndex) == naming::RenameRule::NameList &&
         batch_.count() != derived_.ImportFileListArray.size()) {
         const qsizetype names = derived_.ImportFileListArray.size();
         fw::Dialogs::MsgBox(names == 0 ? MainWindowTexts::NoNamesLoaded
@@ -757,7 +757,7 @@ void MainWindow::clearWaitingBatchAsked() {
 
 void MainWindow::clearWaitingBatch() {
     clearBatch();
-    JobMonitorFeld().SetText(MainWindowTexts::Ready);
+    JobMonitorFeld().SetText(JobTexts::Ready);
     RenameButton().SetEnabled(false);
 }
 
@@ -850,4 +850,8 @@ void MainWindow::FileListeBox_DoubleClick() {
 
 MainWindow& MainWin() {
     return fw::Instance<MainWindow>();
+}
+
+MainWindow* MainWinIfOpen() {
+    return fw::SingleInstance<MainWindow>::IfOpen();
 }

@@ -5,12 +5,12 @@
 #include "mainwindow/filebatch.h"
 #include "mainwindow/ui/mainwindowlayout.h"
 #include "naming/derivedsettings.h"
+#include "presets/renamesettings.h"
 #include "presets/statuslamps.h"
 #include "renamejob/jobhost.h"
 #include "renamejob/posixfileops.h"
 #include "renamejob/renamebuttonclass.h"
 #include "renamejob/undojob.h"
-#include "shell/renamesettings.h"
 
 #include "framework/core/folderitem.h"
 #include "framework/core/result.h"
@@ -281,3 +281,7 @@ private:
 
 // The main window, built when none is open.
 MainWindow& MainWin();
+// The main window while it is open, else nullptr; never builds one. The
+// windows that work on its settings ask this, as they may outlive it while
+// the program quits.
+MainWindow* MainWinIfOpen();

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "presets/statuslamps.h"
+
 #include "framework/ui/windowtable.h"
 
 #include <QRgb>
 
 // The colours the window's code sets again after the layout.
 namespace MainWindowColours {
-inline constexpr QRgb PanelFill = qRgb(214, 219, 191);  // status panel, status bar, lamps at rest
+constexpr QRgb rgbOf(presets::Rgb colour) {
+    return qRgb(colour.red, colour.green, colour.blue);
+}
+inline constexpr presets::LampColours LampsAtRest = presets::lampColours(presets::LampState::Dark);
+inline constexpr QRgb PanelFill =
+    rgbOf(LampsAtRest.fill);                            // status panel, status bar, lamps at rest
 inline constexpr QRgb StageLit = qRgb(220, 80, 0);      // a stage lamp while its stage runs
 inline constexpr QRgb StatusText = qRgb(80, 80, 80);    // JobMonitorFeld
 inline constexpr QRgb StripeEven = qRgb(255, 255, 255); // rows 0, 2, 4, ...
@@ -17,10 +24,14 @@ inline constexpr QRgb StripeOdd = qRgb(237, 243, 254);  // rows 1, 3, 5, ...
 namespace MainWindowLayout {
 
 using namespace MainWindowColours;
+using enum presets::StatusLampId;
+constexpr const presets::StatusLampRow& Lamp(presets::StatusLampId id) {
+    return presets::statusLampRow(id);
+}
 
 inline constexpr QRgb BevelDark = qRgb(148, 151, 134);
 inline constexpr QRgb BevelLight = qRgb(246, 247, 241);
-inline constexpr QRgb LampText = qRgb(191, 191, 191);
+inline constexpr QRgb LampText = rgbOf(LampsAtRest.text);
 inline constexpr QRgb PreviewText = qRgb(102, 102, 102);
 inline constexpr Qt::Alignment Centred = Qt::AlignCenter;
 
@@ -32,5 +43,14 @@ inline constexpr fw::ControlRow Written[] = {
 
 // Text in the platform's font at 9 pixels unless a row says otherwise.
 inline constexpr auto Controls = fw::WithDefaults(Written, {.font = "System", .textSize = 9});
+
+// The lamp table names a rectangle and a label of the layout for each lamp.
+static_assert([]() consteval {
+    for (const presets::StatusLampRow& lamp : presets::StatusLampRows) {
+        fw::ControlIndex(Controls, lamp.rectangle, fw::ControlKind::Rectangle);
+        fw::ControlIndex(Controls, lamp.label, fw::ControlKind::Label);
+    }
+    return true;
+}());
 
 } // namespace MainWindowLayout

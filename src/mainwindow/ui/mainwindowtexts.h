@@ -10,8 +10,6 @@ namespace MainWindowTexts {
 
 inline const QString EOL = QStringLiteral("\n");
 
-inline const QString Ready = QStringLiteral("R e a d y");
-
 inline const QString NoNamesLoaded =
     QStringLiteral("Can not find any name in the name list.") + EOL + EOL +
     QStringLiteral("No name from the Name List File has been loaded.") + EOL + EOL +

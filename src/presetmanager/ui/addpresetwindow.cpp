@@ -2,8 +2,8 @@
 
 #include "presetmanager/presetrules.h"
 #include "presetmanager/ui/presetwindow.h"
+#include "presets/preferencefiles.h"
 #include "settings/ui/prefwindow.h"
-#include "shell/preferencefiles.h"
 
 #include "framework/ui/dialogs.h"
 #include "framework/ui/singleinstance.h"

@@ -37,8 +37,6 @@ public:
 
 protected:
     void CreateControls() override;
-    fw::TextField& NameField() const override { return AddEditFeld(); }
-    fw::PushButton& ActionButton() const override { return PushButton1(); }
 };
 
 // The open dialog, built when none is open.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presetmanager/presetrules.h"
+
 #include "framework/ui/controlrow.h"
 #include "framework/ui/label.h"
 #include "framework/ui/pushbutton.h"
@@ -17,7 +19,7 @@ consteval std::array<fw::ControlRow, 4> PresetNameDialogLayout(const char* field
     // clang-format off
     const fw::ControlRow rows[] = {
         {.kind = TextField, .name = field, .left = 35, .top = 19, .width = 211, .height = 22,
-         .limit = 24, .tabIndex = 0},
+         .limit = presetrules::NameLimit, .tabIndex = 0},
         {.kind = PushButton, .name = "PushButton1", .left = 156, .top = 67, .width = 90, .height = 20,
          .text = action, .defaultButton = true},
         {.kind = PushButton, .name = "PushButton2", .left = 35, .top = 67, .width = 90, .height = 20,
@@ -30,6 +32,12 @@ consteval std::array<fw::ControlRow, 4> PresetNameDialogLayout(const char* field
     // the Tab key's way, unless a row says otherwise.
     return fw::WithDefaults(rows, {.font = "System", .textSize = 12, .tabStops = false});
 }
+
+// The rows of that layout which the dialogs' shared code reaches.
+inline constexpr int NameFieldRow = 0;
+inline constexpr int ActionButtonRow = 1;
+static_assert(PresetNameDialogLayout("", "")[NameFieldRow].kind == fw::ControlKind::TextField &&
+              PresetNameDialogLayout("", "")[ActionButtonRow].kind == fw::ControlKind::PushButton);
 
 // What the Add Preset and Rename Preset dialogs share: a movable modal
 // dialog over the preset window, opened with the selected preset's name
@@ -46,8 +54,8 @@ protected:
 
     void Layout() override;
 
-    virtual fw::TextField& NameField() const = 0;
-    virtual fw::PushButton& ActionButton() const = 0;
+    fw::TextField& NameField() const { return TableControl<fw::TextField>(NameFieldRow); }
+    fw::PushButton& ActionButton() const { return TableControl<fw::PushButton>(ActionButtonRow); }
 
     // The name rule, on every change of the field's text: a refused
     // character is told and the name cut before it.

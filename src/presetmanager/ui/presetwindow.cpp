@@ -4,8 +4,8 @@
 #include "presetmanager/presetrules.h"
 #include "presetmanager/ui/addpresetwindow.h"
 #include "presetmanager/ui/renamepresetwindow.h"
+#include "presets/preferencefiles.h"
 #include "settings/ui/prefwindow.h"
-#include "shell/preferencefiles.h"
 
 #include "framework/ui/dialogs.h"
 #include "framework/ui/singleinstance.h"
@@ -19,10 +19,6 @@ static_assert(fw::HooksFit<PresetWindow>(PresetWinLayout, PresetWindow::Hooks),
 
 const QChar UpArrow(30);
 const QChar DownArrow(31);
-
-MainWindow* openMainWindow() {
-    return fw::SingleInstance<MainWindow>::IfOpen();
-}
 
 PrefWindow* openPrefWindow() {
     return fw::SingleInstance<PrefWindow>::IfOpen();
@@ -81,7 +77,7 @@ bool PresetWindow::Event_MouseDown(int, int) {
 // its row, which may now hold another preset; a row the refilled menu no
 // longer has selects nothing. The settings window names what it now has.
 void PresetWindow::Event_Close() {
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main)
         return;
     main->GetPresetList();
@@ -185,7 +181,7 @@ bool PresetWindow::LoadPreset(int row) {
         buttonsFollowTheList();
         return false;
     }
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     PrefWindow* settings = openPrefWindow();
     if (!main || !settings)
         return false;

@@ -2,7 +2,7 @@
 
 #include "mainwindow/ui/mainwindow.h"
 #include "presetmanager/ui/presetwindow.h"
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 
 #include "framework/ui/singleinstance.h"
 
@@ -33,7 +33,7 @@ void RenamePresetWindow::PushButton1_Action() {
     const QString to = RenameEditFeld().Text();
     if (!from.isEmpty() && to != from &&
         PreferenceFiles::presetFile(from).renameNoReplace(PreferenceFiles::presetFile(to))) {
-        if (MainWindow* main = fw::SingleInstance<MainWindow>::IfOpen())
+        if (MainWindow* main = MainWinIfOpen())
             main->PresetRenamed(from, to);
     }
     if (presets)

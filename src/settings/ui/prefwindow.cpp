@@ -1,11 +1,11 @@
 #include "settings/ui/prefwindow.h"
 
 #include "mainwindow/ui/mainwindow.h"
+#include "naming/renamemode.h"
 #include "presetmanager/ui/presetwindow.h"
 #include "presets/presetloader.h"
 #include "settings/fieldrules.h"
 #include "settings/settingsforms.h"
-#include "shell/presetformat.h"
 #include "shell/ui/menu.h"
 
 #include "framework/core/errors.h"
@@ -43,13 +43,6 @@ constexpr int PanelRows[settingsforms::ModePanelCount] = {
     fw::ControlIndex(PrefWinLayout, "ImportNamelistGroupBox"),
 };
 
-// The name list mode has no row in the menu's layout; these rows follow it.
-const char* const NameListModeRows[] = {"-", "New names from a Name List File ..."};
-
-MainWindow* openMainWindow() {
-    return fw::SingleInstance<MainWindow>::IfOpen();
-}
-
 void setTop(fw::Control& control, int top) {
     control.Place(control.Left(), top, control.Width(), control.Height());
 }
@@ -62,7 +55,7 @@ void setTop(fw::Control& control, int top) {
 void PrefWindow::Layout() {
     // Modal to the main window: while the settings are open, the batch, the
     // presets menu and the commands there wait, also during Undo.
-    SetModalTo(fw::SingleInstance<MainWindow>::IfOpen());
+    SetModalTo(MainWinIfOpen());
     ApplyWindowProperties({.title = QStringLiteral("Preferences"),
                            .width = 600,
                            .height = 380,
@@ -76,8 +69,8 @@ void PrefWindow::CreateControls() {
     // The caption's box reaches into the preset name's, and a font wider
     // than the layout's would run the two together.
     CurrentPresetTXT().EndBefore(MWCurrentPreset());
-    for (const char* row : NameListModeRows)
-        RenameMenu().AddRow(QString::fromUtf8(row));
+    for (const naming::RenameModeRow& row : naming::NameListModeRows)
+        RenameMenu().AddRow(QString::fromUtf8(row.caption));
     AttachHooks<PrefWindow>(Hooks);
 }
 
@@ -98,19 +91,13 @@ void PrefWindow::Event_Close() {
     } catch (const fw::OutOfBoundsException&) {
         fw::Dialogs::MsgBox(PresetMenuOutOfBounds);
     } catch (const fw::NilObjectException&) {
-        try {
-            reloadPresetMenu();
-        } catch (...) {
-            restoreWhiteSpace();
-            throw;
-        }
+        reloadPresetMenu();
     } catch (const fw::Error&) {
     }
-    restoreWhiteSpace();
 }
 
 void PrefWindow::reloadPresetMenu() {
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main)
         return;
     main->GetPresetList();
@@ -119,24 +106,6 @@ void PrefWindow::reloadPresetMenu() {
     // The menu has no row selected after the refill, so this selection
     // always loads the preset again, found by its name where it still is.
     main->PresetMenu().SetListIndex(main->CurrentPresetRow());
-}
-
-// When no preset was loaded again (a row the menu lacks, or a job that holds
-// the presets menu), the settings keep what storing put into them; a job
-// must never name files with the white-space token itself. After a reload
-// the loader has already turned the token back into a space.
-void PrefWindow::restoreWhiteSpace() {
-    MainWindow* main = openMainWindow();
-    if (!main)
-        return;
-    RenameSettings& settings = main->Settings();
-    for (const PresetKey& key : PresetKeyTable) {
-        if (!key.mayHoldWhiteSpaceToken)
-            continue;
-        if (auto* text = std::get_if<QString RenameSettings::*>(&key.member);
-            text && settings.**text == WhiteSpaceToken)
-            settings.** text = QStringLiteral(" ");
-    }
 }
 
 // ----------------------------------------------------------------------------
@@ -166,7 +135,7 @@ void PrefWindow::RenameMenu_Change() {
 
 // A first example until the window's Open event has filled the fields.
 void PrefWindow::RenameMenu_Open() {
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     const QString mask = main ? main->Settings().NameNummerFormat : QString();
     const double first = fw::Val(NummerFeld().Text());
     const double step = fw::Val(IncrementFeld().Text());
@@ -194,7 +163,7 @@ void PrefWindow::FormatMe(const QString& text) {
 }
 
 void PrefWindow::LastIndexBox_Action() {
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main)
         return;
     RenameSettings& settings = main->Settings();

@@ -237,6 +237,7 @@ private:
     void FormatMe(const QString& text);
 
     // Steps of filling that a transfer row cannot say.
+    void fillPresetName();
     void fillDefaultFolder();
     void fillCopyOrMove();
     void fillNameList();
@@ -264,7 +265,6 @@ private:
     void showPresetDrawer();
     void closePresetDrawer();
     void reloadPresetMenu();
-    void restoreWhiteSpace();
 
     // The number format of the index, one "0" per digit of the first number.
     QString TempValueFormat;

@@ -3,15 +3,14 @@
 #include "mainwindow/ui/mainwindow.h"
 #include "naming/namelist.h"
 #include "naming/renamemode.h"
+#include "presets/preferencefiles.h"
 #include "presets/presetloader.h"
-#include "shell/preferencefiles.h"
 #include "shell/ui/filetypes.h"
 #include "shell/ui/menu.h"
 #include "shell/ui/quindleapp.h"
 
 #include "framework/ui/dialogs.h"
 #include "framework/ui/keyboard.h"
-#include "framework/ui/singleinstance.h"
 
 #include <QDir>
 #include <QPainter>
@@ -29,10 +28,6 @@ const QString PrefWindow::PresetNotSaved =
                    "Please check that the presets folder can be written to and try again.");
 
 namespace {
-
-MainWindow* openMainWindow() {
-    return fw::SingleInstance<MainWindow>::IfOpen();
-}
 
 bool isLetter(const QString& key, QLatin1String letter) {
     return key.compare(letter, Qt::CaseInsensitive) == 0;
@@ -55,7 +50,7 @@ void selectDefaultSet(MainWindow& main) {
 // Saving
 
 fw::Result PrefWindow::SavePref(const fw::FolderItem& file) {
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main)
         return fw::Result::failure(EINVAL, QStringLiteral("no settings to save"));
     return PreferenceFiles::SavePreset(file, main->Settings());
@@ -75,7 +70,7 @@ void PrefWindow::SaveButton_Action() {
         return;
     }
     Close();
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main)
         return;
     if (main->Journal().StatusUndo)
@@ -91,7 +86,7 @@ void PrefWindow::ResetButton_Action() {
         return;
     }
     Close();
-    if (MainWindow* main = openMainWindow())
+    if (MainWindow* main = MainWinIfOpen())
         selectDefaultSet(*main);
 }
 
@@ -130,7 +125,7 @@ void PrefWindow::UseMoveFileBox_Action() {
 // closing without saving loads the preset's own folder again. Only what the
 // loader would take as a target folder is taken.
 void PrefWindow::takeDefaultFolder(const QString& path) {
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main || !presets::isUsableTargetFolder(path))
         return;
     main->Settings().DefaultTargetFolder = path;
@@ -188,7 +183,8 @@ void PrefWindow::showNames(const QStringList& names) {
 
 void PrefWindow::showNameListFound(bool found) {
     ButtNameListFileRL().SetEnabled(found);
-    NameListFilePathFeld().SetTextColor(found ? QColor(89, 89, 89) : QColor(217, 0, 0));
+    NameListFilePathFeld().SetTextColor(found ? QColor::fromRgb(PrefWinColours::NameListPathText)
+                                              : QColor(217, 0, 0));
 }
 
 // A file that cannot be read (a folder, no permission, gone by now) leaves

@@ -1,6 +1,7 @@
 #include "settings/ui/prefwindow.h"
 
 #include "naming/datetimemode.h"
+#include "naming/renamemode.h"
 #include "settings/examplemonitor.h"
 #include "settings/fieldrules.h"
 
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int RandomPrefixMode = 5;
-constexpr int RandomSuffixMode = 6;
+constexpr int RandomPrefixMode = naming::renameModeNumber(naming::RenameRule::RandomPrefix);
+constexpr int RandomSuffixMode = naming::renameModeNumber(naming::RenameRule::RandomSuffix);
 
 // A rule's text goes into the field only when it differs, so a field's own
 // handler that sets its text never runs itself again without end.

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "naming/datetimemode.h"
+#include "naming/namelist.h"
+#include "naming/renamemode.h"
+#include "settings/settingsforms.h"
+
 #include "framework/ui/windowtable.h"
 
 #include <QRgb>
@@ -22,56 +27,20 @@ inline constexpr QRgb PresetText = qRgb(101, 101, 101);    // the main window's 
 inline constexpr QRgb NameListPathText = qRgb(89, 89, 89); // a usable name list file
 } // namespace PrefWinColours
 
-// Pop-up menu rows, one per line; a "-" row is a separator line.
+// Pop-up menu rows, one per line; a "-" row is a separator line. The menus
+// take their rows from the tables that say what each row means.
 namespace PrefWinMenuRows {
 // Row i is the rename mode i.
-inline constexpr const char* RenameModes = "New name with Index, Prefix and Suffix\n"
-                                           "-\n"
-                                           "Add Prefix and Suffix\n"
-                                           "Add Prefix\n"
-                                           "Add Suffix\n"
-                                           "Add a Random number as Prefix\n"
-                                           "Add a Random number as Suffix\n"
-                                           "-\n"
-                                           "Find String and Replace it\n"
-                                           "-\n"
-                                           "Change only the File-Extension\n"
-                                           "-\n"
-                                           "Convert all Characters to Lowercase\n"
-                                           "Convert all Characters to Uppercase\n"
-                                           "Convert all Characters to Titlecase\n"
-                                           "-\n"
-                                           "Truncate a piece of the file name from left\n"
-                                           "Truncate a piece of the file name from right\n"
-                                           "-\n"
-                                           "Roman Numerals Index, Prefix and Suffix\n"
-                                           "Add Roman Numerals as Prefix and Suffix\n"
-                                           "-\n"
-                                           "Add a String after letter position...";
+inline constexpr const char* RenameModes =
+    fw::LinesOf<naming::RenameMenuRows, &naming::RenameModeRow::caption>;
 // Row i is the date and time stamp i; row 0 adds none.
-inline constexpr const char* DateTimeStamps = "Add current ...\n"
-                                              "Date (Short)\n"
-                                              "Date (Long)\n"
-                                              "-\n"
-                                              "Day\n"
-                                              "Month\n"
-                                              "Year\n"
-                                              "-\n"
-                                              "Day name\n"
-                                              "Month Name\n"
-                                              "-\n"
-                                              "Month name + Year\n"
-                                              "-\n"
-                                              "Time (Hour)\n"
-                                              "Time (Hour + Minute)\n"
-                                              "Time (Hour + Minute + Second)";
+inline constexpr const char* DateTimeStamps =
+    fw::LinesOf<naming::DateTimeModeRows, &naming::DateTimeModeRow::caption>;
 // Row 3 is an en dash, row 5 a single blank.
-inline constexpr const char* StampSeparators = "_\n/\n.\n\u2013\n,\n ";
+inline constexpr const char* StampSeparators = fw::LinesOf<settingsforms::SeparatorShown>;
 // Row i is the name list separator i.
-inline constexpr const char* NameListSeparators = "Comma separated list\n"
-                                                  "Semicolon separated list\n"
-                                                  "Line separated list\n"
-                                                  "Tab separated list";
+inline constexpr const char* NameListSeparators =
+    fw::LinesOf<naming::NameListSeparatorRows, &naming::NameListSeparatorRow::caption>;
 } // namespace PrefWinMenuRows
 
 // The rows as written in prefwindowlayout.def: what differs from the window's

@@ -1,8 +1,7 @@
 #include "mainwindow/ui/mainwindow.h"
+#include "presets/presetformat.h"
 #include "settings/settingsforms.h"
 #include "settings/ui/prefwindow.h"
-
-#include "framework/ui/singleinstance.h"
 
 #include <QDir>
 #include <optional>
@@ -10,17 +9,20 @@
 #include <variant>
 
 // Filling the window from the main window's settings when it opens, and
-// storing it back just before a preset is saved. Both walk a table of steps
-// in a fixed order, so the controls' handlers run between steps exactly as
-// the window expects: a transfer row moves one setting in one form, a window
-// step does what a row cannot say.
+// storing it back just before a preset is saved. Every setting has one row
+// below: the control that shows it and the forms it takes there. Filling walks
+// lists of steps in a fixed order, so the controls' handlers run between
+// steps exactly as the window expects: a step shows one setting by its row,
+// or is a window step that does what a row cannot say.
 
 namespace {
 
-using Member = std::variant<std::monostate, int32_t RenameSettings::*, bool RenameSettings::*,
-                            QString RenameSettings::*>;
+using R = RenameSettings;
+using WindowStep = void (PrefWindow::*)();
 
+// How a setting travels between its member and its control.
 enum class Form {
+    None, // a window step moves it, if anything does
     // Filling
     AsHeld,
     Decimal,
@@ -31,8 +33,9 @@ enum class Form {
     // A box that already shows the value raises no event of its own, so its
     // handler runs all the same and what it sets follows the new value.
     CheckedAlways,
-    Row,
     ModeRow,
+    // Both
+    Row,
     // Storing
     Text,
     Number,
@@ -40,27 +43,36 @@ enum class Form {
     Check,
     RowNotNegative,
     RowAsText,
-    SeparatorText, // also stores the row into `second`
-    SpaceToken,
+    SeparatorText,
+};
+using enum Form;
+
+constexpr int NoControl = -1;
+
+// A setting's row: its control, how filling shows it and how storing takes
+// it back.
+struct SettingControl {
+    SettingMember member;
+    int control = NoControl;
+    Form fill = None;
+    Form store = None;
+    // Stores what no form can say, in the row's place.
+    WindowStep storeStep = nullptr;
+    // A second control that shows the same setting; storing never reads it.
+    int twin = NoControl;
 };
 
+// One step of filling: a setting shown in a control, or a window step.
 struct Step {
-    int control = -1;
-    Member member;
-    Form form = Form::AsHeld;
-    void (PrefWindow::*windowStep)() = nullptr;
-    int32_t RenameSettings::*second = nullptr;
+    int control = NoControl;
+    SettingMember member;
+    Form form = None;
+    WindowStep windowStep = nullptr;
 };
 
 consteval int C(const char* name) {
     return fw::ControlIndex(PrefWinLayout, name);
 }
-
-constexpr Step Do(void (PrefWindow::*step)()) {
-    return Step{.windowStep = step};
-}
-
-using R = RenameSettings;
 
 // What loading a preset shows of its own rename mode: that mode's fields,
 // and for the modes that stamp dates into prefix and suffix, the separator
@@ -75,190 +87,367 @@ struct LoadCase {
 
 struct PrefWindowSteps {
     // clang-format off
-    // Filling on opening: the opening rows, the rows that loading a preset
-    // shares with it (below), then the name list and the mode.
-    static constexpr Step FillOpening[] = {
-        {C("PrefMenuTab"), &R::PrefTabIndex, Form::Row},
-        {C("MWCurrentPreset"), {}, Form::AsHeld}, // the main window's preset name
-        {C("TargetFolderMonitorFeld"), &R::DefaultTargetFolder, Form::AsHeld},
-        {C("AddFilesBox"), &R::AddFilesStatus, Form::Checked},
-        {C("SubFolderBox"), &R::SubFolderStatus, Form::Checked},
-        {C("OFDateBox"), &R::OFDateStatus, Form::Checked},
-        Do(&PrefWindow::fillDefaultFolder),
-        Do(&PrefWindow::fillCopyOrMove),
-        {C("QuitAfterJobBox"), &R::QuitAfterJob, Form::Checked},
-        {C("PrefixMenu"), &R::MenuPrefix, Form::Row},
-        {C("SuffixMenu"), &R::MenuSuffix, Form::Row},
-        {C("NummerFeld"), &R::NameNummer, Form::Formatted},
-        {C("IncrementFeld"), &R::NameIncrement, Form::Decimal},
-        {C("PrefixFeld"), &R::NamePrefix, Form::AsHeld},
-        {C("SuffixFeld"), &R::NameSuffix, Form::AsHeld},
-        {C("LastIndexBox"), &R::NameNrLastStatus, Form::Checked},
-    };
-    static constexpr Step FillClosing[] = {
-        {C("NameListFilePathFeld"), &R::ImportFileListPath, Form::AsHeld},
-        {C("NameListSepMenu"), &R::ImportFileListSep, Form::Row},
-        Do(&PrefWindow::fillNameList),
-        {C("RenameMenu"), &R::RenameMenuIndex, Form::ModeRow},
-    };
-
-    static constexpr Step Store[] = {
-        {C("PrefMenuTab"), &R::PrefTabIndex, Form::Row},
-        {C("UseCopyFileBox"), &R::UseCopyFile, Form::Check},
-        {C("UseMoveFileBox"), &R::UseMoveFile, Form::Check},
-        {C("AddFilesBox"), &R::AddFilesStatus, Form::Check},
-        {C("SubFolderBox"), &R::SubFolderStatus, Form::Check},
-        {C("OFDateBox"), &R::OFDateStatus, Form::Check},
-        {C("QuitAfterJobBox"), &R::QuitAfterJob, Form::Check},
-        {C("RenameMenu"), &R::RenameMenuIndex, Form::RowAsText},
-        {C("LastIndexBox"), &R::NameNrLastStatus, Form::Check},
-        Do(&PrefWindow::storeNumberFormat),
-        Do(&PrefWindow::storeFirstNumber),
-        {C("IncrementFeld"), &R::NameIncrement, Form::NumberNotZero},
-        {C("PrefixFeld"), &R::NamePrefix, Form::Text},
-        {C("SuffixFeld"), &R::NameSuffix, Form::Text},
-        {C("PrefixMDSep"), &R::PrefixDSep, Form::SeparatorText, nullptr, &R::PrefixDSepIDX},
-        {C("PrefixMPSep"), &R::PrefixPSep, Form::SeparatorText, nullptr, &R::PrefixPSepIDX},
-        {C("SuffixMDSep"), &R::SuffixDSep, Form::SeparatorText, nullptr, &R::SuffixDSepIDX},
-        {C("SuffixMSSep"), &R::SuffixSSep, Form::SeparatorText, nullptr, &R::SuffixSSepIDX},
-        {C("PrefixMenuAdd"), &R::PrefixAddA, Form::Check},
-        {C("SuffixMenuAdd"), &R::SuffixAddA, Form::Check},
-        {C("PrefixMenu"), &R::MenuPrefix, Form::RowNotNegative},
-        {C("SuffixMenu"), &R::MenuSuffix, Form::RowNotNegative},
-        Do(&PrefWindow::storeRandomBounds),
-        {C("PrefPrefRandomFeld"), &R::RandomPrefix, Form::Text},
-        {C("PrefSufRandomFeld"), &R::RandomSuffix, Form::Text},
-        {C("FindFeld"), &R::NameFind, Form::SpaceToken},
-        {C("ReplaceFeld"), &R::NameReplace, Form::SpaceToken},
-        {C("ExtensionField"), &R::FileExtensionNEW, Form::Text},
-        {C("TruncateField"), &R::TruncatePiece, Form::Number},
-        {C("NummerRomFeld"), &R::RomNameNummer, Form::Number},
-        {C("IncrementRomFeld"), &R::RomNameIncrement, Form::Number},
-        {C("PrefixRomFeld"), &R::RomNamePrefix, Form::Text},
-        {C("SuffixRomFeld"), &R::RomNameSuffix, Form::Text},
-        {C("PrefixAddRomFeld"), &R::RomAddPrefix, Form::Number},
-        {C("PrefixAddRomSepFeld"), &R::RomAddPrefixSep, Form::SpaceToken},
-        {C("SuffixAddRomFeld"), &R::RomAddSuffix, Form::Number},
-        {C("SuffixAddRomSepFeld"), &R::RomAddSuffixSep, Form::SpaceToken},
-        {C("AddAtPositionField"), &R::AddAtPos, Form::Number},
-        {C("AddAtPositionTextField"), &R::AddAtPosText, Form::Text},
-        Do(&PrefWindow::storeNameList),
+    // One row per preset setting, in the order storing takes them. Storing
+    // only reads the controls, so no handler runs between its steps.
+    static constexpr SettingControl Controls[] = {
+    //   setting                 control                        fill         store
+        {&R::PrefTabIndex,       C("PrefMenuTab"),              Row,         Row},
+        // Opening fills the copy and move boxes by a window step: their rules
+        // need the default folder shown first.
+        {&R::UseCopyFile,        C("UseCopyFileBox"),           None,        Check},
+        {&R::UseMoveFile,        C("UseMoveFileBox"),           None,        Check},
+        {&R::AddFilesStatus,     C("AddFilesBox"),              Checked,     Check},
+        {&R::SubFolderStatus,    C("SubFolderBox"),             Checked,     Check},
+        {&R::OFDateStatus,       C("OFDateBox"),                Checked,     Check},
+        {&R::QuitAfterJob,       C("QuitAfterJobBox"),          Checked,     Check},
+        {&R::RenameMenuIndex,    C("RenameMenu"),               ModeRow,     RowAsText},
+        {&R::NameNrLastStatus,   C("LastIndexBox"),             Checked,     Check},
+        {&R::NameNummerFormat,   NoControl,                     None,        None,
+            &PrefWindow::storeNumberFormat},
+        {&R::NameNummer,         C("NummerFeld"),               Formatted,   None,
+            &PrefWindow::storeFirstNumber},
+        {&R::NameIncrement,      C("IncrementFeld"),            Decimal,     NumberNotZero},
+        {&R::NamePrefix,         C("PrefixFeld"),               AsHeld,      Text},
+        {&R::NameSuffix,         C("SuffixFeld"),               AsHeld,      Text},
+        // A separator menu shows its stored row and stores the row's text too.
+        {&R::PrefixDSep,         C("PrefixMDSep"),              None,        SeparatorText},
+        {&R::PrefixDSepIDX,      C("PrefixMDSep"),              Row,         Row},
+        {&R::PrefixPSep,         C("PrefixMPSep"),              None,        SeparatorText},
+        {&R::PrefixPSepIDX,      C("PrefixMPSep"),              Row,         Row},
+        {&R::SuffixDSep,         C("SuffixMDSep"),              None,        SeparatorText},
+        {&R::SuffixDSepIDX,      C("SuffixMDSep"),              Row,         Row},
+        {&R::SuffixSSep,         C("SuffixMSSep"),              None,        SeparatorText},
+        {&R::SuffixSSepIDX,      C("SuffixMSSep"),              Row,         Row},
+        {&R::PrefixAddA,         C("PrefixMenuAdd"),            Checked,     Check},
+        {&R::SuffixAddA,         C("SuffixMenuAdd"),            Checked,     Check},
+        {&R::MenuPrefix,         C("PrefixMenu"),               Row,         RowNotNegative},
+        {&R::MenuSuffix,         C("SuffixMenu"),               Row,         RowNotNegative},
+        // Both random panels show the one set of random settings; storing
+        // reads the prefix mode's panel, both bounds in one step.
+        {&R::RandomRangeU,       C("PrefRandomURangeFeld"),     AsHeld,      None,
+            &PrefWindow::storeRandomBounds, C("SufRandomURangeFeld")},
+        {&R::RandomRangeO,       C("PrefRandomORangeFeld"),     AsHeld,      None,
+            nullptr, C("SufRandomORangeFeld")},
+        {&R::RandomPrefix,       C("PrefPrefRandomFeld"),       AsHeld,      Text,
+            nullptr, C("SufPrefRandomFeld")},
+        {&R::RandomSuffix,       C("PrefSufRandomFeld"),        AsHeld,      Text,
+            nullptr, C("SufSufRandomFeld")},
+        {&R::NameFind,           C("FindFeld"),                 AsHeld,      Text},
+        {&R::NameReplace,        C("ReplaceFeld"),              AsHeld,      Text},
+        {&R::FileExtensionNEW,   C("ExtensionField"),           AsHeld,      Text},
+        {&R::TruncatePiece,      C("TruncateField"),            ZeroAsEmpty, Number},
+        {&R::RomNameNummer,      C("NummerRomFeld"),            ZeroAsOne,   Number},
+        {&R::RomNameIncrement,   C("IncrementRomFeld"),         ZeroAsOne,   Number},
+        {&R::RomNamePrefix,      C("PrefixRomFeld"),            AsHeld,      Text},
+        {&R::RomNameSuffix,      C("SuffixRomFeld"),            AsHeld,      Text},
+        {&R::RomAddPrefix,       C("PrefixAddRomFeld"),         ZeroAsEmpty, Number},
+        {&R::RomAddPrefixSep,    C("PrefixAddRomSepFeld"),      AsHeld,      Text},
+        {&R::RomAddSuffix,       C("SuffixAddRomFeld"),         ZeroAsEmpty, Number},
+        {&R::RomAddSuffixSep,    C("SuffixAddRomSepFeld"),      AsHeld,      Text},
+        {&R::AddAtPos,           C("AddAtPositionField"),       Decimal,     Number},
+        {&R::AddAtPosText,       C("AddAtPositionTextField"),   AsHeld,      Text},
+        // The name list file and its separator are stored in one step, and
+        // only with names loaded in the window.
+        {&R::ImportFileListPath, C("NameListFilePathFeld"),     AsHeld,      None,
+            &PrefWindow::storeNameList},
+        {&R::ImportFileListSep,  C("NameListSepMenu"),          Row,         None},
+        // A folder chosen or dropped is the jobs' target at once.
+        {&R::DefaultTargetFolder, C("TargetFolderMonitorFeld"), AsHeld,      None},
+        // Only the jobs set the last index.
+        {&R::NameNrLast},
     };
     // clang-format on
 
+    // Filling on opening: the opening steps, the steps that loading a preset
+    // shares with it (below), then the name list and the mode.
+    static const Step FillOpening[];
+    static const Step FillClosing[];
+
     // Loading a preset from the preset window: the options every mode
     // shares, then the fields of the preset's own mode, then its row. The
-    // rows of a mode's own fields are those of the opening.
-    static constexpr Step LoadCommon[] = {
-        {C("MWCurrentPreset"), {}, Form::AsHeld},
-        {C("TargetFolderMonitorFeld"), &R::DefaultTargetFolder, Form::AsHeld},
-        {C("UseCopyFileBox"), &R::UseCopyFile, Form::CheckedAlways},
-        {C("UseMoveFileBox"), &R::UseMoveFile, Form::CheckedAlways},
-        {C("AddFilesBox"), &R::AddFilesStatus, Form::Checked},
-        {C("SubFolderBox"), &R::SubFolderStatus, Form::Checked},
-        {C("OFDateBox"), &R::OFDateStatus, Form::Checked},
-        {C("QuitAfterJobBox"), &R::QuitAfterJob, Form::Checked},
-        {C("PrefixMenu"), &R::MenuPrefix, Form::Row},
-        {C("SuffixMenu"), &R::MenuSuffix, Form::Row},
-    };
-    static constexpr Step LoadIndex[] = {
-        {C("LastIndexBox"), &R::NameNrLastStatus, Form::CheckedAlways},
-        {C("IncrementFeld"), &R::NameIncrement, Form::Decimal},
-        {C("PrefixFeld"), &R::NamePrefix, Form::AsHeld},
-        {C("SuffixFeld"), &R::NameSuffix, Form::AsHeld},
-    };
-    static constexpr Step LoadPrefixAndSuffix[] = {
-        {C("PrefixFeld"), &R::NamePrefix, Form::AsHeld},
-        {C("SuffixFeld"), &R::NameSuffix, Form::AsHeld},
-    };
-    static constexpr std::span<const Step> LoadPrefix{LoadPrefixAndSuffix, 1};
-    static constexpr std::span<const Step> LoadSuffix{LoadPrefixAndSuffix + 1, 1};
-    static constexpr Step StampRows[] = {
-        {C("PrefixMDSep"), &R::PrefixDSepIDX, Form::Row},
-        {C("PrefixMPSep"), &R::PrefixPSepIDX, Form::Row},
-        {C("SuffixMDSep"), &R::SuffixDSepIDX, Form::Row},
-        {C("SuffixMSSep"), &R::SuffixSSepIDX, Form::Row},
-        {C("PrefixMenuAdd"), &R::PrefixAddA, Form::Checked},
-        {C("SuffixMenuAdd"), &R::SuffixAddA, Form::Checked},
-    };
-    // Both random panels, which one set of settings serves: the one that
-    // saving reads is the other mode's panel.
-    static constexpr Step RandomRows[] = {
-        {C("PrefRandomURangeFeld"), &R::RandomRangeU, Form::AsHeld},
-        {C("PrefRandomORangeFeld"), &R::RandomRangeO, Form::AsHeld},
-        {C("SufRandomURangeFeld"), &R::RandomRangeU, Form::AsHeld},
-        {C("SufRandomORangeFeld"), &R::RandomRangeO, Form::AsHeld},
-        {C("PrefPrefRandomFeld"), &R::RandomPrefix, Form::AsHeld},
-        {C("SufPrefRandomFeld"), &R::RandomPrefix, Form::AsHeld},
-        {C("PrefSufRandomFeld"), &R::RandomSuffix, Form::AsHeld},
-        {C("SufSufRandomFeld"), &R::RandomSuffix, Form::AsHeld},
-    };
-    static constexpr Step ReplaceRows[] = {
-        {C("FindFeld"), &R::NameFind, Form::AsHeld},
-        {C("ReplaceFeld"), &R::NameReplace, Form::AsHeld},
-    };
-    static constexpr Step ExtensionRows[] = {
-        {C("ExtensionField"), &R::FileExtensionNEW, Form::AsHeld},
-    };
-    static constexpr Step TruncateRows[] = {
-        {C("TruncateField"), &R::TruncatePiece, Form::ZeroAsEmpty},
-    };
-    static constexpr Step RomanIndexRows[] = {
-        {C("NummerRomFeld"), &R::RomNameNummer, Form::ZeroAsOne},
-        {C("IncrementRomFeld"), &R::RomNameIncrement, Form::ZeroAsOne},
-        {C("PrefixRomFeld"), &R::RomNamePrefix, Form::AsHeld},
-        {C("SuffixRomFeld"), &R::RomNameSuffix, Form::AsHeld},
-    };
-    static constexpr Step RomanAffixRows[] = {
-        {C("PrefixAddRomFeld"), &R::RomAddPrefix, Form::ZeroAsEmpty},
-        {C("PrefixAddRomSepFeld"), &R::RomAddPrefixSep, Form::AsHeld},
-        {C("SuffixAddRomFeld"), &R::RomAddSuffix, Form::ZeroAsEmpty},
-        {C("SuffixAddRomSepFeld"), &R::RomAddSuffixSep, Form::AsHeld},
-    };
-    static constexpr Step InsertRows[] = {
-        {C("AddAtPositionField"), &R::AddAtPos, Form::Decimal},
-        {C("AddAtPositionTextField"), &R::AddAtPosText, Form::AsHeld},
-    };
-    static constexpr Step LoadNameList[] = {
-        {C("NameListSepMenu"), &R::ImportFileListSep, Form::Row},
-        {C("NameListFilePathFeld"), &R::ImportFileListPath, Form::AsHeld},
-        Do(&PrefWindow::loadPresetNameList),
-    };
-    static constexpr LoadCase LoadCases[] = {
-        {0, LoadIndex, true},
-        {2, LoadPrefixAndSuffix, true},
-        {3, LoadPrefix, true},
-        {4, LoadSuffix, true},
-        {5, RandomRows},
-        {6, RandomRows},
-        {8, ReplaceRows},
-        {10, ExtensionRows},
-        {12, {}},
-        {13, {}},
-        {14, {}},
-        {16, TruncateRows},
-        {17, TruncateRows},
-        {19, RomanIndexRows},
-        {20, RomanAffixRows},
-        {22, InsertRows},
-        {24, LoadNameList},
-    };
-    static constexpr Step LoadModeRow{C("RenameMenu"), &R::RenameMenuIndex, Form::ModeRow};
+    // steps of a mode's own fields are those of the opening.
+    static const Step LoadCommon[];
+    static const Step LoadIndex[];
+    static const Step LoadPrefixAndSuffix[];
+    static const Step StampRows[];
+    static const Step RandomRows[];
+    static const Step ReplaceRows[];
+    static const Step ExtensionRows[];
+    static const Step TruncateRows[];
+    static const Step RomanIndexRows[];
+    static const Step RomanAffixRows[];
+    static const Step InsertRows[];
+    static const Step LoadNameList[];
+    static const LoadCase LoadCases[];
+    static const Step LoadModeRow;
 
-    static constexpr std::span<const Step> Fill[] = {
-        FillOpening,  StampRows,      RandomRows,     ReplaceRows, ExtensionRows,
-        TruncateRows, RomanIndexRows, RomanAffixRows, InsertRows,  FillClosing,
-    };
+    static const std::span<const Step> Fill[];
 
     static void fill(PrefWindow& window, MainWindow& main, const Step& step);
-    static void store(PrefWindow& window, RenameSettings& settings, const Step& step);
+    static void store(PrefWindow& window, RenameSettings& settings, const SettingControl& row);
 };
 
 namespace {
 
-MainWindow* openMainWindow() {
-    return fw::SingleInstance<MainWindow>::IfOpen();
+consteval const SettingControl& settingRow(SettingMember member) {
+    for (const SettingControl& row : PrefWindowSteps::Controls) {
+        if (row.member == member)
+            return row;
+    }
+    throw "the setting has no row in PrefWindowSteps::Controls";
 }
+
+// The setting in its control, in its row's form or in the form given.
+consteval Step Show(SettingMember member, Form form = None) {
+    const SettingControl& row = settingRow(member);
+    return {row.control, member, form == None ? row.fill : form};
+}
+
+// The setting in its row's second control.
+consteval Step ShowTwin(SettingMember member) {
+    const SettingControl& row = settingRow(member);
+    return {row.twin, member, row.fill};
+}
+
+consteval Step Do(WindowStep step) {
+    return Step{.windowStep = step};
+}
+
+} // namespace
+
+constexpr Step PrefWindowSteps::FillOpening[] = {
+    Show(&R::PrefTabIndex),
+    Do(&PrefWindow::fillPresetName),
+    Show(&R::DefaultTargetFolder),
+    Show(&R::AddFilesStatus),
+    Show(&R::SubFolderStatus),
+    Show(&R::OFDateStatus),
+    Do(&PrefWindow::fillDefaultFolder),
+    Do(&PrefWindow::fillCopyOrMove),
+    Show(&R::QuitAfterJob),
+    Show(&R::MenuPrefix),
+    Show(&R::MenuSuffix),
+    Show(&R::NameNummer),
+    Show(&R::NameIncrement),
+    Show(&R::NamePrefix),
+    Show(&R::NameSuffix),
+    Show(&R::NameNrLastStatus),
+};
+constexpr Step PrefWindowSteps::FillClosing[] = {
+    Show(&R::ImportFileListPath),
+    Show(&R::ImportFileListSep),
+    Do(&PrefWindow::fillNameList),
+    Show(&R::RenameMenuIndex),
+};
+
+constexpr Step PrefWindowSteps::LoadCommon[] = {
+    Do(&PrefWindow::fillPresetName),
+    Show(&R::DefaultTargetFolder),
+    Show(&R::UseCopyFile, CheckedAlways),
+    Show(&R::UseMoveFile, CheckedAlways),
+    Show(&R::AddFilesStatus),
+    Show(&R::SubFolderStatus),
+    Show(&R::OFDateStatus),
+    Show(&R::QuitAfterJob),
+    Show(&R::MenuPrefix),
+    Show(&R::MenuSuffix),
+};
+constexpr Step PrefWindowSteps::LoadIndex[] = {
+    Show(&R::NameNrLastStatus, CheckedAlways),
+    Show(&R::NameIncrement),
+    Show(&R::NamePrefix),
+    Show(&R::NameSuffix),
+};
+constexpr Step PrefWindowSteps::LoadPrefixAndSuffix[] = {
+    Show(&R::NamePrefix),
+    Show(&R::NameSuffix),
+};
+constexpr Step PrefWindowSteps::StampRows[] = {
+    Show(&R::PrefixDSepIDX), Show(&R::PrefixPSepIDX), Show(&R::SuffixDSepIDX),
+    Show(&R::SuffixSSepIDX), Show(&R::PrefixAddA),    Show(&R::SuffixAddA),
+};
+// Both random panels: the one that saving reads is the other mode's panel.
+constexpr Step PrefWindowSteps::RandomRows[] = {
+    Show(&R::RandomRangeU),     Show(&R::RandomRangeO),     ShowTwin(&R::RandomRangeU),
+    ShowTwin(&R::RandomRangeO), Show(&R::RandomPrefix),     ShowTwin(&R::RandomPrefix),
+    Show(&R::RandomSuffix),     ShowTwin(&R::RandomSuffix),
+};
+constexpr Step PrefWindowSteps::ReplaceRows[] = {Show(&R::NameFind), Show(&R::NameReplace)};
+constexpr Step PrefWindowSteps::ExtensionRows[] = {Show(&R::FileExtensionNEW)};
+constexpr Step PrefWindowSteps::TruncateRows[] = {Show(&R::TruncatePiece)};
+constexpr Step PrefWindowSteps::RomanIndexRows[] = {
+    Show(&R::RomNameNummer),
+    Show(&R::RomNameIncrement),
+    Show(&R::RomNamePrefix),
+    Show(&R::RomNameSuffix),
+};
+constexpr Step PrefWindowSteps::RomanAffixRows[] = {
+    Show(&R::RomAddPrefix),
+    Show(&R::RomAddPrefixSep),
+    Show(&R::RomAddSuffix),
+    Show(&R::RomAddSuffixSep),
+};
+constexpr Step PrefWindowSteps::InsertRows[] = {Show(&R::AddAtPos), Show(&R::AddAtPosText)};
+constexpr Step PrefWindowSteps::LoadNameList[] = {
+    Show(&R::ImportFileListSep),
+    Show(&R::ImportFileListPath),
+    Do(&PrefWindow::loadPresetNameList),
+};
+constexpr LoadCase PrefWindowSteps::LoadCases[] = {
+    {0, LoadIndex, true},
+    {2, LoadPrefixAndSuffix, true},
+    {3, std::span(LoadPrefixAndSuffix).first(1), true},
+    {4, std::span(LoadPrefixAndSuffix).last(1), true},
+    {5, RandomRows},
+    {6, RandomRows},
+    {8, ReplaceRows},
+    {10, ExtensionRows},
+    {12, {}},
+    {13, {}},
+    {14, {}},
+    {16, TruncateRows},
+    {17, TruncateRows},
+    {19, RomanIndexRows},
+    {20, RomanAffixRows},
+    {22, InsertRows},
+    {24, LoadNameList},
+};
+constexpr Step PrefWindowSteps::LoadModeRow = Show(&R::RenameMenuIndex);
+
+constexpr std::span<const Step> PrefWindowSteps::Fill[] = {
+    FillOpening,  StampRows,      RandomRows,     ReplaceRows, ExtensionRows,
+    TruncateRows, RomanIndexRows, RomanAffixRows, InsertRows,  FillClosing,
+};
+
+namespace {
+
+// The checks that the rows and steps above hold together, so that a wrong
+// form, a control of the wrong kind or a setting left out fails the build.
+
+constexpr fw::ControlKind kindOf(int control) {
+    return PrefWinLayout[size_t(control)].kind;
+}
+
+template <class T> constexpr bool holds(const SettingMember& member) {
+    return std::holds_alternative<T R::*>(member);
+}
+
+constexpr bool showsAsText(int control) {
+    return kindOf(control) == fw::ControlKind::TextField ||
+           kindOf(control) == fw::ControlKind::Label;
+}
+
+constexpr bool showsAsRow(int control) {
+    return kindOf(control) == fw::ControlKind::PopupMenu ||
+           kindOf(control) == fw::ControlKind::TabPanel;
+}
+
+constexpr bool fillFits(Form form, int control, const SettingMember& member) {
+    switch (form) {
+    case None:
+        return true;
+    case AsHeld:
+        return showsAsText(control) && holds<QString>(member);
+    case Decimal:
+    case ZeroAsEmpty:
+    case ZeroAsOne:
+    case Formatted:
+        return showsAsText(control) && holds<int32_t>(member);
+    case Checked:
+    case CheckedAlways:
+        return kindOf(control) == fw::ControlKind::CheckBox && holds<bool>(member);
+    case ModeRow:
+        return kindOf(control) == fw::ControlKind::PopupMenu && holds<QString>(member);
+    case Row:
+        return showsAsRow(control) && holds<int32_t>(member);
+    default:
+        return false;
+    }
+}
+
+constexpr bool storeFits(Form form, int control, const SettingMember& member) {
+    switch (form) {
+    case None:
+        return true;
+    case Text:
+        return showsAsText(control) && holds<QString>(member);
+    case Number:
+    case NumberNotZero:
+        return kindOf(control) == fw::ControlKind::TextField && holds<int32_t>(member);
+    case Check:
+        return kindOf(control) == fw::ControlKind::CheckBox && holds<bool>(member);
+    case Row:
+    case RowNotNegative:
+        return showsAsRow(control) && holds<int32_t>(member);
+    case RowAsText:
+        return showsAsRow(control) && holds<QString>(member);
+    case SeparatorText:
+        return kindOf(control) == fw::ControlKind::PopupMenu && holds<QString>(member);
+    default:
+        return false;
+    }
+}
+
+constexpr bool rowFits(const SettingControl& row) {
+    if (row.control == NoControl)
+        return row.fill == None && row.store == None && row.twin == NoControl;
+    if (row.store != None && row.storeStep)
+        return false;
+    if (row.twin != NoControl && kindOf(row.twin) != kindOf(row.control))
+        return false;
+    return fillFits(row.fill, row.control, row.member) &&
+           storeFits(row.store, row.control, row.member);
+}
+
+constexpr bool oneRowPerSetting() {
+    if (std::size(PrefWindowSteps::Controls) != size_t(PresetKeyCount))
+        return false;
+    for (const PresetKey& key : PresetKeyTable) {
+        int rows = 0;
+        for (const SettingControl& row : PrefWindowSteps::Controls)
+            rows += row.member == key.member;
+        if (rows != 1)
+            return false;
+    }
+    return true;
+}
+
+constexpr bool everyRowFits() {
+    for (const SettingControl& row : PrefWindowSteps::Controls) {
+        if (!rowFits(row))
+            return false;
+    }
+    return true;
+}
+
+// A window step names no control. (Its address is never compared here: with
+// the address sanitizer the compiler does not take it as a constant.)
+constexpr bool openingShows(int control, const SettingMember& member) {
+    for (std::span<const Step> part : PrefWindowSteps::Fill) {
+        for (const Step& step : part) {
+            if (step.control == control && step.member == member)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A control with a form to fill is filled when the window opens.
+constexpr bool openingShowsEveryRow() {
+    for (const SettingControl& row : PrefWindowSteps::Controls) {
+        if (row.fill == None)
+            continue;
+        if (!openingShows(row.control, row.member))
+            return false;
+        if (row.twin != NoControl && !openingShows(row.twin, row.member))
+            return false;
+    }
+    return true;
+}
+
+static_assert(oneRowPerSetting(), "every preset setting has one row, whether or not it shows");
+static_assert(everyRowFits(), "a row's forms fit its control's kind and its setting's type");
+static_assert(openingShowsEveryRow(), "the opening fills every control that a row fills");
 
 // A row a menu lacks, or a page a tab panel lacks, shows nothing instead of
 // failing the window's opening.
@@ -266,26 +455,26 @@ void selectRow(fw::PopupMenu& menu, int row) {
     menu.SetListIndex(row >= 0 && row < menu.ListCount() ? row : -1);
 }
 
-QString fillText(Form form, RenameSettings& settings, const Member& member) {
+QString fillText(Form form, RenameSettings& settings, const SettingMember& member) {
     if (auto* text = std::get_if<QString R::*>(&member))
-        return form == Form::ModeRow ? QString() : settings.**text;
+        return settings.**text;
     int32_t& number = settings.*std::get<int32_t R::*>(member);
     switch (form) {
-    case Form::ZeroAsEmpty:
+    case ZeroAsEmpty:
         return settingsforms::ZeroAsEmpty(number);
-    case Form::ZeroAsOne:
+    case ZeroAsOne:
         if (number == 0)
             number = 1;
         return settingsforms::Decimal(number);
-    case Form::Formatted:
+    case Formatted:
         return settingsforms::Formatted(number, settings.NameNummerFormat);
     default:
         return settingsforms::Decimal(number);
     }
 }
 
-int fillRow(Form form, const RenameSettings& settings, const Member& member) {
-    if (form == Form::ModeRow)
+int fillRow(Form form, const RenameSettings& settings, const SettingMember& member) {
+    if (form == ModeRow)
         return settingsforms::ModeRow(settings.*std::get<QString R::*>(member));
     return settings.*std::get<int32_t R::*>(member);
 }
@@ -299,11 +488,11 @@ void PrefWindowSteps::fill(PrefWindow& window, MainWindow& main, const Step& ste
     }
     RenameSettings& settings = main.Settings();
     fw::Control& control = window.TableControl<fw::Control>(step.control);
-    switch (PrefWinLayout[step.control].kind) {
+    switch (kindOf(step.control)) {
     case fw::ControlKind::CheckBox: {
         auto& box = static_cast<fw::CheckBox&>(control);
         const bool value = settings.*std::get<bool R::*>(step.member);
-        if (step.form == Form::CheckedAlways && box.Value() == value && box.Action)
+        if (step.form == CheckedAlways && box.Value() == value && box.Action)
             box.Action();
         else
             box.SetValue(value);
@@ -322,26 +511,24 @@ void PrefWindowSteps::fill(PrefWindow& window, MainWindow& main, const Step& ste
     case fw::ControlKind::TextField:
         static_cast<fw::TextField&>(control).SetText(fillText(step.form, settings, step.member));
         break;
-    case fw::ControlKind::Label: {
-        auto& label = static_cast<fw::Label&>(control);
-        if (std::holds_alternative<std::monostate>(step.member))
-            label.SetText(main.PresetMenu().Text());
-        else
-            label.SetText(fillText(step.form, settings, step.member));
+    case fw::ControlKind::Label:
+        static_cast<fw::Label&>(control).SetText(fillText(step.form, settings, step.member));
         break;
-    }
     default:
         break;
     }
 }
 
-void PrefWindowSteps::store(PrefWindow& window, RenameSettings& settings, const Step& step) {
-    if (step.windowStep) {
-        (window.*step.windowStep)();
+void PrefWindowSteps::store(PrefWindow& window, RenameSettings& settings,
+                            const SettingControl& row) {
+    if (row.storeStep) {
+        (window.*row.storeStep)();
         return;
     }
-    fw::Control& control = window.TableControl<fw::Control>(step.control);
-    const fw::ControlKind kind = PrefWinLayout[step.control].kind;
+    if (row.store == None)
+        return;
+    fw::Control& control = window.TableControl<fw::Control>(row.control);
+    const fw::ControlKind kind = kindOf(row.control);
     auto textOf = [&] {
         if (kind == fw::ControlKind::Label)
             return static_cast<fw::Label&>(control).Text();
@@ -352,38 +539,33 @@ void PrefWindowSteps::store(PrefWindow& window, RenameSettings& settings, const 
             return static_cast<fw::TabPanel&>(control).Value();
         return static_cast<fw::PopupMenu&>(control).ListIndex();
     };
-    switch (step.form) {
-    case Form::Check:
-        settings.*std::get<bool R::*>(step.member) = static_cast<fw::CheckBox&>(control).Value();
+    switch (row.store) {
+    case Check:
+        settings.*std::get<bool R::*>(row.member) = static_cast<fw::CheckBox&>(control).Value();
         break;
-    case Form::Row:
-        settings.*std::get<int32_t R::*>(step.member) = rowOf();
+    case Row:
+        settings.*std::get<int32_t R::*>(row.member) = rowOf();
         break;
-    case Form::RowNotNegative:
-        settings.*std::get<int32_t R::*>(step.member) = std::max(rowOf(), 0);
+    case RowNotNegative:
+        settings.*std::get<int32_t R::*>(row.member) = std::max(rowOf(), 0);
         break;
-    case Form::RowAsText:
-        settings.*std::get<QString R::*>(step.member) = settingsforms::RowAsText(rowOf());
+    case RowAsText:
+        settings.*std::get<QString R::*>(row.member) = settingsforms::RowAsText(rowOf());
         break;
-    case Form::SeparatorText: {
-        auto& menu = static_cast<fw::PopupMenu&>(control);
-        settings.*std::get<QString R::*>(step.member) = settingsforms::SeparatorText(menu.Text());
-        settings.*step.second = menu.ListIndex();
+    case SeparatorText:
+        settings.*std::get<QString R::*>(row.member) =
+            settingsforms::SeparatorText(static_cast<fw::PopupMenu&>(control).Text());
         break;
-    }
-    case Form::Number:
-        settings.*std::get<int32_t R::*>(step.member) = settingsforms::Number(textOf());
+    case Number:
+        settings.*std::get<int32_t R::*>(row.member) = settingsforms::Number(textOf());
         break;
-    case Form::NumberNotZero: {
+    case NumberNotZero: {
         const int32_t number = settingsforms::Number(textOf());
-        settings.*std::get<int32_t R::*>(step.member) = number == 0 ? 1 : number;
+        settings.*std::get<int32_t R::*>(row.member) = number == 0 ? 1 : number;
         break;
     }
-    case Form::SpaceToken:
-        settings.*std::get<QString R::*>(step.member) = settingsforms::SpaceToken(textOf());
-        break;
     default:
-        settings.*std::get<QString R::*>(step.member) = textOf();
+        settings.*std::get<QString R::*>(row.member) = textOf();
         break;
     }
 }
@@ -394,7 +576,7 @@ void PrefWindowSteps::store(PrefWindow& window, RenameSettings& settings, const 
 void PrefWindow::Event_Open() {
     // Only an open main window has settings to show; asking for one here
     // would build a main window while the program quits.
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main)
         return;
     for (std::span<const Step> part : PrefWindowSteps::Fill) {
@@ -404,12 +586,16 @@ void PrefWindow::Event_Open() {
     Refresh();
 }
 
+void PrefWindow::fillPresetName() {
+    MWCurrentPreset().SetText(MainWinIfOpen()->PresetMenu().Text());
+}
+
 void PrefWindow::fillDefaultFolder() {
     showDefaultFolderState();
 }
 
 void PrefWindow::fillCopyOrMove() {
-    const RenameSettings& settings = openMainWindow()->Settings();
+    const RenameSettings& settings = MainWinIfOpen()->Settings();
     // Checking a box runs its rules, which turn it off again without a
     // usable folder.
     if (settings.UseCopyFile)
@@ -419,7 +605,7 @@ void PrefWindow::fillCopyOrMove() {
 }
 
 void PrefWindow::fillNameList() {
-    MainWindow& main = *openMainWindow();
+    MainWindow& main = *MainWinIfOpen();
     const QString path = main.Settings().ImportFileListPath;
     const QStringList& names = main.Derived().ImportFileListArray;
     const bool listed =
@@ -433,7 +619,7 @@ void PrefWindow::fillNameList() {
 // Showing a preset loaded from the preset window
 
 void PrefWindow::ShowLoadedPreset() {
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main)
         return;
     for (const Step& step : PrefWindowSteps::LoadCommon)
@@ -457,7 +643,7 @@ void PrefWindow::ShowLoadedPreset() {
 // The list file is read afresh; one that is missing or cannot be read
 // leaves the list empty and its path red.
 void PrefWindow::loadPresetNameList() {
-    const QString path = openMainWindow()->Settings().ImportFileListPath;
+    const QString path = MainWinIfOpen()->Settings().ImportFileListPath;
     if (QDir::isAbsolutePath(path) && fw::FolderItem(path).exists()) {
         showNameListFound(GetNameList(fw::FolderItem(path)));
         return;
@@ -471,26 +657,26 @@ void PrefWindow::loadPresetNameList() {
 // Storing
 
 void PrefWindow::SetPref() {
-    MainWindow* main = openMainWindow();
+    MainWindow* main = MainWinIfOpen();
     if (!main)
         return;
-    for (const Step& step : PrefWindowSteps::Store)
-        PrefWindowSteps::store(*this, main->Settings(), step);
+    for (const SettingControl& row : PrefWindowSteps::Controls)
+        PrefWindowSteps::store(*this, main->Settings(), row);
 }
 
 void PrefWindow::storeNumberFormat() {
-    openMainWindow()->Settings().NameNummerFormat = TempValueFormat;
+    MainWinIfOpen()->Settings().NameNummerFormat = TempValueFormat;
 }
 
 // While the last index is used, the field shows that index, not the first
 // number, which stays as it was.
 void PrefWindow::storeFirstNumber() {
     if (!LastIndexBox().Value())
-        openMainWindow()->Settings().NameNummer = settingsforms::Number(NummerFeld().Text());
+        MainWinIfOpen()->Settings().NameNummer = settingsforms::Number(NummerFeld().Text());
 }
 
 void PrefWindow::storeRandomBounds() {
-    RenameSettings& settings = openMainWindow()->Settings();
+    RenameSettings& settings = MainWinIfOpen()->Settings();
     std::tie(settings.RandomRangeU, settings.RandomRangeO) =
         settingsforms::RandomBounds(PrefRandomURangeFeld().Text(), PrefRandomORangeFeld().Text());
 }
@@ -501,7 +687,7 @@ void PrefWindow::storeRandomBounds() {
 void PrefWindow::storeNameList() {
     if (TempImportNameListArray.isEmpty())
         return;
-    MainWindow& main = *openMainWindow();
+    MainWindow& main = *MainWinIfOpen();
     main.Derived().ImportFileListArray = TempImportNameListArray;
     if (const int row = NameListSepMenu().ListIndex(); row >= 0)
         main.Settings().ImportFileListSep = row;

@@ -3,10 +3,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-std::span<const fw::MenuRow> MenuRows() {
-    return MenuTable;
-}
-
 fw::MenuBar& Menu() {
     // Owned by the Qt application, so its items go before Qt does.
     static QPointer<fw::MenuBar> bar;

@@ -2,8 +2,6 @@
 
 #include "framework/ui/menubar.h"
 
-#include <span>
-
 // The program's one menu bar, a File and an Edit menu, as a table. Windows
 // hook their menu handlers to its items by name, checked against it while
 // the program is compiled.
@@ -23,8 +21,6 @@ inline constexpr fw::MenuRow MenuTable[] = {
     {"EditMenu", "EditPaste", fw::MenuKind::Plain, "&Paste", "Cmd+V", true},
     {"EditMenu", "EditClear", fw::MenuKind::Plain, "&Clear", "", false},
 };
-
-std::span<const fw::MenuRow> MenuRows();
 
 // The menu bar, built on first use and the same object for the whole run.
 fw::MenuBar& Menu();

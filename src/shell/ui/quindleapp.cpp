@@ -7,7 +7,7 @@
 #include "framework/ui/documentchannel.h"
 #include "mainwindow/openeddocuments.h"
 #include "mainwindow/ui/mainwindow.h"
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 #include "shell/ui/menu.h"
 
 #include <QCoreApplication>

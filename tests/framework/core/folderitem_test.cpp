@@ -31,10 +31,6 @@ TEST_F(FolderItemTest, ListsEntriesInNameOrderWithoutFollowingLinks) {
               0);
 
     EXPECT_EQ(root.entryNames(), QStringList({".hidden", "a.txt", "b.txt", "c", "link"}));
-    EXPECT_EQ(root.count(), 5);
-    EXPECT_EQ(root.item(2).name(), "a.txt");
-    EXPECT_THROW(root.item(6), fw::OutOfBoundsException);
-    EXPECT_THROW(root.item(0), fw::OutOfBoundsException);
 
     const FolderItem link = root.child("link");
     EXPECT_TRUE(link.exists());

@@ -6,29 +6,6 @@
 
 using namespace fw;
 
-struct MidCase {
-    const char* name;
-    const char* text;
-    int start;
-    int length;
-    const char* expected;
-};
-
-TEST(Strings, MidCountsFromOneAndClampsOddArguments) {
-    const MidCase cases[] = {
-        {"first character", "Hello", 1, 1, "H"},
-        {"start zero counts as one", "Hello", 0, 2, "He"},
-        {"negative length runs to the end", "Hello", 3, -1, "llo"},
-        {"length past the end stops there", "Hello", 4, 99, "lo"},
-        {"start just past the end", "Hello", 6, 3, ""},
-        {"zero length", "Hello", 2, 0, ""},
-        {"empty text", "", 1, 5, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Mid(c.text, c.start, c.length), QString(c.expected)) << c.name;
-    EXPECT_EQ(Mid("Hello", 2), "ello");
-}
-
 TEST(Strings, LeftAndRightTakeNothingForNegativeCounts) {
     EXPECT_EQ(Left("Hello", -3), "");
     EXPECT_EQ(Right("Hello", -3), "");
@@ -40,22 +17,11 @@ TEST(Strings, LeftAndRightTakeNothingForNegativeCounts) {
     EXPECT_EQ(Len(QString::fromUtf8("Äpfel")), 5);
 }
 
-TEST(Strings, InStrIsOneBasedAndCaseSensitive) {
-    EXPECT_EQ(InStr("file.tar.gz", "."), 5);
-    EXPECT_EQ(InStr(6, "file.tar.gz", "."), 9);
-    EXPECT_EQ(InStr("Name", "name"), 0);
-    EXPECT_EQ(InStr("abc", "x"), 0);
-    EXPECT_EQ(InStr(0, "abc", "a"), 1);
-    EXPECT_EQ(InStr(9, "abc", "a"), 0);
-}
-
 TEST(Strings, ReplaceIsLiteralAndCaseSensitive) {
-    EXPECT_EQ(Replace("a.b.c", ".", "-"), "a-b.c");
     EXPECT_EQ(ReplaceAll("a.b.c", ".", "-"), "a-b-c");
     EXPECT_EQ(ReplaceAll("Aa", "a", "x"), "Ax");
     EXPECT_EQ(ReplaceAll("a+b", "+", "\\1"), "a\\1b");
     EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
-    EXPECT_EQ(Replace("abc", "", "x"), "abc");
 }
 
 struct ValCase {

@@ -2,7 +2,7 @@
 // disk refuses the new text, and says so.
 #include "presets/lastindexrewrite.h"
 #include "presets/oldpresetconversion.h"
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 #include "support/testenv.h"
 
 #include "framework/core/plist.h"

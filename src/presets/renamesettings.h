@@ -3,9 +3,10 @@
 #include <QString>
 #include <cstdint>
 
-// The 48 naming rules and options of one preset, under the names the main
-// window has always used for them. Every Int32 starts at 0, every Boolean at
-// false and every text empty; a preset load fills them all.
+// The naming rules and options of one preset, under the main window's own
+// names for them. Every Int32 starts at 0, every Boolean at false and every
+// text empty; a preset load fills them all. Each has its row in
+// PresetKeyTable (presets/presetformat.h), which says how its file holds it.
 struct RenameSettings {
     int32_t PrefTabIndex = 0;
     int32_t PrefixDSepIDX = 0;

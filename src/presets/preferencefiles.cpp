@@ -1,6 +1,6 @@
-#include "shell/preferencefiles.h"
+#include "presets/preferencefiles.h"
 
-#include "shell/presetformat.h"
+#include "presets/presetformat.h"
 
 #include "framework/core/plist.h"
 
@@ -69,7 +69,7 @@ QStringList PresetScan(const fw::FolderItem& folder, ScanFor purpose) {
         if (name.startsWith(u'.') || !name.endsWith(PresetExtension))
             continue;
         // "Visible" is the leading-dot test again on Linux; kept as its own
-        // step so the rule reads as the program has always applied it.
+        // step so the rule reads as the program applies it.
         if (!folder.child(name).isVisible())
             continue;
         const QString preset = name.left(name.size() - PresetExtension.size());

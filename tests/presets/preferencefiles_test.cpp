@@ -1,6 +1,6 @@
+#include "presets/preferencefiles.h"
 #include "presets/presetdocument.h"
-#include "shell/preferencefiles.h"
-#include "shell/presetformat.h"
+#include "presets/presetformat.h"
 #include "support/testenv.h"
 
 #include "framework/core/xmldocument.h"
@@ -168,7 +168,7 @@ TEST(PresetFormat, TheTwoKeyOrdersHoldTheSameSettings) {
     for (const PresetKey& key : PresetKeyTable)
         setPresetValueFromText(s, key, QString::fromLatin1(key.factoryValue));
     s.NamePrefix = "Holiday & <Friends>";
-    s.NameFind = WhiteSpaceToken;
+    s.NameFind = " ";
     s.DefaultTargetFolder = "/home/u/Pictures/Out";
 
     const fw::PlistPairs saveOrder = presetPairs(s, PresetKeyOrder::SaveOrder);
@@ -195,6 +195,7 @@ TEST(PresetFormat, FactoryPresetUsesEveryKeyOnceAndBlanksThreeIntegers) {
     for (const auto& [k, v] : pairs)
         keys.insert(k);
     EXPECT_EQ(keys.size(), 48);
+    EXPECT_EQ(PresetKeyCount, 48);
     int integers = 0, booleans = 0;
     RenameSettings s;
     for (const PresetKey& key : PresetKeyTable) {
@@ -203,10 +204,15 @@ TEST(PresetFormat, FactoryPresetUsesEveryKeyOnceAndBlanksThreeIntegers) {
     }
     EXPECT_EQ(integers, 17);
     EXPECT_EQ(booleans, 9);
+    EXPECT_EQ(presetKeyCount(ValueForm::Integer), 17);
+    EXPECT_EQ(presetKeyCount(ValueForm::Boolean), 9);
+    EXPECT_EQ(presetKeyCount(ValueForm::Path), 2);
     // The factory leaves TruncateP, RomAddPre and RomAddSuf empty; written from
     // settings they are "0".
-    setPresetValueFromText(s, PresetKeyTable[30], "");
-    EXPECT_EQ(presetValueText(s, PresetKeyTable[30]), "0");
+    const int truncate = keyTableIndex(&RenameSettings::TruncatePiece);
+    EXPECT_EQ(truncate, 30);
+    setPresetValueFromText(s, PresetKeyTable[size_t(truncate)], "");
+    EXPECT_EQ(presetValueText(s, PresetKeyTable[size_t(truncate)]), "0");
 }
 
 TEST(PresetFormat, RoundTripsOddValuesThroughTheFile) {
@@ -214,7 +220,7 @@ TEST(PresetFormat, RoundTripsOddValuesThroughTheFile) {
     ASSERT_TRUE(QDir().mkpath(prefs.path() + "/com.Quindle.Presets"));
     RenameSettings s;
     s.NamePrefix = "A&B<C>";
-    s.NameFind = WhiteSpaceToken;
+    s.NameFind = " ";
     s.NameReplace = "  ";
     s.RandomPrefix = "PHstring";
     s.RandomSuffix = "PLACEHOLDER__End_PList";
@@ -226,12 +232,55 @@ TEST(PresetFormat, RoundTripsOddValuesThroughTheFile) {
 
     const fw::PlistPairs read = readPairs(file.path());
     ASSERT_EQ(read.size(), 48u);
+    EXPECT_EQ(read[size_t(keyTableIndex(&RenameSettings::NameFind))].second, "#W-S#");
     RenameSettings back;
     for (size_t i = 0; i < read.size(); ++i) {
         EXPECT_EQ(read[i].first, PresetKeyTable[i].key);
         setPresetValueFromText(back, PresetKeyTable[i], read[i].second);
     }
     EXPECT_EQ(back, s);
+}
+
+TEST(PresetFormat, OneSpaceIsWrittenAsTheWhiteSpaceTokenInItsEightKeysOnly) {
+    QStringList tokenKeys;
+    for (const PresetKey& key : PresetKeyTable) {
+        if (key.mayHoldWhiteSpaceToken)
+            tokenKeys.append(QString::fromLatin1(key.key));
+    }
+    EXPECT_EQ(tokenKeys, QStringList({"PDSep", "PPSep", "SDSep", "SSSep", "NameFind", "NameReplace",
+                                      "RomAddPreSep", "RomAddSufSep"}));
+
+    struct Case {
+        const char* fault;
+        QString RenameSettings::*member;
+        const char* held;
+        const char* written;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"a separator of one space is the token", &RenameSettings::PrefixDSep, " ", "#W-S#", " "},
+        {"a find text of one space is the token", &RenameSettings::NameFind, " ", "#W-S#", " "},
+        {"a roman separator of one space is the token", &RenameSettings::RomAddSuffixSep, " ",
+         "#W-S#", " "},
+        {"two spaces are no token", &RenameSettings::NameReplace, "  ", "  ", "  "},
+        {"a space among other text is no token", &RenameSettings::SuffixSSep, "a b", "a b", "a b"},
+        {"an empty text stays empty", &RenameSettings::RomAddPrefixSep, "", "", ""},
+        {"one space in a key without the token stays", &RenameSettings::NamePrefix, " ", " ", " "},
+        {"the token typed as text is written as typed", &RenameSettings::NameFind, "#W-S#", "#W-S#",
+         " "},
+    };
+    for (const Case& c : cases) {
+        RenameSettings s;
+        s.*c.member = QString::fromUtf8(c.held);
+        const PresetKey& key =
+            *std::find_if(PresetKeyTable.begin(), PresetKeyTable.end(),
+                          [&](const PresetKey& k) { return k.member == SettingMember(c.member); });
+        const QString written = presetValueText(s, key);
+        EXPECT_EQ(written, QString::fromUtf8(c.written)) << c.fault;
+        RenameSettings back;
+        setPresetValueFromText(back, key, written);
+        EXPECT_EQ(back.*c.member, QString::fromUtf8(c.readBack)) << c.fault;
+    }
 }
 
 TEST(PresetScan, ListsPresetsInFolderOrderByTheNameRules) {
