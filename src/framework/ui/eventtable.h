@@ -159,7 +159,9 @@ template <auto Slot> constexpr Raiser RaisedByEvery() {
 struct EventRow {
     Event event;
     Form form;
-    // The kinds that raise it; an event raised by no control has none.
+    // The kinds that raise it, as many as there are places here; an event
+    // that every kind raises keeps its handler in Control, and one raised by
+    // no control has none.
     std::array<Raiser, 3> raisers{};
     // Raised by the menu bar's items, hooked by the item's name.
     bool menuItems = false;
