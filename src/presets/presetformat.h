@@ -37,11 +37,17 @@ struct PresetKey {
     const char* conversionDefault;
     // A value of exactly one space is written as the white-space token.
     bool mayHoldWhiteSpaceToken;
+    // The settings window's control that shows it, by its name in that
+    // window's layout; none for a setting the window shows no control of.
+    // The window takes the setting's forms there from the control's kind and
+    // this row's form, unless it says otherwise.
+    const char* windowControl = nullptr;
 };
 
 // The settings table: one row per setting a preset holds, in the order the
 // readers match the keys and the rewriters write them. Everything else about
-// the settings' files is derived from it.
+// the settings' files is derived from it, and so is how the settings window
+// shows and stores each setting.
 inline constexpr auto PresetKeyTable = [] {
     using S = RenameSettings;
     using enum ValueForm;
@@ -49,57 +55,57 @@ inline constexpr auto PresetKeyTable = [] {
     constexpr const char* NoList = "No Name List File";
     // clang-format off
     return std::to_array<PresetKey>({
-    //   key                    member                    form     save factory  conversion   token
-        {"PrefTabIDX",          &S::PrefTabIndex,         Integer,  0,  "0",     "0",         false},
-        {"PDSepIDX",            &S::PrefixDSepIDX,        Integer,  7,  "3",     "3",         false},
-        {"PDSep",               &S::PrefixDSep,           Text,     8,  "-",     "-",         Token},
-        {"PPSepIDX",            &S::PrefixPSepIDX,        Integer,  9,  "0",     "3",         false},
-        {"PPSep",               &S::PrefixPSep,           Text,    10,  "_",     "-",         Token},
-        {"SDSepIDX",            &S::SuffixDSepIDX,        Integer, 11,  "3",     "3",         false},
-        {"SDSep",               &S::SuffixDSep,           Text,    12,  "-",     "-",         Token},
-        {"SSSepIDX",            &S::SuffixSSepIDX,        Integer, 13,  "0",     "3",         false},
-        {"SSSep",               &S::SuffixSSep,           Text,    14,  "_",     "-",         Token},
-        {"PreAddA",             &S::PrefixAddA,           Boolean, 15,  "False", "False",     false},
-        {"SufAddA",             &S::SuffixAddA,           Boolean, 16,  "False", "False",     false},
-        {"RenameMenuIDX",       &S::RenameMenuIndex,      Text,     1,  "0",     "0",         false},
-        {"NameNummer",          &S::NameNummer,           Integer,  2,  "1",     "1",         false},
+    //   key                    member                    form     save factory  conversion   token  the settings window's control
+        {"PrefTabIDX",          &S::PrefTabIndex,         Integer,  0,  "0",     "0",         false,  "PrefMenuTab"},
+        {"PDSepIDX",            &S::PrefixDSepIDX,        Integer,  7,  "3",     "3",         false,  "PrefixMDSep"},
+        {"PDSep",               &S::PrefixDSep,           Text,     8,  "-",     "-",         Token,  "PrefixMDSep"},
+        {"PPSepIDX",            &S::PrefixPSepIDX,        Integer,  9,  "0",     "3",         false,  "PrefixMPSep"},
+        {"PPSep",               &S::PrefixPSep,           Text,    10,  "_",     "-",         Token,  "PrefixMPSep"},
+        {"SDSepIDX",            &S::SuffixDSepIDX,        Integer, 11,  "3",     "3",         false,  "SuffixMDSep"},
+        {"SDSep",               &S::SuffixDSep,           Text,    12,  "-",     "-",         Token,  "SuffixMDSep"},
+        {"SSSepIDX",            &S::SuffixSSepIDX,        Integer, 13,  "0",     "3",         false,  "SuffixMSSep"},
+        {"SSSep",               &S::SuffixSSep,           Text,    14,  "_",     "-",         Token,  "SuffixMSSep"},
+        {"PreAddA",             &S::PrefixAddA,           Boolean, 15,  "False", "False",     false,  "PrefixMenuAdd"},
+        {"SufAddA",             &S::SuffixAddA,           Boolean, 16,  "False", "False",     false,  "SuffixMenuAdd"},
+        {"RenameMenuIDX",       &S::RenameMenuIndex,      Text,     1,  "0",     "0",         false,  "RenameMenu"},
+        {"NameNummer",          &S::NameNummer,           Integer,  2,  "1",     "1",         false,  "NummerFeld"},
         {"NameNummerFormat",    &S::NameNummerFormat,     Text,     3,  "00",    "00",        false},
-        {"NameIncrement",       &S::NameIncrement,        Integer,  4,  "1",     "1",         false},
-        {"NamePrefix",          &S::NamePrefix,           Text,     5,  "",      nullptr,     false},
-        {"NameSuffix",          &S::NameSuffix,           Text,     6,  "",      nullptr,     false},
-        {"NameFind",            &S::NameFind,             Text,    21,  "",      nullptr,     Token},
-        {"NameReplace",         &S::NameReplace,          Text,    22,  "",      nullptr,     Token},
-        {"DefaultTargetFolder", &S::DefaultTargetFolder,  Path,    35,  "",      nullptr,     false},
-        {"UseCopyFile",         &S::UseCopyFile,          Boolean, 36,  "False", "False",     false},
-        {"UseMoveFile",         &S::UseMoveFile,          Boolean, 37,  "False", "False",     false},
-        {"AddFiles",            &S::AddFilesStatus,       Boolean, 38,  "False", "False",     false},
-        {"OFDate",              &S::OFDateStatus,         Boolean, 40,  "False", "False",     false},
-        {"QuitAfterJob",        &S::QuitAfterJob,         Boolean, 41,  "False", "False",     false},
-        {"MenuPrefixIDX",       &S::MenuPrefix,           Integer, 17,  "0",     "0",         false},
-        {"MenuSuffixIDX",       &S::MenuSuffix,           Integer, 18,  "0",     "0",         false},
-        {"FileEXT",             &S::FileExtensionNEW,     Text,    23,  "",      nullptr,     false},
-        {"NameLastIndex",       &S::NameNrLastStatus,     Boolean, 19,  "False", "False",     false},
+        {"NameIncrement",       &S::NameIncrement,        Integer,  4,  "1",     "1",         false,  "IncrementFeld"},
+        {"NamePrefix",          &S::NamePrefix,           Text,     5,  "",      nullptr,     false,  "PrefixFeld"},
+        {"NameSuffix",          &S::NameSuffix,           Text,     6,  "",      nullptr,     false,  "SuffixFeld"},
+        {"NameFind",            &S::NameFind,             Text,    21,  "",      nullptr,     Token,  "FindFeld"},
+        {"NameReplace",         &S::NameReplace,          Text,    22,  "",      nullptr,     Token,  "ReplaceFeld"},
+        {"DefaultTargetFolder", &S::DefaultTargetFolder,  Path,    35,  "",      nullptr,     false,  "TargetFolderMonitorFeld"},
+        {"UseCopyFile",         &S::UseCopyFile,          Boolean, 36,  "False", "False",     false,  "UseCopyFileBox"},
+        {"UseMoveFile",         &S::UseMoveFile,          Boolean, 37,  "False", "False",     false,  "UseMoveFileBox"},
+        {"AddFiles",            &S::AddFilesStatus,       Boolean, 38,  "False", "False",     false,  "AddFilesBox"},
+        {"OFDate",              &S::OFDateStatus,         Boolean, 40,  "False", "False",     false,  "OFDateBox"},
+        {"QuitAfterJob",        &S::QuitAfterJob,         Boolean, 41,  "False", "False",     false,  "QuitAfterJobBox"},
+        {"MenuPrefixIDX",       &S::MenuPrefix,           Integer, 17,  "0",     "0",         false,  "PrefixMenu"},
+        {"MenuSuffixIDX",       &S::MenuSuffix,           Integer, 18,  "0",     "0",         false,  "SuffixMenu"},
+        {"FileEXT",             &S::FileExtensionNEW,     Text,    23,  "",      nullptr,     false,  "ExtensionField"},
+        {"NameLastIndex",       &S::NameNrLastStatus,     Boolean, 19,  "False", "False",     false,  "LastIndexBox"},
         // An old preset continues its numbering where its start number stands
         // (see withConversionDefaults).
         {"NameLastIndexValue",  &S::NameNrLast,           Integer, 20,  "1",     nullptr,     false},
-        {"TruncateP",           &S::TruncatePiece,        Integer, 24,  "",      nullptr,     false},
-        {"RomNameNr",           &S::RomNameNummer,        Integer, 25,  "1",     "1",         false},
-        {"RomNameInc",          &S::RomNameIncrement,     Integer, 26,  "1",     "1",         false},
-        {"RomNamePre",          &S::RomNamePrefix,        Text,    27,  "",      nullptr,     false},
-        {"RomNameSuf",          &S::RomNameSuffix,        Text,    28,  "",      nullptr,     false},
-        {"RomAddPre",           &S::RomAddPrefix,         Integer, 29,  "",      nullptr,     false},
-        {"RomAddPreSep",        &S::RomAddPrefixSep,      Text,    30,  "",      nullptr,     Token},
-        {"RomAddSuf",           &S::RomAddSuffix,         Integer, 31,  "",      nullptr,     false},
-        {"RomAddSufSep",        &S::RomAddSuffixSep,      Text,    32,  "",      nullptr,     Token},
-        {"SubFolder",           &S::SubFolderStatus,      Boolean, 39,  "False", "False",     false},
-        {"AddAtPosi",           &S::AddAtPos,             Integer, 33,  "0",     "3",         false},
-        {"AddAtPosiText",       &S::AddAtPosText,         Text,    34,  "###",   "####  ",    false},
-        {"RandomRangeU_",       &S::RandomRangeU,         Text,    42,  "1",     "1",         false},
-        {"RandomRangeO_",       &S::RandomRangeO,         Text,    43,  "999",   "999",       false},
-        {"RandomPrefix_",       &S::RandomPrefix,         Text,    44,  "",      nullptr,     false},
-        {"RandomSuffix_",       &S::RandomSuffix,         Text,    45,  "",      nullptr,     false},
-        {"ImportFileListSep_",  &S::ImportFileListSep,    Integer, 46,  "0",     "0",         false},
-        {"ImportFileListPath_", &S::ImportFileListPath,   Path,    47,  NoList,  NoList,      false},
+        {"TruncateP",           &S::TruncatePiece,        Integer, 24,  "",      nullptr,     false,  "TruncateField"},
+        {"RomNameNr",           &S::RomNameNummer,        Integer, 25,  "1",     "1",         false,  "NummerRomFeld"},
+        {"RomNameInc",          &S::RomNameIncrement,     Integer, 26,  "1",     "1",         false,  "IncrementRomFeld"},
+        {"RomNamePre",          &S::RomNamePrefix,        Text,    27,  "",      nullptr,     false,  "PrefixRomFeld"},
+        {"RomNameSuf",          &S::RomNameSuffix,        Text,    28,  "",      nullptr,     false,  "SuffixRomFeld"},
+        {"RomAddPre",           &S::RomAddPrefix,         Integer, 29,  "",      nullptr,     false,  "PrefixAddRomFeld"},
+        {"RomAddPreSep",        &S::RomAddPrefixSep,      Text,    30,  "",      nullptr,     Token,  "PrefixAddRomSepFeld"},
+        {"RomAddSuf",           &S::RomAddSuffix,         Integer, 31,  "",      nullptr,     false,  "SuffixAddRomFeld"},
+        {"RomAddSufSep",        &S::RomAddSuffixSep,      Text,    32,  "",      nullptr,     Token,  "SuffixAddRomSepFeld"},
+        {"SubFolder",           &S::SubFolderStatus,      Boolean, 39,  "False", "False",     false,  "SubFolderBox"},
+        {"AddAtPosi",           &S::AddAtPos,             Integer, 33,  "0",     "3",         false,  "AddAtPositionField"},
+        {"AddAtPosiText",       &S::AddAtPosText,         Text,    34,  "###",   "####  ",    false,  "AddAtPositionTextField"},
+        {"RandomRangeU_",       &S::RandomRangeU,         Text,    42,  "1",     "1",         false,  "PrefRandomURangeFeld"},
+        {"RandomRangeO_",       &S::RandomRangeO,         Text,    43,  "999",   "999",       false,  "PrefRandomORangeFeld"},
+        {"RandomPrefix_",       &S::RandomPrefix,         Text,    44,  "",      nullptr,     false,  "PrefPrefRandomFeld"},
+        {"RandomSuffix_",       &S::RandomSuffix,         Text,    45,  "",      nullptr,     false,  "PrefSufRandomFeld"},
+        {"ImportFileListSep_",  &S::ImportFileListSep,    Integer, 46,  "0",     "0",         false,  "NameListSepMenu"},
+        {"ImportFileListPath_", &S::ImportFileListPath,   Path,    47,  NoList,  NoList,      false,  "NameListFilePathFeld"},
     });
     // clang-format on
 }();

@@ -4,16 +4,22 @@
 #include "settings/ui/prefwindow.h"
 
 #include <QDir>
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
+#include <tuple>
+#include <utility>
 #include <variant>
 
 // Filling the window from the main window's settings when it opens, and
-// storing it back just before a preset is saved. Every setting has one row
-// below: the control that shows it and the forms it takes there. Filling walks
-// lists of steps in a fixed order, so the controls' handlers run between
-// steps exactly as the window expects: a step shows one setting by its row,
-// or is a window step that does what a row cannot say.
+// storing it back just before a preset is saved. The settings table names
+// each setting's control; the forms it takes there follow from the control's
+// kind and the setting's form, unless a row of Unplain says otherwise.
+// Filling walks lists of steps in a fixed order, so the controls' handlers
+// run between steps exactly as the window expects: a step shows one setting
+// by its row, or is a window step that does what a row cannot say. A setting
+// that no list names is shown after them.
 
 namespace {
 
@@ -62,6 +68,16 @@ struct SettingControl {
     int twin = NoControl;
 };
 
+// What a setting's row says where its control's kind and its value's form
+// do not say all; its control is the one the settings table names.
+struct Unlike {
+    SettingMember member;
+    Form fill = None;
+    Form store = None;
+    WindowStep storeStep = nullptr;
+    const char* twin = nullptr;
+};
+
 // One step of filling: a setting shown in a control, or a window step.
 struct Step {
     int control = NoControl;
@@ -87,76 +103,51 @@ struct LoadCase {
 
 struct PrefWindowSteps {
     // clang-format off
-    // One row per preset setting, in the order storing takes them. Storing
-    // only reads the controls, so no handler runs between its steps.
-    static constexpr SettingControl Controls[] = {
-    //   setting                 control                        fill         store
-        {&R::PrefTabIndex,       C("PrefMenuTab"),              Row,         Row},
+    // The settings whose forms in the window are not the plain ones of their
+    // control's kind; every other setting with a control in the settings
+    // table shows its value as it is held, and a check box its Boolean.
+    static constexpr Unlike Unplain[] = {
+    //   setting                 fill         store
         // Opening fills the copy and move boxes by a window step: their rules
         // need the default folder shown first.
-        {&R::UseCopyFile,        C("UseCopyFileBox"),           None,        Check},
-        {&R::UseMoveFile,        C("UseMoveFileBox"),           None,        Check},
-        {&R::AddFilesStatus,     C("AddFilesBox"),              Checked,     Check},
-        {&R::SubFolderStatus,    C("SubFolderBox"),             Checked,     Check},
-        {&R::OFDateStatus,       C("OFDateBox"),                Checked,     Check},
-        {&R::QuitAfterJob,       C("QuitAfterJobBox"),          Checked,     Check},
-        {&R::RenameMenuIndex,    C("RenameMenu"),               ModeRow,     RowAsText},
-        {&R::NameNrLastStatus,   C("LastIndexBox"),             Checked,     Check},
-        {&R::NameNummerFormat,   NoControl,                     None,        None,
-            &PrefWindow::storeNumberFormat},
-        {&R::NameNummer,         C("NummerFeld"),               Formatted,   None,
-            &PrefWindow::storeFirstNumber},
-        {&R::NameIncrement,      C("IncrementFeld"),            Decimal,     NumberNotZero},
-        {&R::NamePrefix,         C("PrefixFeld"),               AsHeld,      Text},
-        {&R::NameSuffix,         C("SuffixFeld"),               AsHeld,      Text},
+        {&R::UseCopyFile,        None,        Check},
+        {&R::UseMoveFile,        None,        Check},
+        {&R::RenameMenuIndex,    ModeRow,     RowAsText},
+        {&R::NameNummerFormat,   None,        None,          &PrefWindow::storeNumberFormat},
+        {&R::NameNummer,         Formatted,   None,          &PrefWindow::storeFirstNumber},
+        {&R::NameIncrement,      Decimal,     NumberNotZero},
         // A separator menu shows its stored row and stores the row's text too.
-        {&R::PrefixDSep,         C("PrefixMDSep"),              None,        SeparatorText},
-        {&R::PrefixDSepIDX,      C("PrefixMDSep"),              Row,         Row},
-        {&R::PrefixPSep,         C("PrefixMPSep"),              None,        SeparatorText},
-        {&R::PrefixPSepIDX,      C("PrefixMPSep"),              Row,         Row},
-        {&R::SuffixDSep,         C("SuffixMDSep"),              None,        SeparatorText},
-        {&R::SuffixDSepIDX,      C("SuffixMDSep"),              Row,         Row},
-        {&R::SuffixSSep,         C("SuffixMSSep"),              None,        SeparatorText},
-        {&R::SuffixSSepIDX,      C("SuffixMSSep"),              Row,         Row},
-        {&R::PrefixAddA,         C("PrefixMenuAdd"),            Checked,     Check},
-        {&R::SuffixAddA,         C("SuffixMenuAdd"),            Checked,     Check},
-        {&R::MenuPrefix,         C("PrefixMenu"),               Row,         RowNotNegative},
-        {&R::MenuSuffix,         C("SuffixMenu"),               Row,         RowNotNegative},
+        {&R::PrefixDSep,         None,        SeparatorText},
+        {&R::PrefixPSep,         None,        SeparatorText},
+        {&R::SuffixDSep,         None,        SeparatorText},
+        {&R::SuffixSSep,         None,        SeparatorText},
+        {&R::MenuPrefix,         Row,         RowNotNegative},
+        {&R::MenuSuffix,         Row,         RowNotNegative},
         // Both random panels show the one set of random settings; storing
         // reads the prefix mode's panel, both bounds in one step.
-        {&R::RandomRangeU,       C("PrefRandomURangeFeld"),     AsHeld,      None,
-            &PrefWindow::storeRandomBounds, C("SufRandomURangeFeld")},
-        {&R::RandomRangeO,       C("PrefRandomORangeFeld"),     AsHeld,      None,
-            nullptr, C("SufRandomORangeFeld")},
-        {&R::RandomPrefix,       C("PrefPrefRandomFeld"),       AsHeld,      Text,
-            nullptr, C("SufPrefRandomFeld")},
-        {&R::RandomSuffix,       C("PrefSufRandomFeld"),        AsHeld,      Text,
-            nullptr, C("SufSufRandomFeld")},
-        {&R::NameFind,           C("FindFeld"),                 AsHeld,      Text},
-        {&R::NameReplace,        C("ReplaceFeld"),              AsHeld,      Text},
-        {&R::FileExtensionNEW,   C("ExtensionField"),           AsHeld,      Text},
-        {&R::TruncatePiece,      C("TruncateField"),            ZeroAsEmpty, Number},
-        {&R::RomNameNummer,      C("NummerRomFeld"),            ZeroAsOne,   Number},
-        {&R::RomNameIncrement,   C("IncrementRomFeld"),         ZeroAsOne,   Number},
-        {&R::RomNamePrefix,      C("PrefixRomFeld"),            AsHeld,      Text},
-        {&R::RomNameSuffix,      C("SuffixRomFeld"),            AsHeld,      Text},
-        {&R::RomAddPrefix,       C("PrefixAddRomFeld"),         ZeroAsEmpty, Number},
-        {&R::RomAddPrefixSep,    C("PrefixAddRomSepFeld"),      AsHeld,      Text},
-        {&R::RomAddSuffix,       C("SuffixAddRomFeld"),         ZeroAsEmpty, Number},
-        {&R::RomAddSuffixSep,    C("SuffixAddRomSepFeld"),      AsHeld,      Text},
-        {&R::AddAtPos,           C("AddAtPositionField"),       Decimal,     Number},
-        {&R::AddAtPosText,       C("AddAtPositionTextField"),   AsHeld,      Text},
+        {&R::RandomRangeU,       AsHeld,      None,          &PrefWindow::storeRandomBounds,
+            "SufRandomURangeFeld"},
+        {&R::RandomRangeO,       AsHeld,      None,          nullptr, "SufRandomORangeFeld"},
+        {&R::RandomPrefix,       AsHeld,      Text,          nullptr, "SufPrefRandomFeld"},
+        {&R::RandomSuffix,       AsHeld,      Text,          nullptr, "SufSufRandomFeld"},
+        {&R::TruncatePiece,      ZeroAsEmpty, Number},
+        {&R::RomNameNummer,      ZeroAsOne,   Number},
+        {&R::RomNameIncrement,   ZeroAsOne,   Number},
+        {&R::RomAddPrefix,       ZeroAsEmpty, Number},
+        {&R::RomAddSuffix,       ZeroAsEmpty, Number},
         // The name list file and its separator are stored in one step, and
         // only with names loaded in the window.
-        {&R::ImportFileListPath, C("NameListFilePathFeld"),     AsHeld,      None,
-            &PrefWindow::storeNameList},
-        {&R::ImportFileListSep,  C("NameListSepMenu"),          Row,         None},
+        {&R::ImportFileListPath, AsHeld,      None,          &PrefWindow::storeNameList},
+        {&R::ImportFileListSep,  Row,         None},
         // A folder chosen or dropped is the jobs' target at once.
-        {&R::DefaultTargetFolder, C("TargetFolderMonitorFeld"), AsHeld,      None},
-        // Only the jobs set the last index.
-        {&R::NameNrLast},
+        {&R::DefaultTargetFolder, AsHeld,     None},
     };
     // clang-format on
+
+    // One row per preset setting, in the settings table's order, which is
+    // the order storing takes them. Storing only reads the controls, so no
+    // handler runs between its steps.
+    static const std::array<SettingControl, PresetKeyCount> Controls;
 
     // Filling on opening: the opening steps, the steps that loading a preset
     // shares with it (below), then the name list and the mode.
@@ -186,6 +177,56 @@ struct PrefWindowSteps {
     static void fill(PrefWindow& window, MainWindow& main, const Step& step);
     static void store(PrefWindow& window, RenameSettings& settings, const SettingControl& row);
 };
+
+namespace {
+
+constexpr fw::ControlKind kindOf(int control) {
+    return PrefWinLayout[size_t(control)].kind;
+}
+
+// The forms a control of its kind takes for a value of the setting's form.
+consteval std::pair<Form, Form> plainForms(int control, ValueForm form) {
+    switch (kindOf(control)) {
+    case fw::ControlKind::CheckBox:
+        return {Checked, Check};
+    case fw::ControlKind::TextField:
+        return form == ValueForm::Integer ? std::pair(Decimal, Number) : std::pair(AsHeld, Text);
+    case fw::ControlKind::PopupMenu:
+    case fw::ControlKind::TabPanel:
+        return {Row, Row};
+    default:
+        throw "a control of this kind needs its forms in PrefWindowSteps::Unplain";
+    }
+}
+
+consteval SettingControl controlRow(const PresetKey& key) {
+    SettingControl row{key.member};
+    if (key.windowControl)
+        row.control = C(key.windowControl);
+    for (const Unlike& unlike : PrefWindowSteps::Unplain) {
+        if (unlike.member != key.member)
+            continue;
+        row.fill = unlike.fill;
+        row.store = unlike.store;
+        row.storeStep = unlike.storeStep;
+        if (unlike.twin)
+            row.twin = C(unlike.twin);
+        return row;
+    }
+    if (row.control != NoControl)
+        std::tie(row.fill, row.store) = plainForms(row.control, key.form);
+    return row;
+}
+
+} // namespace
+
+constexpr std::array<SettingControl, PresetKeyCount> PrefWindowSteps::Controls = []() consteval {
+    std::array<SettingControl, PresetKeyCount> rows{};
+    for (size_t k = 0; k < rows.size(); ++k)
+        rows[k] = controlRow(PresetKeyTable[k]);
+    return rows;
+}
+();
 
 namespace {
 
@@ -324,10 +365,6 @@ namespace {
 // The checks that the rows and steps above hold together, so that a wrong
 // form, a control of the wrong kind or a setting left out fails the build.
 
-constexpr fw::ControlKind kindOf(int control) {
-    return PrefWinLayout[size_t(control)].kind;
-}
-
 template <class T> constexpr bool holds(const SettingMember& member) {
     return std::holds_alternative<T R::*>(member);
 }
@@ -399,13 +436,13 @@ constexpr bool rowFits(const SettingControl& row) {
            storeFits(row.store, row.control, row.member);
 }
 
-constexpr bool oneRowPerSetting() {
-    if (std::size(PrefWindowSteps::Controls) != size_t(PresetKeyCount))
-        return false;
-    for (const PresetKey& key : PresetKeyTable) {
+// An unplain row says something of a setting with a row in the settings
+// table, and only one row speaks of each.
+constexpr bool unplainRowsNameSettingsOnce() {
+    for (const Unlike& unlike : PrefWindowSteps::Unplain) {
         int rows = 0;
-        for (const SettingControl& row : PrefWindowSteps::Controls)
-            rows += row.member == key.member;
+        for (const Unlike& other : PrefWindowSteps::Unplain)
+            rows += other.member == unlike.member;
         if (rows != 1)
             return false;
     }
@@ -432,22 +469,41 @@ constexpr bool openingShows(int control, const SettingMember& member) {
     return false;
 }
 
-// A control with a form to fill is filled when the window opens.
-constexpr bool openingShowsEveryRow() {
+// The controls that a row fills but no list of steps above names, each
+// with its setting, in the settings table's order: a new option needs no
+// place of its own in those lists.
+struct Unlisted {
+    std::array<Step, 2 * PresetKeyCount> steps{};
+    size_t count = 0;
+};
+
+constexpr Unlisted unlistedSteps() {
+    Unlisted unlisted;
+    auto add = [&](int control, const SettingMember& member, Form form) {
+        if (control != NoControl && !openingShows(control, member))
+            unlisted.steps[unlisted.count++] = Step{control, member, form};
+    };
     for (const SettingControl& row : PrefWindowSteps::Controls) {
         if (row.fill == None)
             continue;
-        if (!openingShows(row.control, row.member))
-            return false;
-        if (row.twin != NoControl && !openingShows(row.twin, row.member))
-            return false;
+        add(row.control, row.member, row.fill);
+        add(row.twin, row.member, row.fill);
     }
-    return true;
+    return unlisted;
 }
 
-static_assert(oneRowPerSetting(), "every preset setting has one row, whether or not it shows");
+// Shown last on opening, and on loading a preset after the options every
+// mode shares.
+constexpr auto UnlistedRows = [] {
+    constexpr Unlisted unlisted = unlistedSteps();
+    constexpr size_t count = unlisted.count;
+    std::array<Step, count> steps{};
+    std::copy_n(unlisted.steps.begin(), unlisted.count, steps.begin());
+    return steps;
+}();
+
+static_assert(unplainRowsNameSettingsOnce(), "an unplain row names a setting, once");
 static_assert(everyRowFits(), "a row's forms fit its control's kind and its setting's type");
-static_assert(openingShowsEveryRow(), "the opening fills every control that a row fills");
 
 // A row a menu lacks, or a page a tab panel lacks, shows nothing instead of
 // failing the window's opening.
@@ -583,6 +639,8 @@ void PrefWindow::Event_Open() {
         for (const Step& step : part)
             PrefWindowSteps::fill(*this, *main, step);
     }
+    for (const Step& step : UnlistedRows)
+        PrefWindowSteps::fill(*this, *main, step);
     Refresh();
 }
 
@@ -623,6 +681,8 @@ void PrefWindow::ShowLoadedPreset() {
     if (!main)
         return;
     for (const Step& step : PrefWindowSteps::LoadCommon)
+        PrefWindowSteps::fill(*this, *main, step);
+    for (const Step& step : UnlistedRows)
         PrefWindowSteps::fill(*this, *main, step);
     const std::optional<int32_t> mode = settingsforms::LoadedMode(main->Settings().RenameMenuIndex);
     if (!mode)
