@@ -173,7 +173,7 @@ TEST(PresetFormat, TheTwoKeyOrdersHoldTheSameSettings) {
 
     const fw::PlistPairs saveOrder = presetPairs(s, PresetKeyOrder::SaveOrder);
     const fw::PlistPairs tableOrder = presetPairs(s, PresetKeyOrder::KeyTable);
-    ASSERT_EQ(saveOrder.size(), 48u);
+    ASSERT_EQ(saveOrder.size(), size_t(PresetKeyCount));
     EXPECT_EQ(saveOrder.front().first, "PrefTabIDX");
     EXPECT_EQ(saveOrder[1].first, "RenameMenuIDX");
     EXPECT_EQ(tableOrder[1].first, "PDSepIDX");
@@ -194,7 +194,7 @@ TEST(PresetFormat, FactoryPresetUsesEveryKeyOnceAndBlanksThreeIntegers) {
     QSet<QString> keys;
     for (const auto& [k, v] : pairs)
         keys.insert(k);
-    EXPECT_EQ(keys.size(), 48);
+    EXPECT_EQ(keys.size(), PresetKeyCount);
     EXPECT_EQ(PresetKeyCount, 48);
     int integers = 0, booleans = 0;
     RenameSettings s;
@@ -231,7 +231,7 @@ TEST(PresetFormat, RoundTripsOddValuesThroughTheFile) {
     ASSERT_TRUE(fw::writePlist(file, presetPairs(s, PresetKeyOrder::KeyTable)).ok);
 
     const fw::PlistPairs read = readPairs(file.path());
-    ASSERT_EQ(read.size(), 48u);
+    ASSERT_EQ(read.size(), size_t(PresetKeyCount));
     EXPECT_EQ(read[size_t(keyTableIndex(&RenameSettings::NameFind))].second, "#W-S#");
     RenameSettings back;
     for (size_t i = 0; i < read.size(); ++i) {
@@ -392,7 +392,7 @@ TEST(SavedPreset, EveryValueReadsBackUnchangedInTheSaveOrder) {
     QStringList savedKeys;
     for (int index : PresetSaveOrder())
         savedKeys.append(QString::fromLatin1(PresetKeyTable[size_t(index)].key));
-    ASSERT_EQ(savedKeys.size(), 48);
+    ASSERT_EQ(savedKeys.size(), PresetKeyCount);
     EXPECT_EQ(savedKeys.front(), "PrefTabIDX");
     EXPECT_EQ(savedKeys[35], "DefaultTargetFolder");
     EXPECT_EQ(savedKeys.back(), "ImportFileListPath_");

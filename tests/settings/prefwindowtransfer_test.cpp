@@ -50,7 +50,7 @@ TEST_F(SettingsTransfer, EveryControlStandsWhereTheLayoutPutsIt) {
             << row.name;
         ++checked;
     }
-    EXPECT_EQ(checked, 124);
+    EXPECT_EQ(size_t(checked), std::size(PrefWinLayout));
 }
 
 TEST_F(SettingsTransfer, TheControlsOfATabLieOnItsPage) {
