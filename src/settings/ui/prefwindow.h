@@ -236,13 +236,13 @@ protected:
 private:
     void FormatMe(const QString& text);
 
-    // Steps of filling that a transfer row cannot say.
+    // Steps of filling that a setting's forms cannot say.
     void fillPresetName();
     void fillDefaultFolder();
     void fillCopyOrMove();
     void fillNameList();
     void loadPresetNameList();
-    // Steps of storing that a transfer row cannot say.
+    // Steps of storing that a setting's forms cannot say.
     void storeNumberFormat();
     void storeFirstNumber();
     void storeRandomBounds();
