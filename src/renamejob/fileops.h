@@ -23,10 +23,7 @@ struct FileIdentity {
     mode_t mode = 0;
     qint64 birthNs = 0; // 0 where the file system keeps no birth time
 
-    bool sameItem(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode &&
-               (birthNs == 0 || other.birthNs == 0 || birthNs == other.birthNs);
-    }
+    bool sameItem(const FileIdentity& other) const { return fw::SameItemOnDisk(*this, other); }
     bool isDirectory() const;
     bool isRegularFile() const;
     bool isSymLink() const;

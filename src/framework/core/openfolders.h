@@ -12,18 +12,21 @@
 
 namespace fw {
 
-// Which folder is which: its device and inode and, where the file system
-// keeps one, its birth time, so that a folder made anew under an old inode
-// number still differs.
+// Whether two looks at the disk saw one item: device and inode agree and,
+// where the file system keeps one, so does the birth time, so that an item
+// made anew under an old inode number still differs.
+template <class A, class B> constexpr bool SameItemOnDisk(const A& a, const B& b) {
+    return a.device == b.device && a.inode == b.inode &&
+           (a.birthNs == 0 || b.birthNs == 0 || a.birthNs == b.birthNs);
+}
+
+// Which folder is which.
 struct FolderId {
     dev_t device = 0;
     ino_t inode = 0;
     qint64 birthNs = 0; // 0 where the file system keeps no birth time
 
-    bool sameFolder(const FolderId& other) const {
-        return device == other.device && inode == other.inode &&
-               (birthNs == 0 || other.birthNs == 0 || birthNs == other.birthNs);
-    }
+    bool sameFolder(const FolderId& other) const { return SameItemOnDisk(*this, other); }
 };
 
 // The folder an open descriptor names; false (errno says why) when it
