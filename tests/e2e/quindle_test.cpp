@@ -23,11 +23,9 @@
 
 namespace {
 
-// A Preferences folder whose current preset renames by index with the prefix
-// "holiday_" and quits after the job, so that the program started with files
-// renames them by itself and ends.
-void writeQuittingPreset() {
-    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+// A preset that renames by index with the prefix "holiday_" and quits after
+// the job.
+fw::PlistPairs quittingHolidayPreset() {
     fw::PlistPairs preset = factoryPresetPairs();
     for (auto& [key, value] : preset) {
         if (key == "QuitAfterJob")
@@ -35,8 +33,15 @@ void writeQuittingPreset() {
         else if (key == "NamePrefix")
             value = "holiday_";
     }
-    ASSERT_TRUE(
-        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset));
+    return preset;
+}
+
+// A Preferences folder whose current preset is the quitting holiday one, so
+// that the program started with files renames them by itself and ends.
+void writeQuittingPreset() {
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+                               quittingHolidayPreset()));
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
 }
 
@@ -140,14 +145,7 @@ TEST(Quindle, FilesItIsStartedWithWaitForAPresetWhenNoneCouldBeLoaded) {
     TempPreferences prefs;
     ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
     ASSERT_TRUE(writeBytes(PreferenceFiles::presetFile("Broken").path(), ""));
-    fw::PlistPairs holiday = factoryPresetPairs();
-    for (auto& [key, value] : holiday) {
-        if (key == "QuitAfterJob")
-            value = "True";
-        else if (key == "NamePrefix")
-            value = "holiday_";
-    }
-    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Holiday"), holiday));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Holiday"), quittingHolidayPreset()));
     // The menu holds Broken and Holiday; the window stands at 100, 100.
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "100", "100"));
 

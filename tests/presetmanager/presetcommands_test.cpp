@@ -14,6 +14,21 @@ const QString NotSaved = "The preset could not be saved.\n\n"
 
 using PresetCommands = PresetManagerTest;
 
+// The name dialog of Save as Preset, or of Rename Preset for the first row.
+PresetNameDialog* openNameDialog(PresetWindow& w, bool rename) {
+    if (!rename) {
+        w.ButtSave().Push();
+        return PresetCommands::addDialog();
+    }
+    PresetCommands::clickRow(w, 0);
+    w.ButtRename().Push();
+    return PresetCommands::renameDialog();
+}
+
+fw::TextField& nameField(PresetNameDialog& dialog, bool rename) {
+    return dialog.FindControl<fw::TextField>(rename ? "RenameEditFeld" : "AddEditFeld");
+}
+
 // ----------------------------------------------------------------------------
 // Save as Preset
 
@@ -148,17 +163,9 @@ TEST_F(PresetCommands, TheNameRuleRefusesColonsAndSlashes) {
     PresetWindow& w = openDrawer();
     for (bool rename : {false, true}) {
         for (const Case& c : cases) {
-            if (rename) {
-                clickRow(w, 0);
-                w.ButtRename().Push();
-            } else {
-                w.ButtSave().Push();
-            }
-            PresetNameDialog* dialog = rename ? static_cast<PresetNameDialog*>(renameDialog())
-                                              : static_cast<PresetNameDialog*>(addDialog());
+            PresetNameDialog* dialog = openNameDialog(w, rename);
             ASSERT_NE(dialog, nullptr) << c.fault;
-            fw::TextField& field =
-                dialog->FindControl<fw::TextField>(rename ? "RenameEditFeld" : "AddEditFeld");
+            fw::TextField& field = nameField(*dialog, rename);
             fw::PushButton& action = dialog->FindControl<fw::PushButton>("PushButton1");
             field.SetText("");
             const qsizetype asked = dialogs.Texts().size();
@@ -184,17 +191,9 @@ TEST_F(PresetCommands, APastedLineBreakBecomesABlankInThePresetsFileName) {
         const char* dialogName = rename ? "rename" : "add";
         presets({{"Alpha", {}}});
         PresetWindow& w = openDrawer();
-        if (rename) {
-            clickRow(w, 0);
-            w.ButtRename().Push();
-        } else {
-            w.ButtSave().Push();
-        }
-        PresetNameDialog* dialog = rename ? static_cast<PresetNameDialog*>(renameDialog())
-                                          : static_cast<PresetNameDialog*>(addDialog());
+        PresetNameDialog* dialog = openNameDialog(w, rename);
         ASSERT_NE(dialog, nullptr) << dialogName;
-        fw::TextField& field =
-            dialog->FindControl<fw::TextField>(rename ? "RenameEditFeld" : "AddEditFeld");
+        fw::TextField& field = nameField(*dialog, rename);
         field.selectAll();
         QGuiApplication::clipboard()->setText("Trip\r\nDay");
         QTest::keySequence(&field, QKeySequence::Paste);

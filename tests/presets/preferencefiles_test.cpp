@@ -1,9 +1,9 @@
+#include "presetfiles.h"
+
 #include "presets/preferencefiles.h"
 #include "presets/presetdocument.h"
 #include "presets/presetformat.h"
 #include "support/testenv.h"
-
-#include "framework/core/xmldocument.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,6 @@
 #include <variant>
 
 namespace {
-
-const char* const PlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                              "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-                              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                              "<plist version=\"1.0\">\n";
 
 const char* const FactoryDict = "<dict>"
                                 "<key>PrefTabIDX</key><string>0</string>"
@@ -82,18 +77,6 @@ bool userXattrsWork(const QString& folder) {
     return ok;
 }
 
-// The key texts and value texts of a plist's dict, as the readers see them.
-fw::PlistPairs readPairs(const QString& path) {
-    const auto doc = fw::XmlDocument::parse(QString::fromUtf8(readBytes(path)));
-    fw::PlistPairs pairs;
-    if (!doc || !doc->root().firstElementChild())
-        return pairs;
-    const fw::XmlNode& dict = *doc->root().firstElementChild();
-    for (int i = 0; i + 1 < dict.childCount(); i += 2)
-        pairs.emplace_back(dict.child(i).firstChildValue(), dict.child(i + 1).firstChildValue());
-    return pairs;
-}
-
 } // namespace
 
 TEST(FirstStart, WritesTheFactoryPresetAndStatusFileExactly) {
@@ -149,7 +132,7 @@ TEST(StatusFile, WritesItsThreeValuesInOrderUnchanged) {
     ASSERT_TRUE(PreferenceFiles::FirstStatus("2", "-100", "420.5").ok);
     const fw::PlistPairs expected = {
         {"PresetStatus", "2"}, {"WinPosLeft", "-100"}, {"WinPosTop", "420.5"}};
-    EXPECT_EQ(readPairs(prefs.path() + "/com.Quindle.plist"), expected);
+    EXPECT_EQ(pairsOnDisk(prefs.path() + "/com.Quindle.plist"), expected);
 }
 
 TEST(StatusFile, AFailedWriteIsReportedAndLeavesNoFile) {
@@ -230,7 +213,7 @@ TEST(PresetFormat, RoundTripsOddValuesThroughTheFile) {
     const fw::FolderItem file = PreferenceFiles::presetFile("Odd");
     ASSERT_TRUE(fw::writePlist(file, presetPairs(s, PresetKeyOrder::KeyTable)).ok);
 
-    const fw::PlistPairs read = readPairs(file.path());
+    const fw::PlistPairs read = pairsOnDisk(file.path());
     ASSERT_EQ(read.size(), size_t(PresetKeyCount));
     EXPECT_EQ(read[size_t(keyTableIndex(&RenameSettings::NameFind))].second, "#W-S#");
     RenameSettings back;

@@ -66,6 +66,12 @@ protected:
         dst = dir.filePath("dst");
         ASSERT_TRUE(QDir().mkdir(src));
         ASSERT_TRUE(QDir().mkdir(dst));
+        freshHost();
+    }
+
+    // A new stand-in in the index mode, as each case of a table starts with.
+    void freshHost() {
+        host = FakeJobHost();
         host.settings.RenameMenuIndex = "0";
         host.settings.NameNummerFormat = "0";
         host.settings.NameIncrement = 1;

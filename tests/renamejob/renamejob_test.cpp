@@ -20,6 +20,15 @@ class RenameJob : public JobFixture {
 protected:
     void TearDown() override { fw::setYieldTimeSlice(10ms); }
 
+    // Each case of a folder swapped for a link starts with a fresh stand-in,
+    // empty folders and no "other" folder.
+    void startLinkCase() {
+        freshHost();
+        ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkdir(src));
+        ASSERT_TRUE(QDir(dst).removeRecursively() && QDir().mkdir(dst));
+        ASSERT_TRUE(QDir(dir.filePath("other")).removeRecursively());
+    }
+
     static void turn() { QCoreApplication::sendPostedEvents(nullptr, 0); }
     static int openDescriptors() {
         return int(QDir("/proc/self/fd")
@@ -720,10 +729,7 @@ TEST_F(RenameJob, AJobKeepsItsFoldersOpenOnlyWhileItRuns) {
     fw::setYieldTimeSlice(0ns);
     for (const Placement placement : {Placement::InPlace, Placement::Copy, Placement::Move}) {
         const std::string what = std::to_string(int(placement));
-        host = FakeJobHost();
-        host.settings.RenameMenuIndex = "0";
-        host.settings.NameNummerFormat = "0";
-        host.settings.NameIncrement = 1;
+        freshHost();
         placeInto(placement);
         for (const char* name : {"a", "b", "c"})
             addFile(QString(name) + QString::fromStdString(what), name);
@@ -784,13 +790,7 @@ TEST_F(RenameJob, AFolderSwappedForALinkMidJobFailsItsRowAndLeavesTheOtherFolder
     fw::setYieldTimeSlice(0ns);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        host = FakeJobHost();
-        host.settings.RenameMenuIndex = "0";
-        host.settings.NameNummerFormat = "0";
-        host.settings.NameIncrement = 1;
-        ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkdir(src));
-        ASSERT_TRUE(QDir(dst).removeRecursively() && QDir().mkdir(dst));
-        ASSERT_TRUE(QDir(dir.filePath("other")).removeRecursively());
+        ASSERT_NO_FATAL_FAILURE(startLinkCase());
         arrange(
             {{"src/f1", "<dir>"}, {"src/f2", "<dir>"}, {"src/f3", "<dir>"}, {"other", "<dir>"}});
         addFile("f1/one", "one");
@@ -840,13 +840,7 @@ TEST_F(RenameJob, UndoPutsAFileBackOnlyIntoTheFolderItCameFrom) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        host = FakeJobHost();
-        host.settings.RenameMenuIndex = "0";
-        host.settings.NameNummerFormat = "0";
-        host.settings.NameIncrement = 1;
-        ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkdir(src));
-        ASSERT_TRUE(QDir(dst).removeRecursively() && QDir().mkdir(dst));
-        ASSERT_TRUE(QDir(dir.filePath("other")).removeRecursively());
+        ASSERT_NO_FATAL_FAILURE(startLinkCase());
         arrange({{"src/f1", "<dir>"}, {"other", "<dir>"}});
         addFile("f1/one", "one");
         if (c.placement != Placement::InPlace)
@@ -917,10 +911,7 @@ TEST_F(RenameJob, AHeldRemovalLetsTheLoopRunAndItsResultReachesTheRow) {
         fw::setYieldTimeSlice(10ms);
         for (const auto& [rel, content] : tree())
             QFile::remove(dir.filePath(rel));
-        host = FakeJobHost();
-        host.settings.RenameMenuIndex = "0";
-        host.settings.NameNummerFormat = "0";
-        host.settings.NameIncrement = 1;
+        freshHost();
         addFile("a", "A");
         placeInto(c.kind == MoveAcross ? Placement::Move : Placement::Copy);
         if (c.kind == Replace) {

@@ -181,10 +181,7 @@ TEST_F(Undo, OfAFolderCopyRemovesOnlyWhatTheCopyMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        host = FakeJobHost();
-        host.settings.RenameMenuIndex = "0";
-        host.settings.NameNummerFormat = "0";
-        host.settings.NameIncrement = 1;
+        freshHost();
         arrange(source);
         addToBatch("src/F");
         addToBatch("src/a.txt");

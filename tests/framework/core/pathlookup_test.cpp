@@ -33,6 +33,21 @@ bool sameItem(const QByteArray& a, const QByteArray& b) {
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// A scratch folder with Layout laid in it.
+class PathLookUp : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QByteArray root = fw::encodeFileName(dir.path());
+    RawFolderCleaner cleaner{root};
+    QByteArray realRoot;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(layRawTree(root, Layout));
+        realRoot = realPathOf(root);
+    }
+};
+
 struct LookUpCase {
     const char* what;
     const char* workingFolder; // relative to the scratch folder; nullptr for none
@@ -62,13 +77,7 @@ const LookUpCase LookUpCases[] = {
     {"an empty path names nothing", "", "", false, "", ENOENT},
 };
 
-TEST(PathLookUp, NamesWhatTheKernelNamesNeverWhatTheTextSays) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray root = fw::encodeFileName(dir.path());
-    const RawFolderCleaner cleaner(root);
-    ASSERT_TRUE(layRawTree(root, Layout));
-    const QByteArray realRoot = realPathOf(root);
+TEST_F(PathLookUp, NamesWhatTheKernelNamesNeverWhatTheTextSays) {
     for (const LookUpCase& c : LookUpCases) {
         const QString working =
             c.workingFolder ? fw::decodeFileName(root + '/' + c.workingFolder) : QString();
@@ -95,7 +104,7 @@ TEST(PathLookUp, NamesWhatTheKernelNamesNeverWhatTheTextSays) {
     EXPECT_EQ(rawTreeOf(root).size(), Layout.size()) << "looking up touches nothing";
 }
 
-TEST(PathLookUp, TheRootFolderIsItself) {
+TEST_F(PathLookUp, TheRootFolderIsItself) {
     for (const QString& given : QStringList{"/", "///", "/.", "/.."}) {
         QString item;
         ASSERT_TRUE(fw::lookUpItem(given, QString(), item)) << given.toStdString();
@@ -108,13 +117,7 @@ TEST(PathLookUp, TheRootFolderIsItself) {
 }
 
 // A target folder is where its path leads, its own link included.
-TEST(PathLookUp, AFolderIsWhereItsPathLeads) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray root = fw::encodeFileName(dir.path());
-    const RawFolderCleaner cleaner(root);
-    ASSERT_TRUE(layRawTree(root, Layout));
-    const QByteArray realRoot = realPathOf(root);
+TEST_F(PathLookUp, AFolderIsWhereItsPathLeads) {
     const struct {
         QByteArray path;
         QByteArray folder;
