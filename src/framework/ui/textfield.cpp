@@ -36,10 +36,8 @@ private:
     TextField& field_;
 };
 
-TextField::TextField(QWidget* parent)
-    : QLineEdit(parent), Control(static_cast<QWidget&>(*this)),
-      validator_(new UserEditValidator(*this)) {
-    setValidator(validator_);
+TextField::TextField(QWidget* parent) : QLineEdit(parent), Control(static_cast<QWidget&>(*this)) {
+    setValidator(new UserEditValidator(*this));
     connect(this, &QLineEdit::textChanged, this, &TextField::textChangedTo);
     connect(this, &QLineEdit::cursorPositionChanged, this, &TextField::selectionMoved);
     connect(this, &QLineEdit::selectionChanged, this, &TextField::selectionMoved);

@@ -64,7 +64,6 @@ private:
     void fireSelChange();
 
     TypingRules rules_;
-    UserEditValidator* validator_;
     QString reportedText_;
     Selection reportedSelection_{0, -1, 0};
     int userEvents_ = 0;
