@@ -111,12 +111,6 @@ void MainWindow::CreateControls() {
     FileListeBox().setPictureColumn(PictureColumn);
     FileListeBox().setColumnAlignment(PictureColumn, Qt::AlignCenter);
     FileListeBox().setDefaultRowHeight(18);
-    for (int lamp = 0; lamp < presets::StatusLampCount; ++lamp) {
-        const presets::StatusLampRow& row = presets::StatusLampRows.at(size_t(lamp));
-        lampRectangles_.at(size_t(lamp)) =
-            &FindControl<fw::Rectangle>(QString::fromLatin1(row.rectangle));
-        lampLabels_.at(size_t(lamp)) = &FindControl<fw::Label>(QString::fromLatin1(row.label));
-    }
     timer1_ = new fw::Timer(this, QStringLiteral("Timer1"), fw::Timer::Mode::Single, 1800);
     condenseLampLabels();
     AttachHooks<MainWindow>(Hooks);

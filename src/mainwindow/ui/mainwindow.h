@@ -103,8 +103,12 @@ public:
     // The controls: the timer, the lamps by the names of the lamp table, and
     // every control of the layout.
     fw::Timer& Timer1() const { return *timer1_; }
-    fw::Rectangle& LampRectangle(int lamp) const { return *lampRectangles_.at(size_t(lamp)); }
-    fw::Label& LampLabel(int lamp) const { return *lampLabels_.at(size_t(lamp)); }
+    fw::Rectangle& LampRectangle(int lamp) const {
+        return TableControl<fw::Rectangle>(MainWindowLayout::Lamps.at(size_t(lamp)).rectangle);
+    }
+    fw::Label& LampLabel(int lamp) const {
+        return TableControl<fw::Label>(MainWindowLayout::Lamps.at(size_t(lamp)).label);
+    }
     static constexpr std::span<const fw::ControlRow> LayoutTable{MainWindowLayout::Controls};
 #define CONTROL FW_CONTROL_ACCESSOR
 #include "mainwindow/ui/mainwindowlayout.def"
@@ -253,9 +257,6 @@ private:
     FileBatch batch_;
     DropBuffer drop_;
     fw::Timer* timer1_ = nullptr;
-    // The status lamps, found once by the names of the lamp table.
-    std::array<fw::Rectangle*, presets::StatusLampCount> lampRectangles_{};
-    std::array<fw::Label*, presets::StatusLampCount> lampLabels_{};
     UndoJournal journal_;
     // What the job last set of its stage lamps, its progress text and the
     // list's scrolling, kept until the job gives way (updateDisplays): a

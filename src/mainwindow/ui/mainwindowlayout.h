@@ -5,6 +5,8 @@
 #include "framework/ui/windowtable.h"
 
 #include <QRgb>
+#include <array>
+#include <cstddef>
 
 // The colours the window's code sets again after the layout.
 namespace MainWindowColours {
@@ -44,13 +46,21 @@ inline constexpr fw::ControlRow Written[] = {
 // Text in the platform's font at 9 pixels unless a row says otherwise.
 inline constexpr auto Controls = fw::WithDefaults(Written, {.font = "System", .textSize = 9});
 
-// The lamp table names a rectangle and a label of the layout for each lamp.
-static_assert([]() consteval {
-    for (const presets::StatusLampRow& lamp : presets::StatusLampRows) {
-        fw::ControlIndex(Controls, lamp.rectangle, fw::ControlKind::Rectangle);
-        fw::ControlIndex(Controls, lamp.label, fw::ControlKind::Label);
+// The layout rows of each lamp's rectangle and label, in the lamp table's
+// order; a name of the lamp table that the layout lacks stops the build.
+struct LampControls {
+    int rectangle;
+    int label;
+};
+inline constexpr auto Lamps = []() consteval {
+    std::array<LampControls, presets::StatusLampCount> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const presets::StatusLampRow& lamp = presets::StatusLampRows[i];
+        rows[i] = {fw::ControlIndex(Controls, lamp.rectangle, fw::ControlKind::Rectangle),
+                   fw::ControlIndex(Controls, lamp.label, fw::ControlKind::Label)};
     }
-    return true;
-}());
+    return rows;
+}
+();
 
 } // namespace MainWindowLayout
