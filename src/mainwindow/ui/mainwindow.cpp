@@ -297,9 +297,8 @@ void MainWindow::setStatusLamps(const presets::StatusLamps& lamps) {
         const presets::LampColours colours = presets::lampColours(lamp.state);
         if (lamp.text)
             LampLabel(i).SetText(*lamp.text);
-        LampRectangle(i).SetFillColor(
-            QColor(colours.fill.red, colours.fill.green, colours.fill.blue));
-        LampLabel(i).SetTextColor(QColor(colours.text.red, colours.text.green, colours.text.blue));
+        LampRectangle(i).SetFillColor(QColor::fromRgb(MainWindowColours::rgbOf(colours.fill)));
+        LampLabel(i).SetTextColor(QColor::fromRgb(MainWindowColours::rgbOf(colours.text)));
     }
 }
 
