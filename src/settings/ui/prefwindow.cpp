@@ -3,7 +3,6 @@
 #include "mainwindow/ui/mainwindow.h"
 #include "naming/renamemode.h"
 #include "presetmanager/ui/presetwindow.h"
-#include "presets/presetloader.h"
 #include "settings/fieldrules.h"
 #include "settings/settingsforms.h"
 #include "shell/ui/menu.h"
