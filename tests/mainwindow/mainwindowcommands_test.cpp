@@ -4,7 +4,7 @@
 #include "settings/ui/prefwindow.h"
 #include "shell/ui/aboutquindlewindow.h"
 #include "shell/ui/menu.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 
 #include "framework/ui/keyboard.h"
 

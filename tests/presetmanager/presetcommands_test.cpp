@@ -1,7 +1,7 @@
 #include "presetmanagertest.h"
 
 #include "presetmanager/presetrules.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "framework/core/atomicfile.h"
 #include "framework/core/folderitem.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
