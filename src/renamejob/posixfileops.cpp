@@ -73,9 +73,7 @@ void identityFrom(const struct statx& stx, FileIdentity& out) {
     out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     out.inode = stx.stx_ino;
     out.mode = stx.stx_mode;
-    out.birthNs = (stx.stx_mask & STATX_BTIME)
-                      ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
-                      : 0;
+    out.birthNs = fw::birthNsOf(stx);
 }
 
 // statx, leaving errno as the call left it.
