@@ -39,10 +39,10 @@ QByteArray temporaryName() {
 }
 
 // What stands at the name may be replaced: nothing, or a regular file, whose
-// status then goes to old. A device or a pipe is what people put in place of
-// a file to keep nothing; replacing it would undo that, or, as root, replace
-// the system's own.
-int replaceable(int folder, const QByteArray& name, struct stat* old) {
+// status then goes to old (when asked for). A device or a pipe is what people
+// put in place of a file to keep nothing; replacing it would undo that, or, as
+// root, replace the system's own.
+int replaceable(int folder, const QByteArray& name, std::optional<struct stat>* old = nullptr) {
     struct stat st {};
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
@@ -94,7 +94,7 @@ int closeAfter(int fd, int error) {
 // The complete new file takes the name, unless something other than a
 // regular file has come to stand there meanwhile.
 int takeName(int folder, const QByteArray& temporary, const QByteArray& name) {
-    if (const int error = replaceable(folder, name, nullptr))
+    if (const int error = replaceable(folder, name))
         return error;
     return activeCalls->renameat(folder, temporary.constData(), folder, name.constData()) == 0
                ? 0
@@ -167,12 +167,9 @@ int replaceNamed(int folder, const QByteArray& name, const std::optional<struct 
 }
 
 int replaceInFolder(int folder, const QByteArray& name, QByteArrayView bytes) {
-    struct stat st {};
-    if (const int error = replaceable(folder, name, &st))
-        return error;
     std::optional<struct stat> old;
-    if (S_ISREG(st.st_mode))
-        old = st;
+    if (const int error = replaceable(folder, name, &old))
+        return error;
     const int error = replaceUnnamed(folder, name, old, bytes);
     return error == NoUnnamedFiles ? replaceNamed(folder, name, old, bytes) : error;
 }
