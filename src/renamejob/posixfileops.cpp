@@ -314,18 +314,10 @@ fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, Q
     result = fw::Result::success();
 }
 
-// Set once unnamed files turn out to be unnameable here: without /proc and
-// without the privilege AT_EMPTY_PATH asks for. Copies are then built under
-// a hidden name, and no copy is made twice to find that out again.
-bool unnamedFilesCannotBeLinked = false;
-
 // Gives an unnamed file its name, -1 and errno when it cannot.
 int linkUnnamed(int fd, const fw::ItemAt& to) {
-    const int error = fw::linkUnnamed(fd, to.folder, to.name.constData());
-    if (error == EOPNOTSUPP)
-        unnamedFilesCannotBeLinked = true;
-    errno = error;
-    return error == 0 ? 0 : -1;
+    errno = fw::linkUnnamed(fd, to.folder, to.name.constData());
+    return errno == 0 ? 0 : -1;
 }
 
 fw::Result copyLink(const fw::ItemAt& from, const fw::ItemAt& to, const struct stat& st,
@@ -444,7 +436,9 @@ fw::Steps PosixFileOps::copyFileUnnamedSteps(QString from, QString to, QDateTime
         result = fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
         co_return;
     }
-    if (unnamedFilesCannotBeLinked) {
+    // Where unnamed files cannot be named, copies are built under a hidden
+    // name, and no copy is made twice to find that out again.
+    if (!fw::unnamedFilesCanBeNamed()) {
         result = fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"));
         co_return;
     }
@@ -459,9 +453,8 @@ fw::Steps PosixFileOps::copyFileUnnamedSteps(QString from, QString to, QDateTime
                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
                        : ::openat(target->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out.valid()) {
-        // Kernels that predate unnamed files see a folder opened for writing.
         result =
-            errno == EOPNOTSUPP || errno == EISDIR
+            fw::makesNoUnnamedFiles(errno)
                 ? fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"))
                 : failed(to);
         co_return;

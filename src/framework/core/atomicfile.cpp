@@ -21,6 +21,12 @@ constexpr int MaxNameAttempts = 100;
 // Not an errno: the file system or the system offers no unnamed files.
 constexpr int NoUnnamedFiles = -1;
 
+// Set once unnamed files turn out to be unnameable here: without /proc and
+// without the privilege AT_EMPTY_PATH asks for. Files are then built under a
+// hidden name at once, not built unnamed first to find that out again only
+// once they are complete.
+std::atomic<bool> unnamedFilesUnnameable = false;
+
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -121,11 +127,11 @@ int linkTemporary(int fd, int folder, QByteArray& temporary) {
 // descriptor.
 int replaceUnnamed(int folder, const QByteArray& name, const std::optional<struct stat>& old,
                    QByteArrayView bytes) {
+    if (!unnamedFilesCanBeNamed())
+        return NoUnnamedFiles;
     const int fd = activeCalls->openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        // Kernels that predate unnamed files see a folder opened for writing.
-        return errno == EOPNOTSUPP || errno == EISDIR ? NoUnnamedFiles : errno;
-    }
+    if (fd < 0)
+        return makesNoUnnamedFiles(errno) ? NoUnnamedFiles : errno;
     QByteArray temporary;
     int error = fill(fd, old, bytes);
     if (!error)
@@ -190,7 +196,14 @@ int linkUnnamed(int fd, int folder, const char* name) {
         return errno;
     if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0)
         return 0;
-    return errno == ENOENT || errno == EPERM ? EOPNOTSUPP : errno;
+    if (errno != ENOENT && errno != EPERM)
+        return errno;
+    unnamedFilesUnnameable = true;
+    return EOPNOTSUPP;
+}
+
+bool unnamedFilesCanBeNamed() {
+    return !unnamedFilesUnnameable;
 }
 
 int followLinks(const QByteArray& path, QByteArray& target) {
