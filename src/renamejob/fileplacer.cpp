@@ -452,36 +452,43 @@ fw::Steps FilePlacer::copyTreeSteps(QString from, QString to, std::shared_ptr<Ma
 // the copy or over a copied file, stays with the folders that hold it, and
 // the result says that the copy is not all gone. Without `made` (the copy of
 // a single item) the item alone goes, a folder only when empty. The caller
-// has found the item at `path` to be the copy. Links are removed as links,
+// has just found the item at `path` to be the copy, as `top`, which is not
+// looked at again before it goes. Links are removed as links,
 // never followed; a stack of its own keeps deep trees safe, and every item
 // is looked at once, so the walk always ends.
-fw::Result FilePlacer::removeMade(const QString& path, std::shared_ptr<const MadeItems> made) {
+fw::Result FilePlacer::removeMade(const QString& path, const FileIdentity& top,
+                                  std::shared_ptr<const MadeItems> made) {
     fw::Result r;
-    removeMadeSteps(path, std::move(made), r).finish();
+    removeMadeSteps(path, top, std::move(made), r).finish();
     return r;
 }
 
-fw::Steps FilePlacer::removeMadeSteps(QString path, std::shared_ptr<const MadeItems> made,
-                                      fw::Result& r) {
+fw::Steps FilePlacer::removeMadeSteps(QString path, FileIdentity top,
+                                      std::shared_ptr<const MadeItems> made, fw::Result& r) {
     struct Pending {
         QString path;
-        FileIdentity identity; // a folder's, once its entries are on the stack
-        bool listed;           // a folder whose entries are dealt with once it is on top again
+        // The top's as the caller found it; a folder's, once its entries are
+        // on the stack.
+        FileIdentity identity;
+        bool listed; // a folder whose entries are dealt with once it is on top again
+        bool seen;   // identity is what stands at path now: the top, as the caller found it
     };
-    std::vector<Pending> stack{{path, {}, false}};
+    std::vector<Pending> stack{{path, top, false, true}};
     bool keptSome = false;
     while (!stack.empty()) {
         const Pending item = stack.back();
         const bool isTop = stack.size() == 1;
-        FileIdentity id;
-        r = ops_.identity(item.path, id);
-        // What went meanwhile need not go; only the copy itself must be there.
-        if (!r && r.errorCode == ENOENT && !isTop) {
-            stack.pop_back();
-            continue;
+        FileIdentity id = item.identity;
+        if (!item.seen) {
+            r = ops_.identity(item.path, id);
+            // What went meanwhile need not go; only the copy itself must be there.
+            if (!r && r.errorCode == ENOENT && !isTop) {
+                stack.pop_back();
+                continue;
+            }
+            if (!r)
+                co_return;
         }
-        if (!r)
-            co_return;
         if (item.listed) {
             stack.pop_back();
             // A folder put in the place of the copy's own is not the copy's.
@@ -518,9 +525,10 @@ fw::Steps FilePlacer::removeMadeSteps(QString path, std::shared_ptr<const MadeIt
                 co_return;
         }
         stack.back().listed = true;
+        stack.back().seen = false;
         stack.back().identity = id;
         for (qsizetype i = names.size(); i-- > 0;)
-            stack.push_back({joined(item.path, names[i]), {}, false});
+            stack.push_back({joined(item.path, names[i]), {}, false, false});
     }
     r = keptSome ? fw::Result::failure(ENOTEMPTY,
                                        path + QStringLiteral(": holds items the job did not make, "
@@ -554,7 +562,7 @@ fw::Steps FilePlacer::removeOwnedSteps(QString path, std::optional<FileIdentity>
         r = notTheSameItem(path);
         co_return;
     }
-    fw::Steps removing = removeMadeSteps(path, made, r);
+    fw::Steps removing = removeMadeSteps(path, id, made, r);
     while (removing.next())
         co_yield fw::Step{};
     if (!r)
@@ -569,7 +577,7 @@ void FilePlacer::removeLeftovers() {
             return there.errorCode == ENOENT;
         if (item.identity && !now.sameItem(*item.identity))
             return true; // something else took the name: not ours to remove
-        return removeMade(item.path, item.made).ok;
+        return removeMade(item.path, now, item.made).ok;
     });
 }
 
@@ -608,7 +616,7 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
     }
     if (row.placement == Placement::Copy) {
         fw::Result r;
-        fw::Steps removing = removeMadeSteps(row.newPath, row.madeItems, r);
+        fw::Steps removing = removeMadeSteps(row.newPath, now, row.madeItems, r);
         while (removing.next())
             co_yield fw::Step{};
         reverted = {r.ok, r};

@@ -112,8 +112,9 @@ private:
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Steps copyTreeSteps(QString from, QString to, std::shared_ptr<MadeItems> made,
                             fw::Result& result);
-    fw::Result removeMade(const QString& path, std::shared_ptr<const MadeItems> made);
-    fw::Steps removeMadeSteps(QString path, std::shared_ptr<const MadeItems> made,
+    fw::Result removeMade(const QString& path, const FileIdentity& top,
+                          std::shared_ptr<const MadeItems> made);
+    fw::Steps removeMadeSteps(QString path, FileIdentity top, std::shared_ptr<const MadeItems> made,
                               fw::Result& result);
     fw::Steps buildHiddenCopySteps(QString source, QString folder, QString& built,
                                    std::shared_ptr<MadeItems>& made, fw::Result& result);

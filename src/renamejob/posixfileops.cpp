@@ -67,6 +67,24 @@ private:
     int fd_;
 };
 
+constexpr unsigned IdentityMask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME;
+
+void identityFrom(const struct statx& stx, FileIdentity& out) {
+    out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    out.inode = stx.stx_ino;
+    out.mode = stx.stx_mode;
+    out.birthNs = fw::birthNsOf(stx);
+}
+
+// statx, leaving errno as the call left it.
+bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
+    struct statx stx;
+    if (::statx(fd, path, flags, IdentityMask, &stx) != 0)
+        return false;
+    identityFrom(stx, out);
+    return true;
+}
+
 // A descriptor of its own for an item's folder, for work that may end after
 // the job has let its folders go: AT_FDCWD stays as it is, -1 when none was
 // to be had.
@@ -83,16 +101,14 @@ int folderOfItsOwn(const fw::ItemAt& item) {
 class RemovedUnlessKept {
 public:
     RemovedUnlessKept(const fw::ItemAt& item, int made)
-        : folder_(folderOfItsOwn(item)), name_(item.name) {
-        if (::fstat(made, &made_) != 0)
-            made_.st_ino = 0;
-    }
+        : folder_(folderOfItsOwn(item)), name_(item.name),
+          known_(identityOf(made, "", AT_EMPTY_PATH, made_)) {}
     ~RemovedUnlessKept() {
         const int error = errno;
-        struct stat there;
-        if (!kept_ && made_.st_ino != 0 && folder_ != -1 &&
-            ::fstatat(folder_, name_.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-            there.st_dev == made_.st_dev && there.st_ino == made_.st_ino)
+        FileIdentity there;
+        if (!kept_ && known_ && folder_ != -1 &&
+            identityOf(folder_, name_.constData(), AT_SYMLINK_NOFOLLOW, there) &&
+            there.sameItem(made_))
             ::unlinkat(folder_, name_.constData(), 0);
         if (folder_ >= 0)
             ::close(folder_);
@@ -100,12 +116,17 @@ public:
     }
     RemovedUnlessKept(const RemovedUnlessKept&) = delete;
     RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+    // False (errno says why) when the file made could not be looked at: it
+    // is then never removed, since nothing could tell it from another.
+    bool known() const { return known_; }
+    const FileIdentity& made() const { return made_; }
     void keep() { kept_ = true; }
 
 private:
     int folder_;
     QByteArray name_;
-    struct stat made_ = {};
+    FileIdentity made_;
+    bool known_;
     bool kept_ = false;
 };
 
@@ -257,26 +278,6 @@ fw::Steps fillCopySteps(int from, int to, struct stat st, QDateTime modified, in
         error = errno ? errno : EIO;
 }
 
-constexpr unsigned IdentityMask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME;
-
-void identityFrom(const struct statx& stx, FileIdentity& out) {
-    out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    out.inode = stx.stx_ino;
-    out.mode = stx.stx_mode;
-    out.birthNs = (stx.stx_mask & STATX_BTIME)
-                      ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
-                      : 0;
-}
-
-// statx, leaving errno as the call left it.
-bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
-    struct statx stx;
-    if (::statx(fd, path, flags, IdentityMask, &stx) != 0)
-        return false;
-    identityFrom(stx, out);
-    return true;
-}
-
 fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, QString fromPath,
                                QString toPath, FileIdentity& made, fw::Result& result) {
     Descriptor in(::openat(from.folder, from.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -294,10 +295,11 @@ fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, Q
     int error = 0;
     {
         RemovedUnlessKept pending(to, out.get());
-        if (!identityOf(out.get(), "", AT_EMPTY_PATH, made)) {
+        if (!pending.known()) {
             result = failed(toPath);
             co_return;
         }
+        made = pending.made();
         fw::Steps filling = fillCopySteps(in.get(), out.get(), st, QDateTime(), error);
         while (filling.next())
             co_yield fw::Step{};
@@ -312,18 +314,10 @@ fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, Q
     result = fw::Result::success();
 }
 
-// Set once unnamed files turn out to be unnameable here: without /proc and
-// without the privilege AT_EMPTY_PATH asks for. Copies are then built under
-// a hidden name, and no copy is made twice to find that out again.
-bool unnamedFilesCannotBeLinked = false;
-
 // Gives an unnamed file its name, -1 and errno when it cannot.
 int linkUnnamed(int fd, const fw::ItemAt& to) {
-    const int error = fw::linkUnnamed(fd, to.folder, to.name.constData());
-    if (error == EOPNOTSUPP)
-        unnamedFilesCannotBeLinked = true;
-    errno = error;
-    return error == 0 ? 0 : -1;
+    errno = fw::linkUnnamed(fd, to.folder, to.name.constData());
+    return errno == 0 ? 0 : -1;
 }
 
 fw::Result copyLink(const fw::ItemAt& from, const fw::ItemAt& to, const struct stat& st,
@@ -442,7 +436,9 @@ fw::Steps PosixFileOps::copyFileUnnamedSteps(QString from, QString to, QDateTime
         result = fw::Result::failure(ENOTSUP, from + QStringLiteral(": not a file"));
         co_return;
     }
-    if (unnamedFilesCannotBeLinked) {
+    // Where unnamed files cannot be named, copies are built under a hidden
+    // name, and no copy is made twice to find that out again.
+    if (!fw::unnamedFilesCanBeNamed()) {
         result = fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"));
         co_return;
     }
@@ -457,9 +453,8 @@ fw::Steps PosixFileOps::copyFileUnnamedSteps(QString from, QString to, QDateTime
                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
                        : ::openat(target->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!out.valid()) {
-        // Kernels that predate unnamed files see a folder opened for writing.
         result =
-            errno == EOPNOTSUPP || errno == EISDIR
+            fw::makesNoUnnamedFiles(errno)
                 ? fw::Result::failure(EOPNOTSUPP, to + QStringLiteral(": no unnamed files here"))
                 : failed(to);
         co_return;

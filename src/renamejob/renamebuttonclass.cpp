@@ -324,6 +324,7 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
     if (!blocks_.GetRandomNumber)
         co_return;
     const int64_t budget = naming::randomTryBudget(s);
+    const QString ownName = nameOf(rowText(host_.DateiPfadListeArray(), st.RowIndex));
     for (;;) {
         st.NewName = composer_->composeRandom(rule, source, blocks_.GetRandomNumber());
         if (st.RandomAttemptCounter > budget) {
@@ -346,8 +347,7 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
             if (ending_)
                 co_return;
         }
-        const std::optional<QString> checked =
-            checkedFileName(st.NewName, nameOf(rowText(host_.DateiPfadListeArray(), st.RowIndex)));
+        const std::optional<QString> checked = checkedFileName(st.NewName, ownName);
         if (!checked)
             co_return;
         FileIdentity there;

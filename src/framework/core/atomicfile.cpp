@@ -21,6 +21,12 @@ constexpr int MaxNameAttempts = 100;
 // Not an errno: the file system or the system offers no unnamed files.
 constexpr int NoUnnamedFiles = -1;
 
+// Set once unnamed files turn out to be unnameable here: without /proc and
+// without the privilege AT_EMPTY_PATH asks for. Files are then built under a
+// hidden name at once, not built unnamed first to find that out again only
+// once they are complete.
+std::atomic<bool> unnamedFilesUnnameable = false;
+
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -39,10 +45,10 @@ QByteArray temporaryName() {
 }
 
 // What stands at the name may be replaced: nothing, or a regular file, whose
-// status then goes to old. A device or a pipe is what people put in place of
-// a file to keep nothing; replacing it would undo that, or, as root, replace
-// the system's own.
-int replaceable(int folder, const QByteArray& name, struct stat* old) {
+// status then goes to old (when asked for). A device or a pipe is what people
+// put in place of a file to keep nothing; replacing it would undo that, or, as
+// root, replace the system's own.
+int replaceable(int folder, const QByteArray& name, std::optional<struct stat>* old = nullptr) {
     struct stat st {};
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
@@ -94,7 +100,7 @@ int closeAfter(int fd, int error) {
 // The complete new file takes the name, unless something other than a
 // regular file has come to stand there meanwhile.
 int takeName(int folder, const QByteArray& temporary, const QByteArray& name) {
-    if (const int error = replaceable(folder, name, nullptr))
+    if (const int error = replaceable(folder, name))
         return error;
     return activeCalls->renameat(folder, temporary.constData(), folder, name.constData()) == 0
                ? 0
@@ -121,11 +127,11 @@ int linkTemporary(int fd, int folder, QByteArray& temporary) {
 // descriptor.
 int replaceUnnamed(int folder, const QByteArray& name, const std::optional<struct stat>& old,
                    QByteArrayView bytes) {
+    if (!unnamedFilesCanBeNamed())
+        return NoUnnamedFiles;
     const int fd = activeCalls->openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        // Kernels that predate unnamed files see a folder opened for writing.
-        return errno == EOPNOTSUPP || errno == EISDIR ? NoUnnamedFiles : errno;
-    }
+    if (fd < 0)
+        return makesNoUnnamedFiles(errno) ? NoUnnamedFiles : errno;
     QByteArray temporary;
     int error = fill(fd, old, bytes);
     if (!error)
@@ -167,12 +173,9 @@ int replaceNamed(int folder, const QByteArray& name, const std::optional<struct 
 }
 
 int replaceInFolder(int folder, const QByteArray& name, QByteArrayView bytes) {
-    struct stat st {};
-    if (const int error = replaceable(folder, name, &st))
-        return error;
     std::optional<struct stat> old;
-    if (S_ISREG(st.st_mode))
-        old = st;
+    if (const int error = replaceable(folder, name, &old))
+        return error;
     const int error = replaceUnnamed(folder, name, old, bytes);
     return error == NoUnnamedFiles ? replaceNamed(folder, name, old, bytes) : error;
 }
@@ -193,7 +196,14 @@ int linkUnnamed(int fd, int folder, const char* name) {
         return errno;
     if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0)
         return 0;
-    return errno == ENOENT || errno == EPERM ? EOPNOTSUPP : errno;
+    if (errno != ENOENT && errno != EPERM)
+        return errno;
+    unnamedFilesUnnameable = true;
+    return EOPNOTSUPP;
+}
+
+bool unnamedFilesCanBeNamed() {
+    return !unnamedFilesUnnameable;
 }
 
 int followLinks(const QByteArray& path, QByteArray& target) {

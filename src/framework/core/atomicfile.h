@@ -29,10 +29,20 @@ inline bool leadsToNoFile(int error) {
     return error == EISDIR || error == ENOTSUP;
 }
 
+// Whether the error of opening a file without a name (O_TMPFILE) says that
+// the file system makes no such files: kernels that predate them see a folder
+// opened for writing.
+inline bool makesNoUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR;
+}
+
 // Gives a file opened without a name (O_TMPFILE) the name in folder; EEXIST
 // when the name is taken. EOPNOTSUPP when this system lets no unnamed file be
 // named: without /proc, and without the privilege AT_EMPTY_PATH asks for.
 int linkUnnamed(int fd, int folder, const char* name);
+// False once linkUnnamed() has found that no unnamed file can be named here,
+// so that none need be built again to find that out.
+bool unnamedFilesCanBeNamed();
 
 // The path that a chain of symbolic links leads to, the path itself when it is
 // no link. The last link's target need not exist; ELOOP for a chain that never

@@ -33,9 +33,7 @@ bool folderIdOf(int fd, FolderId& out) {
         return false;
     out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     out.inode = stx.stx_ino;
-    out.birthNs = (stx.stx_mask & STATX_BTIME)
-                      ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
-                      : 0;
+    out.birthNs = birthNsOf(stx);
     return true;
 }
 
@@ -171,6 +169,12 @@ QDateTime creationDateAt(const ItemAt& item) {
 QDateTime creationDateOf(const struct ::statx& stx) {
     const statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime;
     return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+}
+
+qint64 birthNsOf(const struct ::statx& stx) {
+    return (stx.stx_mask & STATX_BTIME)
+               ? qint64(stx.stx_btime.tv_sec) * 1000000000 + stx.stx_btime.tv_nsec
+               : 0;
 }
 
 QDateTime modificationDateOf(const struct ::statx& stx) {

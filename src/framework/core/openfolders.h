@@ -100,6 +100,9 @@ QDateTime modificationDateAt(const ItemAt& item);
 // STATX_BTIME, STATX_CTIME and STATX_MTIME).
 QDateTime creationDateOf(const struct ::statx& stx);
 QDateTime modificationDateOf(const struct ::statx& stx);
+// The item's birth time, in nanoseconds since the epoch, from what statx said
+// of it (asked for STATX_BTIME); 0 where the file system keeps none.
+qint64 birthNsOf(const struct ::statx& stx);
 Result setModificationDateAt(const ItemAt& item, const QDateTime& when, const QString& path);
 
 } // namespace fw
