@@ -66,8 +66,15 @@ void Application::Quit(int exitCode) {
         return;
     quitting_ = true;
     exitCode_ = exitCode;
-    for (Window* window : Window::OpenWindows())
+    for (Window* window : Window::OpenWindows()) {
+        // The program ends with the event loop: the windows closed to end
+        // it are left for the process's end to take back at once, rather
+        // than taken apart piece by piece, a long list row by row. They
+        // have written what they keep as they closed.
+        if (running_)
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->Close();
+    }
     // A window that may not close yet (it waits for work to finish) keeps
     // the application running; it quits again once it can close.
     const QList<Window*> left = Window::OpenWindows();

@@ -7,6 +7,9 @@ namespace fw {
 Timer::Timer(QObject* owner, const QString& name, Mode mode, int periodMs)
     : QObject(owner), period_(periodMs) {
     setObjectName(name);
+    // A period is kept to the millisecond: a coarse timer may fire 5% early
+    // or late.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Timer::fired);
     SetMode(mode);
 }

@@ -38,6 +38,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 
 namespace {
@@ -181,6 +182,18 @@ void MainWindow::placeWindow(const QString& left, const QString& top) {
 void MainWindow::Event_Close() {
     App().FirstStatus(fw::Str(int64_t(PreS)), fw::Str(int64_t(Left())), fw::Str(int64_t(Top())));
     App().Quit(0);
+}
+
+// The start-up wait counts from the moment the window is there to be seen,
+// not from its building, which reading the status file and loading the
+// remembered preset draw out.
+void MainWindow::showEvent(QShowEvent* event) {
+    fw::Window::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (Timer1().GetMode() == fw::Timer::Mode::Single)
+        Timer1().SetMode(fw::Timer::Mode::Single);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

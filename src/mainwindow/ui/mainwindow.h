@@ -219,6 +219,7 @@ protected:
     void CreateControls() override;
     void AddMenuHandlers() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void condenseLampLabels();
@@ -257,6 +258,7 @@ private:
     FileBatch batch_;
     DropBuffer drop_;
     fw::Timer* timer1_ = nullptr;
+    bool shown_ = false;
     UndoJournal journal_;
     // What the job last set of its stage lamps, its progress text and the
     // list's scrolling, kept until the job gives way (updateDisplays): a
