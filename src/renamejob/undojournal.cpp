@@ -1,41 +1,217 @@
 #include "renamejob/undojournal.h"
 
 #include <algorithm>
+#include <cstring>
 
 const QString UndoJournal::UndoSkipMarker = QStringLiteral("::::::");
 
+namespace {
+
+// Large enough that a job's names take few blocks, small enough that the
+// last one's unused rest does not matter. Any name fits many times over.
+constexpr uint32_t NameBlockBytes = 64 * 1024;
+
+// A path as its folder and its name, split at its last "/"; joining the two
+// with a "/" gives the path back exactly.
+struct SplitPath {
+    QStringView folder;
+    QStringView name;
+};
+
+std::optional<SplitPath> splitPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return std::nullopt;
+    return SplitPath{QStringView(path).left(slash), QStringView(path).mid(slash + 1)};
+}
+
+} // namespace
+
+// Whatever UndoRow holds must be held by a compact row as well, or be
+// refused by recordCompactly(): a field added to UndoRow has to be added
+// to both, and this size tells whoever adds one.
+#if defined(__linux__) && defined(__x86_64__)
+static_assert(sizeof(UndoRow) == 176, "a new UndoRow field: keep it in compact rows too");
+#endif
+
+void UndoJournal::clear() {
+    entries_.clear();
+    whole_.clear();
+    folders_.clear();
+    folderLookup_.clear();
+    nameBlocks_.clear();
+    nameBlockUsed_ = 0;
+}
+
 void UndoJournal::recordSkipped(int32_t row) {
-    UndoRow skipped;
+    Entry skipped;
     skipped.row = row;
-    skipped.skipped = true;
-    rows_.push_back(std::move(skipped));
+    skipped.kind = Kind::Skipped;
+    entries_.push_back(skipped);
 }
 
 void UndoJournal::recordPlaced(UndoRow row) {
     row.skipped = false;
-    rows_.push_back(std::move(row));
+    if (recordCompactly(row))
+        return;
+    Entry whole;
+    whole.row = row.row;
+    whole.kind = Kind::Whole;
+    whole.index = uint32_t(whole_.size());
+    whole_.push_back(std::move(row));
+    entries_.push_back(whole);
+}
+
+// A row renamed in place within its folder, with nothing but its names,
+// folder and identity to keep, is kept compactly; false for any other.
+bool UndoJournal::recordCompactly(const UndoRow& row) {
+    if (row.placement != Placement::InPlace || row.madeItems || row.oldCreationDate.isValid() ||
+        row.oldModificationDate.isValid())
+        return false;
+    const std::optional<SplitPath> oldPath = splitPath(row.oldPath);
+    const std::optional<SplitPath> newPath = splitPath(row.newPath);
+    if (!oldPath || !newPath || oldPath->folder != newPath->folder ||
+        newPath->name != QStringView(row.newName) || oldPath->name.size() > UINT16_MAX ||
+        newPath->name.size() > UINT16_MAX || folders_.size() >= UINT32_MAX)
+        return false;
+    Entry entry;
+    entry.row = row.row;
+    entry.kind = Kind::Compact;
+    entry.index = folderIndex(oldPath->folder, row.oldFolder);
+    entry.oldName = storeName(oldPath->name);
+    entry.newName = storeName(newPath->name);
+    entry.device = row.identity.device;
+    entry.inode = row.identity.inode;
+    entry.birthNs = row.identity.birthNs;
+    entry.mode = row.identity.mode;
+    entries_.push_back(entry);
+    return true;
+}
+
+// A job's rows come from few folders, each many times: each folder is held
+// once, and found again by its path.
+uint32_t UndoJournal::folderIndex(QStringView path, const std::optional<fw::FolderId>& id) {
+    const auto sameId = [&](const Folder& f) {
+        return f.id.has_value() == id.has_value() &&
+               (!id || (f.id->device == id->device && f.id->inode == id->inode &&
+                        f.id->birthNs == id->birthNs));
+    };
+    if (!folders_.empty() && folders_.back().path == path && sameId(folders_.back()))
+        return uint32_t(folders_.size() - 1);
+    const QString key = path.toString();
+    const auto found = folderLookup_.constFind(key);
+    if (found != folderLookup_.cend() && folders_[*found].path == path && sameId(folders_[*found]))
+        return *found;
+    folders_.push_back({key, id});
+    const uint32_t index = uint32_t(folders_.size() - 1);
+    folderLookup_.insert(key, index);
+    return index;
+}
+
+UndoJournal::NameRef UndoJournal::storeName(QStringView name) {
+    NameRef ref;
+    ref.length = uint16_t(name.size());
+    ref.wide = std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() > 0xff; });
+    const uint32_t bytes = uint32_t(name.size()) * (ref.wide ? 2 : 1);
+    if (nameBlocks_.empty() || nameBlockUsed_ + bytes > NameBlockBytes) {
+        nameBlocks_.emplace_back(NameBlockBytes);
+        nameBlockUsed_ = 0;
+    }
+    char* at = nameBlocks_.back().data() + nameBlockUsed_;
+    if (ref.wide)
+        std::memcpy(at, name.utf16(), bytes);
+    else
+        for (QChar c : name)
+            *at++ = char(c.unicode());
+    ref.offset = uint32_t(nameBlocks_.size() - 1) * NameBlockBytes + nameBlockUsed_;
+    nameBlockUsed_ += bytes;
+    return ref;
+}
+
+QString UndoJournal::nameAt(const NameRef& ref) const {
+    const char* at = nameBlocks_[ref.offset / NameBlockBytes].data() + ref.offset % NameBlockBytes;
+    if (!ref.wide)
+        return QString::fromLatin1(at, ref.length);
+    QString name(ref.length, Qt::Uninitialized);
+    std::memcpy(name.data(), at, size_t(ref.length) * 2);
+    return name;
+}
+
+QString UndoJournal::pathOf(const Entry& entry, const NameRef& name) const {
+    return folders_[entry.index].path + u'/' + nameAt(name);
+}
+
+UndoRow UndoJournal::at(int32_t index) const {
+    const Entry& entry = entries_.at(size_t(index));
+    if (entry.kind == Kind::Whole)
+        return whole_[entry.index];
+    UndoRow row;
+    row.row = entry.row;
+    if (entry.kind == Kind::Skipped) {
+        row.skipped = true;
+        return row;
+    }
+    row.placement = Placement::InPlace;
+    row.newName = nameAt(entry.newName);
+    row.oldPath = pathOf(entry, entry.oldName);
+    row.newPath = folders_[entry.index].path + u'/' + row.newName;
+    row.identity = {entry.device, entry.inode, entry.mode, entry.birthNs};
+    row.oldFolder = folders_[entry.index].id;
+    return row;
+}
+
+std::vector<UndoRow> UndoJournal::rows() const {
+    std::vector<UndoRow> all;
+    all.reserve(entries_.size());
+    for (int32_t i = 0; i < count(); ++i)
+        all.push_back(at(i));
+    return all;
+}
+
+void UndoJournal::retainMarked(const std::vector<bool>& kept) {
+    size_t to = 0;
+    for (size_t from = 0; from < entries_.size(); ++from)
+        if (kept[from])
+            entries_[to++] = entries_[from];
+    entries_.resize(to);
 }
 
 // Rows are recorded in list order, so the entry for a row is found by halves;
 // after a full job entry i is row i itself.
-const UndoRow* UndoJournal::find(int32_t row) const {
-    if (row >= 0 && size_t(row) < rows_.size() && rows_[size_t(row)].row == row)
-        return &rows_[size_t(row)];
-    const auto it = std::lower_bound(rows_.begin(), rows_.end(), row,
-                                     [](const UndoRow& r, int32_t value) { return r.row < value; });
-    return it != rows_.end() && it->row == row ? &*it : nullptr;
+const UndoJournal::Entry* UndoJournal::find(int32_t row) const {
+    if (row >= 0 && size_t(row) < entries_.size() && entries_[size_t(row)].row == row)
+        return &entries_[size_t(row)];
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), row,
+                                     [](const Entry& e, int32_t value) { return e.row < value; });
+    return it != entries_.end() && it->row == row ? &*it : nullptr;
 }
 
 QString UndoJournal::UndoNameArray(int32_t row) const {
-    const UndoRow* r = find(row);
-    if (!r)
+    const Entry* e = find(row);
+    if (!e)
         return {};
-    return r->skipped ? UndoSkipMarker : r->newName;
+    switch (e->kind) {
+    case Kind::Skipped:
+        return UndoSkipMarker;
+    case Kind::Compact:
+        return nameAt(e->newName);
+    case Kind::Whole:
+        break;
+    }
+    return whole_[e->index].newName;
 }
 
 QString UndoJournal::UndoPfadArray(int32_t row) const {
-    const UndoRow* r = find(row);
-    if (!r)
+    const Entry* e = find(row);
+    if (!e)
         return {};
-    return r->skipped ? UndoSkipMarker : r->newPath;
+    switch (e->kind) {
+    case Kind::Skipped:
+        return UndoSkipMarker;
+    case Kind::Compact:
+        return pathOf(*e, e->newName);
+    case Kind::Whole:
+        break;
+    }
+    return whole_[e->index].newPath;
 }

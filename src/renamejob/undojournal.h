@@ -4,7 +4,9 @@
 #include "renamejob/madeitems.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <algorithm>
 #include <cstdint>
@@ -40,23 +42,32 @@ struct UndoRow {
     QDateTime oldModificationDate;
 };
 
-// The record of the last rename job, kept by the main window.
+// The record of the last rename job, kept by the main window. A job over a
+// great many files is mostly rows renamed in place within their folder, so
+// such a row is kept compactly: its identity, its folder as an index into a
+// table that holds each folder's path once, and its old and new names in one
+// shared store of names, one byte a letter where the name allows it. Any
+// other row (copied, moved, dated, or one whose paths are not its folder and
+// names) is kept whole. at() gives every row back as the job recorded it.
 class UndoJournal {
 public:
     static const QString UndoSkipMarker;
 
     void recordSkipped(int32_t row);
     void recordPlaced(UndoRow row);
-    void clear() { rows_.clear(); }
-    void reserve(int32_t rows) { rows_.reserve(size_t(std::max(rows, 0))); }
+    void clear();
+    void reserve(int32_t rows) { entries_.reserve(size_t(std::max(rows, 0))); }
 
-    int32_t count() const { return int32_t(rows_.size()); }
-    bool isEmpty() const { return rows_.empty(); }
-    const UndoRow& at(int32_t index) const { return rows_.at(size_t(index)); }
-    const std::vector<UndoRow>& rows() const { return rows_; }
+    int32_t count() const { return int32_t(entries_.size()); }
+    bool isEmpty() const { return entries_.empty(); }
+    UndoRow at(int32_t index) const;
+    std::vector<UndoRow> rows() const;
     // Keeps only the rows for which keep() is true, in their order.
     template <class Pred> void retain(Pred keep) {
-        std::erase_if(rows_, [&](const UndoRow& r) { return !keep(r); });
+        std::vector<bool> kept(entries_.size());
+        for (size_t i = 0; i < entries_.size(); ++i)
+            kept[i] = keep(at(int32_t(i)));
+        retainMarked(kept);
     }
 
     // The list texts the main window shows for a list row: the new name and
@@ -70,7 +81,45 @@ public:
     int32_t NameNummerUndo = 0;
 
 private:
-    const UndoRow* find(int32_t row) const;
+    enum class Kind : uint8_t { Skipped, Compact, Whole };
+    // Where a name lies in the store of names.
+    struct NameRef {
+        uint32_t offset = 0;
+        uint16_t length = 0; // in UTF-16 units
+        bool wide = false;   // two bytes a unit; else one (Latin-1)
+    };
+    // The identity is held field by field, so that an entry packs tight.
+    struct Entry {
+        dev_t device = 0;
+        ino_t inode = 0;
+        qint64 birthNs = 0;
+        int32_t row = 0;
+        // Compact: the folder's index; Whole: the index into whole_.
+        uint32_t index = 0;
+        mode_t mode = 0;
+        NameRef oldName;
+        NameRef newName;
+        Kind kind = Kind::Skipped;
+    };
+    struct Folder {
+        QString path;
+        std::optional<fw::FolderId> id;
+    };
 
-    std::vector<UndoRow> rows_;
+    const Entry* find(int32_t row) const;
+    bool recordCompactly(const UndoRow& row);
+    uint32_t folderIndex(QStringView path, const std::optional<fw::FolderId>& id);
+    NameRef storeName(QStringView name);
+    QString nameAt(const NameRef& ref) const;
+    QString pathOf(const Entry& entry, const NameRef& name) const;
+    void retainMarked(const std::vector<bool>& kept);
+
+    std::vector<Entry> entries_;
+    std::vector<UndoRow> whole_;
+    std::vector<Folder> folders_;
+    QHash<QString, uint32_t> folderLookup_;
+    // The names, in blocks that are never moved once made, so that a long
+    // job never holds two copies of them while one grows.
+    std::vector<std::vector<char>> nameBlocks_;
+    uint32_t nameBlockUsed_ = 0;
 };

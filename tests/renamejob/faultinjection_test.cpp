@@ -4,6 +4,7 @@
 #include "renamejob/jobtexts.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Every file operation of a job, and of its Undo, is made to fail in turn with
@@ -87,11 +88,11 @@ protected:
     }
 
     // The row the journal holds for a list row, if any.
-    const UndoRow* journalled(int32_t row) const {
+    std::optional<UndoRow> journalled(int32_t row) const {
         for (const UndoRow& r : host->journal.rows())
             if (r.row == row && !r.skipped)
-                return &r;
-        return nullptr;
+                return r;
+        return std::nullopt;
     }
 
     bool sameItemAt(const UndoRow& r) {
@@ -106,7 +107,7 @@ protected:
         std::map<QByteArray, int> expected;
         for (int row = 0; row < 3; ++row) {
             ++expected[originals[row]];
-            const UndoRow* r = journalled(row);
+            const std::optional<UndoRow> r = journalled(row);
             if (r && s.placement == Placement::Copy)
                 ++expected[originals[row]];
             if (r) {
@@ -152,7 +153,7 @@ TEST_F(FaultInjection, EveryFailedJobOperationLeavesEachFileExactlyOnce) {
                     EXPECT_EQ(host->cell(row), journalled(row) ? host->journal.UndoNameArray(row)
                                                                : JobTexts::RenamingFailed)
                         << "row " << row;
-                expectDiskMatchesJournal(s, journalled(1) != nullptr);
+                expectDiskMatchesJournal(s, journalled(1).has_value());
                 if (HasFailure())
                     return;
             }
