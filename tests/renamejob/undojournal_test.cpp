@@ -1,0 +1,145 @@
+#include "renamejob/undojournal.h"
+
+#include "framework/core/filenames.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+UndoRow inPlace(int32_t row, const QString& folder, const QString& oldName, const QString& newName,
+                ino_t inode, std::optional<fw::FolderId> id = {}) {
+    UndoRow r;
+    r.row = row;
+    r.newName = newName;
+    r.oldPath = folder + u'/' + oldName;
+    r.newPath = folder + u'/' + newName;
+    r.identity = {7, inode, 0100644, qint64(inode) * 1000};
+    r.oldFolder = id;
+    return r;
+}
+
+void expectSameRow(const UndoRow& got, const UndoRow& want, const char* what) {
+    EXPECT_EQ(got.row, want.row) << what;
+    EXPECT_EQ(got.skipped, want.skipped) << what;
+    EXPECT_EQ(got.placement, want.placement) << what;
+    EXPECT_EQ(got.newName, want.newName) << what;
+    EXPECT_EQ(got.oldPath, want.oldPath) << what;
+    EXPECT_EQ(got.newPath, want.newPath) << what;
+    EXPECT_EQ(got.identity.device, want.identity.device) << what;
+    EXPECT_EQ(got.identity.inode, want.identity.inode) << what;
+    EXPECT_EQ(got.identity.mode, want.identity.mode) << what;
+    EXPECT_EQ(got.identity.birthNs, want.identity.birthNs) << what;
+    EXPECT_EQ(got.madeItems, want.madeItems) << what;
+    EXPECT_EQ(got.oldFolder.has_value(), want.oldFolder.has_value()) << what;
+    if (got.oldFolder && want.oldFolder) {
+        EXPECT_EQ(got.oldFolder->device, want.oldFolder->device) << what;
+        EXPECT_EQ(got.oldFolder->inode, want.oldFolder->inode) << what;
+        EXPECT_EQ(got.oldFolder->birthNs, want.oldFolder->birthNs) << what;
+    }
+    EXPECT_EQ(got.oldCreationDate, want.oldCreationDate) << what;
+    EXPECT_EQ(got.oldModificationDate, want.oldModificationDate) << what;
+}
+
+} // namespace
+
+// Undo acts on what the journal gives back: every row, however it is kept,
+// comes back exactly as the job recorded it, its folder's identity and the
+// bytes of its names included, and the list texts read the same.
+TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
+    const QString folder = QStringLiteral("/photos/2024");
+    const fw::FolderId photos{7, 11, 111};
+    const fw::FolderId swapped{7, 12, 222};
+    struct Case {
+        const char* what;
+        UndoRow row;
+    };
+    UndoRow skipped;
+    skipped.skipped = true;
+    UndoRow copied = inPlace(0, folder, "a.jpg", "b.jpg", 40, photos);
+    copied.placement = Placement::Copy;
+    copied.newPath = QStringLiteral("/elsewhere/b.jpg");
+    copied.madeItems = std::make_shared<MadeItems>();
+    UndoRow dated = inPlace(0, folder, "c.jpg", "d.jpg", 41, photos);
+    dated.oldModificationDate = QDateTime::fromSecsSinceEpoch(1000000);
+    dated.oldCreationDate = QDateTime::fromSecsSinceEpoch(999999);
+    UndoRow renamedElsewhere = inPlace(0, folder, "e.jpg", "f.jpg", 42, photos);
+    renamedElsewhere.newPath = QStringLiteral("/photos/f.jpg");
+    UndoRow otherName = inPlace(0, folder, "g.jpg", "h.jpg", 43, photos);
+    otherName.newName = QStringLiteral("h2.jpg");
+    const Case cases[] = {
+        {"a plain row", inPlace(0, folder, "photo 1.jpg", "renamed 1.jpg", 30, photos)},
+        {"a second row in the same folder",
+         inPlace(0, folder, "photo 2.jpg", "r 2.jpg", 31, photos)},
+        {"names beyond Latin-1", inPlace(0, folder, QString::fromUtf8("写真.jpg"),
+                                         QString::fromUtf8("Fête 😀.jpg"), 32, photos)},
+        {"a name that is not UTF-8",
+         inPlace(0, folder, fw::decodeFileName("caf\xe9.jpg"), "cafe.jpg", 33, photos)},
+        {"a row in the root folder", inPlace(0, "", "top", "top2", 34, fw::FolderId{7, 2, 0})},
+        {"the folder swapped for another under its path",
+         inPlace(0, folder, "photo 3.jpg", "r 3.jpg", 35, swapped)},
+        {"a folder the intake did not look at", inPlace(0, folder, "x", "y", 36)},
+        {"back in the first folder", inPlace(0, folder, "photo 4.jpg", "r 4.jpg", 37, photos)},
+        {"a skipped row", skipped},
+        {"a copy with the items it made", copied},
+        {"a row whose dates the job changed", dated},
+        {"a row renamed into another folder", renamedElsewhere},
+        {"a row whose new name is not its path's", otherName},
+        {"an empty new name", inPlace(0, folder, "z", "", 38, photos)},
+    };
+    UndoJournal journal;
+    int32_t row = 0;
+    for (const Case& c : cases) {
+        UndoRow r = c.row;
+        r.row = row * 2 + 1;
+        if (r.skipped)
+            journal.recordSkipped(r.row);
+        else
+            journal.recordPlaced(r);
+        ++row;
+    }
+    ASSERT_EQ(journal.count(), int32_t(std::size(cases)));
+    for (int32_t i = 0; i < journal.count(); ++i) {
+        UndoRow want = cases[i].row;
+        want.row = i * 2 + 1;
+        const UndoRow got = journal.at(i);
+        expectSameRow(got, want, cases[i].what);
+        EXPECT_EQ(journal.UndoNameArray(want.row),
+                  want.skipped ? UndoJournal::UndoSkipMarker : want.newName)
+            << cases[i].what;
+        EXPECT_EQ(journal.UndoPfadArray(want.row),
+                  want.skipped ? UndoJournal::UndoSkipMarker : want.newPath)
+            << cases[i].what;
+        EXPECT_EQ(journal.UndoNameArray(want.row + 1), QString()) << "no row " << want.row + 1;
+    }
+
+    // What Undo keeps stays in order and as it was.
+    int32_t index = 0;
+    journal.retain([&](const UndoRow&) { return index++ % 3 == 0; });
+    ASSERT_EQ(journal.count(), int32_t((std::size(cases) + 2) / 3));
+    for (int32_t i = 0; i < journal.count(); ++i) {
+        UndoRow want = cases[size_t(i) * 3].row;
+        want.row = i * 6 + 1;
+        expectSameRow(journal.at(i), want, cases[size_t(i) * 3].what);
+    }
+}
+
+// A job over many files keeps them all, past any one block of names.
+TEST(UndoJournal, KeepsTheNamesOfAManyRowJob) {
+    UndoJournal journal;
+    const int rows = 20000;
+    journal.reserve(rows);
+    const auto nameOf = [](const char* stem, int i) {
+        return QStringLiteral("%1 %2 Überlänge ✓.jpg").arg(QLatin1String(stem)).arg(i);
+    };
+    for (int i = 0; i < rows; ++i)
+        journal.recordPlaced(
+            inPlace(i, QStringLiteral("/f"), nameOf("old", i), nameOf("new", i), ino_t(i + 1)));
+    for (int i = 0; i < rows; i += 997) {
+        const UndoRow r = journal.at(i);
+        EXPECT_EQ(r.oldPath, QStringLiteral("/f/") + nameOf("old", i));
+        EXPECT_EQ(r.newName, nameOf("new", i));
+        EXPECT_EQ(r.identity.inode, ino_t(i + 1));
+    }
+}
