@@ -22,6 +22,8 @@
 //   bench_mainwindow_bench [--runs N] [--job] [--intake] [--copy] [--sizes 10000,100000]
 //                          [--copy-mib 2048] [--copy-folder PATH] [--move-folder PATH]
 
+#include "benchcommon.h"
+
 #include "mainwindow/ui/mainwindow.h"
 #include "shell/ui/filetypes.h"
 #include "shell/ui/quindleapp.h"
@@ -53,19 +55,6 @@
 #include <vector>
 
 namespace {
-
-QString scratchRoot() {
-    const QString shm = QStringLiteral("/dev/shm");
-    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 QByteArray fileName(const char* stem, int i, const char* extension) {
     char buffer[64];

@@ -4,6 +4,8 @@
 // prints the ratios it measured; the targets are a job within 2x the bare
 // loop, linear in the number of files, and Undo within 2x the job.
 
+#include "benchcommon.h"
+
 #include "renamejob/posixfileops.h"
 #include "renamejob/renamebuttonclass.h"
 #include "renamejob/undojob.h"
@@ -42,11 +44,6 @@ std::map<std::string, double>& seconds() {
 std::map<std::string, double>& loopGapsMs() {
     static std::map<std::string, double> g;
     return g;
-}
-
-QString scratchRoot() {
-    const QString shm = QStringLiteral("/dev/shm");
-    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
 }
 
 // A main window that shows nothing and answers nothing: the job's own cost.

@@ -18,6 +18,8 @@
 //   bench_wholerun_bench [--files N] [--runs N]
 //   QUINDLE_BENCH_FILES=1000000 make bench       (100000 files by default)
 
+#include "benchcommon.h"
+
 #include "framework/core/folderitem.h"
 #include "framework/core/plist.h"
 #include "presets/preferencefiles.h"
@@ -51,14 +53,6 @@
 
 namespace {
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 double now() {
     timespec t{};
     ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -67,11 +61,6 @@ double now() {
 
 bool installed(const char* path) {
     return ::access(path, X_OK) == 0;
-}
-
-QString scratchRoot() {
-    const QString shm = QStringLiteral("/dev/shm");
-    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
 }
 
 // n empty files named "photo NNNNNNN.jpg" in a new folder, their numbers
