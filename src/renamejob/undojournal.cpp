@@ -201,6 +201,28 @@ QString UndoJournal::UndoNameArray(int32_t row) const {
     return whole_[e->index].newName;
 }
 
+QString UndoJournal::placedName(int32_t row) const {
+    const Entry* e = find(row);
+    if (!e || e->kind == Kind::Skipped)
+        return {};
+    return UndoNameArray(row);
+}
+
+bool UndoJournal::isPlacedName(int32_t row, const QString& name) const {
+    const Entry* e = find(row);
+    if (!e || e->kind == Kind::Skipped)
+        return false;
+    if (e->kind == Kind::Whole)
+        return whole_[e->index].newName == name;
+    const NameRef& ref = e->newName;
+    if (name.size() != ref.length)
+        return false;
+    const char* at = nameBlocks_[ref.offset / NameBlockBytes].data() + ref.offset % NameBlockBytes;
+    if (ref.wide)
+        return std::memcmp(at, name.utf16(), size_t(ref.length) * 2) == 0;
+    return QLatin1StringView(at, ref.length) == name;
+}
+
 QString UndoJournal::UndoPfadArray(int32_t row) const {
     const Entry* e = find(row);
     if (!e)

@@ -75,6 +75,10 @@ public:
     // journal.
     QString UndoNameArray(int32_t row) const;
     QString UndoPfadArray(int32_t row) const;
+    // The new name of a list row the job placed; empty for any other row.
+    QString placedName(int32_t row) const;
+    // Whether the list row was placed under that very name.
+    bool isPlacedName(int32_t row, const QString& name) const;
 
     // Whether Undo is on offer, and the number the last job started from.
     bool StatusUndo = false;

@@ -39,6 +39,39 @@ public:
     QStringList headings;
     std::vector<Qt::Alignment> alignments{Qt::AlignLeft};
     int pictureColumn = 0;
+    // The column whose empty cells are read from `source`, or -1.
+    int sourceColumn = -1;
+    std::function<QString(int)> source;
+
+    QString cellText(int row, int column) const {
+        QString text = cells[size_t(column)].value(row);
+        if (text.isEmpty() && column == sourceColumn)
+            return source(row);
+        return text;
+    }
+
+    // The source answers for the rows as they are: before rows move, what it
+    // shows is written into the cells, and it is forgotten.
+    void keepSourceTexts() {
+        if (sourceColumn < 0)
+            return;
+        QStringList& column = cells[size_t(sourceColumn)];
+        for (int row = 0; row < rows(); ++row) {
+            if (!column.value(row).isEmpty())
+                continue;
+            QString text = source(row);
+            if (text.isEmpty())
+                continue;
+            if (column.size() <= row)
+                column.resize(row + 1);
+            column[row] = std::move(text);
+        }
+        forgetSource();
+    }
+    void forgetSource() {
+        sourceColumn = -1;
+        source = nullptr;
+    }
 
     int rows() const { return int(pictures.size()); }
     int columns() const { return int(cells.size()); }
@@ -56,7 +89,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             // Rows are file names, and a name need not be UTF-8.
-            return shownName(cells[size_t(index.column())].value(index.row()));
+            return shownName(cellText(index.row(), index.column()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignments[size_t(index.column())] | Qt::AlignVCenter);
         case Qt::DecorationRole: {
@@ -86,6 +119,7 @@ public:
         n = std::max(1, n);
         if (n == columns())
             return;
+        keepSourceTexts();
         beginResetModel();
         cells.resize(size_t(n));
         alignments.resize(size_t(n), Qt::AlignLeft);
@@ -99,6 +133,7 @@ public:
         for (const QStringList& column : columnCells)
             count = std::max(count, column.size());
         rowPictures.resize(size_t(count), RowPicture::None);
+        forgetSource();
         beginResetModel();
         cells = std::move(columnCells);
         pictures = std::move(rowPictures);
@@ -106,6 +141,7 @@ public:
     }
 
     void insertRow(int at, const ListRow& row) {
+        keepSourceTexts();
         beginInsertRows({}, at, at);
         for (size_t c = 0; c < cells.size(); ++c) {
             QStringList& column = cells[c];
@@ -122,6 +158,7 @@ public:
     }
 
     void removeRun(int first, int last) {
+        keepSourceTexts();
         beginRemoveRows({}, first, last);
         for (QStringList& column : cells)
             if (column.size() > first)
@@ -132,6 +169,7 @@ public:
 
     // Everything but the rows marked gone, in one pass per column.
     void keepRows(const std::vector<char>& gone, qsizetype keptCount) {
+        keepSourceTexts();
         std::vector<QStringList> keptCells(cells.size());
         std::vector<RowPicture> keptPictures;
         keptPictures.reserve(size_t(keptCount));
@@ -154,6 +192,9 @@ public:
 
     void setCell(int row, int column, const QString& text) {
         QStringList& list = cells[size_t(column)];
+        // Cells past a column's end read empty already.
+        if (text.isEmpty() && list.size() <= row)
+            return;
         if (list.size() <= row)
             list.resize(row + 1);
         list[row] = text;
@@ -475,7 +516,25 @@ void ListBox::setRows(std::vector<QStringList> columns, std::vector<RowPicture> 
 
 QString ListBox::Cell(int row, int column) const {
     checkedIndex(row, column);
-    return model_->cells[size_t(column)].value(row);
+    return model_->cellText(row, column);
+}
+
+void ListBox::setColumnSource(int column, std::function<QString(int row)> text) {
+    if (column < 0 || column >= model_->columns())
+        throw OutOfBoundsException("list column out of bounds");
+    model_->sourceColumn = column;
+    model_->source = std::move(text);
+    if (ListCount() > 0)
+        emit model_->dataChanged(model_->index(0, column), model_->index(ListCount() - 1, column),
+                                 {Qt::DisplayRole});
+}
+
+void ListBox::KeepColumnSourceTexts() {
+    model_->keepSourceTexts();
+}
+
+bool ListBox::HasColumnSource() const {
+    return model_->sourceColumn >= 0;
 }
 
 void ListBox::setCell(int row, int column, const QString& text) {

@@ -86,6 +86,15 @@ public:
     // at the event loop's pace, all at once.
     void setCellQuietly(int row, int column, const QString& text);
     void showQuietChanges();
+    // A column whose empty cells show what `text` gives for their row: for
+    // texts whose owner keeps them anyway, so that the list need not hold a
+    // copy of each. It answers for the rows as they are: before rows are
+    // added or removed its texts are written into the cells and it is
+    // forgotten, and replacing all rows forgets it.
+    void setColumnSource(int column, std::function<QString(int row)> text);
+    bool HasColumnSource() const;
+    // Writes what the source shows into the cells, and forgets the source.
+    void KeepColumnSourceTexts();
     RowPicture Picture(int row) const;
 
     // Selection. ListIndex is the first selected row, -1 when none is;

@@ -372,8 +372,19 @@ void MainWindow::updateDisplays() {
 
 void MainWindow::setListCell(int32_t row, int column, const QString& text) {
     // A row that left the list meanwhile has no cell to show.
-    if (row >= 0 && row < FileListeBox().ListCount())
-        FileListeBox().setCellQuietly(row, column, text);
+    if (row < 0 || row >= FileListeBox().ListCount())
+        return;
+    // A renamed row's new name is the journal's: the list reads it from
+    // there rather than holding a copy of every one.
+    if (column == ListColumn::NewName && RenameButtonThread.isRunning() &&
+        journal_.isPlacedName(row, text)) {
+        if (!FileListeBox().HasColumnSource())
+            FileListeBox().setColumnSource(ListColumn::NewName,
+                                           [this](int r) { return journal_.placedName(r); });
+        FileListeBox().setCellQuietly(row, column, QString());
+        return;
+    }
+    FileListeBox().setCellQuietly(row, column, text);
 }
 
 void MainWindow::scrollListByOne() {
@@ -716,8 +727,12 @@ void MainWindow::RenameButton_Action() {
                             this);
         return;
     }
-    if (App().AnzahlDatei != 0)
+    if (App().AnzahlDatei != 0) {
+        // The new job starts a journal of its own: names the list read from
+        // the last one's stay as they are shown.
+        FileListeBox().KeepColumnSourceTexts();
         RenameButtonThread.Run();
+    }
 }
 
 void MainWindow::UndoButton_Action() {

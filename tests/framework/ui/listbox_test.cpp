@@ -173,6 +173,54 @@ TEST_F(ListBoxTest, WholeColumnsFillTheRowsAndShortOnesReadEmpty) {
     EXPECT_EQ(list.Cell(3, 2), "new d");
 }
 
+// A column read from its owner shows the owner's text where a cell is
+// empty, on screen and to Cell(); once rows move, each row keeps the text it
+// showed, not the owner's text for the row number it moved to.
+TEST_F(ListBoxTest, AColumnSourceFillsEmptyCellsAndRowsThatMoveKeepTheirText) {
+    fill(5);
+    QStringList owner{"new 0", "new 1", "new 2", "new 3", "new 4"};
+    list.setColumnSource(2, [&](int row) { return owner.value(row); });
+    list.setCell(3, 2, "failed");
+    EXPECT_EQ(list.Cell(1, 2), "new 1");
+    EXPECT_EQ(list.Cell(3, 2), "failed") << "a cell's own text comes first";
+    EXPECT_EQ(list.model()->index(4, 2).data().toString(), "new 4");
+
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"one row removed", [&] { list.RemoveRow(0); }, {"new 1", "new 2", "failed", "new 4"}},
+        {"scattered rows removed",
+         [&] {
+             list.RemoveRows({0, 2});
+         },
+         {"new 1", "failed", "new 4"}},
+        {"a row inserted",
+         [&] { list.InsertRow(1); },
+         {"new 0", "", "new 1", "new 2", "failed", "new 4"}},
+    };
+    for (const Case& c : cases) {
+        fill(5);
+        list.setColumnSource(2, [&](int row) { return owner.value(row); });
+        list.setCell(3, 2, "failed");
+        c.move();
+        EXPECT_FALSE(list.HasColumnSource()) << c.what;
+        owner = QStringList{"other"};
+        QStringList shown;
+        for (int r = 0; r < list.ListCount(); ++r)
+            shown << list.Cell(r, 2);
+        EXPECT_EQ(shown, c.shown) << c.what;
+        owner = QStringList{"new 0", "new 1", "new 2", "new 3", "new 4"};
+    }
+
+    list.setColumnSource(2, [&](int row) { return owner.value(row); });
+    fill(2);
+    EXPECT_FALSE(list.HasColumnSource()) << "new rows are not the owner's";
+    EXPECT_EQ(list.Cell(0, 2), "");
+}
+
 TEST_F(ListBoxTest, RemovingScatteredRowsKeepsOrderSelectionAndScroll) {
     fill(200);
     list.setSelected(3, true);
