@@ -128,8 +128,12 @@ UndoJournal::NameRef UndoJournal::storeName(QStringView name) {
     return ref;
 }
 
+const char* UndoJournal::nameBytes(const NameRef& ref) const {
+    return nameBlocks_[ref.offset / NameBlockBytes].data() + ref.offset % NameBlockBytes;
+}
+
 QString UndoJournal::nameAt(const NameRef& ref) const {
-    const char* at = nameBlocks_[ref.offset / NameBlockBytes].data() + ref.offset % NameBlockBytes;
+    const char* at = nameBytes(ref);
     if (!ref.wide)
         return QString::fromLatin1(at, ref.length);
     QString name(ref.length, Qt::Uninitialized);
@@ -217,7 +221,7 @@ bool UndoJournal::isPlacedName(int32_t row, const QString& name) const {
     const NameRef& ref = e->newName;
     if (name.size() != ref.length)
         return false;
-    const char* at = nameBlocks_[ref.offset / NameBlockBytes].data() + ref.offset % NameBlockBytes;
+    const char* at = nameBytes(ref);
     if (ref.wide)
         return std::memcmp(at, name.utf16(), size_t(ref.length) * 2) == 0;
     return QLatin1StringView(at, ref.length) == name;

@@ -114,6 +114,7 @@ private:
     bool recordCompactly(const UndoRow& row);
     uint32_t folderIndex(QStringView path, const std::optional<fw::FolderId>& id);
     NameRef storeName(QStringView name);
+    const char* nameBytes(const NameRef& ref) const;
     QString nameAt(const NameRef& ref) const;
     QString pathOf(const Entry& entry, const NameRef& name) const;
     void retainMarked(const std::vector<bool>& kept);
