@@ -6,16 +6,44 @@
 
 namespace fw {
 
+namespace {
+
+// Whether the units at i - 1 and i are one character written as a pair.
+bool pairEndsAt(const QString& s, qsizetype i) {
+    return i >= 1 && i < s.size() && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
+}
+
+// The UTF-16 units the first n characters of s take.
+qsizetype unitsOfFirst(const QString& s, int n) {
+    qsizetype i = 0;
+    for (; n > 0 && i < s.size(); --n)
+        i += pairEndsAt(s, i + 1) ? 2 : 1;
+    return i;
+}
+
+// The UTF-16 units the last n characters of s take.
+qsizetype unitsOfLast(const QString& s, int n) {
+    qsizetype i = s.size();
+    for (; n > 0 && i > 0; --n)
+        i -= pairEndsAt(s, i - 1) ? 2 : 1;
+    return s.size() - i;
+}
+
+} // namespace
+
 int Len(const QString& s) {
-    return int(s.size());
+    qsizetype pairs = 0;
+    for (qsizetype i = 1; i < s.size(); ++i)
+        pairs += pairEndsAt(s, i) ? 1 : 0;
+    return int(s.size() - pairs);
 }
 
 QString Left(const QString& s, int n) {
-    return n <= 0 ? QString() : s.left(n);
+    return s.left(unitsOfFirst(s, n));
 }
 
 QString Right(const QString& s, int n) {
-    return n <= 0 ? QString() : s.right(n);
+    return s.right(unitsOfLast(s, n));
 }
 
 QString ReplaceAll(const QString& s, const QString& find, const QString& replacement) {

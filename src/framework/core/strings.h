@@ -4,11 +4,14 @@
 #include <QStringList>
 #include <cstdint>
 
-// Text functions with the semantics the program was written against:
-// lengths count characters (UTF-16 code units, as QString does), and every
-// comparison and replacement is literal and case-sensitive.
+// Text functions with the semantics the program was written against, every
+// comparison and replacement literal and case-sensitive. Lengths, counts and
+// cuts go by characters (Unicode code points), never by UTF-16 units, so no
+// cut leaves half a letter in a name: a surrogate pair is one character, and
+// so is a lone surrogate (a byte of a file name that is not UTF-8).
 namespace fw {
 
+// The number of characters.
 int Len(const QString& s);
 // The first n characters; n <= 0 gives "", n past the end gives all of s.
 QString Left(const QString& s, int n);
