@@ -618,14 +618,21 @@ TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {
 // name holds one that its file's own name does not fails and keeps its file,
 // the other rows go on. A file already named with a line feed keeps it.
 TEST_F(RenameJob, ANewNameNeverGetsAControlCharacterItsFileDoesNotHold) {
-    useNames({"Trip\nDay", "ok", "tab\there", "\x1b[1mbold", "Day 2\r"});
-    for (const char* name : {"a", "b", "c", "d", "e"})
+    // An override turns the rest of a name around: "invoice", U+202E, "txt.exe"
+    // shows as a name ending in ".exe.txt".
+    useNames({"Trip\nDay", "ok", "tab\there", "\x1b[1mbold", "Day 2\r",
+              QString("invoice") + QChar(0x202e) + "txt.exe", QString("x") + QChar(0x2028) + "y"});
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
         addFile(name, name);
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(
-        tree(),
-        Tree({{"src/a", "a"}, {"src/ok", "b"}, {"src/c", "c"}, {"src/d", "d"}, {"src/e", "e"}}));
-    for (int row : {0, 2, 3, 4}) {
+    EXPECT_EQ(tree(), Tree({{"src/a", "a"},
+                            {"src/ok", "b"},
+                            {"src/c", "c"},
+                            {"src/d", "d"},
+                            {"src/e", "e"},
+                            {"src/f", "f"},
+                            {"src/g", "g"}}));
+    for (int row : {0, 2, 3, 4, 5, 6}) {
         EXPECT_EQ(host.cell(row), JobTexts::RenamingFailed) << row;
         EXPECT_EQ(host.journal.UndoNameArray(row), UndoJournal::UndoSkipMarker) << row;
     }
@@ -640,7 +647,9 @@ TEST_F(RenameJob, ANewNameNeverGetsAControlCharacterItsFileDoesNotHold) {
                             {"src/ok", "b"},
                             {"src/c", "c"},
                             {"src/d", "d"},
-                            {"src/e", "e"}}));
+                            {"src/e", "e"},
+                            {"src/f", "f"},
+                            {"src/g", "g"}}));
 }
 
 // File names are bytes. A name that is not UTF-8, a Latin-1 one and a UTF-8

@@ -85,11 +85,17 @@ QString ReplaceLineEndings(const QString& s, const QString& lineEnd) {
 }
 
 bool IsControlCharacter(QChar c) {
-    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 ||
+           (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
 }
 
 QString OneLine(const QString& s) {
     QString line = ReplaceLineEndings(s, QStringLiteral(" "));
+    for (QChar& c : line) {
+        if (c == QChar(0x85) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
     line.removeIf(IsControlCharacter);
     return line;
 }

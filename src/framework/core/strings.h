@@ -26,11 +26,15 @@ QString Lowercase(const QString& s);
 QStringList Split(const QString& s, const QString& separator);
 // Every line end of s ("\r\n", "\r" or "\n") replaced by lineEnd.
 QString ReplaceLineEndings(const QString& s, const QString& lineEnd);
-// U+0000 to U+001F and U+007F: characters that no one-line text and no
-// new name may take from the user.
+// Characters that no one-line text and no new name may take from the user:
+// the C0 controls (U+0000 to U+001F), DEL, the C1 controls (U+0080 to
+// U+009F), the line and paragraph separators (U+2028, U+2029) and the
+// direction controls (U+202A to U+202E, U+2066 to U+2069), which show a
+// name's letters in another order than they have ("invoice", U+202E,
+// "txt.exe" shows as a name ending in ".exe.txt").
 bool IsControlCharacter(QChar c);
-// s as one line: every line end becomes one blank and every other control
-// character is dropped.
+// s as one line: every line end (CR, LF, CR LF, U+0085, U+2028, U+2029)
+// becomes one blank and every other control character is dropped.
 QString OneLine(const QString& s);
 
 // The leading decimal number of s: leading blanks skipped, an optional sign,

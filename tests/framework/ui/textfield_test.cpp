@@ -179,6 +179,16 @@ TEST(TextField, WhatTheUserPutsInIsOneLineWithoutControlCharacters) {
                "a\nbc"),
          "a b"},
         {"text set by code keeps its line break", 0, "a\nb", key("c"), "a\nbc"},
+        {"a pasted next line, line separator and paragraph separator are line ends", 0, "",
+         paste(QString("a") + QChar(0x85) + "b" + QChar(0x2028) + "c" + QChar(0x2029) + "d"),
+         "a b c d"},
+        {"a typed line separator", 0, "", key(QString("a") + QChar(0x2028) + "b"), "a b"},
+        {"pasted direction controls and C1 controls are dropped", 0, "",
+         paste(QString("invoice") + QChar(0x202e) + "txt" + QChar(0x2066) + QChar(0x2069) +
+               QChar(0x202a) + QChar(0x9b) + QChar(0x80) + QChar(0x9f) + ".exe"),
+         "invoicetxt.exe"},
+        {"an input method's override is dropped", 0, "",
+         inputMethod(QString("x") + QChar(0x202d) + "y"), "xy"},
     };
     for (const Case& c : cases) {
         fw::TextField field;
