@@ -13,14 +13,6 @@ bool pairEndsAt(const QString& s, qsizetype i) {
     return i >= 1 && i < s.size() && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
 }
 
-// The UTF-16 units the first n characters of s take.
-qsizetype unitsOfFirst(const QString& s, int n) {
-    qsizetype i = 0;
-    for (; n > 0 && i < s.size(); --n)
-        i += pairEndsAt(s, i + 1) ? 2 : 1;
-    return i;
-}
-
 // The UTF-16 units the last n characters of s take.
 qsizetype unitsOfLast(const QString& s, int n) {
     qsizetype i = s.size();
@@ -31,6 +23,17 @@ qsizetype unitsOfLast(const QString& s, int n) {
 
 } // namespace
 
+bool IsPairAt(const QString& s, qsizetype i) {
+    return i >= 0 && pairEndsAt(s, i + 1);
+}
+
+qsizetype UnitsOfFirst(const QString& s, int n) {
+    qsizetype i = 0;
+    for (; n > 0 && i < s.size(); --n)
+        i += IsPairAt(s, i) ? 2 : 1;
+    return i;
+}
+
 int Len(const QString& s) {
     qsizetype pairs = 0;
     for (qsizetype i = 1; i < s.size(); ++i)
@@ -39,7 +42,7 @@ int Len(const QString& s) {
 }
 
 QString Left(const QString& s, int n) {
-    return s.left(unitsOfFirst(s, n));
+    return s.left(UnitsOfFirst(s, n));
 }
 
 QString Right(const QString& s, int n) {

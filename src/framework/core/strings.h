@@ -17,6 +17,11 @@ int Len(const QString& s);
 QString Left(const QString& s, int n);
 // The last n characters; n <= 0 gives "", n past the end gives all of s.
 QString Right(const QString& s, int n);
+// Whether the character at UTF-16 unit i of s is written as a pair of units.
+bool IsPairAt(const QString& s, qsizetype i);
+// The UTF-16 units that the first n characters of s take: where a count of
+// characters stands in Qt's own positions.
+qsizetype UnitsOfFirst(const QString& s, int n);
 // Every occurrence of find replaced by replacement. An empty find changes
 // nothing.
 QString ReplaceAll(const QString& s, const QString& find, const QString& replacement);

@@ -47,6 +47,31 @@ TEST(TypingRules, KeepOnlyTheInsertedCharactersTheRulesAdmit) {
     }
 }
 
+// A letter outside the Basic Multilingual Plane takes two UTF-16 units; the
+// mask's places and the bounds count it once, and the rules keep or drop it
+// whole, so no field takes half a letter into a name.
+TEST(TypingRules, KeepOrDropWholeLetters) {
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");   // U+1F600
+    const QString beam = QString::fromUtf8("\xF0\x9F\x98\x81");   // U+1F601, same first unit
+    const QString letter = QString::fromUtf8("\xF0\x90\x90\x80"); // U+10400, a letter
+    const AdmitCase cases[] = {
+        {"a limit of one takes one astral letter", "", 1, "", grin, 2, grin, 2},
+        {"the limit counts astral letters once", "", 3, "", grin + grin + grin + grin, 8,
+         grin + grin + grin, 6},
+        {"the room left counts the old astral letters once", "", 2, grin, grin + grin + grin, 6,
+         grin + grin, 4},
+        {"a letter typed over one that shares its first unit", "", 1, grin, beam, 2, beam, 2},
+        {"a mask place takes an astral letter", "AA", 0, "", letter + "1", 3, letter + "1", 3},
+        {"a digit mask drops an astral letter whole", "##", 0, "", grin + "7", 3, "7", 1},
+    };
+    for (const AdmitCase& c : cases) {
+        const fw::TypingRules rules{c.mask, c.limit};
+        const fw::TypingRules::Result admitted = rules.Admit(c.before, c.after, c.cursor);
+        EXPECT_EQ(admitted.text, c.expected) << c.fault;
+        EXPECT_EQ(admitted.cursor, c.expectedCursor) << c.fault;
+    }
+}
+
 struct TypingCase {
     const char* fault;
     const char* mask;
@@ -270,6 +295,7 @@ TEST(TextField, SelChangeRunsForEveryEditAlsoWhereTheInsertionPointStays) {
 
 // Typing replaces what SelStart and SelLength select.
 TEST(TextField, SelStartAndSelLengthSelectWithinTheText) {
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
     struct Case {
         const char* fault;
         QString text;
@@ -286,6 +312,10 @@ TEST(TextField, SelStartAndSelLengthSelectWithinTheText) {
         {"a start past the end stays at the end", "ab", 7, 3, 2, 0, "abx"},
         {"a negative length selects nothing", "ab", 1, -5, 1, 0, "axb"},
         {"an empty text has nothing to select", "", 0, 24, 0, 0, "x"},
+        {"positions and lengths count an astral letter once", grin + "a" + grin + "b", 2, 1, 2, 1,
+         grin + "axb"},
+        {"a length of the name's letters selects all of a name of astral letters",
+         grin + grin + grin, 0, 3, 0, 3, "x"},
     };
     for (const Case& c : cases) {
         fw::TextField field;
