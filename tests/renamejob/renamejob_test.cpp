@@ -625,13 +625,9 @@ TEST_F(RenameJob, ANewNameNeverGetsAControlCharacterItsFileDoesNotHold) {
     for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
         addFile(name, name);
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(tree(), Tree({{"src/a", "a"},
-                            {"src/ok", "b"},
-                            {"src/c", "c"},
-                            {"src/d", "d"},
-                            {"src/e", "e"},
-                            {"src/f", "f"},
-                            {"src/g", "g"}}));
+    Tree expected = {{"src/a", "a"}, {"src/ok", "b"}, {"src/c", "c"}, {"src/d", "d"},
+                     {"src/e", "e"}, {"src/f", "f"},  {"src/g", "g"}};
+    EXPECT_EQ(tree(), expected);
     for (int row : {0, 2, 3, 4, 5, 6}) {
         EXPECT_EQ(host.cell(row), JobTexts::RenamingFailed) << row;
         EXPECT_EQ(host.journal.UndoNameArray(row), UndoJournal::UndoSkipMarker) << row;
@@ -642,14 +638,8 @@ TEST_F(RenameJob, ANewNameNeverGetsAControlCharacterItsFileDoesNotHold) {
     host.settings.NamePrefix = "X_";
     addFile("line\nfeed", "L");
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(tree(), Tree({{"src/X_line\nfeed", "L"},
-                            {"src/a", "a"},
-                            {"src/ok", "b"},
-                            {"src/c", "c"},
-                            {"src/d", "d"},
-                            {"src/e", "e"},
-                            {"src/f", "f"},
-                            {"src/g", "g"}}));
+    expected["src/X_line\nfeed"] = "L";
+    EXPECT_EQ(tree(), expected);
 }
 
 // File names are bytes. A name that is not UTF-8, a Latin-1 one and a UTF-8
