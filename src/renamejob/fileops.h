@@ -59,8 +59,10 @@ public:
     // Swaps two existing items atomically; EINVAL where the file system
     // cannot.
     virtual fw::Result exchange(const QString& a, const QString& b) = 0;
-    // Plain rename that replaces the item at `to`; only for a regular file the
-    // user agreed to replace, where exchange() is not available.
+    // Plain rename that replaces the item at `to`: only over a regular file
+    // the user agreed to replace where exchange() is not available, over a
+    // placeholder of our own, or for a folder on a volume that refuses to
+    // rename folders over any item.
     virtual fw::Result renameReplacing(const QString& from, const QString& to) = 0;
     // Copies a regular file (content, permissions, modification date and
     // extended attributes) or a symbolic link (as a link) to a new path that
@@ -85,6 +87,9 @@ public:
     virtual fw::Result syncFile(const QString& path) = 0;
     // Makes an empty folder; `made` is its identity.
     virtual fw::Result makeFolder(const QString& path, FileIdentity& made) = 0;
+    // Makes an empty regular file under a name that must be free (EEXIST
+    // when it is taken), and closes it again; `made` is its identity.
+    virtual fw::Result makeFile(const QString& path, FileIdentity& made) = 0;
     virtual fw::Result removeFolder(const QString& path) = 0; // empty folders only
     virtual fw::Result removeFile(const QString& path) = 0;   // files and links
     // removeFile() in steps, for a caller that gives way to the event loop

@@ -101,6 +101,8 @@ private:
                                const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result holdSourceFolder(const PlaceRequest& request, fw::FolderId& seen);
     fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
+    bool takesAsOne(const QString& from, const QString& to);
+    fw::Result renameNeverReplacing(const QString& from, const QString& to);
     fw::Steps removeCopiedSteps(QString path, FileIdentity copied, fw::Result& result);
     fw::Steps moveOverApprovedSteps(QString from, QString dest, Conflict approved,
                                     fw::Result& result);

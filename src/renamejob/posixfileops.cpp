@@ -518,6 +518,23 @@ fw::Result PosixFileOps::makeFolder(const QString& path, FileIdentity& made) {
     return fw::Result::fromErrno(error, path);
 }
 
+fw::Result PosixFileOps::makeFile(const QString& path, FileIdentity& made) {
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    if (!item)
+        return failed(path);
+    Descriptor fd(::openat(item->folder, item->name.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        return failed(path);
+    // Closed at once: a volume through FUSE hides a file still open when a
+    // rename takes its name, and would keep it under a name of its own.
+    if (identityOf(fd.get(), "", AT_EMPTY_PATH, made) && fd.close() == 0)
+        return fw::Result::success();
+    const int error = errno;
+    ::unlinkat(item->folder, item->name.constData(), 0);
+    return fw::Result::fromErrno(error, path);
+}
+
 fw::Result PosixFileOps::removeFolder(const QString& path) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
     return item ? check(::unlinkat(item->folder, item->name.constData(), AT_REMOVEDIR), path)
