@@ -22,8 +22,17 @@ struct FileIdentity {
     ino_t inode = 0;
     mode_t mode = 0;
     qint64 birthNs = 0; // 0 where the file system keeps no birth time
+    // The item's state when it was looked at.
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
 
     bool sameItem(const FileIdentity& other) const { return fw::SameItemOnDisk(*this, other); }
+    // The same item, and as it was then: anything but a folder (whose dates
+    // follow what it holds) with the same size and the same modification
+    // and change times, which every write, even one that puts the old
+    // modification date back, moves on.
+    bool unchangedSince(const FileIdentity& then) const;
     bool isDirectory() const;
     bool isRegularFile() const;
     bool isSymLink() const;
@@ -66,7 +75,8 @@ public:
     virtual fw::Result renameReplacing(const QString& from, const QString& to) = 0;
     // Copies a regular file (content, permissions, modification date and
     // extended attributes) or a symbolic link (as a link) to a new path that
-    // must not exist yet; `made` is the new item's identity. In steps of a few
+    // must not exist yet; `made` is the new item's identity, as the copy
+    // leaves it. In steps of a few
     // megabytes each, for a caller that gives way to the event loop between
     // them; result holds the outcome once the steps are done. Work ended
     // before its last step leaves no part of the copy.

@@ -235,6 +235,10 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
         while (removing.next())
             co_yield fw::Step{};
     }
+    // The copy as the job leaves it, which its own renames and swaps have
+    // touched since it was made: Undo removes it only while it is so.
+    if (FileIdentity now; ops_.identity(dest, now) && now.sameItem(made))
+        made = now;
     record.identity = made;
     if (made.isDirectory())
         record.madeItems = std::move(madeItems);
@@ -553,7 +557,8 @@ fw::Steps FilePlacer::removeMadeSteps(QString path, FileIdentity top,
             keptSome = true;
             continue;
         }
-        if (!(made ? made->contains(id) : isTop)) {
+        // Below the top, what the user has changed since the copy stays.
+        if (!(made ? (isTop ? made->contains(id) : made->unchanged(id)) : isTop)) {
             stack.pop_back();
             keptSome = true;
             continue;
@@ -663,6 +668,13 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
         co_return;
     }
     if (row.placement == Placement::Copy) {
+        if (!now.unchangedSince(row.identity)) {
+            reverted = {false,
+                        fw::Result::failure(
+                            ESTALE, row.newPath + QStringLiteral(": changed since the "
+                                                                 "job copied it, and stays"))};
+            co_return;
+        }
         fw::Result r;
         fw::Steps removing = removeMadeSteps(row.newPath, now, row.madeItems, r);
         while (removing.next())

@@ -216,3 +216,62 @@ TEST_F(Undo, OfAFolderCopyRemovesOnlyWhatTheCopyMade) {
         ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
     }
 }
+
+// Undo removes a copy only while it is as the job left it: a copy the user
+// has edited since stays, and so does a file edited inside a copied folder,
+// with the folder; the row says that it could not be undone and stays on
+// offer.
+TEST_F(Undo, KeepsACopyTheUserChangedSince) {
+    const auto append = [this](const QString& rel) {
+        QFile f(dir.filePath(rel));
+        ASSERT_TRUE(f.open(QIODevice::Append) && f.write("another line\n") > 0);
+    };
+    const auto redate = [this](const QString& rel) {
+        QFile f(dir.filePath(rel));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) &&
+                    f.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000),
+                                  QFileDevice::FileModificationTime));
+    };
+    struct Case {
+        const char* fault;
+        QString copied;
+        std::function<void()> userChanges;
+        Tree staysInCopy;
+    };
+    const Case cases[] = {
+        {"a copied file the user appended a line to is not deleted",
+         "src/a.txt",
+         [&] { append("dst/0.txt"); },
+         {{"dst/0.txt", "A\nanother line\n"}}},
+        {"a copied file the user gave another date is not deleted",
+         "src/a.txt",
+         [&] { redate("dst/0.txt"); },
+         {{"dst/0.txt", "A\n"}}},
+        {"a file the user appended to inside a copied folder is not deleted, nor the folder",
+         "src/F",
+         [&] { append("dst/0/one.txt"); },
+         {{"dst/0", "<dir>"}, {"dst/0/one.txt", "1\nanother line\n"}}},
+    };
+    const Tree source = {{"src/a.txt", "A\n"}, {"src/F", "<dir>"}, {"src/F/one.txt", "1\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        freshHost();
+        arrange(source);
+        addToBatch(c.copied);
+        placeInto(Placement::Copy);
+        ASSERT_TRUE(runJob());
+        c.userChanges();
+
+        ASSERT_TRUE(runUndo());
+        Tree expected = source;
+        expected.insert(c.staysInCopy.begin(), c.staysInCopy.end());
+        EXPECT_EQ(tree(), expected) << describe(tree());
+        EXPECT_EQ(host.cell(0), JobTexts::UndoFailed);
+        EXPECT_EQ(host.journal.count(), 1);
+        EXPECT_TRUE(host.undoButton) << "Undo stays on offer for the row";
+
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+    }
+}
