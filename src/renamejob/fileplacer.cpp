@@ -220,20 +220,36 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
         while (removing.next())
             co_yield fw::Step{};
         if (!r) {
-            if (replaced && undoSwap(built, dest))
-                removeOwned(built, made, madeItems);
-            else if (!replaced)
+            if (replaced)
+                putBack(built, dest, made, madeItems);
+            else
                 removeOwned(dest, made, madeItems);
             placed = {r, {}};
             co_return;
         }
     }
     if (replaced) {
-        // The file it replaced goes; what cannot go now is left to the job's end.
-        fw::Result removed;
-        fw::Steps removing = removeOwnedSteps(built, approved->existing, nullptr, removed);
-        while (removing.next())
-            co_yield fw::Step{};
+        // The file it replaced goes. One that cannot go never stays hidden
+        // behind a copy's row that reads as done: the row fails, and the file
+        // goes back under its own name. A moved file, whose source is gone
+        // already, keeps that name, and the job's end tries again.
+        if (stillThere(built, approved->existing)) {
+            fw::Steps removing = ops_.removeFileSteps(built, r);
+            while (removing.next())
+                co_yield fw::Step{};
+        } else {
+            r = notTheSameItem(built);
+        }
+        if (!r && moving) {
+            leftovers_.push_back({built, approved->existing, nullptr});
+        } else if (!r) {
+            const fw::Result back = putBack(built, dest, made, madeItems);
+            placed = {back ? r
+                           : fw::Result::failure(r.errorCode,
+                                                 r.error + QStringLiteral("; ") + back.error),
+                      {}};
+            co_return;
+        }
     }
     // The copy as the job leaves it, which its own renames and swaps have
     // touched since it was made: Undo removes it only while it is so.
@@ -348,6 +364,25 @@ fw::Result FilePlacer::swapIn(const QString& from, const QString& dest, const Co
 
 fw::Result FilePlacer::undoSwap(const QString& built, const QString& dest) {
     return ops_.exchange(built, dest);
+}
+
+// Puts a replaced file, set aside under a hidden name, back under its own
+// name, where the copy that replaced it stands: swapped back, or else the
+// copy goes first and the file is renamed back. The copy is removed either
+// way. What cannot be put back says where it stays.
+fw::Result FilePlacer::putBack(const QString& aside, const QString& dest, const FileIdentity& copy,
+                               std::shared_ptr<const MadeItems> copyItems) {
+    if (undoSwap(aside, dest)) {
+        removeOwned(aside, copy, std::move(copyItems));
+        return fw::Result::success();
+    }
+    fw::Result r = removeOwned(dest, copy, std::move(copyItems));
+    if (r)
+        r = renameNeverReplacing(aside, dest);
+    if (r)
+        return r;
+    return fw::Result::failure(
+        r.errorCode, r.error + QStringLiteral("; the replaced file was left as ") + aside);
 }
 
 // A rename that finds the file itself under the new name (a case-only change

@@ -331,6 +331,47 @@ TEST_F(FilePlacerTest, AVolumeRefusingNoReplaceRenamesStillNeverReplaces) {
     }
 }
 
+// A replaced file set aside under a hidden name that cannot be removed never
+// stays hidden behind a row that reads as done: the row fails, and the file
+// goes back under its own name.
+TEST_F(FilePlacerTest, AReplacedFileThatCannotBeRemovedGoesBackUnderItsOwnName) {
+    // Swaps once, and fails to swap back.
+    class SwapsOnce : public FaultyFileOps {
+    public:
+        using FaultyFileOps::FaultyFileOps;
+        fw::Result exchange(const QString& a, const QString& b) override {
+            if (swapped_)
+                return fw::Result::failure(EIO, b);
+            swapped_ = true;
+            return FaultyFileOps::exchange(a, b);
+        }
+
+    private:
+        bool swapped_ = false;
+    };
+    for (const bool swapsBack : {true, false}) {
+        SCOPED_TRACE(swapsBack ? "swapped back" : "renamed back, the copy gone first");
+        QDir(dst).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(dst));
+        put("src/a", "new");
+        put("dst/A", "old");
+        FaultyFileOps swapping(ops);
+        SwapsOnce once(ops);
+        FaultyFileOps& volume = swapsBack ? swapping : once;
+        volume.failFirst = "removeFile";
+        volume.error = EIO;
+        FilePlacer placer(volume);
+        const PlaceRequest r = request(Placement::Copy, "src/a", "A");
+        const Conflict conflict = placer.conflictAt(r);
+        ASSERT_EQ(conflict.kind, Conflict::Replaceable);
+        const Placed placed = placer.place(r, &conflict);
+        EXPECT_FALSE(placed.result.ok);
+        EXPECT_EQ(placed.result.errorCode, EIO);
+        placer.removeLeftovers();
+        EXPECT_EQ(tree(), Tree({{"src/a", "new"}, {"dst/A", "old"}})) << describe(tree());
+    }
+}
+
 TEST_F(FilePlacerTest, AgreedReplaceRefusesAnItemThatChangedSinceTheQuestion) {
     put("src/a", "A");
     put("dst/n", "old");
