@@ -178,6 +178,12 @@ TEST_F(Undo, OfAFolderCopyRemovesOnlyWhatTheCopyMade) {
         {"a copied file the user saved over is not deleted",
          [&] { saveOver("dst/0/sub/two.txt", "edited"); },
          {{"dst/0", "<dir>"}, {"dst/0/sub", "<dir>"}, {"dst/0/sub/two.txt", "edited"}}},
+        {"a copied file the user appended to is not deleted",
+         [&] {
+             QFile f(dir.filePath("dst/0/one.txt"));
+             ASSERT_TRUE(f.open(QIODevice::Append) && f.write("+") == 1);
+         },
+         {{"dst/0", "<dir>"}, {"dst/0/one.txt", "1+"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -218,60 +224,41 @@ TEST_F(Undo, OfAFolderCopyRemovesOnlyWhatTheCopyMade) {
 }
 
 // Undo removes a copy only while it is as the job left it: a copy the user
-// has edited since stays, and so does a file edited inside a copied folder,
-// with the folder; the row says that it could not be undone and stays on
-// offer.
+// has edited since stays, and its row says that it could not be undone and
+// stays on offer. (Inside a copied folder, see above.)
 TEST_F(Undo, KeepsACopyTheUserChangedSince) {
-    const auto append = [this](const QString& rel) {
-        QFile f(dir.filePath(rel));
-        ASSERT_TRUE(f.open(QIODevice::Append) && f.write("another line\n") > 0);
-    };
-    const auto redate = [this](const QString& rel) {
-        QFile f(dir.filePath(rel));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite) &&
-                    f.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000),
-                                  QFileDevice::FileModificationTime));
-    };
     struct Case {
         const char* fault;
-        QString copied;
-        std::function<void()> userChanges;
-        Tree staysInCopy;
+        std::function<void(QFile&)> userChanges;
+        QByteArray copyAfter;
     };
     const Case cases[] = {
         {"a copied file the user appended a line to is not deleted",
-         "src/a.txt",
-         [&] { append("dst/0.txt"); },
-         {{"dst/0.txt", "A\nanother line\n"}}},
+         [](QFile& f) { ASSERT_TRUE(f.open(QIODevice::Append) && f.write("more\n") == 5); },
+         "A\nmore\n"},
         {"a copied file the user gave another date is not deleted",
-         "src/a.txt",
-         [&] { redate("dst/0.txt"); },
-         {{"dst/0.txt", "A\n"}}},
-        {"a file the user appended to inside a copied folder is not deleted, nor the folder",
-         "src/F",
-         [&] { append("dst/0/one.txt"); },
-         {{"dst/0", "<dir>"}, {"dst/0/one.txt", "1\nanother line\n"}}},
+         [](QFile& f) {
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite) &&
+                         f.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000),
+                                       QFileDevice::FileModificationTime));
+         },
+         "A\n"},
     };
-    const Tree source = {{"src/a.txt", "A\n"}, {"src/F", "<dir>"}, {"src/F/one.txt", "1\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         freshHost();
-        arrange(source);
-        addToBatch(c.copied);
+        addFile("a.txt", "A\n");
         placeInto(Placement::Copy);
         ASSERT_TRUE(runJob());
-        c.userChanges();
+        QFile copy(dst + "/0.txt");
+        c.userChanges(copy);
+        copy.close();
 
         ASSERT_TRUE(runUndo());
-        Tree expected = source;
-        expected.insert(c.staysInCopy.begin(), c.staysInCopy.end());
-        EXPECT_EQ(tree(), expected) << describe(tree());
+        EXPECT_EQ(tree(), Tree({{"src/a.txt", "A\n"}, {"dst/0.txt", c.copyAfter}}));
         EXPECT_EQ(host.cell(0), JobTexts::UndoFailed);
         EXPECT_EQ(host.journal.count(), 1);
         EXPECT_TRUE(host.undoButton) << "Undo stays on offer for the row";
-
-        QDir(src).removeRecursively();
-        QDir(dst).removeRecursively();
-        ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+        ASSERT_TRUE(QFile::remove(dst + "/0.txt"));
     }
 }
