@@ -106,3 +106,26 @@ TEST_F(FatVolume, RenamesAndUndoesWithoutReplacingAnything) {
     EXPECT_EQ(tree(), before) << describe(tree());
     EXPECT_TRUE(host.journal.isEmpty());
 }
+
+// Copies onto the volume are built under a hidden name there (it makes no
+// unnamed files) and take their names the same way; Undo removes them.
+TEST_F(FatVolume, CopiesOntoItAndUndoRemovesTheCopies) {
+    const Tree before = {
+        {"dst/a.jpg", "A"}, {"dst/F", "<dir>"}, {"dst/F/x.jpg", "X"}, {"src/0.jpg", "taken"}};
+    arrange(before);
+    addToBatch("dst/a.jpg");
+    addToBatch("dst/F");
+    host.settings.NameNummer = 1;
+    host.settings.UseCopyFile = true;
+    host.settings.DefaultTargetFolder = src;
+
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.cell(0), "1.jpg");
+    EXPECT_EQ(host.cell(1), "2");
+    Tree copied = before;
+    copied.insert({{"src/1.jpg", "A"}, {"src/2", "<dir>"}, {"src/2/x.jpg", "X"}});
+    EXPECT_EQ(tree(), copied) << describe(tree());
+
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree(), before) << describe(tree());
+}
