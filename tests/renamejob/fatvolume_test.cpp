@@ -110,8 +110,7 @@ TEST_F(FatVolume, RenamesAndUndoesWithoutReplacingAnything) {
 // Copies onto the volume are built under a hidden name there (it makes no
 // unnamed files) and take their names the same way; Undo removes them.
 TEST_F(FatVolume, CopiesOntoItAndUndoRemovesTheCopies) {
-    const Tree before = {
-        {"dst/a.jpg", "A"}, {"dst/F", "<dir>"}, {"dst/F/x.jpg", "X"}, {"src/0.jpg", "taken"}};
+    const Tree before = {{"dst/a.jpg", "A"}, {"dst/F", "<dir>"}, {"dst/F/x.jpg", "X"}};
     arrange(before);
     addToBatch("dst/a.jpg");
     addToBatch("dst/F");
