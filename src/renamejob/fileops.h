@@ -63,7 +63,9 @@ public:
 
     // lstat: an ENOENT error means the item is not there.
     virtual fw::Result identity(const QString& path, FileIdentity& out) = 0;
-    // Renames without ever replacing: EEXIST when the new name is taken.
+    // Renames without ever replacing: EEXIST when the new name is taken. A
+    // volume that cannot promise that (nor make a hard link instead) answers
+    // EINVAL or EPERM, and the caller reserves the name itself.
     virtual fw::Result renameNoReplace(const QString& from, const QString& to) = 0;
     // Swaps two existing items atomically; EINVAL where the file system
     // cannot.
