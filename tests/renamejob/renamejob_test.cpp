@@ -890,13 +890,13 @@ TEST_F(RenameJob, AHeldRemovalLetsTheLoopRunAndItsResultReachesTheRow) {
          JobTexts::RenamingFailed,
          {{"src/a", "A"}}},
         {"a replace removes the old file", Replace, 0, "", "0", {{"src/a", "A"}, {"dst/0", "A"}}},
-        // The old file still goes, at the job's end.
-        {"the old file cannot be removed at once",
+        // The old file is never left hidden: it goes back, and the row fails.
+        {"the old file cannot be removed",
          Replace,
          EACCES,
          "",
-         "0",
-         {{"src/a", "A"}, {"dst/0", "A"}}},
+         JobTexts::RenamingFailed,
+         {{"src/a", "A"}, {"dst/0", "old"}}},
         {"Undo removes a copy", UndoCopy, 0, "0", JobTexts::CopyRemoved, {{"src/a", "A"}}},
         {"the copy cannot be removed",
          UndoCopy,
