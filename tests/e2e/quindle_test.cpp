@@ -136,6 +136,37 @@ quint16 freePort() {
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
+// Where the window's content stands on the screen: its lowest 220 rows,
+// under the menu bar, the window being the only thing on the black screen.
+// A null point when the screen does not answer.
+QPoint contentOrigin(RemoteScreen& screen) {
+    const QImage shot = screen.grab(QDeadlineTimer(60000));
+    if (shot.isNull())
+        return {};
+    for (int top = 0; top < shot.height(); ++top) {
+        for (int left = 0; left < shot.width(); ++left) {
+            if ((shot.pixel(left, top) & RGB_MASK) == 0)
+                continue;
+            int bottom = top;
+            while (bottom < shot.height() && (shot.pixel(left + 2, bottom) & RGB_MASK) != 0)
+                ++bottom;
+            return {left, bottom - 220};
+        }
+    }
+    return {};
+}
+
+// The presets menu at 11, 187 and Rename at 396, 185 in the window's content:
+// the menu's second row is chosen, and Rename clicked.
+void chooseSecondPresetAndRename(RemoteScreen& screen, QPoint window) {
+    screen.click(window + QPoint(11 + 45, 187 + 9));
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    screen.press(RemoteScreen::Down);
+    screen.press(RemoteScreen::Return);
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    screen.click(window + QPoint(396 + 45, 185 + 10));
+}
+
 // Started with files while its remembered preset cannot be loaded (its file
 // is empty), the program leaves the files as they are: its start-up timer
 // presses nothing, where it used to rename a.txt to 0.txt by empty rules. The
@@ -173,20 +204,9 @@ TEST(Quindle, FilesItIsStartedWithWaitForAPresetWhenNoneCouldBeLoaded) {
         << "renamed by themselves";
     EXPECT_EQ(quindle.state(), QProcess::Running);
 
-    // The presets menu at 11, 187 and Rename at 396, 185 in the window's
-    // content: its lowest 220 rows, under the menu bar that stands at 100, 100.
-    const QImage shot = screen.grab(QDeadlineTimer(60000));
-    ASSERT_FALSE(shot.isNull());
-    int bottom = 100;
-    while (bottom < shot.height() && (shot.pixel(102, bottom) & RGB_MASK) != 0)
-        ++bottom;
-    const QPoint window(100, bottom - 220);
-    screen.click(window + QPoint(11 + 45, 187 + 9));
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-    screen.press(RemoteScreen::Down);
-    screen.press(RemoteScreen::Return);
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-    screen.click(window + QPoint(396 + 45, 185 + 10));
+    const QPoint window = contentOrigin(screen);
+    ASSERT_FALSE(window.isNull());
+    chooseSecondPresetAndRename(screen, window);
 
     // The files were still listed: the job renames them and quits.
     ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
@@ -196,6 +216,46 @@ TEST(Quindle, FilesItIsStartedWithWaitForAPresetWhenNoneCouldBeLoaded) {
     EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
     EXPECT_EQ(readBytes(PreferenceFiles::presetFile("Broken").path()), "")
         << "the broken preset is left as it is";
+}
+
+// Started with files while its status file is no XML, the program loads no
+// preset, and Rename pressed by the user then renames nothing, where it used
+// to rename a.txt to 0.txt by empty rules. Once the user chooses a preset,
+// Rename renames the files, still listed, by it.
+TEST(Quindle, RenameByHandWaitsForAPresetWhenNoneCouldBeLoaded) {
+    TempPreferences prefs;
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Another"), factoryPresetPairs()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Holiday"), quittingHolidayPreset()));
+    ASSERT_TRUE(writeBytes(PreferenceFiles::statusFile().path(), "no plist"));
+
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    ASSERT_TRUE(writeBytes(work.filePath("a.txt"), "a"));
+    ASSERT_TRUE(writeBytes(work.filePath("b.txt"), "b"));
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+
+    QTemporaryDir runtime;
+    QProcess quindle;
+    ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt", "b.txt"}, quindle,
+                             QStringLiteral("vnc:size=800x600:port=%1").arg(port)));
+    RemoteScreen screen;
+    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(60000)));
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    const QPoint window = contentOrigin(screen);
+    ASSERT_FALSE(window.isNull());
+    screen.click(window + QPoint(396 + 45, 185 + 10));
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    chooseSecondPresetAndRename(screen, window);
+
+    // Had the first Rename renamed the files, nothing would be left for the
+    // second, and the program would not quit.
+    ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"holiday_01.txt", "holiday_02.txt"}));
+    EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
 }
 
 // Every argument names a document, as its bytes, relative to the folder the
