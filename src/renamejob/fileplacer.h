@@ -109,6 +109,7 @@ private:
     fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, QDateTime date,
                                   FileIdentity& made, std::shared_ptr<const MadeItems>& madeItems,
                                   fw::Result& result);
+    fw::Result renameToSetAside(QString& built, const QString& dest);
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Steps copyTreeSteps(QString from, QString to, std::shared_ptr<MadeItems> made,
                             fw::Result& result);

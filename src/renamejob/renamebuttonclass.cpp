@@ -2,7 +2,9 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/errors.h"
+#include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
+#include "framework/core/leftovers.h"
 #include "framework/core/pathlookup.h"
 #include "framework/core/strings.h"
 #include "naming/randomnumber.h"
@@ -96,6 +98,9 @@ fw::Task RenameButtonClass::Event_Run() {
             state_.TargetFolderItem = targetFolderOf(answer);
             host_.Settings().DefaultTargetFolder = answer;
         }
+        // A job that was killed may have left a part-made copy, or a file
+        // it had set aside, in the folder this one fills.
+        fw::sweepLeftovers(fw::encodeFileName(state_.TargetFolderItem));
     }
     startNumbering();
     const KeptFolders kept(ops_);
