@@ -6,17 +6,23 @@
 #include "presets/preferencefiles.h"
 #include "presets/presetformat.h"
 
+#include "framework/core/leftovers.h"
 #include "framework/core/plist.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <ostream>
 #include <unistd.h>
 #include <vector>
@@ -256,6 +262,120 @@ TEST(Quindle, RenameByHandWaitsForAPresetWhenNoneCouldBeLoaded) {
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"holiday_01.txt", "holiday_02.txt"}));
     EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
+}
+
+// A folder "big" of small files inside the work folder: given the work
+// folder, the program has the one row "big", a copy of which takes a while.
+void layBigFolder(const QTemporaryDir& work, int files) {
+    ASSERT_TRUE(QDir(work.path()).mkdir("big"));
+    for (int i = 0; i < files; ++i)
+        ASSERT_TRUE(writeBytes(work.filePath(QStringLiteral("big/%1.txt").arg(i)), "x"));
+}
+
+// A preset that copies into the target folder, quitting after the job or not.
+void writeCopyingPreset(const QTemporaryDir& target, bool quitAfterJob) {
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(
+        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+                       keyTableFactoryPairs({{"UseCopyFile", "True"},
+                                             {"DefaultTargetFolder", target.path()},
+                                             {"NamePrefix", "holiday_"},
+                                             {"QuitAfterJob", quitAfterJob ? "True" : "False"}})));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+}
+
+// Waits until something appears in the folder: the job has begun to copy.
+bool waitForAnEntry(const QString& folder) {
+    QFileSystemWatcher watcher({folder});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        loop.exec();
+    return !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Each signal that asks a program to end ends it as closing its window does:
+// the copy under way is finished whole, and the window writes its place into
+// the status file. Killed by the signal instead, it used to leave a hidden
+// part-made copy in the target folder for good.
+TEST(Quindle, ASignalEndsItAsClosingTheWindowDoes) {
+    constexpr int Files = 300;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        TempPreferences prefs;
+        QTemporaryDir work;
+        QTemporaryDir target;
+        ASSERT_TRUE(work.isValid() && target.isValid());
+        writeCopyingPreset(target, false);
+        layBigFolder(work, Files);
+
+        QTemporaryDir runtime;
+        QProcess quindle;
+        ASSERT_TRUE(
+            startQuindle(prefs, runtime, work.path().toUtf8(), {work.path().toUtf8()}, quindle));
+        ASSERT_TRUE(waitForAnEntry(target.path()));
+        ASSERT_EQ(::kill(pid_t(quindle.processId()), signal), 0);
+        ASSERT_TRUE(endsByItself(quindle));
+        EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(quindle.exitCode(), 0);
+        ASSERT_EQ(entriesOf(target.path()), QStringList({"holiday_01"}));
+        EXPECT_EQ(entriesOf(target.filePath("holiday_01")).size(), Files);
+        EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
+            << "the window wrote its place on closing";
+    }
+}
+
+// What a killed Quindle leaves is swept by the next one where it is surely
+// its own: a save temporary in the presets folder at start-up, a part-made
+// copy in the folder the next job copies into. A file a replace had set aside
+// goes back under its own name where that is free, and stays where it is
+// taken.
+TEST(Quindle, TheNextStartSweepsWhatAKilledOneLeft) {
+    TempPreferences prefs;
+    QTemporaryDir work;
+    QTemporaryDir target;
+    ASSERT_TRUE(work.isValid() && target.isValid());
+    writeCopyingPreset(target, true);
+    layBigFolder(work, 300);
+
+    QProcess killed;
+    {
+        QTemporaryDir runtime;
+        ASSERT_TRUE(
+            startQuindle(prefs, runtime, work.path().toUtf8(), {work.path().toUtf8()}, killed));
+        ASSERT_TRUE(waitForAnEntry(target.path()));
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(60000));
+    }
+    const QStringList left = entriesOf(target.path());
+    ASSERT_EQ(left.size(), 1) << "the copy was cut short";
+    const std::optional<fw::LeftoverName> partMade = fw::parseLeftoverName(left.first().toUtf8());
+    ASSERT_TRUE(partMade && partMade->kind == fw::Leftover::PartMade) << left.first().toStdString();
+    // What the same kill leaves elsewhere: a save cut short, where no file
+    // could be built unnamed, and files that replaces had set aside.
+    const QString presets = PreferenceFiles::presetsFolder().path();
+    ASSERT_TRUE(writeBytes(presets + "/.quindle-save-" + QString::number(partMade->process) + "-7",
+                           QByteArray(1 << 20, 'x')));
+    const QString pid = QString::number(partMade->process);
+    ASSERT_TRUE(writeBytes(target.filePath(".quindle-kept-" + pid + "-8-notes.txt"), "notes"));
+    ASSERT_TRUE(writeBytes(target.filePath(".quindle-kept-" + pid + "-9-taken.txt"), "old"));
+    ASSERT_TRUE(writeBytes(target.filePath("taken.txt"), "new"));
+
+    QProcess quindle;
+    ASSERT_TRUE(runQuindle(prefs, work.path().toUtf8(), {work.path().toUtf8()}, quindle))
+        << "Quindle did not quit after the job";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(presets), QStringList({".TempFolder", "Default Set.plist"}));
+    EXPECT_EQ(entriesOf(target.path()), QStringList({".quindle-kept-" + pid + "-9-taken.txt",
+                                                     "holiday_01", "notes.txt", "taken.txt"}));
+    EXPECT_EQ(readBytes(target.filePath("notes.txt")), "notes");
+    EXPECT_EQ(entriesOf(target.filePath("holiday_01")).size(), 300);
 }
 
 // Every argument names a document, as its bytes, relative to the folder the
