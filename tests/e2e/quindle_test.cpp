@@ -142,6 +142,24 @@ quint16 freePort() {
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
+// The program started on a remote screen in a folder of a.txt and b.txt,
+// with both; start() is true once the screen answers.
+struct TwoFilesOnScreen {
+    QTemporaryDir work;
+    QTemporaryDir runtime;
+    QProcess quindle;
+    RemoteScreen screen;
+
+    bool start(const TempPreferences& prefs) {
+        const quint16 port = freePort();
+        return work.isValid() && port != 0 && writeBytes(work.filePath("a.txt"), "a") &&
+               writeBytes(work.filePath("b.txt"), "b") &&
+               startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt", "b.txt"}, quindle,
+                            QStringLiteral("vnc:size=800x600:port=%1").arg(port)) &&
+               screen.connect(port, QDeadlineTimer(60000)) && screen.sync(QDeadlineTimer(60000));
+    }
+};
+
 // Where the window's content stands on the screen: its lowest 220 rows,
 // under the menu bar, the window being the only thing on the black screen.
 // A null point when the screen does not answer.
@@ -186,23 +204,14 @@ TEST(Quindle, FilesItIsStartedWithWaitForAPresetWhenNoneCouldBeLoaded) {
     // The menu holds Broken and Holiday; the window stands at 100, 100.
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "100", "100"));
 
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    ASSERT_TRUE(writeBytes(work.filePath("a.txt"), "a"));
-    ASSERT_TRUE(writeBytes(work.filePath("b.txt"), "b"));
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
-
-    QTemporaryDir runtime;
-    QProcess quindle;
-    ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt", "b.txt"}, quindle,
-                             QStringLiteral("vnc:size=800x600:port=%1").arg(port)));
-    RemoteScreen screen;
-    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(60000)));
+    TwoFilesOnScreen run;
+    ASSERT_TRUE(run.start(prefs));
+    QTemporaryDir& work = run.work;
+    QProcess& quindle = run.quindle;
+    RemoteScreen& screen = run.screen;
     // The start-up timer is the program's own and fires 1.8 seconds after the
     // window was made, which is before the event loop first answers: the
     // files are looked at once it has surely fired, as a user would find them.
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
     QThread::msleep(2500);
     ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
     ASSERT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -235,20 +244,11 @@ TEST(Quindle, RenameByHandWaitsForAPresetWhenNoneCouldBeLoaded) {
     ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Holiday"), quittingHolidayPreset()));
     ASSERT_TRUE(writeBytes(PreferenceFiles::statusFile().path(), "no plist"));
 
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    ASSERT_TRUE(writeBytes(work.filePath("a.txt"), "a"));
-    ASSERT_TRUE(writeBytes(work.filePath("b.txt"), "b"));
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
-
-    QTemporaryDir runtime;
-    QProcess quindle;
-    ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt", "b.txt"}, quindle,
-                             QStringLiteral("vnc:size=800x600:port=%1").arg(port)));
-    RemoteScreen screen;
-    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(60000)));
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    TwoFilesOnScreen run;
+    ASSERT_TRUE(run.start(prefs));
+    QTemporaryDir& work = run.work;
+    QProcess& quindle = run.quindle;
+    RemoteScreen& screen = run.screen;
     const QPoint window = contentOrigin(screen);
     ASSERT_FALSE(window.isNull());
     screen.click(window + QPoint(396 + 45, 185 + 10));

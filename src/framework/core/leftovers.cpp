@@ -1,5 +1,7 @@
 #include "framework/core/leftovers.h"
 
+#include "framework/core/descriptor.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -54,22 +56,6 @@ bool processGone(pid_t process) {
     return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 int openFolderAt(int folder, const char* name) {
     return ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -106,7 +92,7 @@ bool removeTree(int parent, const QByteArray& name) {
     struct Level {
         int parent; // borrowed from the level below, or the caller's
         QByteArray name;
-        std::unique_ptr<Descriptor> folder;
+        std::unique_ptr<fw::Descriptor> folder;
         std::vector<QByteArray> names;
     };
     std::vector<Level> stack;
@@ -115,8 +101,8 @@ bool removeTree(int parent, const QByteArray& name) {
     while (!stack.empty()) {
         Level& level = stack.back();
         if (!level.folder) {
-            level.folder =
-                std::make_unique<Descriptor>(openFolderAt(level.parent, level.name.constData()));
+            level.folder = std::make_unique<fw::Descriptor>(
+                openFolderAt(level.parent, level.name.constData()));
             if (!level.folder->valid()) {
                 whole = false;
                 stack.pop_back();
@@ -194,7 +180,7 @@ std::optional<LeftoverName> parseLeftoverName(QByteArrayView name) {
 
 Swept sweepLeftovers(const QByteArray& folderPath) {
     Swept swept;
-    const Descriptor folder(openFolderAt(AT_FDCWD, folderPath.constData()));
+    const fw::Descriptor folder(openFolderAt(AT_FDCWD, folderPath.constData()));
     if (!folder.valid())
         return swept;
     for (const QByteArray& name : namesIn(folder.get())) {
