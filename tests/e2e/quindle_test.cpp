@@ -158,6 +158,16 @@ struct TwoFilesOnScreen {
                             QStringLiteral("vnc:size=800x600:port=%1").arg(port)) &&
                screen.connect(port, QDeadlineTimer(60000)) && screen.sync(QDeadlineTimer(60000));
     }
+
+    // The quitting holiday preset renamed both files in order, and the
+    // program quit after the job.
+    void expectRenamedByTheQuittingPreset() {
+        ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
+        EXPECT_EQ(quindle.exitCode(), 0);
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({"holiday_01.txt", "holiday_02.txt"}));
+        EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
+    }
 };
 
 // Where the window's content stands on the screen: its lowest 220 rows,
@@ -224,11 +234,7 @@ TEST(Quindle, FilesItIsStartedWithWaitForAPresetWhenNoneCouldBeLoaded) {
     chooseSecondPresetAndRename(screen, window);
 
     // The files were still listed: the job renames them and quits.
-    ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
-    EXPECT_EQ(quindle.exitCode(), 0);
-    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({"holiday_01.txt", "holiday_02.txt"}));
-    EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
+    run.expectRenamedByTheQuittingPreset();
     EXPECT_EQ(readBytes(PreferenceFiles::presetFile("Broken").path()), "")
         << "the broken preset is left as it is";
 }
@@ -246,8 +252,6 @@ TEST(Quindle, RenameByHandWaitsForAPresetWhenNoneCouldBeLoaded) {
 
     TwoFilesOnScreen run;
     ASSERT_TRUE(run.start(prefs));
-    QTemporaryDir& work = run.work;
-    QProcess& quindle = run.quindle;
     RemoteScreen& screen = run.screen;
     const QPoint window = contentOrigin(screen);
     ASSERT_FALSE(window.isNull());
@@ -257,11 +261,7 @@ TEST(Quindle, RenameByHandWaitsForAPresetWhenNoneCouldBeLoaded) {
 
     // Had the first Rename renamed the files, nothing would be left for the
     // second, and the program would not quit.
-    ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
-    EXPECT_EQ(quindle.exitCode(), 0);
-    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({"holiday_01.txt", "holiday_02.txt"}));
-    EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
+    run.expectRenamedByTheQuittingPreset();
 }
 
 // A folder "big" of small files inside the work folder: given the work
