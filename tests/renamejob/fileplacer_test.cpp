@@ -254,8 +254,9 @@ TEST_F(FilePlacerTest, HiddenNamesSayWhetherTheyHoldAPartMadeCopyOrASetAsideFile
         for (const QString& call : logged.log) {
             const std::optional<fw::LeftoverName> hidden =
                 fw::parseLeftoverName(fw::encodeFileName(call.mid(call.lastIndexOf(u'/') + 1)));
-            if (call.contains("/.quindle-"))
+            if (call.contains("/.quindle-")) {
                 ASSERT_TRUE(hidden) << c.what << ": " << call.toStdString();
+            }
             if (hidden && c.partMadeCall && call.startsWith(c.partMadeCall))
                 partMade = hidden;
             if (hidden && hidden->kind == fw::Leftover::SetAside)

@@ -1,27 +1,16 @@
 #include "framework/core/leftovers.h"
+#include "support/goneprocess.h"
 #include "support/rawfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using fw::Leftover;
-
-// The number of a process that has ended and been reaped: no process has it
-// now.
-pid_t goneProcess() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
 
 QByteArray nameOf(const char* kind, pid_t process, int count, const QByteArray& own = {}) {
     QByteArray name = ".quindle-" + QByteArray(kind) + '-' + QByteArray::number(process) + '-' +
