@@ -194,12 +194,14 @@ TEST_P(StartUpWithoutPreset, DocumentsWaitForTheUserToChooseOne) {
     const QStringList documents{makeFile("a.txt"), makeFile("b.txt")};
     MainWindow& main = open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const int32_t remembered = main.PreS;
     app.OpenDocuments(documents);
     main.Timer1().Fire();
     main.RenameButton().Push();
     QTest::keyClick(&main.FileListeBox(), Qt::Key_R, Qt::ControlModifier);
     main._RenameMenu_Action();
     EXPECT_FALSE(main.RenameButtonThread.isRunning());
+    EXPECT_EQ(main.PreS, remembered) << "the row written back on closing stays";
     ASSERT_TRUE(runJobs(main));
 
     const QDir folder(files.path());

@@ -235,14 +235,15 @@ void MainWindow::PresetMenu_Change() {
             PresetMenu().SetListIndex(PreS);
         return;
     }
+    PreS = PresetMenu().ListIndex();
     loadShownPreset();
 }
 
 bool MainWindow::loadShownPreset() {
     const int row = PresetMenu().ListIndex();
-    PreS = row;
     if (row < 0)
         return false;
+    PreS = row;
     currentPreset_ = PresetMenu().Text();
     GetPrefFile(fw::FolderItem(PreferenceFiles::presetFile(currentPreset_).path()));
     return presetLoaded_;
