@@ -1,8 +1,8 @@
 #include "renamejob/fileplacer.h"
 
+#include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
-
-#include <QCoreApplication>
+#include "framework/core/leftovers.h"
 
 #include <cerrno>
 #include <vector>
@@ -19,11 +19,18 @@ QString joined(const QString& folder, const QString& name) {
     return fw::FolderItem(folder).child(name).path();
 }
 
-// A name of our own beside the user's files, hidden from listings and from
-// the program's own folder walks.
-QString hiddenName() {
-    static quint64 counter = 0;
-    return QStringLiteral(".quindle-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+// Names of our own beside the user's files, hidden from listings and from
+// the program's own folder walks. A copy under construction and a user's file
+// that steps aside are named apart, so that what a killed job leaves can be
+// told apart: a part-made copy is swept away, a set-aside file only ever goes
+// back under its own name (fw::sweepLeftovers()).
+QString partMadeName() {
+    return fw::decodeFileName(fw::leftoverName(fw::Leftover::PartMade));
+}
+
+QString setAsideName(const QString& path) {
+    return fw::decodeFileName(
+        fw::leftoverName(fw::Leftover::SetAside, fw::encodeFileName(fw::FolderItem(path).name())));
 }
 
 // What a volume answers a rename that must not replace when it cannot
@@ -193,7 +200,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     QString built;
     fw::Result r;
     for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
-        built = approved ? joined(folderOf(dest), hiddenName()) : dest;
+        built = approved ? joined(folderOf(dest), partMadeName()) : dest;
         fw::Steps copying = copyToFreeNameSteps(request.sourcePath, source, built, request.jobDate,
                                                 made, madeItems, r);
         while (copying.next())
@@ -207,7 +214,12 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     }
     bool replaced = false;
     if (approved) {
-        if (r = swapIn(built, dest, *approved, replaced); !r) {
+        // The swap leaves the user's file under the copy's hidden name: the
+        // complete copy takes a set-aside name first.
+        r = renameToSetAside(built, dest);
+        if (r)
+            r = swapIn(built, dest, *approved, replaced);
+        if (!r) {
             removeOwned(built, made, madeItems);
             placed = {r, {}};
             co_return;
@@ -362,6 +374,21 @@ fw::Result FilePlacer::swapIn(const QString& from, const QString& dest, const Co
     return ops_.renameReplacing(from, dest);
 }
 
+// Gives the hidden item `built` a set-aside name that carries the name of
+// `dest`, the file it is about to be swapped with.
+fw::Result FilePlacer::renameToSetAside(QString& built, const QString& dest) {
+    fw::Result r;
+    for (int i = 0; i < HiddenNameTries; ++i) {
+        const QString aside = joined(folderOf(built), setAsideName(dest));
+        r = renameNeverReplacing(built, aside);
+        if (r)
+            built = aside;
+        if (r || r.errorCode != EEXIST)
+            break;
+    }
+    return r;
+}
+
 fw::Result FilePlacer::undoSwap(const QString& built, const QString& dest) {
     return ops_.exchange(built, dest);
 }
@@ -398,7 +425,7 @@ fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to
         return taken(to);
     QString aside;
     for (int i = 0; i < HiddenNameTries; ++i) {
-        aside = joined(folderOf(from), hiddenName());
+        aside = joined(folderOf(from), setAsideName(from));
         r = renameNeverReplacing(from, aside);
         if (r || r.errorCode != EEXIST)
             break;
@@ -459,7 +486,7 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
 fw::Steps FilePlacer::buildHiddenCopySteps(QString source, QString folder, QString& built,
                                            std::shared_ptr<MadeItems>& made, fw::Result& r) {
     for (int i = 0; i < HiddenNameTries; ++i) {
-        built = joined(folder, hiddenName());
+        built = joined(folder, partMadeName());
         made = std::make_shared<MadeItems>();
         fw::Steps copying = copyTreeSteps(source, built, made, r);
         while (copying.next())

@@ -111,6 +111,7 @@ private:
     fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, QDateTime date,
                                   FileIdentity& made, std::shared_ptr<const MadeItems>& madeItems,
                                   fw::Result& result);
+    fw::Result renameToSetAside(QString& built, const QString& dest);
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Result putBack(const QString& aside, const QString& dest, const FileIdentity& copy,
                        std::shared_ptr<const MadeItems> copyItems);

@@ -2,6 +2,7 @@
 
 #include "framework/core/aside.h"
 #include "framework/core/atomicfile.h"
+#include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 
@@ -44,28 +45,7 @@ fw::Result check(int rc, const QString& path) {
     return rc == 0 ? fw::Result::success() : failed(path);
 }
 
-// Closes a descriptor once; a failed close of a file we wrote is an error,
-// because the kernel may report a lost write only there.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
+using fw::Descriptor;
 
 constexpr unsigned IdentityMask =
     STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;

@@ -163,9 +163,10 @@ TEST_F(Intake, DocumentsOpenedOnTheApplicationJoinAndStartTheJobWhenEarly) {
 }
 
 // A start-up that loads no preset leaves the window with empty rules: the
-// documents opened with it wait, listed and untouched, and nothing presses
-// Rename for them (a.txt would become 0.txt). A preset chosen later renames
-// them as the user asks.
+// documents opened with it wait, listed and untouched, and neither the timer
+// nor the user's Rename (button, Command-R, menu) renames them by those rules
+// (a.txt would become 0.txt). A preset chosen later renames them as the user
+// asks.
 struct FailedStartUp {
     const char* fault;
     QByteArray statusFile;        // written as it stands; empty: a plist of this row
@@ -192,8 +193,15 @@ TEST_P(StartUpWithoutPreset, DocumentsWaitForTheUserToChooseOne) {
     }
     const QStringList documents{makeFile("a.txt"), makeFile("b.txt")};
     MainWindow& main = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const int32_t remembered = main.PreS;
     app.OpenDocuments(documents);
     main.Timer1().Fire();
+    main.RenameButton().Push();
+    QTest::keyClick(&main.FileListeBox(), Qt::Key_R, Qt::ControlModifier);
+    main._RenameMenu_Action();
+    EXPECT_FALSE(main.RenameButtonThread.isRunning());
+    EXPECT_EQ(main.PreS, remembered) << "the row written back on closing stays";
     ASSERT_TRUE(runJobs(main));
 
     const QDir folder(files.path());

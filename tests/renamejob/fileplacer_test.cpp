@@ -3,6 +3,9 @@
 #include "faultyfileops.h"
 #include "renamejob/fileplacer.h"
 
+#include "framework/core/filenames.h"
+#include "framework/core/leftovers.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -31,7 +34,7 @@ public:
         FileIdentity id;
         if (real_.identity(resolve(b), id))
             return fw::Result::failure(EEXIST, b);
-        return real_.renameNoReplace(a, b);
+        return FaultyFileOps::renameNoReplace(a, b);
     }
 
 private:
@@ -369,6 +372,56 @@ TEST_F(FilePlacerTest, AReplacedFileThatCannotBeRemovedGoesBackUnderItsOwnName) 
         EXPECT_EQ(placed.result.errorCode, EIO);
         placer.removeLeftovers();
         EXPECT_EQ(tree(), Tree({{"src/a", "new"}, {"dst/A", "old"}})) << describe(tree());
+    }
+}
+
+// Under the hidden names a job uses, a copy being built and a user's file
+// that steps aside are told apart, and the set-aside file's name carries its
+// own: what a killed job leaves there is swept by those names.
+TEST_F(FilePlacerTest, HiddenNamesSayWhetherTheyHoldAPartMadeCopyOrASetAsideFile) {
+    struct Case {
+        const char* what;
+        Placement placement;
+        QString newName;
+        const char* partMadeCall; // the call that builds the copy; none in place
+        QString setAsideOwnName;
+    } const cases[] = {
+        {"an agreed replace by a copy", Placement::Copy, "n", "copyFileUnnamed", "n"},
+        {"a change of letter case where case is ignored", Placement::InPlace, "A", nullptr, "a"},
+    };
+    for (const Case& c : cases) {
+        put("src/a", "A");
+        put("dst/n", "old");
+        CaseBlindOps logged(ops);
+        FilePlacer placer(logged);
+        const PlaceRequest r = request(c.placement, "src/a", c.newName);
+        const Conflict conflict = placer.conflictAt(r);
+        const Placed placed =
+            placer.place(r, conflict.kind == Conflict::Replaceable ? &conflict : nullptr);
+        ASSERT_TRUE(placed.result.ok) << c.what << ": " << placed.result.error.toStdString();
+        std::optional<fw::LeftoverName> partMade;
+        std::optional<fw::LeftoverName> setAside;
+        for (const QString& call : logged.log) {
+            const std::optional<fw::LeftoverName> hidden =
+                fw::parseLeftoverName(fw::encodeFileName(call.mid(call.lastIndexOf(u'/') + 1)));
+            if (call.contains("/.quindle-")) {
+                ASSERT_TRUE(hidden) << c.what << ": " << call.toStdString();
+            }
+            if (hidden && c.partMadeCall && call.startsWith(c.partMadeCall))
+                partMade = hidden;
+            if (hidden && hidden->kind == fw::Leftover::SetAside)
+                setAside = hidden;
+        }
+        if (c.partMadeCall) {
+            ASSERT_TRUE(partMade) << c.what;
+            EXPECT_EQ(partMade->kind, fw::Leftover::PartMade) << c.what;
+        }
+        ASSERT_TRUE(setAside) << c.what;
+        EXPECT_EQ(setAside->ownName, fw::encodeFileName(c.setAsideOwnName)) << c.what;
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "faultyfileops.h"
 #include "jobfixture.h"
 
+#include "support/goneprocess.h"
 #include "support/rawfiles.h"
 
 #include "framework/core/aside.h"
@@ -601,6 +602,26 @@ TEST_F(RenameJob, TheJobEndLeavesTheWorkFolderAndForeignHiddenFilesAlone) {
     EXPECT_EQ(readBytes(work + "/someone-elses"), "keep");
     EXPECT_EQ(tree(),
               Tree({{"dst/.quindle-hidden", "not ours"}, {"dst/0.txt", "A"}, {"dst/1.txt", "B"}}));
+}
+
+// A killed job's leftovers in a folder the next job places items in: its
+// part-made copy goes, and the file it had set aside goes back under its own
+// name, before the first item is placed there.
+TEST_F(RenameJob, EachFolderAJobPlacesInIsSweptOfWhatAKilledJobLeft) {
+    const QString gone = QString::number(goneProcess());
+    for (const Placement placement : {Placement::InPlace, Placement::Move}) {
+        const QString folder = placement == Placement::InPlace ? "src/" : "dst/";
+        put(folder + ".quindle-part-" + gone + "-1", "half a copy");
+        put(folder + ".quindle-kept-" + gone + "-2-old.txt", "the user's old file");
+        addFile("a.txt", "A");
+        placeInto(placement);
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(tree(),
+                  Tree({{folder + "0.txt", "A"}, {folder + "old.txt", "the user's old file"}}));
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        SetUp();
+    }
 }
 
 TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {

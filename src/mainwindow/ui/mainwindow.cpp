@@ -235,12 +235,18 @@ void MainWindow::PresetMenu_Change() {
             PresetMenu().SetListIndex(PreS);
         return;
     }
+    PreS = PresetMenu().ListIndex();
+    loadShownPreset();
+}
+
+bool MainWindow::loadShownPreset() {
     const int row = PresetMenu().ListIndex();
-    PreS = row;
     if (row < 0)
-        return;
+        return false;
+    PreS = row;
     currentPreset_ = PresetMenu().Text();
     GetPrefFile(fw::FolderItem(PreferenceFiles::presetFile(currentPreset_).path()));
+    return presetLoaded_;
 }
 
 int32_t MainWindow::CurrentPresetRow() const {
@@ -694,6 +700,12 @@ void MainWindow::RenameButton_Action() {
     // does a job start while the settings window is open, where its rules
     // could change under it.
     if (JobRunning() || fw::SingleInstance<PrefWindow>::IfOpen())
+        return;
+    // Only a loaded preset's rules rename: after a failed load the settings
+    // are empty or half applied (a.txt would become 0.txt). The preset the
+    // menu shows is loaded first; when that fails too, its load has told the
+    // user why, and nothing is renamed.
+    if (!presetLoaded_ && (App().AnzahlDatei == 0 || !loadShownPreset()))
         return;
     if (naming::renameRule(settings_.RenameMenuIndex) == naming::RenameRule::NameList &&
         batch_.count() != derived_.ImportFileListArray.size()) {

@@ -172,6 +172,9 @@ public:
     // Loads a preset file into the settings, with the pattern preview and
     // the status lamps, and recovers from its failures.
     void GetPrefFile(const fw::FolderItem& file);
+    // Loads the preset the presets menu shows, as choosing its row does;
+    // false when it shows none or the load failed.
+    bool loadShownPreset();
     // Writes the pattern preview and redraws the window.
     void CreatName() override;
     // Rewrites the current preset (row PreS of the presets menu) with the
