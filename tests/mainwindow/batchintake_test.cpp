@@ -155,10 +155,10 @@ TEST_F(BatchIntakeTest, WalkedItemsCarryTheFolderTheyWereReadFrom) {
         drop(c.dropped, options);
         ASSERT_EQ(batch.count(), c.rows) << c.what;
         for (int row = 0; row < batch.count(); ++row) {
-            const std::optional<fw::FolderId> recorded = batch.folderOf(row);
-            ASSERT_EQ(recorded.has_value(), c.recorded) << c.what << ", row " << row;
-            if (recorded) {
-                EXPECT_TRUE(recorded->sameFolder(folderOf(batch.DateiPfadListeArray[row])))
+            const fw::FolderTrail recorded = batch.folderOf(row);
+            ASSERT_EQ(recorded.known(), c.recorded) << c.what << ", row " << row;
+            if (recorded.known()) {
+                EXPECT_TRUE(recorded.folder().sameFolder(folderOf(batch.DateiPfadListeArray[row])))
                     << c.what << ", row " << row;
             }
         }

@@ -17,10 +17,11 @@ public:
     QStringList log;
 
     void keepFoldersOpen(bool keep) override { real_.keepFoldersOpen(keep); }
-    fw::Result holdFolder(const QString& p, const std::optional<fw::FolderId>& expected,
+    fw::Result holdFolder(const QString& p, const fw::FolderTrail& expected,
                           fw::FolderId& seen) override {
         return hit("holdFolder", p) ? fail(p) : real_.holdFolder(p, expected, seen);
     }
+    void enterTree(const QString& top) override { real_.enterTree(top); }
     fw::Result identity(const QString& p, FileIdentity& out) override {
         return hit("identity", p) ? fail(p) : real_.identity(p, out);
     }
