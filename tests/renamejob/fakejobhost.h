@@ -61,7 +61,7 @@ public:
 
     // The folder each row's item lay in when it joined, as the intake records
     // it; a row beyond the list has none.
-    std::vector<std::optional<fw::FolderId>> folders;
+    std::vector<fw::FolderTrail> folders;
 
     void addFile(const QString& path) {
         paths << path;

@@ -3,10 +3,13 @@
 #include "renamejob/fileops.h"
 
 #include <cerrno>
+#include <functional>
 
 // Passes every operation to the real file system, except that the n-th one
 // (counted from 1 over all operations) fails with the chosen error and
-// changes nothing.
+// changes nothing. `before` runs ahead of every operation, with the
+// operation's name and the path it names, for a test that changes the disk
+// at a chosen moment.
 class FaultyFileOps : public FileOps {
 public:
     explicit FaultyFileOps(FileOps& real) : real_(real) {}
@@ -15,6 +18,7 @@ public:
     int failAt = 0;
     int error = EIO;
     QStringList log;
+    std::function<void(const QString& op, const QString& path)> before;
 
     void keepFoldersOpen(bool keep) override { real_.keepFoldersOpen(keep); }
     fw::Result holdFolder(const QString& p, const fw::FolderTrail& expected,
@@ -75,6 +79,8 @@ private:
     bool hit(const char* op, const QString& path) {
         ++calls;
         log << QString::fromLatin1(op) + u' ' + path;
+        if (before)
+            before(QString::fromLatin1(op), path);
         return calls == failAt;
     }
     fw::Result fail(const QString& path) { return fw::Result::fromErrno(error, path); }
