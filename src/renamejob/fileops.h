@@ -56,7 +56,7 @@ public:
     // copied or removed): every level below top's folder, top included, is
     // from now on opened from the level above it at every use, never through
     // a link, so that a level swapped for a link fails its operation instead
-    // of leading outside the tree.
+    // of leading outside the tree; until the next holdFolder().
     virtual void enterTree(const QString& top) { (void)top; }
 
     // lstat: an ENOENT error means the item is not there.

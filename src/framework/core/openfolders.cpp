@@ -214,6 +214,8 @@ void OpenFolders::forget(std::vector<Folder>::iterator folder) {
 }
 
 bool OpenFolders::hold(const QString& folder, const FolderTrail& trail, FolderId& seen) {
+    // A tree belongs to the work on the items of the folder held before.
+    trees_.clear();
     if (trail.levels() > 1)
         return holdByTrail(folder, trail, seen);
     const std::optional<FolderId> expected =

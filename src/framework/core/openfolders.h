@@ -120,7 +120,8 @@ public:
     bool hold(const QString& folder, const FolderTrail& expected, FolderId& seen);
     // Names below the item of that absolute path, and the item itself, are
     // from now on looked up from the item's folder one level at a time,
-    // whether folders are kept or not. The few latest trees count.
+    // whether folders are kept or not, until a folder is held. The few
+    // latest trees count.
     void enterTree(const QString& top);
 
 private:
