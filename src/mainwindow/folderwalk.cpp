@@ -70,14 +70,7 @@ private:
 // An open folder, closed with the last copy: a folder stays open while a
 // folder inside it still waits to be read, so that each level is opened
 // from the level above it, never by a path.
-using Fd = std::shared_ptr<const int>;
-
-Fd owning(int fd) {
-    return Fd(new int(fd), [](const int* owned) {
-        ::close(*owned);
-        delete owned;
-    });
-}
+using Fd = fw::SharedFd;
 
 // Reads one folder's entries with their kind as the folder itself records
 // it; a link is never looked through. The folder is the one of that name in
@@ -99,7 +92,7 @@ fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, f
         result = fw::Result::fromErrno(errno, path);
         co_return;
     }
-    opened = owning(fd);
+    opened = fw::sharedFd(fd);
     if (!fw::folderIdOf(fd, id)) {
         result = fw::Result::fromErrno(errno, path);
         co_return;

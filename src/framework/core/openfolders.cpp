@@ -29,14 +29,6 @@ int openFolder(QStringView path) {
 // works on now, its copy, and a few before.
 constexpr size_t Trees = 4;
 
-// A descriptor that goes with the last copy of the item named from it.
-std::shared_ptr<const int> owning(int fd) {
-    return std::shared_ptr<const int>(new int(fd), [](const int* owned) {
-        ::close(*owned);
-        delete owned;
-    });
-}
-
 void closeKeepingErrno(int fd) {
     const int error = errno;
     ::close(fd);
@@ -53,6 +45,13 @@ bool isBelowOrAt(QStringView path, const QString& top) {
 }
 
 } // namespace
+
+SharedFd sharedFd(int fd) {
+    return SharedFd(new int(fd), [](const int* owned) {
+        ::close(*owned);
+        delete owned;
+    });
+}
 
 FolderTrail::FolderTrail(const std::optional<FolderId>& folder) {
     if (folder)
@@ -174,7 +173,7 @@ std::optional<ItemAt> OpenFolders::at(const QString& path) {
             closeKeepingErrno(baseFd);
         if (fd < 0)
             return std::nullopt;
-        return ItemAt{fd, name, owning(fd)};
+        return ItemAt{fd, name, sharedFd(fd)};
     }
     if (!keeping_)
         return ItemAt{AT_FDCWD, encodeFileName(path)};

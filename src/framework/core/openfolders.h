@@ -69,6 +69,10 @@ int openLevels(int from, const QStringList& names, const FolderTrail* trail = nu
 // cannot be looked at.
 bool folderIdOf(int fd, FolderId& out);
 
+// An open descriptor that is closed with the last copy of it.
+using SharedFd = std::shared_ptr<const int>;
+SharedFd sharedFd(int fd);
+
 // An item named relative to a folder: an open folder's descriptor and the
 // item's own name, or AT_FDCWD and its whole path; names as the file
 // system's bytes. A folder opened for this item alone is closed once the
@@ -76,7 +80,7 @@ bool folderIdOf(int fd, FolderId& out);
 struct ItemAt {
     int folder;
     QByteArray name;
-    std::shared_ptr<const int> owned = {};
+    SharedFd owned = {};
 };
 
 // Folders opened once and kept open while a piece of work (a rename job)
