@@ -88,7 +88,7 @@ private:
     fw::Steps runSteps(DropBuffer drop, DropOrigin origin, IntakeOptions options,
                        ShowStatus showStatus, IntakeOutcome& outcome);
     void take(const QString& name, const QString& path, bool isFolder,
-              const fw::FolderId& folder = {});
+              const fw::FolderTrail& folder = {});
     void startBatch(const IntakeOptions& options, IntakeOutcome& outcome);
     fw::Steps DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
                             IntakeOutcome& outcome);

@@ -53,13 +53,20 @@ public:
     virtual void keepFoldersOpen(bool keep) { (void)keep; }
     // Holds the folder that the items worked on next (a row's) lie in: every
     // operation that follows names them in that very folder, looked up once,
-    // until another folder is held. When expected is given, the folder at
-    // that path must be that one, the folder the batch's intake saw: one
-    // replaced since, by a link to another say, fails with ESTALE and is not
-    // held. seen is the folder held.
-    virtual fw::Result holdFolder(const QString& folder,
-                                  const std::optional<fw::FolderId>& expected,
+    // until another folder is held. When expected is known, the folder at
+    // that path must be that one, the folder the batch's intake saw, reached
+    // from the folder given to the intake level by level as the intake did:
+    // one replaced since, or below a level replaced since, by a link to
+    // another say, fails with ESTALE (or ELOOP, ENOTDIR) and is not held.
+    // seen is the folder held.
+    virtual fw::Result holdFolder(const QString& folder, const fw::FolderTrail& expected,
                                   fw::FolderId& seen) = 0;
+    // The item at top is a tree that the next operations walk (a folder
+    // copied or removed): every level below top's folder, top included, is
+    // from now on opened from the level above it at every use, never through
+    // a link, so that a level swapped for a link fails its operation instead
+    // of leading outside the tree; until the next holdFolder().
+    virtual void enterTree(const QString& top) { (void)top; }
 
     // lstat: an ENOENT error means the item is not there.
     virtual fw::Result identity(const QString& path, FileIdentity& out) = 0;

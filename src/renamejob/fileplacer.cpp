@@ -108,7 +108,7 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
         placed = {held, {}};
         co_return;
     }
-    record.oldFolder = folder;
+    record.oldFolder = request.sourceFolder.known() ? request.sourceFolder : folder;
     // A row that sets the job's date keeps the old dates for Undo, from the
     // same look that takes the source's identity.
     const fw::Result looked =
@@ -508,6 +508,8 @@ fw::Steps FilePlacer::copyTreeSteps(QString from, QString to, std::shared_ptr<Ma
         bool entered; // a folder made and listed: only its flush is left
     };
     std::vector<Pending> stack{{from, to, false}};
+    ops_.enterTree(from);
+    ops_.enterTree(to);
     // What was made is removed again when the copy fails, and as well when
     // the work that runs it ends before the copy is whole.
     struct MadeTop {
@@ -588,6 +590,7 @@ fw::Steps FilePlacer::removeMadeSteps(QString path, FileIdentity top,
         bool seen;   // identity is what stands at path now: the top, as the caller found it
     };
     std::vector<Pending> stack{{path, top, false, true}};
+    ops_.enterTree(path);
     bool keptSome = false;
     while (!stack.empty()) {
         const Pending item = stack.back();

@@ -15,10 +15,10 @@
 struct PlaceRequest {
     Placement placement = Placement::InPlace;
     QString sourcePath;
-    // The folder the source lay in when it joined the batch; none when the
-    // intake did not look. The file is placed only while it still lies in
-    // that folder.
-    std::optional<fw::FolderId> sourceFolder;
+    // The folder the source lay in when it joined the batch, and how the
+    // intake reached it; unknown when the intake did not look. The file is
+    // placed only while it still lies in that folder, reached that way.
+    fw::FolderTrail sourceFolder;
     // The folder a copy or a moved file goes into; ignored in place.
     QString targetFolder;
     // A name already checked by checkedFileName().

@@ -331,8 +331,7 @@ void PosixFileOps::keepFoldersOpen(bool keep) {
     folders_.keep(keep);
 }
 
-fw::Result PosixFileOps::holdFolder(const QString& folder,
-                                    const std::optional<fw::FolderId>& expected,
+fw::Result PosixFileOps::holdFolder(const QString& folder, const fw::FolderTrail& expected,
                                     fw::FolderId& seen) {
     if (folders_.hold(folder, expected, seen))
         return fw::Result::success();
@@ -340,6 +339,10 @@ fw::Result PosixFileOps::holdFolder(const QString& folder,
         return fw::Result::failure(ESTALE,
                                    folder + QStringLiteral(": no longer the folder it was"));
     return failed(folder);
+}
+
+void PosixFileOps::enterTree(const QString& top) {
+    folders_.enterTree(top);
 }
 
 template <typename Operation>

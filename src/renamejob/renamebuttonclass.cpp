@@ -287,7 +287,9 @@ void RenameButtonClass::sweepFolder(const QString& folder) {
 }
 
 void RenameButtonClass::sweepRowFolder(const PlaceRequest& request) {
-    const std::optional<fw::FolderId>& folder = request.sourceFolder;
+    std::optional<fw::FolderId> folder;
+    if (request.sourceFolder.known())
+        folder = request.sourceFolder.folder();
     if (folder && state_.lastSweptFolder && folder->sameFolder(*state_.lastSweptFolder))
         return;
     sweepFolder(fw::FolderItem(request.sourcePath).parent().path());

@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 // Passes every operation to the real file system, except that the n-th one
 // (counted from 1 over all operations), or the first of the kind named by
-// failFirst, fails with the chosen error and changes nothing.
+// failFirst, fails with the chosen error and changes nothing. `before` runs
+// ahead of every operation, with the operation's name and the path it names,
+// for a test that changes the disk at a chosen moment.
 class FaultyFileOps : public FileOps {
 public:
     explicit FaultyFileOps(FileOps& real) : real_(real) {}
@@ -17,12 +20,14 @@ public:
     int error = EIO;
     const char* failFirst = nullptr;
     QStringList log;
+    std::function<void(const QString& op, const QString& path)> before;
 
     void keepFoldersOpen(bool keep) override { real_.keepFoldersOpen(keep); }
-    fw::Result holdFolder(const QString& p, const std::optional<fw::FolderId>& expected,
+    fw::Result holdFolder(const QString& p, const fw::FolderTrail& expected,
                           fw::FolderId& seen) override {
         return hit("holdFolder", p) ? fail(p) : real_.holdFolder(p, expected, seen);
     }
+    void enterTree(const QString& top) override { real_.enterTree(top); }
     fw::Result identity(const QString& p, FileIdentity& out) override {
         return hit("identity", p) ? fail(p) : real_.identity(p, out);
     }
@@ -79,6 +84,8 @@ private:
     bool hit(const char* op, const QString& path) {
         ++calls;
         log << QString::fromLatin1(op) + u' ' + path;
+        if (before)
+            before(QString::fromLatin1(op), path);
         if (failFirst && std::strcmp(op, failFirst) == 0) {
             failFirst = nullptr;
             return true;

@@ -419,8 +419,8 @@ const QStringList& MainWindow::DateiPfadListeArray() const {
     return batch_.DateiPfadListeArray;
 }
 
-std::optional<fw::FolderId> MainWindow::rowFolder(int32_t row) const {
-    return row >= 0 && row < batch_.count() ? batch_.folderOf(row) : std::nullopt;
+fw::FolderTrail MainWindow::rowFolder(int32_t row) const {
+    return row >= 0 && row < batch_.count() ? batch_.folderOf(row) : fw::FolderTrail();
 }
 
 const QStringList& MainWindow::ImportFileListArray() const {

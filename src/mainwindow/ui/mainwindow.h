@@ -196,7 +196,7 @@ public:
     // What the rename job and Undo read and drive (JobHost).
     const QStringList& DateiNameListeArray() const override;
     const QStringList& DateiPfadListeArray() const override;
-    std::optional<fw::FolderId> rowFolder(int32_t row) const override;
+    fw::FolderTrail rowFolder(int32_t row) const override;
     const QStringList& ImportFileListArray() const override;
     QString TempPrefixZu() const override;
     QString TempSuffixZu() const override;
