@@ -73,7 +73,7 @@ void Window::Show() {
     }
     // A window shown for the first time comes up on top by itself.
     const bool wasVisible = isVisible();
-    show();
+    showUnminimised();
     if (wasVisible)
         raise();
     activateWindow();
@@ -94,11 +94,20 @@ void Window::ShowWithin(Window& parent) {
     }
     hiddenWithParent_ = false;
     placeAgainstDrawerParent();
-    show();
+    showUnminimised();
     raise();
     activateWindow();
     bringToFront(this);
     Guarded(eventName("Activate"), [this] { Event_Activate(); });
+}
+
+// A window manager minimises a drawer together with its parent, and the
+// drawer keeps that state while hidden. Shown again as it was, it would come
+// up minimised, and the window manager would minimise the windows it belongs
+// to with it, just as they are restored.
+void Window::showUnminimised() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
 }
 
 void Window::placeAgainstDrawerParent() {
@@ -125,7 +134,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
         if (hiddenWithParent_) {
             hiddenWithParent_ = false;
             placeAgainstDrawerParent();
-            show();
+            showUnminimised();
         }
         break;
     default:

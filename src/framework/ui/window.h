@@ -152,6 +152,7 @@ private:
     // true when the key belongs to one of them.
     bool pressButtonFor(const QString& key);
     void deliverKey(const QString& key, Qt::KeyboardModifiers modifiers);
+    void showUnminimised();
     void placeAgainstDrawerParent();
 
     WindowContent* content_;
