@@ -101,21 +101,17 @@ public:
         return xdotool({"search", "--onlyvisible", "--name", anchored(title)}).has_value();
     }
 
-    // The window's content area on the screen, as X has it (without the
-    // window manager's frame).
+    // The window's content area on the screen, without the window manager's
+    // frame. xdotool's own report of a framed window's place counts the
+    // frame twice, so the pointer goes to the content's corner and tells.
     QRect geometry(const QString& window) const {
-        const std::optional<QString> shell = xdotool({"getwindowgeometry", "--shell", window});
-        if (!shell)
+        const std::optional<QString> size = xdotool({"getwindowgeometry", "--shell", window});
+        const std::optional<QString> corner =
+            xdotool({"mousemove", "--window", window, "0", "0", "getmouselocation", "--shell"});
+        if (!size || !corner)
             return {};
-        int values[4] = {};
-        const char* names[4] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
-        for (const QString& line : shell->split(u'\n')) {
-            for (int i = 0; i < 4; ++i) {
-                if (line.startsWith(QLatin1String(names[i])))
-                    values[i] = line.mid(int(qstrlen(names[i]))).toInt();
-            }
-        }
-        return {values[0], values[1], values[2], values[3]};
+        return {shellValue(*corner, "X"), shellValue(*corner, "Y"), shellValue(*size, "WIDTH"),
+                shellValue(*size, "HEIGHT")};
     }
 
 private:
@@ -127,6 +123,15 @@ private:
     bool openboxReady() {
         output_ += openbox_.readAll();
         return output_.contains("openbox-ready");
+    }
+    // NAME=value from the lines of xdotool's --shell output.
+    static int shellValue(const QString& shell, const char* name) {
+        const QString key = QString::fromLatin1(name) + u'=';
+        for (const QString& line : shell.split(u'\n')) {
+            if (line.startsWith(key))
+                return line.mid(key.size()).toInt();
+        }
+        return 0;
     }
     static QString anchored(const QString& title) { return u'^' + title + u'$'; }
 

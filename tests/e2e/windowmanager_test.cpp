@@ -56,10 +56,10 @@ protected:
         // 380 rows end the window.
         const QRect area = desktop_.geometry(settings);
         ASSERT_TRUE(desktop_.xdotool(
-            {"mousemove", "--sync", "--window", settings, QString::number((305 + 65) * scale_),
+            {"mousemove", "--window", settings, QString::number((305 + 65) * scale_),
              QString::number(area.height() - (380 - 353) * scale_), "click", "1"}));
-        ASSERT_FALSE(desktop_.waitShown(PresetsTitle).isEmpty())
-            << "the Preset Window did not show";
+        windows_[PresetsTitle] = desktop_.waitShown(PresetsTitle);
+        ASSERT_FALSE(windows_[PresetsTitle].isEmpty()) << "the Preset Window did not show";
     }
 
     Desktop desktop_;
@@ -103,6 +103,27 @@ TEST_F(OnADesktop, RestoringAMinimisedWindowBringsBackTheWindowsThatBelongWithIt
         for (const QString* title : {&MainTitle, &SettingsTitle, &PresetsTitle})
             EXPECT_TRUE(desktop_.isShown(*title))
                 << c.what << ": " << title->toStdString() << " is minimised again";
+    }
+}
+
+// At twice the scale a screen of 1280 by 1024 pixels holds 640 by 512
+// points: the settings window with the Preset Window below it is taller than
+// that, and the main window's place, remembered from a larger screen, lies
+// too low for it.
+TEST_F(OnADesktop, WindowsTheProgramPlacesOpenInsideTheScreenAtTwiceTheScale) {
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+                               factoryPresetPairs()));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "20", "400"));
+    ASSERT_NO_FATAL_FAILURE(start({1280, 1024}, 2));
+    ASSERT_NO_FATAL_FAILURE(openSettingsAndPresets());
+
+    const QRect screen(0, 0, 1280, 1024);
+    for (const QString* title : {&MainTitle, &SettingsTitle, &PresetsTitle}) {
+        const QRect area = desktop_.geometry(windows_[*title]);
+        EXPECT_TRUE(screen.contains(area))
+            << title->toStdString() << " lies at " << area.x() << ", " << area.y() << " to "
+            << area.right() << ", " << area.bottom();
     }
 }
 
