@@ -26,6 +26,12 @@ QString hiddenName() {
     return QStringLiteral(".quindle-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
+// What a volume answers a rename that must not replace when it cannot
+// promise that, nor make a hard link instead.
+bool refusesNoReplace(int error) {
+    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
+
 fw::Result taken(const QString& path) {
     return fw::Result::failure(EEXIST, path + QStringLiteral(": the name is taken"));
 }
@@ -214,21 +220,41 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
         while (removing.next())
             co_yield fw::Step{};
         if (!r) {
-            if (replaced && undoSwap(built, dest))
-                removeOwned(built, made, madeItems);
-            else if (!replaced)
+            if (replaced)
+                putBack(built, dest, made, madeItems);
+            else
                 removeOwned(dest, made, madeItems);
             placed = {r, {}};
             co_return;
         }
     }
     if (replaced) {
-        // The file it replaced goes; what cannot go now is left to the job's end.
-        fw::Result removed;
-        fw::Steps removing = removeOwnedSteps(built, approved->existing, nullptr, removed);
-        while (removing.next())
-            co_yield fw::Step{};
+        // The file it replaced goes. One that cannot go never stays hidden
+        // behind a copy's row that reads as done: the row fails, and the file
+        // goes back under its own name. A moved file, whose source is gone
+        // already, keeps that name, and the job's end tries again.
+        if (stillThere(built, approved->existing)) {
+            fw::Steps removing = ops_.removeFileSteps(built, r);
+            while (removing.next())
+                co_yield fw::Step{};
+        } else {
+            r = notTheSameItem(built);
+        }
+        if (!r && moving) {
+            leftovers_.push_back({built, approved->existing, nullptr});
+        } else if (!r) {
+            const fw::Result back = putBack(built, dest, made, madeItems);
+            placed = {back ? r
+                           : fw::Result::failure(r.errorCode,
+                                                 r.error + QStringLiteral("; ") + back.error),
+                      {}};
+            co_return;
+        }
     }
+    // The copy as the job leaves it, which its own renames and swaps have
+    // touched since it was made: Undo removes it only while it is so.
+    if (FileIdentity now; ops_.identity(dest, now) && now.sameItem(made))
+        made = now;
     record.identity = made;
     if (made.isDirectory())
         record.madeItems = std::move(madeItems);
@@ -267,7 +293,7 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
     if (r && !items->contains(made))
         r = notTheSameItem(built);
     if (r)
-        r = ops_.renameNoReplace(built, to);
+        r = renameNeverReplacing(built, to);
     if (!r) {
         removeOwned(built, std::nullopt, items);
         co_return;
@@ -319,7 +345,7 @@ fw::Result FilePlacer::swapIn(const QString& from, const QString& dest, const Co
     FileIdentity now;
     fw::Result r = ops_.identity(dest, now);
     if (!r && r.errorCode == ENOENT)
-        return ops_.renameNoReplace(from, dest);
+        return renameNeverReplacing(from, dest);
     if (!r)
         return r;
     if (!now.sameItem(approved.existing) || !(now.isRegularFile() || now.isSymLink()))
@@ -340,33 +366,94 @@ fw::Result FilePlacer::undoSwap(const QString& built, const QString& dest) {
     return ops_.exchange(built, dest);
 }
 
+// Puts a replaced file, set aside under a hidden name, back under its own
+// name, where the copy that replaced it stands: swapped back, or else the
+// copy goes first and the file is renamed back. The copy is removed either
+// way. What cannot be put back says where it stays.
+fw::Result FilePlacer::putBack(const QString& aside, const QString& dest, const FileIdentity& copy,
+                               std::shared_ptr<const MadeItems> copyItems) {
+    if (undoSwap(aside, dest)) {
+        removeOwned(aside, copy, std::move(copyItems));
+        return fw::Result::success();
+    }
+    fw::Result r = removeOwned(dest, copy, std::move(copyItems));
+    if (r)
+        r = renameNeverReplacing(aside, dest);
+    if (r)
+        return r;
+    return fw::Result::failure(
+        r.errorCode, r.error + QStringLiteral("; the replaced file was left as ") + aside);
+}
+
 // A rename that finds the file itself under the new name (a case-only change
 // on a file system that ignores case) steps aside under a hidden name first.
 // Any other item of that name fails the rename.
 fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to,
                                           const FileIdentity& id) {
-    fw::Result r = ops_.renameNoReplace(from, to);
+    fw::Result r = renameNeverReplacing(from, to);
     if (r || r.errorCode != EEXIST)
         return r;
     FileIdentity there;
-    if (!ops_.identity(to, there) || !there.sameItem(id))
+    if (!ops_.identity(to, there) || !(there.sameItem(id) || takesAsOne(from, to)))
         return taken(to);
     QString aside;
     for (int i = 0; i < HiddenNameTries; ++i) {
         aside = joined(folderOf(from), hiddenName());
-        r = ops_.renameNoReplace(from, aside);
+        r = renameNeverReplacing(from, aside);
         if (r || r.errorCode != EEXIST)
             break;
     }
     if (!r)
         return r;
-    r = ops_.renameNoReplace(aside, to);
+    r = renameNeverReplacing(aside, to);
     if (r)
         return r;
-    if (!ops_.renameNoReplace(aside, from))
+    if (!renameNeverReplacing(aside, from))
         return fw::Result::failure(r.errorCode,
                                    r.error + QStringLiteral("; the file was left as ") + aside);
     return r.errorCode == EEXIST ? taken(to) : r;
+}
+
+// Whether the folder takes two names of one item, differing only in letter
+// case, as one: the new name finds an item, yet no item of the folder bears
+// it. A volume through FUSE may give one item a number for each name it was
+// looked up by, so its identity cannot tell. Should the item found be
+// another after all, the new name is still never taken from it.
+bool FilePlacer::takesAsOne(const QString& from, const QString& to) {
+    const QString name = fw::FolderItem(to).name();
+    if (folderOf(from) != folderOf(to) ||
+        fw::FolderItem(from).name().compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    QStringList names;
+    return ops_.listFolder(folderOf(to), names) && !names.contains(name);
+}
+
+// Renames without ever replacing. A volume that refuses both the kernel's
+// no-replace rename and hard links (FAT and exFAT through FUSE, many network
+// volumes) has the new name reserved first, by an exclusive create of an
+// empty item of the source's kind, which the rename then takes over; when the
+// rename fails, the placeholder goes again.
+fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& to) {
+    fw::Result r = ops_.renameNoReplace(from, to);
+    if (r || !refusesNoReplace(r.errorCode))
+        return r;
+    FileIdentity source;
+    if (r = ops_.identity(from, source); !r)
+        return r;
+    FileIdentity placeholder;
+    r = source.isDirectory() ? ops_.makeFolder(to, placeholder) : ops_.makeFile(to, placeholder);
+    if (!r)
+        return r;
+    r = stillThere(to, placeholder) ? ops_.renameReplacing(from, to) : taken(to);
+    if (r)
+        return r;
+    removeOwned(to, placeholder);
+    // A volume that will not rename a folder over the empty folder reserved
+    // for it will not rename it over any other item either; and a folder's
+    // rename could replace nothing but an empty folder anyway.
+    if (source.isDirectory() && r.errorCode == EPERM)
+        return ops_.renameReplacing(from, to);
+    return r;
 }
 
 fw::Steps FilePlacer::buildHiddenCopySteps(QString source, QString folder, QString& built,
@@ -505,7 +592,8 @@ fw::Steps FilePlacer::removeMadeSteps(QString path, FileIdentity top,
             keptSome = true;
             continue;
         }
-        if (!(made ? made->contains(id) : isTop)) {
+        // Below the top, what the user has changed since the copy stays.
+        if (!(made ? (isTop ? made->contains(id) : made->unchanged(id)) : isTop)) {
             stack.pop_back();
             keptSome = true;
             continue;
@@ -615,6 +703,13 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
         co_return;
     }
     if (row.placement == Placement::Copy) {
+        if (!now.unchangedSince(row.identity)) {
+            reverted = {false,
+                        fw::Result::failure(
+                            ESTALE, row.newPath + QStringLiteral(": changed since the "
+                                                                 "job copied it, and stays"))};
+            co_return;
+        }
         fw::Result r;
         fw::Steps removing = removeMadeSteps(row.newPath, now, row.madeItems, r);
         while (removing.next())

@@ -101,6 +101,8 @@ private:
                                const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result holdSourceFolder(const PlaceRequest& request, fw::FolderId& seen);
     fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
+    bool takesAsOne(const QString& from, const QString& to);
+    fw::Result renameNeverReplacing(const QString& from, const QString& to);
     fw::Steps removeCopiedSteps(QString path, FileIdentity copied, fw::Result& result);
     fw::Steps moveOverApprovedSteps(QString from, QString dest, Conflict approved,
                                     fw::Result& result);
@@ -110,6 +112,8 @@ private:
                                   FileIdentity& made, std::shared_ptr<const MadeItems>& madeItems,
                                   fw::Result& result);
     fw::Result undoSwap(const QString& built, const QString& dest);
+    fw::Result putBack(const QString& aside, const QString& dest, const FileIdentity& copy,
+                       std::shared_ptr<const MadeItems> copyItems);
     fw::Steps copyTreeSteps(QString from, QString to, std::shared_ptr<MadeItems> made,
                             fw::Result& result);
     fw::Result removeMade(const QString& path, const FileIdentity& top,

@@ -67,13 +67,21 @@ private:
     int fd_;
 };
 
-constexpr unsigned IdentityMask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME;
+constexpr unsigned IdentityMask =
+    STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+
+qint64 nsOf(const statx_timestamp& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 void identityFrom(const struct statx& stx, FileIdentity& out) {
     out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     out.inode = stx.stx_ino;
     out.mode = stx.stx_mode;
     out.birthNs = fw::birthNsOf(stx);
+    out.size = qint64(stx.stx_size);
+    out.modifiedNs = nsOf(stx.stx_mtime);
+    out.changedNs = nsOf(stx.stx_ctime);
 }
 
 // statx, leaving errno as the call left it.
@@ -303,6 +311,9 @@ fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, Q
         fw::Steps filling = fillCopySteps(in.get(), out.get(), st, QDateTime(), error);
         while (filling.next())
             co_yield fw::Step{};
+        // The copy as it is left, for its removal to know it unchanged.
+        if (error == 0 && !identityOf(out.get(), "", AT_EMPTY_PATH, made))
+            error = errno;
         if (out.close() != 0 && error == 0)
             error = errno ? errno : EIO;
         if (error != 0) {
@@ -515,6 +526,23 @@ fw::Result PosixFileOps::makeFolder(const QString& path, FileIdentity& made) {
     // empty, and only an empty folder goes.
     const int error = errno;
     ::unlinkat(item->folder, item->name.constData(), AT_REMOVEDIR);
+    return fw::Result::fromErrno(error, path);
+}
+
+fw::Result PosixFileOps::makeFile(const QString& path, FileIdentity& made) {
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    if (!item)
+        return failed(path);
+    Descriptor fd(::openat(item->folder, item->name.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        return failed(path);
+    // Closed at once: a volume through FUSE hides a file still open when a
+    // rename takes its name, and would keep it under a name of its own.
+    if (identityOf(fd.get(), "", AT_EMPTY_PATH, made) && fd.close() == 0)
+        return fw::Result::success();
+    const int error = errno;
+    ::unlinkat(item->folder, item->name.constData(), 0);
     return fw::Result::fromErrno(error, path);
 }
 

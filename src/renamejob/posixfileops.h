@@ -20,6 +20,7 @@ public:
                                    fw::Result& result) override;
     fw::Result syncFile(const QString& path) override;
     fw::Result makeFolder(const QString& path, FileIdentity& made) override;
+    fw::Result makeFile(const QString& path, FileIdentity& made) override;
     fw::Result removeFolder(const QString& path) override;
     fw::Result removeFile(const QString& path) override;
     fw::Steps removeFileSteps(QString path, fw::Result& result) override;

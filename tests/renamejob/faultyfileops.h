@@ -3,10 +3,11 @@
 #include "renamejob/fileops.h"
 
 #include <cerrno>
+#include <cstring>
 
 // Passes every operation to the real file system, except that the n-th one
-// (counted from 1 over all operations) fails with the chosen error and
-// changes nothing.
+// (counted from 1 over all operations), or the first of the kind named by
+// failFirst, fails with the chosen error and changes nothing.
 class FaultyFileOps : public FileOps {
 public:
     explicit FaultyFileOps(FileOps& real) : real_(real) {}
@@ -14,6 +15,7 @@ public:
     int calls = 0;
     int failAt = 0;
     int error = EIO;
+    const char* failFirst = nullptr;
     QStringList log;
 
     void keepFoldersOpen(bool keep) override { real_.keepFoldersOpen(keep); }
@@ -50,6 +52,9 @@ public:
     fw::Result makeFolder(const QString& p, FileIdentity& made) override {
         return hit("makeFolder", p) ? fail(p) : real_.makeFolder(p, made);
     }
+    fw::Result makeFile(const QString& p, FileIdentity& made) override {
+        return hit("makeFile", p) ? fail(p) : real_.makeFile(p, made);
+    }
     fw::Result removeFolder(const QString& p) override {
         return hit("removeFolder", p) ? fail(p) : real_.removeFolder(p);
     }
@@ -74,6 +79,10 @@ private:
     bool hit(const char* op, const QString& path) {
         ++calls;
         log << QString::fromLatin1(op) + u' ' + path;
+        if (failFirst && std::strcmp(op, failFirst) == 0) {
+            failFirst = nullptr;
+            return true;
+        }
         return calls == failAt;
     }
     fw::Result fail(const QString& path) { return fw::Result::fromErrno(error, path); }

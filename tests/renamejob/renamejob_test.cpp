@@ -618,14 +618,17 @@ TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {
 // name holds one that its file's own name does not fails and keeps its file,
 // the other rows go on. A file already named with a line feed keeps it.
 TEST_F(RenameJob, ANewNameNeverGetsAControlCharacterItsFileDoesNotHold) {
-    useNames({"Trip\nDay", "ok", "tab\there", "\x1b[1mbold", "Day 2\r"});
-    for (const char* name : {"a", "b", "c", "d", "e"})
+    // An override turns the rest of a name around: "invoice", U+202E, "txt.exe"
+    // shows as a name ending in ".exe.txt".
+    useNames({"Trip\nDay", "ok", "tab\there", "\x1b[1mbold", "Day 2\r",
+              QString("invoice") + QChar(0x202e) + "txt.exe", QString("x") + QChar(0x2028) + "y"});
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
         addFile(name, name);
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(
-        tree(),
-        Tree({{"src/a", "a"}, {"src/ok", "b"}, {"src/c", "c"}, {"src/d", "d"}, {"src/e", "e"}}));
-    for (int row : {0, 2, 3, 4}) {
+    Tree expected = {{"src/a", "a"}, {"src/ok", "b"}, {"src/c", "c"}, {"src/d", "d"},
+                     {"src/e", "e"}, {"src/f", "f"},  {"src/g", "g"}};
+    EXPECT_EQ(tree(), expected);
+    for (int row : {0, 2, 3, 4, 5, 6}) {
         EXPECT_EQ(host.cell(row), JobTexts::RenamingFailed) << row;
         EXPECT_EQ(host.journal.UndoNameArray(row), UndoJournal::UndoSkipMarker) << row;
     }
@@ -635,12 +638,8 @@ TEST_F(RenameJob, ANewNameNeverGetsAControlCharacterItsFileDoesNotHold) {
     host.settings.NamePrefix = "X_";
     addFile("line\nfeed", "L");
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(tree(), Tree({{"src/X_line\nfeed", "L"},
-                            {"src/a", "a"},
-                            {"src/ok", "b"},
-                            {"src/c", "c"},
-                            {"src/d", "d"},
-                            {"src/e", "e"}}));
+    expected["src/X_line\nfeed"] = "L";
+    EXPECT_EQ(tree(), expected);
 }
 
 // File names are bytes. A name that is not UTF-8, a Latin-1 one and a UTF-8
@@ -891,13 +890,13 @@ TEST_F(RenameJob, AHeldRemovalLetsTheLoopRunAndItsResultReachesTheRow) {
          JobTexts::RenamingFailed,
          {{"src/a", "A"}}},
         {"a replace removes the old file", Replace, 0, "", "0", {{"src/a", "A"}, {"dst/0", "A"}}},
-        // The old file still goes, at the job's end.
-        {"the old file cannot be removed at once",
+        // The old file is never left hidden: it goes back, and the row fails.
+        {"the old file cannot be removed",
          Replace,
          EACCES,
          "",
-         "0",
-         {{"src/a", "A"}, {"dst/0", "A"}}},
+         JobTexts::RenamingFailed,
+         {{"src/a", "A"}, {"dst/0", "old"}}},
         {"Undo removes a copy", UndoCopy, 0, "0", JobTexts::CopyRemoved, {{"src/a", "A"}}},
         {"the copy cannot be removed",
          UndoCopy,
