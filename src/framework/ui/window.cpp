@@ -73,7 +73,7 @@ void Window::Show() {
     }
     // A window shown for the first time comes up on top by itself.
     const bool wasVisible = isVisible();
-    show();
+    showUnminimised();
     if (wasVisible)
         raise();
     activateWindow();
@@ -94,15 +94,60 @@ void Window::ShowWithin(Window& parent) {
     }
     hiddenWithParent_ = false;
     placeAgainstDrawerParent();
-    show();
+    showUnminimised();
     raise();
     activateWindow();
     bringToFront(this);
     Guarded(eventName("Activate"), [this] { Event_Activate(); });
 }
 
+// A window manager minimises a drawer together with its parent, and the
+// drawer keeps that state while hidden. Shown again as it was, it would come
+// up minimised, and the window manager would minimise the windows it belongs
+// to with it, just as they are restored.
+void Window::showUnminimised() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
 void Window::placeAgainstDrawerParent() {
-    move(drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1);
+    placeFrameAt({drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1});
+}
+
+void Window::PlaceAt(QPoint topLeft) {
+    const QMargins margins = frameMarginsGuess();
+    const QPoint corner(margins.left(), margins.top());
+    setGeometry(QRect(fittedFrame(topLeft - corner, margins) + corner, size()));
+}
+
+void Window::placeFrameAt(QPoint topLeft) {
+    move(fittedFrame(topLeft, frameMarginsGuess()));
+}
+
+QPoint Window::fittedFrame(QPoint topLeft, QMargins margins) const {
+    const QRect frame(topLeft, size().grownBy(margins));
+    return FitInside(frame, AvailableScreenRect(frame)).topLeft();
+}
+
+// The window manager's frame is known only once a window shows; until then
+// another shown window of ours stands in, as one window manager frames its
+// windows alike.
+QMargins Window::frameMarginsGuess() const {
+    if (windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const auto marginsOf = [](const QWidget& window) {
+        const QRect frame = window.frameGeometry();
+        const QRect content = window.geometry();
+        return QMargins(content.left() - frame.left(), content.top() - frame.top(),
+                        frame.right() - content.right(), frame.bottom() - content.bottom());
+    };
+    if (isVisible())
+        return marginsOf(*this);
+    for (const Window* other : openWindows()) {
+        if (other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return marginsOf(*other);
+    }
+    return {};
 }
 
 bool Window::eventFilter(QObject* watched, QEvent* event) {
@@ -125,7 +170,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
         if (hiddenWithParent_) {
             hiddenWithParent_ = false;
             placeAgainstDrawerParent();
-            show();
+            showUnminimised();
         }
         break;
     default:
@@ -268,7 +313,8 @@ void Window::ApplyWindowProperties(const WindowProperties& properties) {
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     const QRect over =
         frame == FrameKind::MovableModal && owner ? owner->frameGeometry() : MainScreenRect();
-    move(over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2);
+    placeFrameAt(
+        {over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2});
     // A drawer shows only within its parent.
     visibleWhenBuilt_ = properties.visible && frame != FrameKind::Drawer;
 }

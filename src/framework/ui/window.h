@@ -81,6 +81,9 @@ public:
     int Top() const;
     void SetLeft(int left);
     void SetTop(int top);
+    // Puts the top left corner at topLeft, or as near to it as keeps the
+    // whole window, frame and all, inside the screen's available area.
+    void PlaceAt(QPoint topLeft);
 
     WindowContent& Content() const { return *content_; }
 
@@ -152,7 +155,13 @@ private:
     // true when the key belongs to one of them.
     bool pressButtonFor(const QString& key);
     void deliverKey(const QString& key, Qt::KeyboardModifiers modifiers);
+    void showUnminimised();
     void placeAgainstDrawerParent();
+    // Moves the frame's top left corner to topLeft, or as near to it as keeps
+    // the whole frame inside the screen's available area.
+    void placeFrameAt(QPoint topLeft);
+    QPoint fittedFrame(QPoint topLeft, QMargins margins) const;
+    QMargins frameMarginsGuess() const;
 
     WindowContent* content_;
     std::vector<Control*> controls_;

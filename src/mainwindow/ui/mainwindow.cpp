@@ -173,9 +173,7 @@ void MainWindow::Event_Open() {
 }
 
 void MainWindow::placeWindow(const QString& left, const QString& top) {
-    const QPoint at = WindowStatus::windowPosition({QString(), left, top}, screenRects());
-    SetLeft(at.x());
-    SetTop(at.y());
+    PlaceAt(WindowStatus::windowPosition({QString(), left, top}, screenRects()));
 }
 
 void MainWindow::Event_Close() {
