@@ -474,7 +474,7 @@ TEST_F(JobWindow, ARunningJobKeepsItsBatchRulesAndRows) {
     ASSERT_TRUE(main.RenameButtonThread.isRunning());
 
     const QString late = makeFile("late");
-    EXPECT_TRUE(fw::testing::DropFiles(main, {late}));
+    EXPECT_FALSE(fw::testing::DropFiles(main, {late})) << "the drop is refused";
     main.PresetMenu().SetListIndex(main.PresetMenu().ListCount() - 1);
     main.FileListeBox().setListIndex(2);
     QTest::keyRelease(&main.FileListeBox(), Qt::Key_Backspace);
@@ -512,7 +512,7 @@ TEST_F(JobWindow, UndoLeavesPreferencesOnAndTheSettingsWindowChangesNothingUnder
     EXPECT_EQ(prefs->parentWidget(), &main) << "modal to the main window";
     // What reaches the main window meanwhile changes nothing under Undo.
     const QString late = makeFile("late");
-    EXPECT_TRUE(fw::testing::DropFiles(main, {late}));
+    EXPECT_FALSE(fw::testing::DropFiles(main, {late})) << "the drop is refused";
     main.PresetMenu().SetListIndex(main.PresetMenu().ListCount() - 1);
     prefs->Close(); // lists the presets afresh and selects the current one
     QTest::keyClick(&main, Qt::Key_Backspace, Qt::ControlModifier);

@@ -164,9 +164,12 @@ void Window::AcceptFileDrop(const QString& fileTypeName) {
         throw NilObjectException("no file type named " + fileTypeName.toStdString());
     if (!dropsAccepted_) {
         dropsAccepted_ = true;
-        auto* filter = new FileDropFilter(*this, [this](const QStringList& paths) {
-            Guarded(eventName("DropObject"), [&] { Event_DropObject(paths); });
-        });
+        auto* filter = new FileDropFilter(
+            *this,
+            [this](const QStringList& paths) {
+                Guarded(eventName("DropObject"), [&] { Event_DropObject(paths); });
+            },
+            [this] { return TakesDrops(); });
         filter->setObjectName(QStringLiteral("fileDrops"));
     }
     findChild<FileDropFilter*>(QStringLiteral("fileDrops"), Qt::FindDirectChildrenOnly)

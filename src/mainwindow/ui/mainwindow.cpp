@@ -210,10 +210,13 @@ void MainWindow::jobEnded() {
 void MainWindow::RenameJobEnded() {
     if (JobRunning())
         return;
-    if (!closeWhenJobEnds_)
+    if (closeWhenJobEnds_) {
+        closeWhenJobEnds_ = false;
+        Close();
         return;
-    closeWhenJobEnds_ = false;
-    Close();
+    }
+    if (!App().DropItemPfad.isEmpty())
+        App().GoWeiter();
 }
 
 void MainWindow::PresetMenu_Open() {
