@@ -3,6 +3,7 @@
 #include "framework/ui/controlrow.h"
 #include "framework/ui/filedropfilter.h"
 #include "framework/ui/keyboard.h"
+#include "framework/ui/label.h"
 #include "framework/ui/menubar.h"
 #include "framework/ui/pushbutton.h"
 #include "framework/ui/screen.h"
@@ -281,6 +282,15 @@ void Window::CreateControlsFrom(std::span<const ControlRow> table) {
     tableControls_.reserve(table.size());
     for (const ControlRow& row : table)
         tableControls_.push_back(&AddControl(row));
+    // A caption may be made after the control it names.
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!table[i].labelledBy)
+            continue;
+        auto& label = FindControl<Label>(QString::fromUtf8(table[i].labelledBy));
+        QWidget& named = tableControls_[i]->Widget();
+        label.setBuddy(&named);
+        named.setAccessibleName(SpokenCaption(label.Text()));
+    }
 }
 
 Control& Window::tableControl(int index) const {

@@ -113,6 +113,7 @@ void MainWindow::CreateControls() {
     FileListeBox().setDefaultRowHeight(18);
     timer1_ = new fw::Timer(this, QStringLiteral("Timer1"), fw::Timer::Mode::Single, 1800);
     condenseLampLabels();
+    setStatusLamps({}); // at rest until a preset loads
     AttachHooks<MainWindow>(Hooks);
     Timer1().Action = [this] { Timer1_Action(); };
 }
@@ -302,6 +303,8 @@ void MainWindow::setStatusLamps(const presets::StatusLamps& lamps) {
             LampLabel(i).SetText(*lamp.text);
         LampRectangle(i).SetFillColor(QColor::fromRgb(MainWindowColours::rgbOf(colours.fill)));
         LampLabel(i).SetTextColor(QColor::fromRgb(MainWindowColours::rgbOf(colours.text)));
+        LampLabel(i).setAccessibleDescription(
+            QString::fromLatin1(presets::lampSpokenState(lamp.state)));
     }
 }
 
