@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -195,13 +194,12 @@ TEST(AccessibilityBusTest, AScreenReaderHearsNamesAndLampStates) {
     const Node registry{QStringLiteral("org.a11y.atspi.Registry"),
                         QStringLiteral("/org/a11y/atspi/accessible/root")};
 
-    // The program joins the bus once its window is up.
+    // The program joins the bus once its window is up; each look is a round
+    // trip over the bus.
     std::optional<Node> presetMenu;
     while (!presetMenu && !deadline.hasExpired()) {
         presetMenu = bus.find(
             registry, [&](const Node& n) { return bus.property(n, "Description") == "Presets"; });
-        if (!presetMenu)
-            QThread::msleep(50);
     }
     ASSERT_TRUE(presetMenu) << "the presets menu tells what it is";
     EXPECT_EQ(bus.role(*presetMenu), "combo box");
@@ -219,8 +217,6 @@ TEST(AccessibilityBusTest, AScreenReaderHearsNamesAndLampStates) {
     std::optional<Node> firstNumber;
     while (!firstNumber && !deadline.hasExpired()) {
         firstNumber = bus.find(registry, "text", "Number of the first File");
-        if (!firstNumber)
-            QThread::msleep(50);
     }
     EXPECT_TRUE(firstNumber) << "the settings window's fields are named";
     for (const char* name : {"Increment (Step value)", "Prefix", "Suffix"})
