@@ -152,8 +152,7 @@ Control& CreateControl(const ControlRow& row, QWidget& parent) {
         // label beside it says what it is): without one, the description does.
         if (row.kind == ControlKind::PopupMenu)
             widget.setAccessibleDescription(QString::fromUtf8(row.spokenName));
-    } else if (row.kind == ControlKind::CheckBox)
-        widget.setAccessibleName(SpokenCaption(text(row))); // captions lead with spaces
+    }
     control.SetTabIndex(row.tabIndex);
     if (!row.tabStop)
         widget.setFocusPolicy(TakesKeys(row.kind) ? Qt::ClickFocus : Qt::NoFocus);
