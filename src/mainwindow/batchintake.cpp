@@ -40,9 +40,8 @@ fw::Steps BatchIntake::openDocumentSteps(DropBuffer& drop, QStringList& DropItem
                                          QStringList& DropItemName, IntakeOptions options,
                                          ShowStatus showStatus, IntakeOutcome& outcome) {
     if (options.jobRunning) {
-        // Refused documents are let go, so they cannot join a later batch.
-        DropItemPfad.clear();
-        DropItemName.clear();
+        // The documents stay in their lists, to be taken once the job has
+        // ended: what a second launch hands over is never lost.
         outcome = {.refused = true};
         co_return;
     }

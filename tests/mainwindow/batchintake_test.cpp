@@ -296,11 +296,12 @@ TEST_F(BatchIntakeTest, NothingChangesWhileAJobRuns) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(buffer.DragAndDropPfadArray, before.DragAndDropPfadArray);
 
-    QStringList pfad{makeFile("d")}, name{"d"};
+    const QString d = makeFile("d");
+    QStringList pfad{d}, name{"d"};
     EXPECT_TRUE(intake.openDocuments(buffer, pfad, name, options).refused);
     EXPECT_EQ(paths(), QStringList({a}));
-    EXPECT_TRUE(pfad.isEmpty()) << "refused documents must not wait for a later batch";
-    EXPECT_TRUE(name.isEmpty());
+    EXPECT_EQ(pfad, QStringList({d})) << "refused documents wait for the job's end";
+    EXPECT_EQ(name, QStringList({"d"}));
 }
 
 TEST_F(BatchIntakeTest, DispatchByCountKindAndOrigin) {

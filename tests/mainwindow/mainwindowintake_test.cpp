@@ -132,20 +132,33 @@ TEST_F(Intake, AddToBatchJoinsAWaitingBatchOnly) {
     EXPECT_TRUE(main.Journal().isEmpty());
 }
 
-TEST_F(Intake, WhileAJobRunsDropsAndDocumentsChangeNothing) {
+// While a job runs nothing changes: a drop is refused where the drag source
+// sees it, and documents handed over wait until the job has ended, to be
+// listed then as if they had arrived just after it.
+TEST_F(Intake, WhileAJobRunsDropsAreRefusedAndDocumentsWaitForItsEnd) {
     MainWindow& main = open();
     ASSERT_TRUE(drop(main, {makeFile("a.txt"), makeFile("b.txt")}));
     main.Journal() = journalOf({"/renamed/a"});
     startJob(main);
     const QStringList before = rowNames(main);
-    drop(main, {makeFile("c.txt")});
-    app.OpenDocuments({files.filePath("c.txt")});
+    EXPECT_EQ(fw::testing::DragFiles(main, {makeFile("c.txt")}), fw::testing::DragAnswers{})
+        << "entering, moving and dropping are all refused";
+    EXPECT_EQ(fw::testing::DragFiles(main.FileListeBox(), {files.filePath("c.txt")}),
+              fw::testing::DragAnswers{})
+        << "on the list too";
+    app.OpenDocuments({makeFile("d.txt")});
     EXPECT_EQ(rowNames(main), before);
     EXPECT_EQ(main.Batch().DateiNameListeArray, before);
     EXPECT_EQ(main.Journal().count(), 1);
     EXPECT_EQ(main.Journal().UndoPfadArray(0), "/renamed/a");
     EXPECT_EQ(app.AnzahlDatei, 2);
-    EXPECT_TRUE(app.DropItemPfad.isEmpty()) << "refused documents do not wait for a later batch";
+
+    ASSERT_TRUE(runJobs(main));
+    ASSERT_TRUE(turnUntil([&] { return rowNames(main) == QStringList({"d.txt"}); }))
+        << rowNames(main).join(", ").toStdString();
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "1 File  loaded . . .");
+    EXPECT_TRUE(app.DropItemPfad.isEmpty());
+    EXPECT_TRUE(fw::testing::DropFiles(main, {files.filePath("c.txt")})) << "drops are taken again";
 }
 
 TEST_F(Intake, DocumentsOpenedOnTheApplicationJoinAndStartTheJobWhenEarly) {

@@ -3,6 +3,7 @@
 #include "framework/ui/controlrow.h"
 #include "framework/ui/filedropfilter.h"
 #include "framework/ui/keyboard.h"
+#include "framework/ui/label.h"
 #include "framework/ui/menubar.h"
 #include "framework/ui/pushbutton.h"
 #include "framework/ui/screen.h"
@@ -209,9 +210,12 @@ void Window::AcceptFileDrop(const QString& fileTypeName) {
         throw NilObjectException("no file type named " + fileTypeName.toStdString());
     if (!dropsAccepted_) {
         dropsAccepted_ = true;
-        auto* filter = new FileDropFilter(*this, [this](const QStringList& paths) {
-            Guarded(eventName("DropObject"), [&] { Event_DropObject(paths); });
-        });
+        auto* filter = new FileDropFilter(
+            *this,
+            [this](const QStringList& paths) {
+                Guarded(eventName("DropObject"), [&] { Event_DropObject(paths); });
+            },
+            [this] { return TakesDrops(); });
         filter->setObjectName(QStringLiteral("fileDrops"));
     }
     findChild<FileDropFilter*>(QStringLiteral("fileDrops"), Qt::FindDirectChildrenOnly)
@@ -324,6 +328,15 @@ void Window::CreateControlsFrom(std::span<const ControlRow> table) {
     tableControls_.reserve(table.size());
     for (const ControlRow& row : table)
         tableControls_.push_back(&AddControl(row));
+    // A caption may be made after the control it names.
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!table[i].labelledBy)
+            continue;
+        auto& label = FindControl<Label>(QString::fromUtf8(table[i].labelledBy));
+        QWidget& named = tableControls_[i]->Widget();
+        label.setBuddy(&named);
+        named.setAccessibleName(SpokenCaption(label.Text()));
+    }
 }
 
 Control& Window::tableControl(int index) const {

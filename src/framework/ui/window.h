@@ -91,8 +91,13 @@ public:
     template <class T> T& FindControl(const QString& name) const;
 
     // Accepts drops of the registered file type of that name (or Mac type)
-    // anywhere on the window; NilObjectException for an unknown name.
+    // anywhere on the window, while TakesDrops answers true; NilObjectException
+    // for an unknown name.
     void AcceptFileDrop(const QString& fileTypeName);
+    // Whether a drop on the window would be taken now. A window that refuses
+    // drops for a while answers false meanwhile, and the drag source sees
+    // every drag refused.
+    virtual bool TakesDrops() const { return true; }
 
     // Menu handlers, found by the item's name when the item is chosen while
     // this window is the front window. A drawer has its parent's.

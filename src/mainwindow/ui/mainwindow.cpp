@@ -113,6 +113,7 @@ void MainWindow::CreateControls() {
     FileListeBox().setDefaultRowHeight(18);
     timer1_ = new fw::Timer(this, QStringLiteral("Timer1"), fw::Timer::Mode::Single, 1800);
     condenseLampLabels();
+    setStatusLamps({}); // at rest until a preset loads
     AttachHooks<MainWindow>(Hooks);
     Timer1().Action = [this] { Timer1_Action(); };
 }
@@ -208,10 +209,13 @@ void MainWindow::jobEnded() {
 void MainWindow::RenameJobEnded() {
     if (JobRunning())
         return;
-    if (!closeWhenJobEnds_)
+    if (closeWhenJobEnds_) {
+        closeWhenJobEnds_ = false;
+        Close();
         return;
-    closeWhenJobEnds_ = false;
-    Close();
+    }
+    if (!App().DropItemPfad.isEmpty())
+        App().GoWeiter();
 }
 
 void MainWindow::PresetMenu_Open() {
@@ -303,6 +307,8 @@ void MainWindow::setStatusLamps(const presets::StatusLamps& lamps) {
             LampLabel(i).SetText(*lamp.text);
         LampRectangle(i).SetFillColor(QColor::fromRgb(MainWindowColours::rgbOf(colours.fill)));
         LampLabel(i).SetTextColor(QColor::fromRgb(MainWindowColours::rgbOf(colours.text)));
+        LampLabel(i).setAccessibleDescription(
+            QString::fromLatin1(presets::lampSpokenState(lamp.state)));
     }
 }
 

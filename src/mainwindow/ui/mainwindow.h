@@ -153,6 +153,10 @@ public:
     void Event_Close() override;
     bool Event_KeyDown(const QString& key) override;
     void Event_DropObject(const QStringList& paths) override;
+    // A running job or Undo walks the batch by row: drops are refused meanwhile.
+    bool TakesDrops() const override {
+        return !JobRunning();
+    }
     void Event_EnableMenuItems() override;
 
     // Menu actions, hooked by the rows of MenuHooks.
@@ -190,7 +194,8 @@ public:
     void IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName);
 
     // Runs once the rename job or Undo has ended: a close or quit that
-    // waited for it goes ahead now.
+    // waited for it goes ahead now, else the documents handed over while it
+    // ran are listed.
     void RenameJobEnded();
 
     // What the rename job and Undo read and drive (JobHost).
