@@ -161,6 +161,21 @@ TEST_F(Intake, WhileAJobRunsDropsAreRefusedAndDocumentsWaitForItsEnd) {
     EXPECT_TRUE(fw::testing::DropFiles(main, {files.filePath("c.txt")})) << "drops are taken again";
 }
 
+// A job that would quit the program at its end keeps it open for documents
+// handed over while it ran, and lists them, rather than losing them.
+TEST_F(Intake, DocumentsHandedOverDuringAJobThatQuitsAtItsEndKeepTheProgramOpen) {
+    MainWindow& main = open();
+    main.Settings().QuitAfterJob = true;
+    ASSERT_TRUE(drop(main, {makeFile("a.txt")}));
+    startJob(main);
+    app.OpenDocuments({makeFile("d.txt")});
+    ASSERT_TRUE(runJobs(main));
+    ASSERT_TRUE(turnUntil([&] { return rowNames(main) == QStringList({"d.txt"}); }))
+        << rowNames(main).join(", ").toStdString();
+    EXPECT_FALSE(app.QuitRequested());
+    EXPECT_TRUE(main.IsOpen());
+}
+
 TEST_F(Intake, DocumentsOpenedOnTheApplicationJoinAndStartTheJobWhenEarly) {
     MainWindow& main = open();
     main.Timer1().Fire();

@@ -453,6 +453,11 @@ NamingBlocks MainWindow::namingBlocks() {
 // Quitting goes the way a close does: the window waits for the job to end,
 // then closes, and the application quits.
 void MainWindow::quitApplication() {
+    // Files a second launch handed over while the job ran would be lost with
+    // the program: they are listed at the job's end instead, and the program
+    // stays for them.
+    if (!App().DropItemPfad.isEmpty())
+        return;
     App().Quit(0);
 }
 
