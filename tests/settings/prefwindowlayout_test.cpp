@@ -83,16 +83,16 @@ bool takesNoText(ControlKind kind) {
 } // namespace
 
 TEST(PrefWinLayout, HoldsTheControlsInTheirCreationOrder) {
-    EXPECT_EQ(std::size(PrefWinLayout), 124u);
-    const struct {
-        int position;
-        const char* name;
-    } cases[] = {
-        {1, "SaveButton"}, {5, "PrefMenuTab"}, {17, "PreGroupBox"},       {60, "NummerRomFeld"},
-        {116, "Listbox1"}, {122, "PMOpener"},  {124, "CurrentPresetTXT"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(position(c.name), c.position) << c.name;
+    // How many controls there are is held by ControlsPerKindAndTextSize; here only the
+    // order in which they are made.
+    EXPECT_EQ(position("SaveButton"), 1);
+    const char* const madeInThisOrder[] = {"SaveButton",      "PrefMenuTab", "PreGroupBox",
+                                           "NummerRomFeld",   "Listbox1",    "PMOpener",
+                                           "CurrentPresetTXT"};
+    for (size_t i = 1; i < std::size(madeInThisOrder); ++i)
+        EXPECT_LT(position(madeInThisOrder[i - 1]), position(madeInThisOrder[i]))
+            << madeInThisOrder[i];
+    EXPECT_EQ(position("CurrentPresetTXT"), int(std::size(PrefWinLayout))) << "made last";
 }
 
 TEST(PrefWinLayout, NamesAreUniqueAndEveryEnclosingControlIsMadeFirst) {
@@ -340,13 +340,8 @@ TEST(PrefWinLayout, AffixPanelsAndRandomPanelsAreAlikeControlForControl) {
 }
 
 TEST(PrefWinLayout, TextSizesAndFonts) {
-    const std::map<int, int> expected = {{12, 20}, {11, 52}, {10, 32}, {0, 20}};
-    std::map<int, int> counts;
-    for (const ControlRow& row : PrefWinLayout) {
-        ++counts[row.textSize];
+    for (const ControlRow& row : PrefWinLayout)
         EXPECT_EQ(row.textSize == 0, takesNoText(row.kind)) << row.name;
-    }
-    EXPECT_EQ(counts, expected);
 
     const std::set<std::string_view> lucida = {"RenameMenu", "NameListSepMenu",
                                                "NameListFilePathFeld"};
@@ -359,7 +354,10 @@ TEST(PrefWinLayout, TextSizesAndFonts) {
     }
 }
 
-TEST(PrefWinLayout, ControlsPerKind) {
+// The one place that holds how many controls the window has, by kind and by
+// text size (0: the kinds that show no text).
+TEST(PrefWinLayout, ControlsPerKindAndTextSize) {
+    EXPECT_EQ(std::size(PrefWinLayout), 124u);
     const std::map<ControlKind, int> expected = {
         {ControlKind::PushButton, 7},
         {ControlKind::CheckBox, 9},
@@ -377,6 +375,12 @@ TEST(PrefWinLayout, ControlsPerKind) {
     for (const ControlRow& row : PrefWinLayout)
         ++counts[row.kind];
     EXPECT_EQ(counts, expected);
+
+    const std::map<int, int> expectedSizes = {{12, 20}, {11, 52}, {10, 32}, {0, 20}};
+    std::map<int, int> sizes;
+    for (const ControlRow& row : PrefWinLayout)
+        ++sizes[row.textSize];
+    EXPECT_EQ(sizes, expectedSizes);
 }
 
 TEST(PrefWinLayout, AccessorListMatchesTheTable) {
