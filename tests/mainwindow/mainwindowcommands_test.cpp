@@ -1,5 +1,7 @@
 #include "mainwintest.h"
 
+#include "naming/renamemode.h"
+
 #include "mainwindow/ui/deletemessagezeilewindow.h"
 #include "settings/ui/prefwindow.h"
 #include "shell/ui/aboutquindlewindow.h"
@@ -77,7 +79,8 @@ TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
             list = makeFile("names.txt");
             ASSERT_TRUE(writeBytes(list, names.join(',').toUtf8()));
         }
-        MainWindow& main = openWith({{"RenameMenuIDX", "24"}, {"ImportFileListPath_", list}});
+        MainWindow& main = openWith({{"RenameMenuIDX", QString::number(naming::NameListModeNumber)},
+                                     {"ImportFileListPath_", list}});
         app.AnzahlDatei = 0; // the count the window before left behind
         ASSERT_EQ(main.Derived().ImportFileListArray.size(), c.names) << c.fault;
         if (c.rows > 0)

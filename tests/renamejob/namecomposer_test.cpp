@@ -1,3 +1,4 @@
+#include "naming/renamemode.h"
 #include "renamejob/namecomposer.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(NameComposer, ComposesNoNameWhereTheRulesGiveNone) {
     c.settings.MenuPrefix = -1;
     EXPECT_EQ(c.name(0, "a.txt"), std::nullopt) << "a negative date menu matches no stamp case";
     c.settings.MenuPrefix = 0;
-    for (int separatorRow : {1, 7, 23})
+    for (int separatorRow : {1, 7, naming::NameListModeRows.front().number})
         EXPECT_EQ(c.name(separatorRow, "a.txt"), std::nullopt)
             << "separator rows must not reuse another row's name";
     EXPECT_EQ(c.name(-1, "a.txt"), std::nullopt) << "no mode at all";
@@ -133,8 +134,8 @@ TEST(NameComposer, OtherModesFollowTheirFormulas) {
         {"roman index", 19, "scan.tif", 0, "Chapter IV.tif"},
         {"roman numerals around the name", 20, "file.txt", 0, "II-file_.txt"},
         {"text after a letter position", 22, "abcdef.txt", 0, "abc###def.txt"},
-        {"name list entry", 24, "a.jpg", 0, "x.jpg"},
-        {"an empty list entry keeps the extension", 24, "b.jpg", 1, ".jpg"},
+        {"name list entry", naming::NameListModeNumber, "a.jpg", 0, "x.jpg"},
+        {"an empty list entry keeps the extension", naming::NameListModeNumber, "b.jpg", 1, ".jpg"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(c.name(k.mode, k.source, k.row), QString(k.expected)) << k.what;
@@ -227,7 +228,8 @@ TEST(NameComposer, MissingBuildingBlocksAndListEntriesFailTheRow) {
     EXPECT_EQ(c.name(14, "a.txt"), std::nullopt);
     EXPECT_EQ(c.name(19, "a.txt"), std::nullopt);
     c.importList = {"only"};
-    EXPECT_EQ(c.name(24, "a.txt", 1), std::nullopt) << "no list entry for the row";
+    EXPECT_EQ(c.name(naming::NameListModeNumber, "a.txt", 1), std::nullopt)
+        << "no list entry for the row";
 }
 
 TEST(NameComposer, RandomNamesPutTheNumberBeforeOrAfterTheBase) {
