@@ -58,8 +58,8 @@ public:
     const QStringList& DateiNameListeArray() const override { return names; }
     const QStringList& DateiPfadListeArray() const override { return paths; }
     // Every row lies in the batch's one folder, as the intake saw it.
-    std::optional<fw::FolderId> folder;
-    std::optional<fw::FolderId> rowFolder(int32_t) const override { return folder; }
+    fw::FolderTrail folder;
+    fw::FolderTrail rowFolder(int32_t) const override { return folder; }
     const QStringList& ImportFileListArray() const override { return none; }
     QString TempPrefixZu() const override { return {}; }
     QString TempSuffixZu() const override { return {}; }

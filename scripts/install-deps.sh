@@ -5,10 +5,16 @@ set -euo pipefail
 # fonts-dejavu-core and fonts-urw-base35: the sans-serif families that stand
 # in for the layouts' "Lucida Grande" and "Helvetica". python3: the tests read
 # saved presets with plistlib too, and check the layers. clang-format: the tests
-# check the formatting.
+# check the formatting. exfat-fuse and exfatprogs: the tests rename on an exFAT
+# volume mounted through FUSE, as camera cards and USB sticks often are.
+# openbox and xdotool: the window manager that the tests of minimising and
+# placing windows run under, and the hand that drives it. dbus-daemon and
+# at-spi2-core: a test reads the windows through the accessibility bus, as a
+# screen reader does.
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-urw-base35
-          desktop-file-utils python3 clang-format)
+          desktop-file-utils python3 clang-format exfat-fuse exfatprogs
+          openbox xdotool dbus-daemon at-spi2-core)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
 
     FileTypes::RegisterAll();
     QuindleApp app;
+    // Ended by a signal, the program ends as a closed main window does.
+    app.QuitOnSignals();
     app.ListenForDocuments(channel);
     return app.Run(documents);
 }

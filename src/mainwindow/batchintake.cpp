@@ -40,9 +40,8 @@ fw::Steps BatchIntake::openDocumentSteps(DropBuffer& drop, QStringList& DropItem
                                          QStringList& DropItemName, IntakeOptions options,
                                          ShowStatus showStatus, IntakeOutcome& outcome) {
     if (options.jobRunning) {
-        // Refused documents are let go, so they cannot join a later batch.
-        DropItemPfad.clear();
-        DropItemName.clear();
+        // The documents stay in their lists, to be taken once the job has
+        // ended: what a second launch hands over is never lost.
         outcome = {.refused = true};
         co_return;
     }
@@ -97,7 +96,7 @@ std::optional<QString> BatchIntake::loadCountText(int32_t n) {
 }
 
 void BatchIntake::take(const QString& name, const QString& path, bool isFolder,
-                       const fw::FolderId& folder) {
+                       const fw::FolderTrail& folder) {
     batch_.add(name, path, isFolder, folder);
     ++count_;
 }
@@ -132,7 +131,7 @@ fw::Steps BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptio
     startBatch(options, outcome);
     const fw::FolderItem folder(drop.DragAndDropPfadArray.front());
     const auto take = [this](const QString& name, const QString& path, bool isFolder,
-                             const fw::FolderId& in) { this->take(name, path, isFolder, in); };
+                             const fw::FolderTrail& in) { this->take(name, path, isFolder, in); };
     const auto expect = [this](qsizetype items) { batch_.reserveMore(items); };
     // A folder that cannot be read adds nothing, as an empty one does.
     bool read = false;

@@ -63,7 +63,8 @@ public:
     IntakeOutcome dropOnWindow(DropBuffer& drop, const QStringList& draggedPaths,
                                const IntakeOptions& options, const ShowStatus& showStatus = {});
     // Documents opened on the application, held newest first in the
-    // application's two lists, which are emptied either way.
+    // application's two lists, which are emptied unless a job runs: then
+    // the documents wait in them for the job's end.
     IntakeOutcome openDocuments(DropBuffer& drop, QStringList& DropItemPfad,
                                 QStringList& DropItemName, const IntakeOptions& options,
                                 const ShowStatus& showStatus = {});
@@ -71,7 +72,7 @@ public:
     // The same two intakes in steps of a bounded amount of work, for a
     // caller that gives way to the event loop between them; outcome holds
     // the result once they are done. The drop and the application's lists
-    // are read and emptied in the first step. Nobody else may change the
+    // are read (and the lists emptied) in the first step. Nobody else may change the
     // batch or the count until the steps are done.
     fw::Steps dropOnWindowSteps(DropBuffer& drop, QStringList draggedPaths, IntakeOptions options,
                                 ShowStatus showStatus, IntakeOutcome& outcome);
@@ -88,7 +89,7 @@ private:
     fw::Steps runSteps(DropBuffer drop, DropOrigin origin, IntakeOptions options,
                        ShowStatus showStatus, IntakeOutcome& outcome);
     void take(const QString& name, const QString& path, bool isFolder,
-              const fw::FolderId& folder = {});
+              const fw::FolderTrail& folder = {});
     void startBatch(const IntakeOptions& options, IntakeOutcome& outcome);
     fw::Steps DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
                             IntakeOutcome& outcome);

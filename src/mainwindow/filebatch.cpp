@@ -138,7 +138,7 @@ void FileBatch::clear() {
 }
 
 void FileBatch::add(const QString& name, const QString& path, bool isFolder,
-                    const fw::FolderId& folder) {
+                    const fw::FolderTrail& folder) {
     DateiNameListeArray.append(name);
     DateiPfadListeArray.append(path);
     IsFolderArray.append(isFolder);
@@ -162,9 +162,9 @@ bool FileBatch::isFolder(int i) const {
     return fw::FolderItem(DateiPfadListeArray[i]).isDirectory();
 }
 
-std::optional<fw::FolderId> FileBatch::folderOf(int i) const {
-    if (FolderIdArray.size() != DateiPfadListeArray.size() || FolderIdArray[i].inode == 0)
-        return std::nullopt;
+fw::FolderTrail FileBatch::folderOf(int i) const {
+    if (FolderIdArray.size() != DateiPfadListeArray.size())
+        return {};
     return FolderIdArray[i];
 }
 
@@ -289,7 +289,7 @@ int FileBatch::removeRows(std::vector<int> rows) {
     const bool folderIdsInStep = FolderIdArray.size() == n;
     QStringList names, paths;
     QList<bool> folders;
-    QList<fw::FolderId> folderIds;
+    QList<fw::FolderTrail> folderIds;
     names.reserve(n - removed);
     paths.reserve(n - removed);
     for (int i = 0; i < n; ++i) {

@@ -19,10 +19,11 @@ struct FileBatch {
     // joined: the row's picture. Kept so a rebuild of 100,000 rows need not
     // ask the file system 100,000 times.
     QList<bool> IsFolderArray;
-    // The folder each item lay in when it joined, as the intake saw it (an
-    // inode of 0 where it did not look): the job acts on an item only while
-    // it still lies in that folder.
-    QList<fw::FolderId> FolderIdArray;
+    // The folder each item lay in when it joined, and how the intake reached
+    // it from the folder it was given, level by level (unknown where it did
+    // not look): the job acts on an item only while it still lies in that
+    // folder, reached the same way.
+    QList<fw::FolderTrail> FolderIdArray;
 
     int count() const { return int(DateiNameListeArray.size()); }
     bool isEmpty() const { return DateiNameListeArray.isEmpty(); }
@@ -31,16 +32,17 @@ struct FileBatch {
     // before anyone sees them, and the sort's order is total, so where an
     // entry goes in does not matter.
     void add(const QString& name, const QString& path, bool isFolder,
-             const fw::FolderId& folder = {});
+             const fw::FolderTrail& folder = {});
     // Makes room for that many more entries, and at least as much again as
     // there is, so that adding them one by one never moves the lists.
     void reserveMore(qsizetype more);
     // Entry i's picture. Should code elsewhere have changed the name and
     // path lists alone, the file system is asked instead.
     bool isFolder(int i) const;
-    // Entry i's folder as the intake saw it; nothing when it did not look,
-    // or when code elsewhere has changed the name and path lists alone.
-    std::optional<fw::FolderId> folderOf(int i) const;
+    // Entry i's folder as the intake saw and reached it; unknown when it did
+    // not look, or when code elsewhere has changed the name and path lists
+    // alone.
+    fw::FolderTrail folderOf(int i) const;
     // Ascending by name ignoring case; equal names by exact name, then by
     // path, so the order never depends on the order items arrived in. Each
     // path moves with its name.

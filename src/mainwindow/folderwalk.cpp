@@ -67,29 +67,32 @@ private:
     std::unique_ptr<char[]> bytes_;
 };
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-};
+// An open folder, closed with the last copy: a folder stays open while a
+// folder inside it still waits to be read, so that each level is opened
+// from the level above it, never by a path.
+using Fd = fw::SharedFd;
 
 // Reads one folder's entries with their kind as the folder itself records
-// it; a link is never looked through. Also gives the folder's identity, so
-// a walk can tell a folder it has already been in. The entries are complete
+// it; a link is never looked through. The folder is the one of that name in
+// the open folder `in` (or AT_FDCWD and its whole path); opened gives it
+// open, for the folders inside it. Also gives the folder's identity, so a
+// walk can tell a folder it has already been in. The entries are complete
 // only once result is a success. The entries are read straight from the
 // descriptor into buffer, with none of a directory stream's setting up per
-// folder.
-fw::Steps readFolderSteps(QString path, Entries& entries, fw::FolderId& id, fw::Result& result,
-                          const ReadBuffer& buffer) {
+// folder. path names the folder in errors.
+fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, fw::FolderId& id,
+                          fw::Result& result, const ReadBuffer& buffer, Fd& opened) {
     entries.clear();
+    opened.reset();
     // O_NOFOLLOW: a folder swapped for a link since it was listed is refused,
-    // not entered.
-    const int fd = ::open(fw::encodeFileName(path).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // not entered; and no level above it is looked up again.
+    const int fd = ::openat(in ? *in : AT_FDCWD, fw::encodeFileName(name).constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         result = fw::Result::fromErrno(errno, path);
         co_return;
     }
-    const FdCloser closer{fd};
+    opened = fw::sharedFd(fd);
     if (!fw::folderIdOf(fd, id)) {
         result = fw::Result::fromErrno(errno, path);
         co_return;
@@ -121,10 +124,10 @@ fw::Steps readFolderSteps(QString path, Entries& entries, fw::FolderId& id, fw::
     result = fw::Result::success();
 }
 
-fw::Result readFolder(const QString& path, Entries& entries, fw::FolderId& id,
-                      const ReadBuffer& buffer) {
+fw::Result readFolder(const Fd& in, const QString& name, const QString& path, Entries& entries,
+                      fw::FolderId& id, const ReadBuffer& buffer, Fd& opened) {
     fw::Result result;
-    readFolderSteps(path, entries, id, result, buffer).finish();
+    readFolderSteps(in, name, path, entries, id, result, buffer, opened).finish();
     return result;
 }
 
@@ -142,18 +145,22 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
     fw::FolderId id;
     fw::Result result;
     const ReadBuffer buffer;
-    fw::Steps reading = readFolderSteps(folder.path(), entries, id, result, buffer);
+    Fd opened;
+    fw::Steps reading =
+        readFolderSteps({}, folder.path(), folder.path(), entries, id, result, buffer, opened);
     while (reading.next())
         co_yield fw::Step{};
     if (!result)
         co_return;
     read = true;
+    const fw::FolderTrail trail(id);
     if (expect)
         expect(qsizetype(entries.size()));
     size_t handed = 0;
     for (const Entry& entry : entries) {
         if (!isDotName(entry.name))
-            take(entry.name, joined(folder.path(), entry.name), entry.kind == Kind::Directory, id);
+            take(entry.name, joined(folder.path(), entry.name), entry.kind == Kind::Directory,
+                 trail);
         if (++handed % EntriesPerStep == 0)
             co_yield fw::Step{};
     }
@@ -169,16 +176,27 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
     allRead = true;
     if (!folder.isDirectory())
         co_return;
+    // A folder waiting to be read: its name in the open folder above it, and
+    // how the walk reached that one.
+    struct Pending {
+        QString path;
+        QString name;
+        Fd in;
+        fw::FolderTrail above;
+    };
     Visited visited;
-    std::vector<QString> pending{folder.path()};
+    std::vector<Pending> pending{{folder.path(), folder.path(), {}, {}}};
     Entries entries;
     const ReadBuffer buffer;
     while (!pending.empty()) {
-        const QString path = std::move(pending.back());
+        const Pending next = std::move(pending.back());
         pending.pop_back();
+        const QString& path = next.path;
         fw::FolderId id;
         fw::Result result;
-        fw::Steps reading = readFolderSteps(path, entries, id, result, buffer);
+        Fd opened;
+        fw::Steps reading =
+            readFolderSteps(next.in, next.name, path, entries, id, result, buffer, opened);
         while (reading.next())
             co_yield fw::Step{};
         if (!result) {
@@ -187,14 +205,16 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
         }
         if (!firstVisit(visited, id))
             continue;
+        const fw::FolderTrail trail =
+            next.above.known() ? next.above.below(id) : fw::FolderTrail(id);
         if (expect)
             expect(qsizetype(entries.size()));
         size_t handed = 0;
         for (const Entry& entry : entries) {
             if (entry.kind == Kind::Directory && !isBundle(entry.name))
-                pending.push_back(joined(path, entry.name));
+                pending.push_back({joined(path, entry.name), entry.name, opened, trail});
             else if (!isDotName(entry.name))
-                take(entry.name, joined(path, entry.name), entry.kind == Kind::Directory, id);
+                take(entry.name, joined(path, entry.name), entry.kind == Kind::Directory, trail);
             if (++handed % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }
@@ -216,39 +236,45 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
             first = result;
     };
     // A folder is emptied when first met and removed when met again on the
-    // way back, after everything inside it.
+    // way back, after everything inside it. Each is named in the open
+    // folder above it, never by a path.
     struct Step {
         QString path;
+        QString name;
+        Fd in;
         bool emptied;
     };
     Visited visited;
-    std::vector<Step> steps{{folder.path(), false}};
+    std::vector<Step> steps{{folder.path(), folder.path(), {}, false}};
     Entries entries;
     const ReadBuffer buffer;
     while (!steps.empty()) {
         Step step = std::move(steps.back());
         steps.pop_back();
+        const bool isTop = !step.in;
         if (step.emptied) {
-            if (::rmdir(fw::encodeFileName(step.path).constData()) != 0)
+            if (::unlinkat(*step.in, fw::encodeFileName(step.name).constData(), AT_REMOVEDIR) != 0)
                 note(fw::Result::fromErrno(errno, step.path));
             continue;
         }
         fw::FolderId id;
-        const fw::Result read = readFolder(step.path, entries, id, buffer);
+        Fd opened;
+        const fw::Result read =
+            readFolder(step.in, step.name, step.path, entries, id, buffer, opened);
         if (!read || !firstVisit(visited, id)) {
             note(read ? fw::Result::failure(ELOOP, step.path + QStringLiteral(": met twice"))
                       : read);
-            if (step.path != folder.path())
-                steps.push_back({step.path, true});
+            if (!isTop)
+                steps.push_back({step.path, step.name, step.in, true});
             continue;
         }
-        if (step.path != folder.path())
-            steps.push_back({step.path, true});
+        if (!isTop)
+            steps.push_back({step.path, step.name, step.in, true});
         for (const Entry& entry : entries) {
             const QString path = joined(step.path, entry.name);
             if (entry.kind == Kind::Directory)
-                steps.push_back({path, false});
-            else if (::unlink(fw::encodeFileName(path).constData()) != 0)
+                steps.push_back({path, entry.name, opened, false});
+            else if (::unlinkat(*opened, fw::encodeFileName(entry.name).constData(), 0) != 0)
                 note(fw::Result::fromErrno(errno, path));
         }
     }

@@ -19,9 +19,11 @@ namespace FolderWalk {
 
 // Receives one item: its name, its absolute path, whether it is a real
 // folder (an ".app" bundle, say), not a link to one, and the folder it lies
-// in, the one the walk read.
+// in, the one the walk read, with the levels the walk went down to it from
+// the folder it was given: each level below that one is opened from the
+// level above it, never by a path.
 using Take = std::function<void(const QString& name, const QString& path, bool isFolder,
-                                const fw::FolderId& folder)>;
+                                const fw::FolderTrail& folder)>;
 
 // The top level of a folder: every entry whose name does not begin with ".",
 // folders, bundles and links included, none of them entered. False when the

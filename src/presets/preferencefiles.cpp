@@ -2,6 +2,8 @@
 
 #include "presets/presetformat.h"
 
+#include "framework/core/filenames.h"
+#include "framework/core/leftovers.h"
 #include "framework/core/plist.h"
 
 namespace PreferenceFiles {
@@ -39,6 +41,10 @@ fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
 
 fw::Result ensureAtStartUp() {
     const fw::FolderItem preferences = fw::FolderItem::preferencesFolder();
+    // A save cut short by a kill leaves its temporary beside the file, where
+    // no unnamed file could be had (exFAT): swept before anything is saved.
+    fw::sweepLeftovers(fw::encodeFileName(preferences.path()));
+    fw::sweepLeftovers(fw::encodeFileName(presetsFolder().path()));
     if (!preferences.exists()) {
         // A brand-new account may not have its Preferences folder yet.
         if (fw::Result made = preferences.createAsFolder(); !made)

@@ -35,7 +35,8 @@ fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
 
 // The start-up duty: a missing status file is written with the first-start
 // values; a missing presets folder is created with ".TempFolder" and the
-// factory default preset. Anything else that is missing is left alone.
+// factory default preset. Anything else that is missing is left alone. First
+// the save temporaries that killed Quindles left in the two folders go.
 fw::Result ensureAtStartUp();
 
 enum class ScanFor { PresetsMenu, PresetManager };

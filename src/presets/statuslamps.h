@@ -37,6 +37,12 @@ constexpr LampColours lampColours(LampState state) {
     return {{214, 219, 191}, {191, 191, 191}};
 }
 
+// What a screen reader tells of a lamp beside its text, which reads the same
+// lit or dark: whether the lamp's option is on.
+constexpr const char* lampSpokenState(LampState state) {
+    return state == LampState::Dark ? "Off" : "On";
+}
+
 enum class StatusLampId { SubFolder, LastIndex, AddToBatch, AutoQuit, NewDate, FileHandling };
 
 // The six lamps of the main window's status bar, left to right, in the

@@ -1,5 +1,11 @@
 #include "renamejob/fileops.h"
 
+bool FileIdentity::unchangedSince(const FileIdentity& then) const {
+    return sameItem(then) &&
+           (isDirectory() ||
+            (size == then.size && modifiedNs == then.modifiedNs && changedNs == then.changedNs));
+}
+
 fw::Result FileOps::copyFileUnnamed(const QString& from, const QString& to,
                                     const QDateTime& modified, FileIdentity& made) {
     fw::Result result;

@@ -22,8 +22,17 @@ struct FileIdentity {
     ino_t inode = 0;
     mode_t mode = 0;
     qint64 birthNs = 0; // 0 where the file system keeps no birth time
+    // The item's state when it was looked at.
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
 
     bool sameItem(const FileIdentity& other) const { return fw::SameItemOnDisk(*this, other); }
+    // The same item, and as it was then: anything but a folder (whose dates
+    // follow what it holds) with the same size and the same modification
+    // and change times, which every write, even one that puts the old
+    // modification date back, moves on.
+    bool unchangedSince(const FileIdentity& then) const;
     bool isDirectory() const;
     bool isRegularFile() const;
     bool isSymLink() const;
@@ -44,27 +53,39 @@ public:
     virtual void keepFoldersOpen(bool keep) { (void)keep; }
     // Holds the folder that the items worked on next (a row's) lie in: every
     // operation that follows names them in that very folder, looked up once,
-    // until another folder is held. When expected is given, the folder at
-    // that path must be that one, the folder the batch's intake saw: one
-    // replaced since, by a link to another say, fails with ESTALE and is not
-    // held. seen is the folder held.
-    virtual fw::Result holdFolder(const QString& folder,
-                                  const std::optional<fw::FolderId>& expected,
+    // until another folder is held. When expected is known, the folder at
+    // that path must be that one, the folder the batch's intake saw, reached
+    // from the folder given to the intake level by level as the intake did:
+    // one replaced since, or below a level replaced since, by a link to
+    // another say, fails with ESTALE (or ELOOP, ENOTDIR) and is not held.
+    // seen is the folder held.
+    virtual fw::Result holdFolder(const QString& folder, const fw::FolderTrail& expected,
                                   fw::FolderId& seen) = 0;
+    // The item at top is a tree that the next operations walk (a folder
+    // copied or removed): every level below top's folder, top included, is
+    // from now on opened from the level above it at every use, never through
+    // a link, so that a level swapped for a link fails its operation instead
+    // of leading outside the tree; until the next holdFolder().
+    virtual void enterTree(const QString& top) { (void)top; }
 
     // lstat: an ENOENT error means the item is not there.
     virtual fw::Result identity(const QString& path, FileIdentity& out) = 0;
-    // Renames without ever replacing: EEXIST when the new name is taken.
+    // Renames without ever replacing: EEXIST when the new name is taken. A
+    // volume that cannot promise that (nor make a hard link instead) answers
+    // EINVAL or EPERM, and the caller reserves the name itself.
     virtual fw::Result renameNoReplace(const QString& from, const QString& to) = 0;
     // Swaps two existing items atomically; EINVAL where the file system
     // cannot.
     virtual fw::Result exchange(const QString& a, const QString& b) = 0;
-    // Plain rename that replaces the item at `to`; only for a regular file the
-    // user agreed to replace, where exchange() is not available.
+    // Plain rename that replaces the item at `to`: only over a regular file
+    // the user agreed to replace where exchange() is not available, over a
+    // placeholder of our own, or for a folder on a volume that refuses to
+    // rename folders over any item.
     virtual fw::Result renameReplacing(const QString& from, const QString& to) = 0;
     // Copies a regular file (content, permissions, modification date and
     // extended attributes) or a symbolic link (as a link) to a new path that
-    // must not exist yet; `made` is the new item's identity. In steps of a few
+    // must not exist yet; `made` is the new item's identity, as the copy
+    // leaves it. In steps of a few
     // megabytes each, for a caller that gives way to the event loop between
     // them; result holds the outcome once the steps are done. Work ended
     // before its last step leaves no part of the copy.
@@ -85,6 +106,9 @@ public:
     virtual fw::Result syncFile(const QString& path) = 0;
     // Makes an empty folder; `made` is its identity.
     virtual fw::Result makeFolder(const QString& path, FileIdentity& made) = 0;
+    // Makes an empty regular file under a name that must be free (EEXIST
+    // when it is taken), and closes it again; `made` is its identity.
+    virtual fw::Result makeFile(const QString& path, FileIdentity& made) = 0;
     virtual fw::Result removeFolder(const QString& path) = 0; // empty folders only
     virtual fw::Result removeFile(const QString& path) = 0;   // files and links
     // removeFile() in steps, for a caller that gives way to the event loop

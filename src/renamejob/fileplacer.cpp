@@ -1,8 +1,8 @@
 #include "renamejob/fileplacer.h"
 
+#include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
-
-#include <QCoreApplication>
+#include "framework/core/leftovers.h"
 
 #include <cerrno>
 #include <vector>
@@ -19,11 +19,24 @@ QString joined(const QString& folder, const QString& name) {
     return fw::FolderItem(folder).child(name).path();
 }
 
-// A name of our own beside the user's files, hidden from listings and from
-// the program's own folder walks.
-QString hiddenName() {
-    static quint64 counter = 0;
-    return QStringLiteral(".quindle-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+// Names of our own beside the user's files, hidden from listings and from
+// the program's own folder walks. A copy under construction and a user's file
+// that steps aside are named apart, so that what a killed job leaves can be
+// told apart: a part-made copy is swept away, a set-aside file only ever goes
+// back under its own name (fw::sweepLeftovers()).
+QString partMadeName() {
+    return fw::decodeFileName(fw::leftoverName(fw::Leftover::PartMade));
+}
+
+QString setAsideName(const QString& path) {
+    return fw::decodeFileName(
+        fw::leftoverName(fw::Leftover::SetAside, fw::encodeFileName(fw::FolderItem(path).name())));
+}
+
+// What a volume answers a rename that must not replace when it cannot
+// promise that, nor make a hard link instead.
+bool refusesNoReplace(int error) {
+    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
 }
 
 fw::Result taken(const QString& path) {
@@ -95,7 +108,7 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
         placed = {held, {}};
         co_return;
     }
-    record.oldFolder = folder;
+    record.oldFolder = request.sourceFolder.known() ? request.sourceFolder : folder;
     // A row that sets the job's date keeps the old dates for Undo, from the
     // same look that takes the source's identity.
     const fw::Result looked =
@@ -187,7 +200,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     QString built;
     fw::Result r;
     for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
-        built = approved ? joined(folderOf(dest), hiddenName()) : dest;
+        built = approved ? joined(folderOf(dest), partMadeName()) : dest;
         fw::Steps copying = copyToFreeNameSteps(request.sourcePath, source, built, request.jobDate,
                                                 made, madeItems, r);
         while (copying.next())
@@ -201,7 +214,12 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     }
     bool replaced = false;
     if (approved) {
-        if (r = swapIn(built, dest, *approved, replaced); !r) {
+        // The swap leaves the user's file under the copy's hidden name: the
+        // complete copy takes a set-aside name first.
+        r = renameToSetAside(built, dest);
+        if (r)
+            r = swapIn(built, dest, *approved, replaced);
+        if (!r) {
             removeOwned(built, made, madeItems);
             placed = {r, {}};
             co_return;
@@ -214,21 +232,41 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
         while (removing.next())
             co_yield fw::Step{};
         if (!r) {
-            if (replaced && undoSwap(built, dest))
-                removeOwned(built, made, madeItems);
-            else if (!replaced)
+            if (replaced)
+                putBack(built, dest, made, madeItems);
+            else
                 removeOwned(dest, made, madeItems);
             placed = {r, {}};
             co_return;
         }
     }
     if (replaced) {
-        // The file it replaced goes; what cannot go now is left to the job's end.
-        fw::Result removed;
-        fw::Steps removing = removeOwnedSteps(built, approved->existing, nullptr, removed);
-        while (removing.next())
-            co_yield fw::Step{};
+        // The file it replaced goes. One that cannot go never stays hidden
+        // behind a copy's row that reads as done: the row fails, and the file
+        // goes back under its own name. A moved file, whose source is gone
+        // already, keeps that name, and the job's end tries again.
+        if (stillThere(built, approved->existing)) {
+            fw::Steps removing = ops_.removeFileSteps(built, r);
+            while (removing.next())
+                co_yield fw::Step{};
+        } else {
+            r = notTheSameItem(built);
+        }
+        if (!r && moving) {
+            leftovers_.push_back({built, approved->existing, nullptr});
+        } else if (!r) {
+            const fw::Result back = putBack(built, dest, made, madeItems);
+            placed = {back ? r
+                           : fw::Result::failure(r.errorCode,
+                                                 r.error + QStringLiteral("; ") + back.error),
+                      {}};
+            co_return;
+        }
     }
+    // The copy as the job leaves it, which its own renames and swaps have
+    // touched since it was made: Undo removes it only while it is so.
+    if (FileIdentity now; ops_.identity(dest, now) && now.sameItem(made))
+        made = now;
     record.identity = made;
     if (made.isDirectory())
         record.madeItems = std::move(madeItems);
@@ -267,7 +305,7 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
     if (r && !items->contains(made))
         r = notTheSameItem(built);
     if (r)
-        r = ops_.renameNoReplace(built, to);
+        r = renameNeverReplacing(built, to);
     if (!r) {
         removeOwned(built, std::nullopt, items);
         co_return;
@@ -319,7 +357,7 @@ fw::Result FilePlacer::swapIn(const QString& from, const QString& dest, const Co
     FileIdentity now;
     fw::Result r = ops_.identity(dest, now);
     if (!r && r.errorCode == ENOENT)
-        return ops_.renameNoReplace(from, dest);
+        return renameNeverReplacing(from, dest);
     if (!r)
         return r;
     if (!now.sameItem(approved.existing) || !(now.isRegularFile() || now.isSymLink()))
@@ -336,8 +374,42 @@ fw::Result FilePlacer::swapIn(const QString& from, const QString& dest, const Co
     return ops_.renameReplacing(from, dest);
 }
 
+// Gives the hidden item `built` a set-aside name that carries the name of
+// `dest`, the file it is about to be swapped with.
+fw::Result FilePlacer::renameToSetAside(QString& built, const QString& dest) {
+    fw::Result r;
+    for (int i = 0; i < HiddenNameTries; ++i) {
+        const QString aside = joined(folderOf(built), setAsideName(dest));
+        r = renameNeverReplacing(built, aside);
+        if (r)
+            built = aside;
+        if (r || r.errorCode != EEXIST)
+            break;
+    }
+    return r;
+}
+
 fw::Result FilePlacer::undoSwap(const QString& built, const QString& dest) {
     return ops_.exchange(built, dest);
+}
+
+// Puts a replaced file, set aside under a hidden name, back under its own
+// name, where the copy that replaced it stands: swapped back, or else the
+// copy goes first and the file is renamed back. The copy is removed either
+// way. What cannot be put back says where it stays.
+fw::Result FilePlacer::putBack(const QString& aside, const QString& dest, const FileIdentity& copy,
+                               std::shared_ptr<const MadeItems> copyItems) {
+    if (undoSwap(aside, dest)) {
+        removeOwned(aside, copy, std::move(copyItems));
+        return fw::Result::success();
+    }
+    fw::Result r = removeOwned(dest, copy, std::move(copyItems));
+    if (r)
+        r = renameNeverReplacing(aside, dest);
+    if (r)
+        return r;
+    return fw::Result::failure(
+        r.errorCode, r.error + QStringLiteral("; the replaced file was left as ") + aside);
 }
 
 // A rename that finds the file itself under the new name (a case-only change
@@ -345,34 +417,76 @@ fw::Result FilePlacer::undoSwap(const QString& built, const QString& dest) {
 // Any other item of that name fails the rename.
 fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to,
                                           const FileIdentity& id) {
-    fw::Result r = ops_.renameNoReplace(from, to);
+    fw::Result r = renameNeverReplacing(from, to);
     if (r || r.errorCode != EEXIST)
         return r;
     FileIdentity there;
-    if (!ops_.identity(to, there) || !there.sameItem(id))
+    if (!ops_.identity(to, there) || !(there.sameItem(id) || takesAsOne(from, to)))
         return taken(to);
     QString aside;
     for (int i = 0; i < HiddenNameTries; ++i) {
-        aside = joined(folderOf(from), hiddenName());
-        r = ops_.renameNoReplace(from, aside);
+        aside = joined(folderOf(from), setAsideName(from));
+        r = renameNeverReplacing(from, aside);
         if (r || r.errorCode != EEXIST)
             break;
     }
     if (!r)
         return r;
-    r = ops_.renameNoReplace(aside, to);
+    r = renameNeverReplacing(aside, to);
     if (r)
         return r;
-    if (!ops_.renameNoReplace(aside, from))
+    if (!renameNeverReplacing(aside, from))
         return fw::Result::failure(r.errorCode,
                                    r.error + QStringLiteral("; the file was left as ") + aside);
     return r.errorCode == EEXIST ? taken(to) : r;
 }
 
+// Whether the folder takes two names of one item, differing only in letter
+// case, as one: the new name finds an item, yet no item of the folder bears
+// it. A volume through FUSE may give one item a number for each name it was
+// looked up by, so its identity cannot tell. Should the item found be
+// another after all, the new name is still never taken from it.
+bool FilePlacer::takesAsOne(const QString& from, const QString& to) {
+    const QString name = fw::FolderItem(to).name();
+    if (folderOf(from) != folderOf(to) ||
+        fw::FolderItem(from).name().compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    QStringList names;
+    return ops_.listFolder(folderOf(to), names) && !names.contains(name);
+}
+
+// Renames without ever replacing. A volume that refuses both the kernel's
+// no-replace rename and hard links (FAT and exFAT through FUSE, many network
+// volumes) has the new name reserved first, by an exclusive create of an
+// empty item of the source's kind, which the rename then takes over; when the
+// rename fails, the placeholder goes again.
+fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& to) {
+    fw::Result r = ops_.renameNoReplace(from, to);
+    if (r || !refusesNoReplace(r.errorCode))
+        return r;
+    FileIdentity source;
+    if (r = ops_.identity(from, source); !r)
+        return r;
+    FileIdentity placeholder;
+    r = source.isDirectory() ? ops_.makeFolder(to, placeholder) : ops_.makeFile(to, placeholder);
+    if (!r)
+        return r;
+    r = stillThere(to, placeholder) ? ops_.renameReplacing(from, to) : taken(to);
+    if (r)
+        return r;
+    removeOwned(to, placeholder);
+    // A volume that will not rename a folder over the empty folder reserved
+    // for it will not rename it over any other item either; and a folder's
+    // rename could replace nothing but an empty folder anyway.
+    if (source.isDirectory() && r.errorCode == EPERM)
+        return ops_.renameReplacing(from, to);
+    return r;
+}
+
 fw::Steps FilePlacer::buildHiddenCopySteps(QString source, QString folder, QString& built,
                                            std::shared_ptr<MadeItems>& made, fw::Result& r) {
     for (int i = 0; i < HiddenNameTries; ++i) {
-        built = joined(folder, hiddenName());
+        built = joined(folder, partMadeName());
         made = std::make_shared<MadeItems>();
         fw::Steps copying = copyTreeSteps(source, built, made, r);
         while (copying.next())
@@ -394,6 +508,8 @@ fw::Steps FilePlacer::copyTreeSteps(QString from, QString to, std::shared_ptr<Ma
         bool entered; // a folder made and listed: only its flush is left
     };
     std::vector<Pending> stack{{from, to, false}};
+    ops_.enterTree(from);
+    ops_.enterTree(to);
     // What was made is removed again when the copy fails, and as well when
     // the work that runs it ends before the copy is whole.
     struct MadeTop {
@@ -474,6 +590,7 @@ fw::Steps FilePlacer::removeMadeSteps(QString path, FileIdentity top,
         bool seen;   // identity is what stands at path now: the top, as the caller found it
     };
     std::vector<Pending> stack{{path, top, false, true}};
+    ops_.enterTree(path);
     bool keptSome = false;
     while (!stack.empty()) {
         const Pending item = stack.back();
@@ -505,7 +622,8 @@ fw::Steps FilePlacer::removeMadeSteps(QString path, FileIdentity top,
             keptSome = true;
             continue;
         }
-        if (!(made ? made->contains(id) : isTop)) {
+        // Below the top, what the user has changed since the copy stays.
+        if (!(made ? (isTop ? made->contains(id) : made->unchanged(id)) : isTop)) {
             stack.pop_back();
             keptSome = true;
             continue;
@@ -615,6 +733,13 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
         co_return;
     }
     if (row.placement == Placement::Copy) {
+        if (!now.unchangedSince(row.identity)) {
+            reverted = {false,
+                        fw::Result::failure(
+                            ESTALE, row.newPath + QStringLiteral(": changed since the "
+                                                                 "job copied it, and stays"))};
+            co_return;
+        }
         fw::Result r;
         fw::Steps removing = removeMadeSteps(row.newPath, now, row.madeItems, r);
         while (removing.next())

@@ -15,10 +15,10 @@
 struct PlaceRequest {
     Placement placement = Placement::InPlace;
     QString sourcePath;
-    // The folder the source lay in when it joined the batch; none when the
-    // intake did not look. The file is placed only while it still lies in
-    // that folder.
-    std::optional<fw::FolderId> sourceFolder;
+    // The folder the source lay in when it joined the batch, and how the
+    // intake reached it; unknown when the intake did not look. The file is
+    // placed only while it still lies in that folder, reached that way.
+    fw::FolderTrail sourceFolder;
     // The folder a copy or a moved file goes into; ignored in place.
     QString targetFolder;
     // A name already checked by checkedFileName().
@@ -101,6 +101,8 @@ private:
                                const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result holdSourceFolder(const PlaceRequest& request, fw::FolderId& seen);
     fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
+    bool takesAsOne(const QString& from, const QString& to);
+    fw::Result renameNeverReplacing(const QString& from, const QString& to);
     fw::Steps removeCopiedSteps(QString path, FileIdentity copied, fw::Result& result);
     fw::Steps moveOverApprovedSteps(QString from, QString dest, Conflict approved,
                                     fw::Result& result);
@@ -109,7 +111,10 @@ private:
     fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, QDateTime date,
                                   FileIdentity& made, std::shared_ptr<const MadeItems>& madeItems,
                                   fw::Result& result);
+    fw::Result renameToSetAside(QString& built, const QString& dest);
     fw::Result undoSwap(const QString& built, const QString& dest);
+    fw::Result putBack(const QString& aside, const QString& dest, const FileIdentity& copy,
+                       std::shared_ptr<const MadeItems> copyItems);
     fw::Steps copyTreeSteps(QString from, QString to, std::shared_ptr<MadeItems> made,
                             fw::Result& result);
     fw::Result removeMade(const QString& path, const FileIdentity& top,

@@ -49,9 +49,9 @@ public:
     virtual const QStringList& DateiNameListeArray() const = 0;
     virtual const QStringList& DateiPfadListeArray() const = 0;
     // The folder a row's item lay in when the intake took it, as the intake
-    // saw it; nothing when the intake did not look (an item dropped by
-    // itself).
-    virtual std::optional<fw::FolderId> rowFolder(int32_t row) const = 0;
+    // saw and reached it; unknown when the intake did not look (an item
+    // dropped by itself).
+    virtual fw::FolderTrail rowFolder(int32_t row) const = 0;
     virtual const QStringList& ImportFileListArray() const = 0;
     virtual QString TempPrefixZu() const = 0;
     virtual QString TempSuffixZu() const = 0;

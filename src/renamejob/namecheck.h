@@ -8,6 +8,8 @@
 // does in name lists), and a name that no file can carry (empty, ".", "..",
 // holding a NUL, longer than 255 bytes) gives nothing, so the row fails and
 // the file stays as it is. So does a name holding a control character that
-// the file's own name does not already hold: a line break or an escape
-// sequence from a name list or a preset never reaches a name.
+// the file's own name does not already hold (fw::IsControlCharacter): a line
+// break, an escape sequence or a direction control that shows the name's
+// letters in another order, from a name list or a preset, never reaches a
+// name.
 std::optional<QString> checkedFileName(const QString& composed, const QString& ownName);

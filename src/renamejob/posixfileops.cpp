@@ -2,6 +2,7 @@
 
 #include "framework/core/aside.h"
 #include "framework/core/atomicfile.h"
+#include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 
@@ -44,36 +45,23 @@ fw::Result check(int rc, const QString& path) {
     return rc == 0 ? fw::Result::success() : failed(path);
 }
 
-// Closes a descriptor once; a failed close of a file we wrote is an error,
-// because the kernel may report a lost write only there.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
+using fw::Descriptor;
 
-private:
-    int fd_;
-};
+constexpr unsigned IdentityMask =
+    STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
 
-constexpr unsigned IdentityMask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME;
+qint64 nsOf(const statx_timestamp& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 void identityFrom(const struct statx& stx, FileIdentity& out) {
     out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     out.inode = stx.stx_ino;
     out.mode = stx.stx_mode;
     out.birthNs = fw::birthNsOf(stx);
+    out.size = qint64(stx.stx_size);
+    out.modifiedNs = nsOf(stx.stx_mtime);
+    out.changedNs = nsOf(stx.stx_ctime);
 }
 
 // statx, leaving errno as the call left it.
@@ -303,6 +291,9 @@ fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, Q
         fw::Steps filling = fillCopySteps(in.get(), out.get(), st, QDateTime(), error);
         while (filling.next())
             co_yield fw::Step{};
+        // The copy as it is left, for its removal to know it unchanged.
+        if (error == 0 && !identityOf(out.get(), "", AT_EMPTY_PATH, made))
+            error = errno;
         if (out.close() != 0 && error == 0)
             error = errno ? errno : EIO;
         if (error != 0) {
@@ -340,8 +331,7 @@ void PosixFileOps::keepFoldersOpen(bool keep) {
     folders_.keep(keep);
 }
 
-fw::Result PosixFileOps::holdFolder(const QString& folder,
-                                    const std::optional<fw::FolderId>& expected,
+fw::Result PosixFileOps::holdFolder(const QString& folder, const fw::FolderTrail& expected,
                                     fw::FolderId& seen) {
     if (folders_.hold(folder, expected, seen))
         return fw::Result::success();
@@ -349,6 +339,10 @@ fw::Result PosixFileOps::holdFolder(const QString& folder,
         return fw::Result::failure(ESTALE,
                                    folder + QStringLiteral(": no longer the folder it was"));
     return failed(folder);
+}
+
+void PosixFileOps::enterTree(const QString& top) {
+    folders_.enterTree(top);
 }
 
 template <typename Operation>
@@ -515,6 +509,23 @@ fw::Result PosixFileOps::makeFolder(const QString& path, FileIdentity& made) {
     // empty, and only an empty folder goes.
     const int error = errno;
     ::unlinkat(item->folder, item->name.constData(), AT_REMOVEDIR);
+    return fw::Result::fromErrno(error, path);
+}
+
+fw::Result PosixFileOps::makeFile(const QString& path, FileIdentity& made) {
+    const std::optional<fw::ItemAt> item = folders_.at(path);
+    if (!item)
+        return failed(path);
+    Descriptor fd(::openat(item->folder, item->name.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        return failed(path);
+    // Closed at once: a volume through FUSE hides a file still open when a
+    // rename takes its name, and would keep it under a name of its own.
+    if (identityOf(fd.get(), "", AT_EMPTY_PATH, made) && fd.close() == 0)
+        return fw::Result::success();
+    const int error = errno;
+    ::unlinkat(item->folder, item->name.constData(), 0);
     return fw::Result::fromErrno(error, path);
 }
 

@@ -8,8 +8,9 @@
 class PosixFileOps : public FileOps {
 public:
     void keepFoldersOpen(bool keep) override;
-    fw::Result holdFolder(const QString& folder, const std::optional<fw::FolderId>& expected,
+    fw::Result holdFolder(const QString& folder, const fw::FolderTrail& expected,
                           fw::FolderId& seen) override;
+    void enterTree(const QString& top) override;
     fw::Result identity(const QString& path, FileIdentity& out) override;
     fw::Result renameNoReplace(const QString& from, const QString& to) override;
     fw::Result exchange(const QString& a, const QString& b) override;
@@ -20,6 +21,7 @@ public:
                                    fw::Result& result) override;
     fw::Result syncFile(const QString& path) override;
     fw::Result makeFolder(const QString& path, FileIdentity& made) override;
+    fw::Result makeFile(const QString& path, FileIdentity& made) override;
     fw::Result removeFolder(const QString& path) override;
     fw::Result removeFile(const QString& path) override;
     fw::Steps removeFileSteps(QString path, fw::Result& result) override;

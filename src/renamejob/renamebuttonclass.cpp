@@ -2,7 +2,9 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/errors.h"
+#include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
+#include "framework/core/leftovers.h"
 #include "framework/core/pathlookup.h"
 #include "framework/core/strings.h"
 #include "naming/randomnumber.h"
@@ -96,6 +98,7 @@ fw::Task RenameButtonClass::Event_Run() {
             state_.TargetFolderItem = targetFolderOf(answer);
             host_.Settings().DefaultTargetFolder = answer;
         }
+        sweepFolder(state_.TargetFolderItem);
     }
     startNumbering();
     const KeptFolders kept(ops_);
@@ -198,6 +201,8 @@ fw::Task RenameButtonClass::processRow() {
     const std::optional<PlaceRequest> request = startPlacing(*name);
     bool placed = false;
     if (request) {
+        if (!copyOrMove())
+            sweepRowFolder(*request);
         Conflict conflict;
         if (copyOrMove())
             conflict = placer_.conflictAt(*request);
@@ -269,6 +274,26 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
     return PlaceRequest{
         st.placement,        st.CurrentItem, host_.rowFolder(st.RowIndex),
         st.TargetFolderItem, st.NewName,     st.stampDates ? st.JobStartDate : QDateTime()};
+}
+
+// A job that was killed may have left a part-made copy, or a file it had set
+// aside, in a folder this one places items in: each such folder is swept
+// once, before its first item is placed.
+void RenameButtonClass::sweepFolder(const QString& folder) {
+    if (state_.sweptFolders.contains(folder))
+        return;
+    state_.sweptFolders.insert(folder);
+    fw::sweepLeftovers(fw::encodeFileName(folder));
+}
+
+void RenameButtonClass::sweepRowFolder(const PlaceRequest& request) {
+    std::optional<fw::FolderId> folder;
+    if (request.sourceFolder.known())
+        folder = request.sourceFolder.folder();
+    if (folder && state_.lastSweptFolder && folder->sameFolder(*state_.lastSweptFolder))
+        return;
+    sweepFolder(fw::FolderItem(request.sourcePath).parent().path());
+    state_.lastSweptFolder = folder;
 }
 
 bool RenameButtonClass::recordPlaced(Placed result) {

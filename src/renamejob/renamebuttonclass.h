@@ -8,6 +8,7 @@
 #include "renamejob/namecomposer.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,10 @@ struct RenameJobState {
     // on), and whether they get the job's date.
     Placement placement = Placement::InPlace;
     bool stampDates = false;
+    // The folders swept of what killed jobs left, and the last one a row
+    // lay in, which spares the next row of that folder any look at its path.
+    QSet<QString> sweptFolders;
+    std::optional<fw::FolderId> lastSweptFolder;
 };
 
 // The rename job: one cooperative thread that the main window's Rename
@@ -77,6 +82,8 @@ private:
     void startNumbering();
     SourceName readSourceName();
     std::optional<PlaceRequest> startPlacing(const QString& composed);
+    void sweepFolder(const QString& folder);
+    void sweepRowFolder(const PlaceRequest& request);
     // Journals a placed row; false for a row that failed.
     bool recordPlaced(Placed result);
     bool completeRow(bool placed);

@@ -33,9 +33,9 @@ struct UndoRow {
     // For a copied folder, every item its copy made, the folder included:
     // all that Undo may remove of it. Shared, since rows are copied whole.
     std::shared_ptr<const MadeItems> madeItems;
-    // The folder the item lay in before the job, as the job found it: an item
-    // goes back only into that very folder.
-    std::optional<fw::FolderId> oldFolder;
+    // The folder the item lay in before the job, as the job found it and
+    // reached it: an item goes back only into that very folder.
+    fw::FolderTrail oldFolder;
     // The item's dates before the job gave it the job's date; invalid when
     // the job stamped no dates.
     QDateTime oldCreationDate;

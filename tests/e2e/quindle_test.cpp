@@ -1,4 +1,5 @@
 #include "presets/presetfiles.h"
+#include "quindleprocess.h"
 #include "support/rawfiles.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -6,17 +7,23 @@
 #include "presets/preferencefiles.h"
 #include "presets/presetformat.h"
 
+#include "framework/core/leftovers.h"
 #include "framework/core/plist.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <ostream>
 #include <unistd.h>
 #include <vector>
@@ -43,51 +50,6 @@ void writeQuittingPreset() {
     ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
                                quittingHolidayPreset()));
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
-}
-
-// Starts the built program headless in a folder with the arguments exactly as
-// given: QProcess takes arguments as text, so the child starts the program
-// itself with their bytes. The platform is the headless one unless given.
-bool startQuindle(const TempPreferences& prefs, const QTemporaryDir& runtime,
-                  const QByteArray& folder, const QList<QByteArray>& arguments, QProcess& quindle,
-                  const QString& platform = QStringLiteral("offscreen")) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", prefs.path());
-    // A runtime folder of its own, so no other running Quindle takes the files.
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("QT_QPA_PLATFORM", platform);
-    std::vector<QByteArray> envText;
-    for (const QString& entry : env.toStringList())
-        envText.push_back(entry.toLocal8Bit());
-    std::vector<char*> envp;
-    for (QByteArray& entry : envText)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    QByteArray binary(QUINDLE_BINARY);
-    QList<QByteArray> args = arguments;
-    std::vector<char*> argv{binary.data()};
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const QByteArray where = folder;
-    quindle.setChildProcessModifier([&] {
-        if (::chdir(where.constData()) == 0)
-            ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    });
-    quindle.setProcessChannelMode(QProcess::ForwardedChannels);
-    quindle.start(QUINDLE_BINARY, {});
-    return quindle.waitForStarted(60000);
-}
-
-// Waits for the program to end by itself; one that does not is ended.
-bool endsByItself(QProcess& quindle) {
-    const bool ended = quindle.waitForFinished(60000);
-    if (!ended) {
-        quindle.kill();
-        quindle.waitForFinished(60000);
-    }
-    return ended;
 }
 
 // Starts the built program headless and waits for it to end; true when it
@@ -136,6 +98,65 @@ quint16 freePort() {
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
+// The program started on a remote screen in a folder of a.txt and b.txt,
+// with both; start() is true once the screen answers.
+struct TwoFilesOnScreen {
+    QTemporaryDir work;
+    QTemporaryDir runtime;
+    QProcess quindle;
+    RemoteScreen screen;
+
+    bool start(const TempPreferences& prefs) {
+        const quint16 port = freePort();
+        return work.isValid() && port != 0 && writeBytes(work.filePath("a.txt"), "a") &&
+               writeBytes(work.filePath("b.txt"), "b") &&
+               startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt", "b.txt"}, quindle,
+                            QStringLiteral("vnc:size=800x600:port=%1").arg(port)) &&
+               screen.connect(port, QDeadlineTimer(60000)) && screen.sync(QDeadlineTimer(60000));
+    }
+
+    // The quitting holiday preset renamed both files in order, and the
+    // program quit after the job.
+    void expectRenamedByTheQuittingPreset() {
+        ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
+        EXPECT_EQ(quindle.exitCode(), 0);
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({"holiday_01.txt", "holiday_02.txt"}));
+        EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
+    }
+};
+
+// Where the window's content stands on the screen: its lowest 220 rows,
+// under the menu bar, the window being the only thing on the black screen.
+// A null point when the screen does not answer.
+QPoint contentOrigin(RemoteScreen& screen) {
+    const QImage shot = screen.grab(QDeadlineTimer(60000));
+    if (shot.isNull())
+        return {};
+    for (int top = 0; top < shot.height(); ++top) {
+        for (int left = 0; left < shot.width(); ++left) {
+            if ((shot.pixel(left, top) & RGB_MASK) == 0)
+                continue;
+            int bottom = top;
+            while (bottom < shot.height() && (shot.pixel(left + 2, bottom) & RGB_MASK) != 0)
+                ++bottom;
+            return {left, bottom - 220};
+        }
+    }
+    return {};
+}
+
+// The presets menu at 11, 187 and Rename at 396, 185 in the window's content:
+// the menu's second row is chosen, and Rename clicked.
+void chooseSecondPresetAndRename(RemoteScreen& screen, QPoint window) {
+    screen.click(window + QPoint(11 + 45, 187 + 9));
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    screen.press(RemoteScreen::Down);
+    screen.press(RemoteScreen::Return);
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    screen.click(window + QPoint(396 + 45, 185 + 10));
+}
+
 // Started with files while its remembered preset cannot be loaded (its file
 // is empty), the program leaves the files as they are: its start-up timer
 // presses nothing, where it used to rename a.txt to 0.txt by empty rules. The
@@ -149,23 +170,14 @@ TEST(Quindle, FilesItIsStartedWithWaitForAPresetWhenNoneCouldBeLoaded) {
     // The menu holds Broken and Holiday; the window stands at 100, 100.
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "100", "100"));
 
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    ASSERT_TRUE(writeBytes(work.filePath("a.txt"), "a"));
-    ASSERT_TRUE(writeBytes(work.filePath("b.txt"), "b"));
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
-
-    QTemporaryDir runtime;
-    QProcess quindle;
-    ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt", "b.txt"}, quindle,
-                             QStringLiteral("vnc:size=800x600:port=%1").arg(port)));
-    RemoteScreen screen;
-    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(60000)));
+    TwoFilesOnScreen run;
+    ASSERT_TRUE(run.start(prefs));
+    QTemporaryDir& work = run.work;
+    QProcess& quindle = run.quindle;
+    RemoteScreen& screen = run.screen;
     // The start-up timer is the program's own and fires 1.8 seconds after the
     // window was made, which is before the event loop first answers: the
     // files are looked at once it has surely fired, as a user would find them.
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
     QThread::msleep(2500);
     ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
     ASSERT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -173,29 +185,153 @@ TEST(Quindle, FilesItIsStartedWithWaitForAPresetWhenNoneCouldBeLoaded) {
         << "renamed by themselves";
     EXPECT_EQ(quindle.state(), QProcess::Running);
 
-    // The presets menu at 11, 187 and Rename at 396, 185 in the window's
-    // content: its lowest 220 rows, under the menu bar that stands at 100, 100.
-    const QImage shot = screen.grab(QDeadlineTimer(60000));
-    ASSERT_FALSE(shot.isNull());
-    int bottom = 100;
-    while (bottom < shot.height() && (shot.pixel(102, bottom) & RGB_MASK) != 0)
-        ++bottom;
-    const QPoint window(100, bottom - 220);
-    screen.click(window + QPoint(11 + 45, 187 + 9));
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-    screen.press(RemoteScreen::Down);
-    screen.press(RemoteScreen::Return);
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-    screen.click(window + QPoint(396 + 45, 185 + 10));
+    const QPoint window = contentOrigin(screen);
+    ASSERT_FALSE(window.isNull());
+    chooseSecondPresetAndRename(screen, window);
 
     // The files were still listed: the job renames them and quits.
-    ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
-    EXPECT_EQ(quindle.exitCode(), 0);
-    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({"holiday_01.txt", "holiday_02.txt"}));
-    EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
+    run.expectRenamedByTheQuittingPreset();
     EXPECT_EQ(readBytes(PreferenceFiles::presetFile("Broken").path()), "")
         << "the broken preset is left as it is";
+}
+
+// Started with files while its status file is no XML, the program loads no
+// preset, and Rename pressed by the user then renames nothing, where it used
+// to rename a.txt to 0.txt by empty rules. Once the user chooses a preset,
+// Rename renames the files, still listed, by it.
+TEST(Quindle, RenameByHandWaitsForAPresetWhenNoneCouldBeLoaded) {
+    TempPreferences prefs;
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Another"), factoryPresetPairs()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Holiday"), quittingHolidayPreset()));
+    ASSERT_TRUE(writeBytes(PreferenceFiles::statusFile().path(), "no plist"));
+
+    TwoFilesOnScreen run;
+    ASSERT_TRUE(run.start(prefs));
+    RemoteScreen& screen = run.screen;
+    const QPoint window = contentOrigin(screen);
+    ASSERT_FALSE(window.isNull());
+    screen.click(window + QPoint(396 + 45, 185 + 10));
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    chooseSecondPresetAndRename(screen, window);
+
+    // Had the first Rename renamed the files, nothing would be left for the
+    // second, and the program would not quit.
+    run.expectRenamedByTheQuittingPreset();
+}
+
+// A folder "big" of small files inside the work folder: given the work
+// folder, the program has the one row "big", a copy of which takes a while.
+void layBigFolder(const QTemporaryDir& work, int files) {
+    ASSERT_TRUE(QDir(work.path()).mkdir("big"));
+    for (int i = 0; i < files; ++i)
+        ASSERT_TRUE(writeBytes(work.filePath(QStringLiteral("big/%1.txt").arg(i)), "x"));
+}
+
+// A preset that copies into the target folder, quitting after the job or not.
+void writeCopyingPreset(const QTemporaryDir& target, bool quitAfterJob) {
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(
+        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+                       keyTableFactoryPairs({{"UseCopyFile", "True"},
+                                             {"DefaultTargetFolder", target.path()},
+                                             {"NamePrefix", "holiday_"},
+                                             {"QuitAfterJob", quitAfterJob ? "True" : "False"}})));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+}
+
+// Waits until something appears in the folder: the job has begun to copy.
+bool waitForAnEntry(const QString& folder) {
+    QFileSystemWatcher watcher({folder});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        loop.exec();
+    return !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Each signal that asks a program to end ends it as closing its window does:
+// the copy under way is finished whole, and the window writes its place into
+// the status file. Killed by the signal instead, it used to leave a hidden
+// part-made copy in the target folder for good.
+TEST(Quindle, ASignalEndsItAsClosingTheWindowDoes) {
+    constexpr int Files = 300;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        TempPreferences prefs;
+        QTemporaryDir work;
+        QTemporaryDir target;
+        ASSERT_TRUE(work.isValid() && target.isValid());
+        writeCopyingPreset(target, false);
+        layBigFolder(work, Files);
+
+        QTemporaryDir runtime;
+        QProcess quindle;
+        ASSERT_TRUE(
+            startQuindle(prefs, runtime, work.path().toUtf8(), {work.path().toUtf8()}, quindle));
+        ASSERT_TRUE(waitForAnEntry(target.path()));
+        ASSERT_EQ(::kill(pid_t(quindle.processId()), signal), 0);
+        ASSERT_TRUE(endsByItself(quindle));
+        EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(quindle.exitCode(), 0);
+        ASSERT_EQ(entriesOf(target.path()), QStringList({"holiday_01"}));
+        EXPECT_EQ(entriesOf(target.filePath("holiday_01")).size(), Files);
+        EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
+            << "the window wrote its place on closing";
+    }
+}
+
+// What a killed Quindle leaves is swept by the next one where it is surely
+// its own: a save temporary in the presets folder at start-up, a part-made
+// copy in the folder the next job copies into. A file a replace had set aside
+// goes back under its own name where that is free, and stays where it is
+// taken.
+TEST(Quindle, TheNextStartSweepsWhatAKilledOneLeft) {
+    TempPreferences prefs;
+    QTemporaryDir work;
+    QTemporaryDir target;
+    ASSERT_TRUE(work.isValid() && target.isValid());
+    writeCopyingPreset(target, true);
+    layBigFolder(work, 300);
+
+    QProcess killed;
+    {
+        QTemporaryDir runtime;
+        ASSERT_TRUE(
+            startQuindle(prefs, runtime, work.path().toUtf8(), {work.path().toUtf8()}, killed));
+        ASSERT_TRUE(waitForAnEntry(target.path()));
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(60000));
+    }
+    const QStringList left = entriesOf(target.path());
+    ASSERT_EQ(left.size(), 1) << "the copy was cut short";
+    const std::optional<fw::LeftoverName> partMade = fw::parseLeftoverName(left.first().toUtf8());
+    ASSERT_TRUE(partMade && partMade->kind == fw::Leftover::PartMade) << left.first().toStdString();
+    // What the same kill leaves elsewhere: a save cut short, where no file
+    // could be built unnamed, and files that replaces had set aside.
+    const QString presets = PreferenceFiles::presetsFolder().path();
+    ASSERT_TRUE(writeBytes(presets + "/.quindle-save-" + QString::number(partMade->process) + "-7",
+                           QByteArray(1 << 20, 'x')));
+    const QString pid = QString::number(partMade->process);
+    ASSERT_TRUE(writeBytes(target.filePath(".quindle-kept-" + pid + "-8-notes.txt"), "notes"));
+    ASSERT_TRUE(writeBytes(target.filePath(".quindle-kept-" + pid + "-9-taken.txt"), "old"));
+    ASSERT_TRUE(writeBytes(target.filePath("taken.txt"), "new"));
+
+    QProcess quindle;
+    ASSERT_TRUE(runQuindle(prefs, work.path().toUtf8(), {work.path().toUtf8()}, quindle))
+        << "Quindle did not quit after the job";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(presets), QStringList({".TempFolder", "Default Set.plist"}));
+    EXPECT_EQ(entriesOf(target.path()), QStringList({".quindle-kept-" + pid + "-9-taken.txt",
+                                                     "holiday_01", "notes.txt", "taken.txt"}));
+    EXPECT_EQ(readBytes(target.filePath("notes.txt")), "notes");
+    EXPECT_EQ(entriesOf(target.filePath("holiday_01")).size(), 300);
 }
 
 // Every argument names a document, as its bytes, relative to the folder the

@@ -122,8 +122,9 @@ TEST_F(BatchIntakeTest, SubfolderWalkTakesTheFilesOfTheWholeTree) {
 }
 
 // The job acts on an item only while it lies in the folder the intake saw it
-// in: each item a walk takes carries the folder it was read from; items
-// dropped by themselves carry none.
+// in: each item a walk takes carries the folder it was read from and every
+// level down to it from the dropped folder; items dropped by themselves
+// carry none.
 TEST_F(BatchIntakeTest, WalkedItemsCarryTheFolderTheyWereReadFrom) {
     const QString folder = makeFolder("drop");
     makeFile("drop/top.txt");
@@ -155,10 +156,17 @@ TEST_F(BatchIntakeTest, WalkedItemsCarryTheFolderTheyWereReadFrom) {
         drop(c.dropped, options);
         ASSERT_EQ(batch.count(), c.rows) << c.what;
         for (int row = 0; row < batch.count(); ++row) {
-            const std::optional<fw::FolderId> recorded = batch.folderOf(row);
-            ASSERT_EQ(recorded.has_value(), c.recorded) << c.what << ", row " << row;
-            if (recorded) {
-                EXPECT_TRUE(recorded->sameFolder(folderOf(batch.DateiPfadListeArray[row])))
+            const fw::FolderTrail recorded = batch.folderOf(row);
+            ASSERT_EQ(recorded.known(), c.recorded) << c.what << ", row " << row;
+            if (recorded.known()) {
+                const QString& path = batch.DateiPfadListeArray[row];
+                EXPECT_TRUE(recorded.folder().sameFolder(folderOf(path)))
+                    << c.what << ", row " << row;
+                // Every level from the dropped folder down, so that the job
+                // can check each of them, not only the last.
+                EXPECT_EQ(recorded.levels(), path.mid(folder.size()).count(u'/'))
+                    << c.what << ", row " << row;
+                EXPECT_TRUE(recorded.level(0).sameFolder(folderOf(folder + "/item")))
                     << c.what << ", row " << row;
             }
         }
@@ -288,11 +296,12 @@ TEST_F(BatchIntakeTest, NothingChangesWhileAJobRuns) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(buffer.DragAndDropPfadArray, before.DragAndDropPfadArray);
 
-    QStringList pfad{makeFile("d")}, name{"d"};
+    const QString d = makeFile("d");
+    QStringList pfad{d}, name{"d"};
     EXPECT_TRUE(intake.openDocuments(buffer, pfad, name, options).refused);
     EXPECT_EQ(paths(), QStringList({a}));
-    EXPECT_TRUE(pfad.isEmpty()) << "refused documents must not wait for a later batch";
-    EXPECT_TRUE(name.isEmpty());
+    EXPECT_EQ(pfad, QStringList({d})) << "refused documents wait for the job's end";
+    EXPECT_EQ(name, QStringList({"d"}));
 }
 
 TEST_F(BatchIntakeTest, DispatchByCountKindAndOrigin) {

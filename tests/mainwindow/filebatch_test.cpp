@@ -95,7 +95,7 @@ TEST(FileBatchSort, LargeBatchesAreInOrderWithEveryEntryKept) {
         ASSERT_EQ(batch.count(), n);
         const auto entry = [](const FileBatch& b, int i) {
             return b.DateiPfadListeArray[i] + (b.IsFolderArray[i] ? "|folder" : "|file") + "|in " +
-                   QString::number(b.FolderIdArray[i].inode);
+                   QString::number(b.FolderIdArray[i].folder().inode);
         };
         QStringList kept, given;
         for (int i = 0; i < n; ++i) {
@@ -122,18 +122,18 @@ TEST(FileBatchSort, LargeBatchesAreInOrderWithEveryEntryKept) {
 
 TEST(FileBatch, FolderFlagsAndFoldersMoveWithTheirEntries) {
     FileBatch batch;
-    batch.add("c-folder", "/x/c-folder", true, {1, 3, 0});
+    batch.add("c-folder", "/x/c-folder", true, fw::FolderId{1, 3, 0});
     batch.add("b-file", "/x/b-file", false);
-    batch.add("a-folder", "/x/a-folder", true, {1, 1, 0});
+    batch.add("a-folder", "/x/a-folder", true, fw::FolderId{1, 1, 0});
     batch.sortByName();
     EXPECT_EQ(batch.IsFolderArray, QList<bool>({true, false, true}));
     batch.removeRows({0});
     EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, true}));
     EXPECT_FALSE(batch.isFolder(0));
     EXPECT_TRUE(batch.isFolder(1));
-    EXPECT_FALSE(batch.folderOf(0)) << "an item the intake took without its folder";
-    ASSERT_TRUE(batch.folderOf(1));
-    EXPECT_EQ(batch.folderOf(1)->inode, 3u);
+    EXPECT_FALSE(batch.folderOf(0).known()) << "an item the intake took without its folder";
+    ASSERT_TRUE(batch.folderOf(1).known());
+    EXPECT_EQ(batch.folderOf(1).folder().inode, 3u);
 }
 
 TEST(FileBatch, NamesAndPathsChangedAloneMakeThePictureComeFromTheFileSystem) {

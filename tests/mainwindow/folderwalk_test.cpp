@@ -126,7 +126,9 @@ TEST_F(SubfolderDeleteLoopTest, AnEntryThatCannotGoIsReportedAndTheRestStillGoes
 
 TEST_F(IntakeFixture, VisibleEntriesOfAnUnreadableFolderAreNone) {
     int taken = 0;
-    const auto take = [&](const QString&, const QString&, bool, const fw::FolderId&) { ++taken; };
+    const auto take = [&](const QString&, const QString&, bool, const fw::FolderTrail&) {
+        ++taken;
+    };
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(path("missing")), take));
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(makeFile("file")), take));
     EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("missing")), take));
@@ -142,7 +144,7 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
     QStringList found;
     EXPECT_TRUE(FolderWalk::SubfolderLoop(
         fw::FolderItem(path("deep")),
-        [&](const QString&, const QString& p, bool, const fw::FolderId&) { found << p; }));
+        [&](const QString&, const QString& p, bool, const fw::FolderTrail&) { found << p; }));
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -160,7 +162,7 @@ TEST_F(IntakeFixture, AFolderOfManyEntriesIsReadWhole) {
         const fw::FolderItem folder(path(whole ? "big" : "big/sub"));
         std::set<QString> found;
         int taken = 0;
-        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderId&) {
+        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail&) {
             ++taken;
             found.insert(p);
         };
@@ -205,7 +207,7 @@ TEST_F(IntakeFixture, WalksFindEveryItemByTheBytesOfItsName) {
     for (const Walk& w : walks) {
         std::set<QByteArray> found;
         int taken = 0;
-        EXPECT_TRUE(w.run([&](const QString& name, const QString& p, bool, const fw::FolderId&) {
+        EXPECT_TRUE(w.run([&](const QString& name, const QString& p, bool, const fw::FolderTrail&) {
             ++taken;
             EXPECT_TRUE(p.endsWith(u'/' + name)) << w.what;
             found.insert(fw::encodeFileName(p).mid(top.size()));

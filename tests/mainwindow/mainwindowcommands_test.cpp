@@ -1,5 +1,7 @@
 #include "mainwintest.h"
 
+#include "naming/renamemode.h"
+
 #include "mainwindow/ui/deletemessagezeilewindow.h"
 #include "settings/ui/prefwindow.h"
 #include "shell/ui/aboutquindlewindow.h"
@@ -77,7 +79,8 @@ TEST_F(Commands, RenameChecksTheNameListAgainstTheBatch) {
             list = makeFile("names.txt");
             ASSERT_TRUE(writeBytes(list, names.join(',').toUtf8()));
         }
-        MainWindow& main = openWith({{"RenameMenuIDX", "24"}, {"ImportFileListPath_", list}});
+        MainWindow& main = openWith({{"RenameMenuIDX", QString::number(naming::NameListModeNumber)},
+                                     {"ImportFileListPath_", list}});
         app.AnzahlDatei = 0; // the count the window before left behind
         ASSERT_EQ(main.Derived().ImportFileListArray.size(), c.names) << c.fault;
         if (c.rows > 0)
@@ -112,6 +115,38 @@ TEST_F(Commands, RenameStartsOneJobAtATime) {
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files, QDir::Name), renamed)
         << "each file was renamed once";
     EXPECT_TRUE(dialogs.Requests().isEmpty());
+}
+
+// The presets menu shows a preset whose load failed (its name list was a
+// folder): Rename loads it first. While it still cannot be loaded the load's
+// own failure shows again (the settings window) and nothing is renamed; once
+// it loads, its rules rename.
+TEST_F(Commands, RenameFirstLoadsThePresetTheMenuShows) {
+    const QString names = makeFolder("names");
+    writePreset("Holiday", {{"NamePrefix", "holiday_"}, {"ImportFileListPath_", names}});
+    writeStatus("1", "", "");
+    MainWindow& main = open();
+    ASSERT_EQ(main.PresetMenu().Text(), "Holiday");
+    ASSERT_NE(fw::SingleInstance<PrefWindow>::IfOpen(), nullptr) << "the load failed";
+    fw::SingleInstance<PrefWindow>::IfOpen()->Close();
+    ASSERT_EQ(fw::SingleInstance<PrefWindow>::IfOpen(), nullptr);
+    ASSERT_EQ(main.PresetMenu().Text(), "Holiday");
+    const QStringList documents{makeFile("a.txt"), makeFile("b.txt")};
+    ASSERT_TRUE(fw::testing::DropFiles(main, documents));
+
+    main.RenameButton().Push();
+    EXPECT_FALSE(main.RenameButtonThread.isRunning());
+    EXPECT_NE(fw::SingleInstance<PrefWindow>::IfOpen(), nullptr) << "the load failed again";
+    const QDir folder(files.path());
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList({"a.txt", "b.txt"}));
+
+    fw::SingleInstance<PrefWindow>::IfOpen()->Close();
+    ASSERT_TRUE(QDir(names).removeRecursively());
+    ASSERT_TRUE(writeBytes(names, "x,y"));
+    main.RenameButton().Push();
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(folder.entryList(QDir::Files),
+              QStringList({"holiday_01.txt", "holiday_02.txt", "names"}));
 }
 
 TEST_F(Commands, CommandBackspaceClearsAWaitingBatchOnlyWithAddToBatch) {

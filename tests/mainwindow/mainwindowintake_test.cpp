@@ -132,20 +132,48 @@ TEST_F(Intake, AddToBatchJoinsAWaitingBatchOnly) {
     EXPECT_TRUE(main.Journal().isEmpty());
 }
 
-TEST_F(Intake, WhileAJobRunsDropsAndDocumentsChangeNothing) {
+// While a job runs nothing changes: a drop is refused where the drag source
+// sees it, and documents handed over wait until the job has ended, to be
+// listed then as if they had arrived just after it.
+TEST_F(Intake, WhileAJobRunsDropsAreRefusedAndDocumentsWaitForItsEnd) {
     MainWindow& main = open();
     ASSERT_TRUE(drop(main, {makeFile("a.txt"), makeFile("b.txt")}));
     main.Journal() = journalOf({"/renamed/a"});
     startJob(main);
     const QStringList before = rowNames(main);
-    drop(main, {makeFile("c.txt")});
-    app.OpenDocuments({files.filePath("c.txt")});
+    EXPECT_EQ(fw::testing::DragFiles(main, {makeFile("c.txt")}), fw::testing::DragAnswers{})
+        << "entering, moving and dropping are all refused";
+    EXPECT_EQ(fw::testing::DragFiles(main.FileListeBox(), {files.filePath("c.txt")}),
+              fw::testing::DragAnswers{})
+        << "on the list too";
+    app.OpenDocuments({makeFile("d.txt")});
     EXPECT_EQ(rowNames(main), before);
     EXPECT_EQ(main.Batch().DateiNameListeArray, before);
     EXPECT_EQ(main.Journal().count(), 1);
     EXPECT_EQ(main.Journal().UndoPfadArray(0), "/renamed/a");
     EXPECT_EQ(app.AnzahlDatei, 2);
-    EXPECT_TRUE(app.DropItemPfad.isEmpty()) << "refused documents do not wait for a later batch";
+
+    ASSERT_TRUE(runJobs(main));
+    ASSERT_TRUE(turnUntil([&] { return rowNames(main) == QStringList({"d.txt"}); }))
+        << rowNames(main).join(", ").toStdString();
+    EXPECT_EQ(main.JobMonitorFeld().Text(), "1 File  loaded . . .");
+    EXPECT_TRUE(app.DropItemPfad.isEmpty());
+    EXPECT_TRUE(fw::testing::DropFiles(main, {files.filePath("c.txt")})) << "drops are taken again";
+}
+
+// A job that would quit the program at its end keeps it open for documents
+// handed over while it ran, and lists them, rather than losing them.
+TEST_F(Intake, DocumentsHandedOverDuringAJobThatQuitsAtItsEndKeepTheProgramOpen) {
+    MainWindow& main = open();
+    main.Settings().QuitAfterJob = true;
+    ASSERT_TRUE(drop(main, {makeFile("a.txt")}));
+    startJob(main);
+    app.OpenDocuments({makeFile("d.txt")});
+    ASSERT_TRUE(runJobs(main));
+    ASSERT_TRUE(turnUntil([&] { return rowNames(main) == QStringList({"d.txt"}); }))
+        << rowNames(main).join(", ").toStdString();
+    EXPECT_FALSE(app.QuitRequested());
+    EXPECT_TRUE(main.IsOpen());
 }
 
 TEST_F(Intake, DocumentsOpenedOnTheApplicationJoinAndStartTheJobWhenEarly) {
@@ -163,9 +191,10 @@ TEST_F(Intake, DocumentsOpenedOnTheApplicationJoinAndStartTheJobWhenEarly) {
 }
 
 // A start-up that loads no preset leaves the window with empty rules: the
-// documents opened with it wait, listed and untouched, and nothing presses
-// Rename for them (a.txt would become 0.txt). A preset chosen later renames
-// them as the user asks.
+// documents opened with it wait, listed and untouched, and neither the timer
+// nor the user's Rename (button, Command-R, menu) renames them by those rules
+// (a.txt would become 0.txt). A preset chosen later renames them as the user
+// asks.
 struct FailedStartUp {
     const char* fault;
     QByteArray statusFile;        // written as it stands; empty: a plist of this row
@@ -192,8 +221,15 @@ TEST_P(StartUpWithoutPreset, DocumentsWaitForTheUserToChooseOne) {
     }
     const QStringList documents{makeFile("a.txt"), makeFile("b.txt")};
     MainWindow& main = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const int32_t remembered = main.PreS;
     app.OpenDocuments(documents);
     main.Timer1().Fire();
+    main.RenameButton().Push();
+    QTest::keyClick(&main.FileListeBox(), Qt::Key_R, Qt::ControlModifier);
+    main._RenameMenu_Action();
+    EXPECT_FALSE(main.RenameButtonThread.isRunning());
+    EXPECT_EQ(main.PreS, remembered) << "the row written back on closing stays";
     ASSERT_TRUE(runJobs(main));
 
     const QDir folder(files.path());

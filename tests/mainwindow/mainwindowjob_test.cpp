@@ -178,6 +178,75 @@ TEST_F(JobWindow, EscapeAsksBeforeTheNextRowAndNoEndsTheJob) {
     EXPECT_FALSE(main.RenameButtonThread.StopRenaming);
 }
 
+// The stop keys come as the system delivers them, to whatever holds the
+// focus in the main window: a menu of the menu bar closed with Escape, or Alt
+// pressed alone, leaves the menu bar holding the keyboard with no menu open.
+TEST_F(JobWindow, TheStopKeysAskWhereverTheFocusIs) {
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    const auto keys = [](Keys keys) {
+        return [keys](MainWindow& main) {
+            for (const auto& [key, modifiers] : keys) {
+                if (key != Qt::Key_Alt) {
+                    QTest::keyClick(main.windowHandle(), key, modifiers);
+                    continue;
+                }
+                // Qt's key helpers know no text for Alt alone.
+                QTest::sendKeyEvent(QTest::Press, main.windowHandle(), key, QString(), modifiers);
+                QTest::sendKeyEvent(QTest::Release, main.windowHandle(), key, QString(), {});
+            }
+        };
+    };
+    const auto preferences = [&](MainWindow& main) {
+        // File, down to Preferences, Return; closed with Command-W.
+        keys({{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Down, {}}, {Qt::Key_Return, {}}})(main);
+        PrefWindow* pref = fw::SingleInstance<PrefWindow>::IfOpen();
+        ASSERT_NE(pref, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pref));
+        QTest::keyClick(pref->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+        ASSERT_EQ(fw::SingleInstance<PrefWindow>::IfOpen(), nullptr);
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    };
+    struct Case {
+        const char* focus;
+        std::function<void(MainWindow&)> before;
+    };
+    const Case cases[] = {
+        {"the list", [](MainWindow& main) { main.FileListeBox().setFocus(); }},
+        {"the menu bar, after a menu closed with Escape",
+         keys({{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Escape, {}}})},
+        {"the menu bar, after Alt alone", keys({{Qt::Key_Alt, Qt::AltModifier}})},
+        {"the window, after Preferences opened from the menu and closed", preferences},
+    };
+    int job = 0;
+    for (const char* key : {"\x1b", "."}) {
+        for (const Case& c : cases) {
+            MainWindow& main = openWith();
+            const QString folder = makeFolder(QString("job%1").arg(++job));
+            QStringList paths;
+            for (const char* name : {"a", "b", "c", "d"}) {
+                paths << folder + u'/' + name;
+                ASSERT_TRUE(writeBytes(paths.back(), name));
+            }
+            ASSERT_TRUE(fw::testing::DropFiles(main, paths));
+            c.before(main);
+            const qsizetype asked = dialogs.Requests().size();
+            dialogs.Answer(fw::Answer::No);
+            main.RenameButton().Push();
+            ASSERT_TRUE(turnUntil([&] { return !main.FileListeBox().Cell(0, 2).isEmpty(); }));
+            const Qt::Key code = *key == '.' ? Qt::Key_Period : Qt::Key_Escape;
+            QTest::sendKeyEvent(QTest::Click, main.windowHandle(), code, QString(key),
+                                Qt::NoModifier);
+            ASSERT_TRUE(runJobs(main));
+            EXPECT_EQ(dialogs.Texts().mid(asked), QStringList{StopQuestion})
+                << c.focus << ", key " << int(*key);
+            EXPECT_LT(main.Journal().count(), 4) << c.focus << ", key " << int(*key);
+            main.Close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // The job keeps its displays until it gives way; what the window shows at a
 // pause is what the rows before it set: one row of scrolling each, and the
 // progress of the last of them.
@@ -405,7 +474,7 @@ TEST_F(JobWindow, ARunningJobKeepsItsBatchRulesAndRows) {
     ASSERT_TRUE(main.RenameButtonThread.isRunning());
 
     const QString late = makeFile("late");
-    EXPECT_TRUE(fw::testing::DropFiles(main, {late}));
+    EXPECT_FALSE(fw::testing::DropFiles(main, {late})) << "the drop is refused";
     main.PresetMenu().SetListIndex(main.PresetMenu().ListCount() - 1);
     main.FileListeBox().setListIndex(2);
     QTest::keyRelease(&main.FileListeBox(), Qt::Key_Backspace);
@@ -443,7 +512,7 @@ TEST_F(JobWindow, UndoLeavesPreferencesOnAndTheSettingsWindowChangesNothingUnder
     EXPECT_EQ(prefs->parentWidget(), &main) << "modal to the main window";
     // What reaches the main window meanwhile changes nothing under Undo.
     const QString late = makeFile("late");
-    EXPECT_TRUE(fw::testing::DropFiles(main, {late}));
+    EXPECT_FALSE(fw::testing::DropFiles(main, {late})) << "the drop is refused";
     main.PresetMenu().SetListIndex(main.PresetMenu().ListCount() - 1);
     prefs->Close(); // lists the presets afresh and selects the current one
     QTest::keyClick(&main, Qt::Key_Backspace, Qt::ControlModifier);

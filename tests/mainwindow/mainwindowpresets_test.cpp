@@ -2,6 +2,8 @@
 
 #include "settings/ui/prefwindow.h"
 
+#include <QAccessible>
+
 namespace {
 
 using PresetsMenu = MainWinTest;
@@ -131,6 +133,12 @@ TEST_F(PresetsMenu, TheLampsShowTheLoadedOptions) {
         }
         EXPECT_EQ(main.LampRectangle(c.lamp).FillColor(), c.fill) << c.fault;
         EXPECT_EQ(main.LampLabel(c.lamp).TextColor(), c.textColour) << c.fault;
+        // A screen reader hears the option's state, not the colours.
+        QAccessibleInterface* spoken =
+            QAccessible::queryAccessibleInterface(&main.LampLabel(c.lamp));
+        ASSERT_NE(spoken, nullptr);
+        EXPECT_EQ(spoken->text(QAccessible::Description), c.fill == LitFill ? "On" : "Off")
+            << c.fault;
     }
 }
 

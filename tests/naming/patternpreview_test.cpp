@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace naming;
 
 namespace {
+
+// The name list mode as a preset stores it.
+const std::string NameListModeText = std::to_string(NameListModeNumber);
 
 RenameSettings settingsFor(const char* mode) {
     RenameSettings s;
@@ -69,7 +74,8 @@ TEST(PatternPreview, TextOfEveryModeThatDescribesItself) {
          "_(SourceFileName)-XII"},
         {"insert at position", "22", [](RenameSettings& s) { s.AddAtPos = 3; },
          "Adds the preset String after letter position 3 ."},
-        {"name list without names", "24", none, "Name List File can NOT be found."},
+        {"name list without names", NameListModeText.c_str(), none,
+         "Name List File can NOT be found."},
         {"mode read by value", "5.0", none, "<Random #>(SourceFileName)"},
     };
     for (const auto& c : cases) {
@@ -84,7 +90,7 @@ TEST(PatternPreview, TextOfEveryModeThatDescribesItself) {
 }
 
 TEST(PatternPreview, NameListCountsItsNames) {
-    const RenameSettings s = settingsFor("24");
+    const RenameSettings s = settingsFor(NameListModeText.c_str());
     DerivedSettings d;
     d.ImportFileListArray = {""};
     EXPECT_EQ(patternPreview(s, d).text, "1 name from list file has been loaded.");
@@ -93,7 +99,10 @@ TEST(PatternPreview, NameListCountsItsNames) {
 }
 
 TEST(PatternPreview, ValuesThatNameNoTextKeepTheLabel) {
-    for (const char* mode : {"1", "7", "9", "11", "15", "18", "21", "23", "25", "-2", "5.5"}) {
+    const std::string separatorLine = std::to_string(NameListModeRows.front().number);
+    const std::string beyond = std::to_string(NameListModeNumber + 1);
+    for (const char* mode : {"1", "7", "9", "11", "15", "18", "21", separatorLine.c_str(),
+                             beyond.c_str(), "-2", "5.5"}) {
         RenameSettings s = settingsFor(mode);
         s.NameNrLastStatus = true;
         s.NameNrLast = 12;

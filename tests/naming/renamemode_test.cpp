@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace naming;
 
 struct ModeTextCase {
@@ -11,6 +13,11 @@ struct ModeTextCase {
 };
 
 TEST(RenameMode, StoredTextSelectsARuleByExactNumericValue) {
+    // The numbers around the name list mode come from the table, whose own
+    // figures the menu's test holds.
+    const std::string nameListSeparator = std::to_string(NameListModeRows.front().number);
+    const std::string nameList = std::to_string(NameListModeNumber);
+    const std::string beyond = std::to_string(NameListModeNumber + 1);
     const ModeTextCase cases[] = {
         {"index mode", "0", RenameRule::IndexPrefixSuffix},
         {"leading zeros still name the index mode", "00", RenameRule::IndexPrefixSuffix},
@@ -27,9 +34,10 @@ TEST(RenameMode, StoredTextSelectsARuleByExactNumericValue) {
         {"separator row 15", "15", std::nullopt},
         {"separator row 18", "18", std::nullopt},
         {"separator row 21", "21", std::nullopt},
-        {"23 names nothing", "23", std::nullopt},
-        {"24 is the name list without a menu row", "24", RenameRule::NameList},
-        {"past the last mode", "25", std::nullopt},
+        {"the separator line above the name list names nothing", nameListSeparator.c_str(),
+         std::nullopt},
+        {"the name list without a menu row", nameList.c_str(), RenameRule::NameList},
+        {"past the last mode", beyond.c_str(), std::nullopt},
         {"negative", "-4", std::nullopt},
         {"insert at position", "22", RenameRule::InsertAtPosition},
         {"roman numerals as prefix and suffix", "20", RenameRule::RomanPrefixSuffix},

@@ -1,5 +1,7 @@
 #include "presetmanagertest.h"
 
+#include "naming/renamemode.h"
+
 #include "presetmanager/presetrules.h"
 #include "support/nonregularfiles.h"
 
@@ -529,10 +531,14 @@ TEST_F(PresetCommands, SaveAndRenameNeedNamesInTheNameListMode) {
         bool refused;
     };
     const Case cases[] = {
-        {"the name list mode without names", 24, {}, "0", true},
-        {"one empty name counts as loaded", 24, {""}, "0", false},
+        {"the name list mode without names", naming::NameListModeNumber, {}, "0", true},
+        {"one empty name counts as loaded", naming::NameListModeNumber, {""}, "0", false},
         {"another mode needs no names", 3, {}, "0", false},
-        {"only the mode the window shows counts", 3, {}, "24", false},
+        {"only the mode the window shows counts",
+         3,
+         {},
+         QString::number(naming::NameListModeNumber),
+         false},
     };
     for (const Case& c : cases) {
         presets({{"Alpha", {{"RenameMenuIDX", c.storedMode}}}});

@@ -1,5 +1,7 @@
 #include "presetmanagertest.h"
 
+#include "naming/renamemode.h"
+
 #include "framework/ui/keyboard.h"
 
 #include <map>
@@ -305,7 +307,7 @@ TEST_F(PresetLoad, TheNameListModeReadsItsFileAfresh) {
     };
     for (const Case& c : cases) {
         presets({{"Names",
-                  {{"RenameMenuIDX", "24"},
+                  {{"RenameMenuIDX", QString::number(naming::NameListModeNumber)},
                    {"ImportFileListSep_", "1"},
                    {"ImportFileListPath_", c.path}}}});
         PresetWindow& w = openDrawer();
@@ -313,7 +315,7 @@ TEST_F(PresetLoad, TheNameListModeReadsItsFileAfresh) {
         prefs.TempImportNameListArray = {"left", "over"};
         prefs.Listbox1().AddRow({"1", "left"});
         clickRow(w, 0);
-        EXPECT_EQ(prefs.RenameMenu().ListIndex(), 24) << c.fault;
+        EXPECT_EQ(prefs.RenameMenu().ListIndex(), naming::NameListModeNumber) << c.fault;
         EXPECT_TRUE(prefs.ImportNamelistGroupBox().Visible()) << c.fault;
         EXPECT_EQ(prefs.NameListSepMenu().ListIndex(), 1) << c.fault;
         EXPECT_EQ(prefs.NameListFilePathFeld().Text(), c.path) << c.fault;

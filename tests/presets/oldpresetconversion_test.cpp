@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <string_view>
 
 using namespace presets;
 
@@ -125,15 +126,21 @@ TEST_F(OldPresetConversion, EmptyDictionaryGivesTheWholeDefaultFile) {
     EXPECT_EQ(QString::fromUtf8(readBytes(path)), fw::plistText(expected));
 }
 
+// Whether the file holds every setting is the whole file's test above; here
+// each row of the file agrees with its setting's row of the table.
 TEST_F(OldPresetConversion, ConversionDefaultsFollowTheKeyTable) {
-    ASSERT_EQ(std::size(DefaultFile), size_t(PresetKeyCount));
-    for (size_t k = 0; k < std::size(DefaultFile); ++k)
-        EXPECT_STREQ(PresetKeyTable[k].key, DefaultFile[k].first);
     const int lastIndex = keyTableIndex(&RenameSettings::NameNrLast);
-    EXPECT_EQ(lastIndex, 29);
     EXPECT_EQ(PresetKeyTable[size_t(lastIndex)].conversionDefault, nullptr)
         << "the last index takes the start number's text";
-    EXPECT_EQ(keyTableIndex(&RenameSettings::NameNummer), 12);
+    size_t row = 0;
+    for (const auto& [key, value] : DefaultFile) {
+        while (row < PresetKeyTable.size() && std::string_view(PresetKeyTable[row].key) != key)
+            ++row;
+        ASSERT_LT(row, PresetKeyTable.size()) << key << " missing or out of the table's order";
+        if (int(row) != lastIndex) {
+            EXPECT_STREQ(PresetKeyTable[row].conversionDefault, value) << key;
+        }
+    }
 }
 
 TEST_F(OldPresetConversion, ForeignKeysGoAndOrderBecomesTheKeyTables) {

@@ -1,5 +1,7 @@
 #include "presetfiles.h"
 
+#include "naming/renamemode.h"
+
 #include "presets/preferencefiles.h"
 #include "presets/presetloader.h"
 
@@ -190,10 +192,10 @@ TEST_F(PresetLoader, NameListIsReadWhenItsFileExists) {
         {"empty path", "", {}, "Name List File can NOT be found."},
     };
     for (const auto& c : cases) {
-        const PresetLoad result =
-            loadPairs(keyTableFactoryPairs({{"RenameMenuIDX", "24"},
-                                            {"ImportFileListSep_", "1"},
-                                            {"ImportFileListPath_", c.listPath}}));
+        const PresetLoad result = loadPairs(
+            keyTableFactoryPairs({{"RenameMenuIDX", QString::number(naming::NameListModeNumber)},
+                                  {"ImportFileListSep_", "1"},
+                                  {"ImportFileListPath_", c.listPath}}));
         ASSERT_EQ(result.error, PresetError::None) << c.name;
         EXPECT_EQ(result.derived.ImportFileListArray, c.names) << c.name;
         EXPECT_EQ(result.previewText, c.preview) << c.name;

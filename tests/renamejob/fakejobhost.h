@@ -61,7 +61,7 @@ public:
 
     // The folder each row's item lay in when it joined, as the intake records
     // it; a row beyond the list has none.
-    std::vector<std::optional<fw::FolderId>> folders;
+    std::vector<fw::FolderTrail> folders;
 
     void addFile(const QString& path) {
         paths << path;
@@ -86,8 +86,9 @@ public:
     RenameSettings& Settings() override { return settings; }
     const QStringList& DateiNameListeArray() const override { return names; }
     const QStringList& DateiPfadListeArray() const override { return paths; }
-    std::optional<fw::FolderId> rowFolder(int32_t row) const override {
-        return row >= 0 && size_t(row) < folders.size() ? folders[size_t(row)] : std::nullopt;
+    fw::FolderTrail rowFolder(int32_t row) const override {
+        return row >= 0 && size_t(row) < folders.size() ? fw::FolderTrail(folders[size_t(row)])
+                                                        : fw::FolderTrail();
     }
     const QStringList& ImportFileListArray() const override { return importList; }
     QString TempPrefixZu() const override { return prefixStamp; }

@@ -3,10 +3,14 @@
 #include "renamejob/fileops.h"
 
 #include <cerrno>
+#include <cstring>
+#include <functional>
 
 // Passes every operation to the real file system, except that the n-th one
-// (counted from 1 over all operations) fails with the chosen error and
-// changes nothing.
+// (counted from 1 over all operations), or the first of the kind named by
+// failFirst, fails with the chosen error and changes nothing. `before` runs
+// ahead of every operation, with the operation's name and the path it names,
+// for a test that changes the disk at a chosen moment.
 class FaultyFileOps : public FileOps {
 public:
     explicit FaultyFileOps(FileOps& real) : real_(real) {}
@@ -14,13 +18,16 @@ public:
     int calls = 0;
     int failAt = 0;
     int error = EIO;
+    const char* failFirst = nullptr;
     QStringList log;
+    std::function<void(const QString& op, const QString& path)> before;
 
     void keepFoldersOpen(bool keep) override { real_.keepFoldersOpen(keep); }
-    fw::Result holdFolder(const QString& p, const std::optional<fw::FolderId>& expected,
+    fw::Result holdFolder(const QString& p, const fw::FolderTrail& expected,
                           fw::FolderId& seen) override {
         return hit("holdFolder", p) ? fail(p) : real_.holdFolder(p, expected, seen);
     }
+    void enterTree(const QString& top) override { real_.enterTree(top); }
     fw::Result identity(const QString& p, FileIdentity& out) override {
         return hit("identity", p) ? fail(p) : real_.identity(p, out);
     }
@@ -50,6 +57,9 @@ public:
     fw::Result makeFolder(const QString& p, FileIdentity& made) override {
         return hit("makeFolder", p) ? fail(p) : real_.makeFolder(p, made);
     }
+    fw::Result makeFile(const QString& p, FileIdentity& made) override {
+        return hit("makeFile", p) ? fail(p) : real_.makeFile(p, made);
+    }
     fw::Result removeFolder(const QString& p) override {
         return hit("removeFolder", p) ? fail(p) : real_.removeFolder(p);
     }
@@ -74,6 +84,12 @@ private:
     bool hit(const char* op, const QString& path) {
         ++calls;
         log << QString::fromLatin1(op) + u' ' + path;
+        if (before)
+            before(QString::fromLatin1(op), path);
+        if (failFirst && std::strcmp(op, failFirst) == 0) {
+            failFirst = nullptr;
+            return true;
+        }
         return calls == failAt;
     }
     fw::Result fail(const QString& path) { return fw::Result::fromErrno(error, path); }

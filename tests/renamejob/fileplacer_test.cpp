@@ -3,6 +3,9 @@
 #include "faultyfileops.h"
 #include "renamejob/fileplacer.h"
 
+#include "framework/core/filenames.h"
+#include "framework/core/leftovers.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -31,7 +34,7 @@ public:
         FileIdentity id;
         if (real_.identity(resolve(b), id))
             return fw::Result::failure(EEXIST, b);
-        return real_.renameNoReplace(a, b);
+        return FaultyFileOps::renameNoReplace(a, b);
     }
 
 private:
@@ -55,6 +58,20 @@ public:
     fw::Result exchange(const QString&, const QString& b) override {
         return fw::Result::failure(EINVAL, b);
     }
+};
+
+// A volume that refuses renames which must not replace, as FAT and exFAT
+// through FUSE do: the kernel's flag is refused (EINVAL), and so is the hard
+// link tried instead (EPERM).
+class RefusesNoReplaceOps : public FaultyFileOps {
+public:
+    RefusesNoReplaceOps(FileOps& real, int refusal) : FaultyFileOps(real), refusal_(refusal) {}
+    fw::Result renameNoReplace(const QString&, const QString& b) override {
+        return fw::Result::failure(refusal_, b);
+    }
+
+private:
+    int refusal_;
 };
 
 // Two file systems, the target one unable to build unnamed files.
@@ -220,6 +237,192 @@ TEST_F(FilePlacerTest, AgreedReplaceWithoutAtomicSwapReplacesOnlyThatFile) {
     ASSERT_EQ(conflict.kind, Conflict::Replaceable);
     ASSERT_TRUE(placer.place(r, &conflict).result.ok);
     EXPECT_EQ(tree(), Tree({{"src/a", "A"}, {"dst/n", "A"}}));
+}
+
+// Where the volume refuses no-replace renames, the new name is reserved by an
+// exclusive create and the item renamed over that placeholder: a taken name
+// still fails, and a failed rename leaves no placeholder behind.
+TEST_F(FilePlacerTest, AVolumeRefusingNoReplaceRenamesStillNeverReplaces) {
+    struct Case {
+        const char* fault;
+        Tree before;
+        Placement placement;
+        QString source;
+        QString newName;
+        const char* failing; // the operation that fails, or nullptr
+        bool ok;
+        Tree after;
+    };
+    const Case cases[] = {
+        {"a file is renamed over the placeholder of its new name",
+         {{"src/a", "A"}},
+         Placement::InPlace,
+         "src/a",
+         "b",
+         nullptr,
+         true,
+         {{"src/b", "A"}}},
+        {"a folder is renamed over an empty folder made for its new name",
+         {{"src/F", "<dir>"}, {"src/F/x", "X"}},
+         Placement::InPlace,
+         "src/F",
+         "G",
+         nullptr,
+         true,
+         {{"src/G", "<dir>"}, {"src/G/x", "X"}}},
+        {"a taken name is never replaced",
+         {{"src/a", "A"}, {"src/b", "B"}},
+         Placement::InPlace,
+         "src/a",
+         "b",
+         nullptr,
+         false,
+         {{"src/a", "A"}, {"src/b", "B"}}},
+        {"a rename that fails removes the placeholder again",
+         {{"src/a", "A"}},
+         Placement::InPlace,
+         "src/a",
+         "b",
+         "renameReplacing",
+         false,
+         {{"src/a", "A"}}},
+        {"a name the volume refuses fails with nothing lost",
+         {{"src/a", "A"}},
+         Placement::InPlace,
+         "src/a",
+         "b",
+         "makeFile",
+         false,
+         {{"src/a", "A"}}},
+        {"a folder the volume will not rename over an empty one is renamed plainly",
+         {{"src/F", "<dir>"}, {"src/F/x", "X"}},
+         Placement::InPlace,
+         "src/F",
+         "G",
+         "renameReplacing",
+         true,
+         {{"src/G", "<dir>"}, {"src/G/x", "X"}}},
+        {"a copy built under a hidden name takes its name the same way",
+         {{"src/F", "<dir>"}, {"src/F/x", "X"}},
+         Placement::Copy,
+         "src/F",
+         "G",
+         nullptr,
+         true,
+         {{"src/F", "<dir>"}, {"src/F/x", "X"}, {"dst/G", "<dir>"}, {"dst/G/x", "X"}}},
+    };
+    for (const int refusal : {EINVAL, EPERM}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.fault) + (refusal == EINVAL ? " (EINVAL)" : " (EPERM)"));
+            QDir(src).removeRecursively();
+            QDir(dst).removeRecursively();
+            ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+            arrange(c.before);
+            RefusesNoReplaceOps volume(ops, refusal);
+            volume.failFirst = c.failing;
+            volume.error = EPERM;
+            FilePlacer placer(volume);
+            const Placed placed = placer.place(request(c.placement, c.source, c.newName));
+            EXPECT_EQ(placed.result.ok, c.ok) << placed.result.error.toStdString();
+            EXPECT_EQ(tree(), c.after) << describe(tree());
+            if (!placed.result.ok)
+                continue;
+            const Reverted back = placer.revert(placed.record);
+            EXPECT_TRUE(back.done) << back.result.error.toStdString();
+            EXPECT_EQ(tree(), c.before) << "undone the same way: " << describe(tree());
+        }
+    }
+}
+
+// A replaced file set aside under a hidden name that cannot be removed never
+// stays hidden behind a row that reads as done: the row fails, and the file
+// goes back under its own name.
+TEST_F(FilePlacerTest, AReplacedFileThatCannotBeRemovedGoesBackUnderItsOwnName) {
+    // Swaps once, and fails to swap back.
+    class SwapsOnce : public FaultyFileOps {
+    public:
+        using FaultyFileOps::FaultyFileOps;
+        fw::Result exchange(const QString& a, const QString& b) override {
+            if (swapped_)
+                return fw::Result::failure(EIO, b);
+            swapped_ = true;
+            return FaultyFileOps::exchange(a, b);
+        }
+
+    private:
+        bool swapped_ = false;
+    };
+    for (const bool swapsBack : {true, false}) {
+        SCOPED_TRACE(swapsBack ? "swapped back" : "renamed back, the copy gone first");
+        QDir(dst).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(dst));
+        put("src/a", "new");
+        put("dst/A", "old");
+        FaultyFileOps swapping(ops);
+        SwapsOnce once(ops);
+        FaultyFileOps& volume = swapsBack ? swapping : once;
+        volume.failFirst = "removeFile";
+        volume.error = EIO;
+        FilePlacer placer(volume);
+        const PlaceRequest r = request(Placement::Copy, "src/a", "A");
+        const Conflict conflict = placer.conflictAt(r);
+        ASSERT_EQ(conflict.kind, Conflict::Replaceable);
+        const Placed placed = placer.place(r, &conflict);
+        EXPECT_FALSE(placed.result.ok);
+        EXPECT_EQ(placed.result.errorCode, EIO);
+        placer.removeLeftovers();
+        EXPECT_EQ(tree(), Tree({{"src/a", "new"}, {"dst/A", "old"}})) << describe(tree());
+    }
+}
+
+// Under the hidden names a job uses, a copy being built and a user's file
+// that steps aside are told apart, and the set-aside file's name carries its
+// own: what a killed job leaves there is swept by those names.
+TEST_F(FilePlacerTest, HiddenNamesSayWhetherTheyHoldAPartMadeCopyOrASetAsideFile) {
+    struct Case {
+        const char* what;
+        Placement placement;
+        QString newName;
+        const char* partMadeCall; // the call that builds the copy; none in place
+        QString setAsideOwnName;
+    } const cases[] = {
+        {"an agreed replace by a copy", Placement::Copy, "n", "copyFileUnnamed", "n"},
+        {"a change of letter case where case is ignored", Placement::InPlace, "A", nullptr, "a"},
+    };
+    for (const Case& c : cases) {
+        put("src/a", "A");
+        put("dst/n", "old");
+        CaseBlindOps logged(ops);
+        FilePlacer placer(logged);
+        const PlaceRequest r = request(c.placement, "src/a", c.newName);
+        const Conflict conflict = placer.conflictAt(r);
+        const Placed placed =
+            placer.place(r, conflict.kind == Conflict::Replaceable ? &conflict : nullptr);
+        ASSERT_TRUE(placed.result.ok) << c.what << ": " << placed.result.error.toStdString();
+        std::optional<fw::LeftoverName> partMade;
+        std::optional<fw::LeftoverName> setAside;
+        for (const QString& call : logged.log) {
+            const std::optional<fw::LeftoverName> hidden =
+                fw::parseLeftoverName(fw::encodeFileName(call.mid(call.lastIndexOf(u'/') + 1)));
+            if (call.contains("/.quindle-")) {
+                ASSERT_TRUE(hidden) << c.what << ": " << call.toStdString();
+            }
+            if (hidden && c.partMadeCall && call.startsWith(c.partMadeCall))
+                partMade = hidden;
+            if (hidden && hidden->kind == fw::Leftover::SetAside)
+                setAside = hidden;
+        }
+        if (c.partMadeCall) {
+            ASSERT_TRUE(partMade) << c.what;
+            EXPECT_EQ(partMade->kind, fw::Leftover::PartMade) << c.what;
+        }
+        ASSERT_TRUE(setAside) << c.what;
+        EXPECT_EQ(setAside->ownName, fw::encodeFileName(c.setAsideOwnName)) << c.what;
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        QDir().mkpath(src);
+        QDir().mkpath(dst);
+    }
 }
 
 TEST_F(FilePlacerTest, AgreedReplaceRefusesAnItemThatChangedSinceTheQuestion) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakejobhost.h"
+#include "naming/renamemode.h"
 #include "renamejob/posixfileops.h"
 #include "support/rawfiles.h"
 #include "support/testenv.h"
@@ -94,7 +95,7 @@ protected:
         addToBatch("src/" + name);
     }
     void useNames(const QStringList& names) {
-        host.settings.RenameMenuIndex = "24";
+        host.settings.RenameMenuIndex = QString::number(naming::NameListModeNumber);
         host.importList = names;
     }
     void placeInto(Placement placement) {

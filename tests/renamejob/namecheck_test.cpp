@@ -52,6 +52,22 @@ TEST(NameCheck, RefusesControlCharactersTheFilesOwnNameDoesNotHold) {
         {"a control character the file does not hold, beside one it does", "a\n\tb", "a\nb",
          std::nullopt},
         {"a blank is no control character", "a b", "ab", QString("a b")},
+        {"a C1 next line", QString("a") + QChar(0x85) + "b", "a.jpg", std::nullopt},
+        {"a C1 escape sequence introducer", QString(QChar(0x9b)) + "31mred", "a.jpg", std::nullopt},
+        {"a line separator", QString("a") + QChar(0x2028) + "b", "a.jpg", std::nullopt},
+        {"a paragraph separator", QString("a") + QChar(0x2029) + "b", "a.jpg", std::nullopt},
+        {"a right-to-left override shows another extension",
+         QString("invoice") + QChar(0x202e) + "txt.exe.txt", "a.txt", std::nullopt},
+        {"a left-to-right embedding", QString(QChar(0x202a)) + "a", "a.jpg", std::nullopt},
+        {"a left-to-right isolate", QString(QChar(0x2066)) + "a", "a.jpg", std::nullopt},
+        {"a pop directional isolate", QString("a") + QChar(0x2069), "a.jpg", std::nullopt},
+        {"a rule that keeps the override of a file named with one",
+         QString("X_") + QChar(0x202e) + "gpj.exe", QString(QChar(0x202e)) + "gpj.exe",
+         QString("X_") + QChar(0x202e) + "gpj.exe"},
+        {"the letters around the controls are no controls",
+         QString(QChar(0xa0)) + QChar(0x2027) + QChar(0x202f) + QChar(0x2065) + QChar(0x206a),
+         "a.jpg",
+         QString(QChar(0xa0)) + QChar(0x2027) + QChar(0x202f) + QChar(0x2065) + QChar(0x206a)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkedFileName(c.composed, c.own), c.expected) << c.fault;

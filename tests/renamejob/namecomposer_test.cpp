@@ -1,7 +1,9 @@
+#include "naming/renamemode.h"
 #include "renamejob/namecomposer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -92,7 +94,7 @@ TEST(NameComposer, ComposesNoNameWhereTheRulesGiveNone) {
     c.settings.MenuPrefix = -1;
     EXPECT_EQ(c.name(0, "a.txt"), std::nullopt) << "a negative date menu matches no stamp case";
     c.settings.MenuPrefix = 0;
-    for (int separatorRow : {1, 7, 23})
+    for (int separatorRow : {1, 7, naming::NameListModeRows.front().number})
         EXPECT_EQ(c.name(separatorRow, "a.txt"), std::nullopt)
             << "separator rows must not reuse another row's name";
     EXPECT_EQ(c.name(-1, "a.txt"), std::nullopt) << "no mode at all";
@@ -132,8 +134,8 @@ TEST(NameComposer, OtherModesFollowTheirFormulas) {
         {"roman index", 19, "scan.tif", 0, "Chapter IV.tif"},
         {"roman numerals around the name", 20, "file.txt", 0, "II-file_.txt"},
         {"text after a letter position", 22, "abcdef.txt", 0, "abc###def.txt"},
-        {"name list entry", 24, "a.jpg", 0, "x.jpg"},
-        {"an empty list entry keeps the extension", 24, "b.jpg", 1, ".jpg"},
+        {"name list entry", naming::NameListModeNumber, "a.jpg", 0, "x.jpg"},
+        {"an empty list entry keeps the extension", naming::NameListModeNumber, "b.jpg", 1, ".jpg"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(c.name(k.mode, k.source, k.row), QString(k.expected)) << k.what;
@@ -156,6 +158,56 @@ TEST(NameComposer, CountsPastEitherEndStayInsideTheName) {
     EXPECT_EQ(c.name(22, ".profile"), QString("#.profile"));
 }
 
+// Letters outside the Basic Multilingual Plane take two UTF-16 units; every
+// count and position of a mode takes them as one letter, so a name never
+// gains a replacement mark from half a letter.
+TEST(NameComposer, ModesCountWholeLetters) {
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");    // U+1F600
+    const QString music = QString::fromUtf8("\xF0\x9D\x84\x9E");   // U+1D11E
+    const QString deseret = QString::fromUtf8("\xF0\x90\x90\x80"); // U+10400, has a lower case
+    const QString deseretLower = QString::fromUtf8("\xF0\x90\x90\xA8");
+    struct Case {
+        const char* fault;
+        int mode;
+        std::function<void(RenameSettings&)> set;
+        QString source;
+        QString expected;
+    };
+    const auto truncate = [](int n) { return [n](RenameSettings& s) { s.TruncatePiece = n; }; };
+    const auto insert = [](int at, QString text) {
+        return [at, text](RenameSettings& s) {
+            s.AddAtPos = at;
+            s.AddAtPosText = text;
+        };
+    };
+    const Case cases[] = {
+        {"cut from the right", 17, truncate(1), grin + grin + grin + ".txt", grin + grin + ".txt"},
+        {"cut from the left", 16, truncate(1), grin + "ab.txt", "ab.txt"},
+        {"cut from the left across letters of both kinds", 16, truncate(2),
+         "a" + grin + music + ".txt", music + ".txt"},
+        {"insert after the first letter", 22, insert(1, "#"), grin + "ab.txt", grin + "#ab.txt"},
+        {"insert after the last letter", 22, insert(3, "#"), "a" + grin + music + ".txt",
+         "a" + grin + music + "#.txt"},
+        {"insert an astral letter", 22, insert(1, music), grin + grin + ".txt",
+         grin + music + grin + ".txt"},
+        {"upper case of an astral letter", 13, [](RenameSettings&) {}, deseretLower + grin + ".txt",
+         deseret + grin + ".txt"},
+        {"lower case of an astral letter", 12, [](RenameSettings&) {}, deseret + ".TXT",
+         deseretLower + ".TXT"},
+        {"replace an astral letter", 8,
+         [&](RenameSettings& s) {
+             s.NameFind = grin;
+             s.NameReplace = music;
+         },
+         "a" + grin + grin + ".txt", "a" + music + music + ".txt"},
+    };
+    for (const Case& k : cases) {
+        Composer c;
+        k.set(c.settings);
+        EXPECT_EQ(c.name(k.mode, k.source), k.expected) << k.fault;
+    }
+}
+
 TEST(NameComposer, RomanCountersStayInTheNumeralRange) {
     Composer c;
     c.settings.RomNameNummer = 10000;
@@ -176,7 +228,8 @@ TEST(NameComposer, MissingBuildingBlocksAndListEntriesFailTheRow) {
     EXPECT_EQ(c.name(14, "a.txt"), std::nullopt);
     EXPECT_EQ(c.name(19, "a.txt"), std::nullopt);
     c.importList = {"only"};
-    EXPECT_EQ(c.name(24, "a.txt", 1), std::nullopt) << "no list entry for the row";
+    EXPECT_EQ(c.name(naming::NameListModeNumber, "a.txt", 1), std::nullopt)
+        << "no list entry for the row";
 }
 
 TEST(NameComposer, RandomNamesPutTheNumberBeforeOrAfterTheBase) {

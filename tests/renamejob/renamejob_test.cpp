@@ -1,11 +1,14 @@
 #include "faultyfileops.h"
 #include "jobfixture.h"
 
+#include "support/goneprocess.h"
 #include "support/rawfiles.h"
 
 #include "framework/core/aside.h"
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
+#include "framework/core/folderitem.h"
+#include "mainwindow/folderwalk.h"
 #include "naming/randomnumber.h"
 #include "renamejob/jobtexts.h"
 
@@ -27,6 +30,26 @@ protected:
         ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkdir(src));
         ASSERT_TRUE(QDir(dst).removeRecursively() && QDir().mkdir(dst));
         ASSERT_TRUE(QDir(dir.filePath("other")).removeRecursively());
+    }
+
+    // Takes a folder's whole tree into the batch as the subfolder option
+    // does, each row with the folder the walk read it from; taken runs as
+    // each item is taken.
+    void walkIntoBatch(const QString& rel, const std::function<void(const QString&)>& taken) {
+        ASSERT_TRUE(FolderWalk::SubfolderLoop(
+            fw::FolderItem(dir.filePath(rel)),
+            [&](const QString& name, const QString& path, bool, const fw::FolderTrail& folder) {
+                host.paths << path;
+                host.names << name;
+                host.folders.push_back(folder);
+                ++host.anzahlDatei;
+                taken(path);
+            }));
+    }
+    // Moves a folder away and puts a link to another folder in its place.
+    void swapForLink(const QString& rel, const QString& away, const QString& linkTo) {
+        ASSERT_TRUE(QDir().rename(dir.filePath(rel), dir.filePath(away)));
+        ASSERT_TRUE(QFile::link(dir.filePath(linkTo), dir.filePath(rel)));
     }
 
     static void turn() { QCoreApplication::sendPostedEvents(nullptr, 0); }
@@ -603,6 +626,26 @@ TEST_F(RenameJob, TheJobEndLeavesTheWorkFolderAndForeignHiddenFilesAlone) {
               Tree({{"dst/.quindle-hidden", "not ours"}, {"dst/0.txt", "A"}, {"dst/1.txt", "B"}}));
 }
 
+// A killed job's leftovers in a folder the next job places items in: its
+// part-made copy goes, and the file it had set aside goes back under its own
+// name, before the first item is placed there.
+TEST_F(RenameJob, EachFolderAJobPlacesInIsSweptOfWhatAKilledJobLeft) {
+    const QString gone = QString::number(goneProcess());
+    for (const Placement placement : {Placement::InPlace, Placement::Move}) {
+        const QString folder = placement == Placement::InPlace ? "src/" : "dst/";
+        put(folder + ".quindle-part-" + gone + "-1", "half a copy");
+        put(folder + ".quindle-kept-" + gone + "-2-old.txt", "the user's old file");
+        addFile("a.txt", "A");
+        placeInto(placement);
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(tree(),
+                  Tree({{folder + "0.txt", "A"}, {folder + "old.txt", "the user's old file"}}));
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        SetUp();
+    }
+}
+
 TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {
     addFile("a", "A");
     addFile("b", "B");
@@ -618,14 +661,17 @@ TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {
 // name holds one that its file's own name does not fails and keeps its file,
 // the other rows go on. A file already named with a line feed keeps it.
 TEST_F(RenameJob, ANewNameNeverGetsAControlCharacterItsFileDoesNotHold) {
-    useNames({"Trip\nDay", "ok", "tab\there", "\x1b[1mbold", "Day 2\r"});
-    for (const char* name : {"a", "b", "c", "d", "e"})
+    // An override turns the rest of a name around: "invoice", U+202E, "txt.exe"
+    // shows as a name ending in ".exe.txt".
+    useNames({"Trip\nDay", "ok", "tab\there", "\x1b[1mbold", "Day 2\r",
+              QString("invoice") + QChar(0x202e) + "txt.exe", QString("x") + QChar(0x2028) + "y"});
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
         addFile(name, name);
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(
-        tree(),
-        Tree({{"src/a", "a"}, {"src/ok", "b"}, {"src/c", "c"}, {"src/d", "d"}, {"src/e", "e"}}));
-    for (int row : {0, 2, 3, 4}) {
+    Tree expected = {{"src/a", "a"}, {"src/ok", "b"}, {"src/c", "c"}, {"src/d", "d"},
+                     {"src/e", "e"}, {"src/f", "f"},  {"src/g", "g"}};
+    EXPECT_EQ(tree(), expected);
+    for (int row : {0, 2, 3, 4, 5, 6}) {
         EXPECT_EQ(host.cell(row), JobTexts::RenamingFailed) << row;
         EXPECT_EQ(host.journal.UndoNameArray(row), UndoJournal::UndoSkipMarker) << row;
     }
@@ -635,12 +681,8 @@ TEST_F(RenameJob, ANewNameNeverGetsAControlCharacterItsFileDoesNotHold) {
     host.settings.NamePrefix = "X_";
     addFile("line\nfeed", "L");
     ASSERT_TRUE(runJob());
-    EXPECT_EQ(tree(), Tree({{"src/X_line\nfeed", "L"},
-                            {"src/a", "a"},
-                            {"src/ok", "b"},
-                            {"src/c", "c"},
-                            {"src/d", "d"},
-                            {"src/e", "e"}}));
+    expected["src/X_line\nfeed"] = "L";
+    EXPECT_EQ(tree(), expected);
 }
 
 // File names are bytes. A name that is not UTF-8, a Latin-1 one and a UTF-8
@@ -864,6 +906,125 @@ TEST_F(RenameJob, UndoPutsAFileBackOnlyIntoTheFolderItCameFrom) {
     }
 }
 
+// A level of a dropped tree swapped for a link to a folder outside it while
+// the subfolder walk runs, or after it moved out of the tree with a link to
+// it in its place: the walk lists nothing outside, the job renames nothing
+// there, and every row below the swapped level fails, not only those right
+// in it; the row above it is renamed.
+TEST_F(RenameJob, ALevelOfAWalkedTreeSwappedForALinkFailsItsRowsAndNothingOutsideIsRenamed) {
+    struct Case {
+        const char* when;
+        bool duringWalk;
+        QString away;
+        QString linkTo;
+    };
+    const Case cases[] = {
+        {"while the walk runs", true, "src/drop/a-away", "other"},
+        {"after the walk, the level moved out of the tree", false, "elsewhere", "elsewhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        ASSERT_NO_FATAL_FAILURE(startLinkCase());
+        QDir(dir.filePath("elsewhere")).removeRecursively();
+        arrange({{"src/drop/a/b", "<dir>"},
+                 {"other/b", "<dir>"},
+                 {"src/drop/top.txt", "top"},
+                 {"src/drop/a/m.txt", "m"},
+                 {"src/drop/a/b/f.txt", "f"},
+                 {"other/b/secret.txt", "outside"}});
+        walkIntoBatch("src/drop", [&](const QString& path) {
+            if (c.duringWalk && path.endsWith("/a/m.txt"))
+                swapForLink("src/drop/a", c.away, c.linkTo);
+        });
+        EXPECT_FALSE(host.names.contains("secret.txt")) << "listed from outside the tree";
+        if (!c.duringWalk)
+            swapForLink("src/drop/a", c.away, c.linkTo);
+
+        ASSERT_TRUE(runJob());
+        const Tree expected = {{"src/drop", "<dir>"},      {"src/drop/0.txt", "top"},
+                               {"src/drop/a", "<link>"},   {c.away, "<dir>"},
+                               {c.away + "/m.txt", "m"},   {c.away + "/b", "<dir>"},
+                               {c.away + "/b/f.txt", "f"}, {"other", "<dir>"},
+                               {"other/b", "<dir>"},       {"other/b/secret.txt", "outside"}};
+        EXPECT_EQ(tree(), expected) << describe(tree());
+        ASSERT_EQ(host.paths.size(), 3);
+        EXPECT_EQ(host.cell(0), "0.txt");
+        EXPECT_EQ(host.cell(1), JobTexts::RenamingFailed);
+        EXPECT_EQ(host.cell(2), JobTexts::RenamingFailed);
+    }
+}
+
+// A middle level of a folder being copied swapped for a link to a folder
+// outside it, just before the copy goes below it: nothing from outside is
+// copied, the row fails, and no part of its copy stays; the next row is
+// copied.
+TEST_F(RenameJob, AMiddleLevelOfACopiedTreeSwappedForALinkFailsTheRowAndLeavesNoPartOfTheCopy) {
+    arrange({{"src/T/mid/deep", "<dir>"},
+             {"other/deep", "<dir>"},
+             {"src/T/top.txt", "top"},
+             {"src/T/mid/deep/in.txt", "in"},
+             {"src/z.txt", "z"},
+             {"other/deep/x.txt", "outside"},
+             {"other/deep/y.txt", "outside"}});
+    addToBatch("src/T");
+    addToBatch("src/z.txt");
+    placeInto(Placement::Copy);
+    FaultyFileOps swapping(ops);
+    swapping.before = [&](const QString& op, const QString& path) {
+        if (op == "identity" && path == src + "/T/mid/deep" && QFileInfo(path).isDir() &&
+            !QFileInfo(src + "/T/mid").isSymLink())
+            swapForLink("src/T/mid", "src/T/mid-away", "other");
+    };
+    ASSERT_TRUE(runJob(swapping));
+
+    const Tree expected = {{"src/T", "<dir>"},
+                           {"src/T/top.txt", "top"},
+                           {"src/T/mid", "<link>"},
+                           {"src/T/mid-away", "<dir>"},
+                           {"src/T/mid-away/deep", "<dir>"},
+                           {"src/T/mid-away/deep/in.txt", "in"},
+                           {"src/z.txt", "z"},
+                           {"dst/1.txt", "z"},
+                           {"other", "<dir>"},
+                           {"other/deep", "<dir>"},
+                           {"other/deep/x.txt", "outside"},
+                           {"other/deep/y.txt", "outside"}};
+    EXPECT_EQ(tree(), expected) << describe(tree());
+    EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
+    EXPECT_EQ(host.cell(1), "1.txt");
+}
+
+// Undo removing a copied folder whose middle level was moved out of the copy
+// and replaced by a link to it, just before the removal goes below it:
+// nothing outside the copy is removed, and the row stays for a later Undo.
+TEST_F(RenameJob, UndoOfACopiedTreeRemovesNothingBeyondALevelSwappedForALink) {
+    arrange({{"src/T/mid/deep", "<dir>"}, {"src/T/mid/deep/in.txt", "in"}});
+    addToBatch("src/T");
+    placeInto(Placement::Copy);
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(host.cell(0), "0");
+    FaultyFileOps swapping(ops);
+    swapping.before = [&](const QString& op, const QString& path) {
+        if (op == "identity" && path == dst + "/0/mid/deep" &&
+            !QFileInfo(dst + "/0/mid").isSymLink())
+            swapForLink("dst/0/mid", "elsewhere", "elsewhere");
+    };
+    ASSERT_TRUE(runUndo(swapping));
+
+    const Tree expected = {{"src/T", "<dir>"},
+                           {"src/T/mid", "<dir>"},
+                           {"src/T/mid/deep", "<dir>"},
+                           {"src/T/mid/deep/in.txt", "in"},
+                           {"dst/0", "<dir>"},
+                           {"dst/0/mid", "<link>"},
+                           {"elsewhere", "<dir>"},
+                           {"elsewhere/deep", "<dir>"},
+                           {"elsewhere/deep/in.txt", "in"}};
+    EXPECT_EQ(tree(), expected) << describe(tree());
+    EXPECT_EQ(host.cell(0), JobTexts::UndoFailed);
+    EXPECT_EQ(host.journal.count(), 1) << "kept for a later Undo";
+}
+
 // A removal that takes long (a large file) leaves the event loop running, and
 // its result reaches the row as at once: the file it removes and every other
 // file stay as they were until it returns.
@@ -891,13 +1052,13 @@ TEST_F(RenameJob, AHeldRemovalLetsTheLoopRunAndItsResultReachesTheRow) {
          JobTexts::RenamingFailed,
          {{"src/a", "A"}}},
         {"a replace removes the old file", Replace, 0, "", "0", {{"src/a", "A"}, {"dst/0", "A"}}},
-        // The old file still goes, at the job's end.
-        {"the old file cannot be removed at once",
+        // The old file is never left hidden: it goes back, and the row fails.
+        {"the old file cannot be removed",
          Replace,
          EACCES,
          "",
-         "0",
-         {{"src/a", "A"}, {"dst/0", "A"}}},
+         JobTexts::RenamingFailed,
+         {{"src/a", "A"}, {"dst/0", "old"}}},
         {"Undo removes a copy", UndoCopy, 0, "0", JobTexts::CopyRemoved, {{"src/a", "A"}}},
         {"the copy cannot be removed",
          UndoCopy,

@@ -178,6 +178,12 @@ TEST_F(Undo, OfAFolderCopyRemovesOnlyWhatTheCopyMade) {
         {"a copied file the user saved over is not deleted",
          [&] { saveOver("dst/0/sub/two.txt", "edited"); },
          {{"dst/0", "<dir>"}, {"dst/0/sub", "<dir>"}, {"dst/0/sub/two.txt", "edited"}}},
+        {"a copied file the user appended to is not deleted",
+         [&] {
+             QFile f(dir.filePath("dst/0/one.txt"));
+             ASSERT_TRUE(f.open(QIODevice::Append) && f.write("+") == 1);
+         },
+         {{"dst/0", "<dir>"}, {"dst/0/one.txt", "1+"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -214,5 +220,45 @@ TEST_F(Undo, OfAFolderCopyRemovesOnlyWhatTheCopyMade) {
         QDir(src).removeRecursively();
         QDir(dst).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+    }
+}
+
+// Undo removes a copy only while it is as the job left it: a copy the user
+// has edited since stays, and its row says that it could not be undone and
+// stays on offer. (Inside a copied folder, see above.)
+TEST_F(Undo, KeepsACopyTheUserChangedSince) {
+    struct Case {
+        const char* fault;
+        std::function<void(QFile&)> userChanges;
+        QByteArray copyAfter;
+    };
+    const Case cases[] = {
+        {"a copied file the user appended a line to is not deleted",
+         [](QFile& f) { ASSERT_TRUE(f.open(QIODevice::Append) && f.write("more\n") == 5); },
+         "A\nmore\n"},
+        {"a copied file the user gave another date is not deleted",
+         [](QFile& f) {
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite) &&
+                         f.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000),
+                                       QFileDevice::FileModificationTime));
+         },
+         "A\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        freshHost();
+        addFile("a.txt", "A\n");
+        placeInto(Placement::Copy);
+        ASSERT_TRUE(runJob());
+        QFile copy(dst + "/0.txt");
+        c.userChanges(copy);
+        copy.close();
+
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(tree(), Tree({{"src/a.txt", "A\n"}, {"dst/0.txt", c.copyAfter}}));
+        EXPECT_EQ(host.cell(0), JobTexts::UndoFailed);
+        EXPECT_EQ(host.journal.count(), 1);
+        EXPECT_TRUE(host.undoButton) << "Undo stays on offer for the row";
+        ASSERT_TRUE(QFile::remove(dst + "/0.txt"));
     }
 }

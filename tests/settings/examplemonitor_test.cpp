@@ -1,5 +1,7 @@
 #include "settings/examplemonitor.h"
 
+#include "naming/renamemode.h"
+
 #include "framework/core/random.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +175,8 @@ TEST(LiveExample, SingleRuleModesShowTheirFixedForms) {
          "sOuRce fiLE nAMme\n\nSOURCE FILE NAME"},
         {"title case shows its fixed pair", [](ExampleFields& f) { f.mode = 14; },
          "sOuRce fiLE-nAMme\n\nSource File-Name"},
-        {"name list mode asks to check the list", [](ExampleFields& f) { f.mode = 24; },
+        {"name list mode asks to check the list",
+         [](ExampleFields& f) { f.mode = naming::NameListModeNumber; },
          "\nCheck the file name list."},
     };
     expectShown(cases);
@@ -366,7 +369,8 @@ TEST(LiveExample, EachCallDrawsAnew) {
 }
 
 TEST(LiveExample, RowsThatNameNoModeKeepTheLabel) {
-    for (int row : {-1, 1, 7, 9, 11, 15, 18, 21, 23, 25, 100}) {
+    for (int row : {-1, 1, 7, 9, 11, 15, 18, 21, naming::NameListModeRows.front().number,
+                    naming::NameListModeNumber + 1, 100}) {
         ExampleFields f;
         f.mode = row;
         EXPECT_EQ(ExampleText(f), std::nullopt) << row;

@@ -1,5 +1,7 @@
 #include "mainwindow/mainwintest.h"
 
+#include "naming/renamemode.h"
+
 #include "presets/presetformat.h"
 #include "presets/presetloader.h"
 #include "settings/ui/prefwindow.h"
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <string>
 
 namespace {
 
@@ -173,9 +176,10 @@ TEST_F(SettingsCommands, TheNameListModeIsSavedOnlyWithNames) {
         bool loadNames;
         bool saved;
     };
+    const std::string nameList = std::to_string(naming::NameListModeNumber);
     const Case cases[] = {
-        {"name list mode without names refuses", "24", false, false},
-        {"name list mode with names saves", "24", true, true},
+        {"name list mode without names refuses", nameList.c_str(), false, false},
+        {"name list mode with names saves", nameList.c_str(), true, true},
         {"another mode needs no names", "0", false, true},
     };
     for (const Case& c : cases) {
@@ -200,7 +204,7 @@ TEST_F(SettingsCommands, TheNameListModeIsSavedOnlyWithNames) {
                                    "Please select a new Name List File before you save the "
                                    "settings."}))
                 << c.fault;
-            EXPECT_EQ(w.RenameMenu().ListIndex(), 24);
+            EXPECT_EQ(w.RenameMenu().ListIndex(), naming::NameListModeNumber);
         }
         closePrefWin();
     }
@@ -435,7 +439,9 @@ TEST_F(SettingsCommands, AChosenNameListIsListedByTheSeparatorChosen) {
     };
     for (const Case& c : cases) {
         const QString list = writeList("names.csv", c.content);
-        PrefWindow& w = openWith([](RenameSettings& s) { s.RenameMenuIndex = "24"; });
+        PrefWindow& w = openWith([](RenameSettings& s) {
+            s.RenameMenuIndex = QString::number(naming::NameListModeNumber);
+        });
         w.NameListSepMenu().SetListIndex(c.separator);
         chooseNameList(w, list);
         EXPECT_EQ(listed(w), c.names) << c.fault;
@@ -458,7 +464,9 @@ TEST_F(SettingsCommands, AChosenNameListIsListedByTheSeparatorChosen) {
 TEST_F(SettingsCommands, AChoiceCancelledOrMissingChangesNothing) {
     const QString list = writeList("names.txt", "Anna,Bert");
     for (const QString& chosen : {QString(), files.filePath("missing.txt")}) {
-        PrefWindow& w = openWith([](RenameSettings& s) { s.RenameMenuIndex = "24"; });
+        PrefWindow& w = openWith([](RenameSettings& s) {
+            s.RenameMenuIndex = QString::number(naming::NameListModeNumber);
+        });
         chooseNameList(w, list);
         chooseNameList(w, chosen);
         EXPECT_EQ(listed(w), QStringList({"Anna", "Bert"})) << chosen.toStdString();
@@ -488,7 +496,9 @@ TEST_F(SettingsCommands, AnUnreadableNameListEmptiesThePanel) {
     if (::geteuid() != 0)
         cases.push_back({"a file without read permission", locked, false});
     for (const Case& c : cases) {
-        PrefWindow& w = openWith([](RenameSettings& s) { s.RenameMenuIndex = "24"; });
+        PrefWindow& w = openWith([](RenameSettings& s) {
+            s.RenameMenuIndex = QString::number(naming::NameListModeNumber);
+        });
         chooseNameList(w, list);
         const qsizetype asked = dialogs.Requests().size();
         if (c.dropped)
@@ -507,7 +517,8 @@ TEST_F(SettingsCommands, AnUnreadableNameListEmptiesThePanel) {
 
 TEST_F(SettingsCommands, TheSeparatorTakesEffectAtTheNextReading) {
     const QString list = writeList("names.txt", "Anna,Bert\nCarl,Dora");
-    PrefWindow& w = openWith([](RenameSettings& s) { s.RenameMenuIndex = "24"; });
+    PrefWindow& w = openWith(
+        [](RenameSettings& s) { s.RenameMenuIndex = QString::number(naming::NameListModeNumber); });
     chooseNameList(w, list);
     ASSERT_EQ(listed(w), QStringList({"Anna", "Bert\nCarl", "Dora"}));
     const QString example = w.NameMonitorFeld().Text();
@@ -533,7 +544,8 @@ TEST_F(SettingsCommands, DroppedNameListsAreRead) {
     const QString first = writeList("first.txt", "Anna,Bert");
     const QString second = writeList("second.csv", "Carl");
     const QString picture = writeList("photo.jpg", "not names");
-    PrefWindow& w = openWith([](RenameSettings& s) { s.RenameMenuIndex = "24"; });
+    PrefWindow& w = openWith(
+        [](RenameSettings& s) { s.RenameMenuIndex = QString::number(naming::NameListModeNumber); });
     EXPECT_FALSE(fw::testing::DropFiles(*w.Listbox1().viewport(), {picture}));
     EXPECT_EQ(w.Listbox1().ListCount(), 0);
     EXPECT_TRUE(fw::testing::DropFiles(*w.Listbox1().viewport(), {first, second}));
@@ -553,7 +565,8 @@ TEST_F(SettingsCommands, DropsThroughALinkAndDotDotTakeWhatTheKernelFinds) {
     writeList("deep/names.txt", "Wrong");
     makeFolder("inner");
     ASSERT_TRUE(QFile::link("../inner", files.filePath("deep/hop")));
-    PrefWindow& w = openWith([](RenameSettings& s) { s.RenameMenuIndex = "24"; });
+    PrefWindow& w = openWith(
+        [](RenameSettings& s) { s.RenameMenuIndex = QString::number(naming::NameListModeNumber); });
 
     EXPECT_TRUE(fw::testing::DropFiles(w.BGpath(), {files.filePath("deep/hop/../target")}));
     EXPECT_EQ(MainWin().Settings().DefaultTargetFolder, folder);
@@ -586,7 +599,7 @@ TEST_F(SettingsCommands, TheListsRowsAreStriped) {
 TEST_F(SettingsCommands, ASeparatorBeyondTheMenuKeepsTheReadersRule) {
     const QString list = writeList("names.txt", "Anna,Bert");
     PrefWindow& w = openWith([](RenameSettings& s) {
-        s.RenameMenuIndex = "24";
+        s.RenameMenuIndex = QString::number(naming::NameListModeNumber);
         s.ImportFileListSep = 7;
     });
     EXPECT_EQ(w.NameListSepMenu().ListIndex(), -1);

@@ -1,5 +1,7 @@
 #include "mainwindow/mainwintest.h"
 
+#include "naming/renamemode.h"
+
 #include "settings/ui/prefwindow.h"
 
 #include "framework/core/clock.h"
@@ -12,6 +14,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
+#include <string>
 
 namespace {
 
@@ -92,6 +95,7 @@ TEST_F(SettingsExample, TheExampleFollowsEveryModeAsItIsTyped) {
         std::function<void(PrefWindow&)> typing;
         const char* shown;
     };
+    const std::string nameList = std::to_string(naming::NameListModeNumber);
     const Case cases[] = {
         {"find keeps its colons, the replacement loses them",
          "8",
@@ -179,7 +183,11 @@ TEST_F(SettingsExample, TheExampleFollowsEveryModeAsItIsTyped) {
              type(w.SuffixAddRomSepFeld(), "-");
          },
          "\n-(SourceFileName)-"},
-        {"the name list mode", "24", {}, [](PrefWindow&) {}, "\nCheck the file name list."},
+        {"the name list mode",
+         nameList.c_str(),
+         {},
+         [](PrefWindow&) {},
+         "\nCheck the file name list."},
         {"the index mode numbers three names in the width typed",
          "0",
          {},
@@ -288,7 +296,7 @@ TEST_F(SettingsExample, TheOpeningShowsTheStoredIndexInItsFormat) {
 TEST_F(SettingsExample, SeparatorRowsAndNoRowKeepTheExample) {
     PrefWindow& w = openEmpty("13");
     const QString before = shown(w);
-    for (int row : {7, 15, 21, 23, -1}) {
+    for (int row : {7, 15, 21, naming::NameListModeRows.front().number, -1}) {
         w.RenameMenu().SetListIndex(row);
         EXPECT_EQ(shown(w), before) << "row " << row;
     }
@@ -781,7 +789,12 @@ TEST_F(SettingsExample, EveryEditReachesTheTwinTheStoredSettingsAndTheExample) {
 TEST_F(SettingsExample, NoEditWritesASetting) {
     PrefWindow& w = openEmpty("0");
     const RenameSettings before = settings();
-    for (int mode : {0, 2, 3, 4, 5, 6, 8, 10, 12, 13, 14, 16, 17, 19, 20, 22, 24}) {
+    std::vector<int> modes;
+    for (std::span<const naming::RenameModeRow> rows : naming::RenameModeTables)
+        for (const naming::RenameModeRow& row : rows)
+            if (row.rule)
+                modes.push_back(row.number);
+    for (int mode : modes) {
         w.RenameMenu().SetListIndex(mode);
         for (fw::TextField* field : {&w.NummerFeld(),
                                      &w.IncrementFeld(),

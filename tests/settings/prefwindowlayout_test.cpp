@@ -83,16 +83,16 @@ bool takesNoText(ControlKind kind) {
 } // namespace
 
 TEST(PrefWinLayout, HoldsTheControlsInTheirCreationOrder) {
-    EXPECT_EQ(std::size(PrefWinLayout), 124u);
-    const struct {
-        int position;
-        const char* name;
-    } cases[] = {
-        {1, "SaveButton"}, {5, "PrefMenuTab"}, {17, "PreGroupBox"},       {60, "NummerRomFeld"},
-        {116, "Listbox1"}, {122, "PMOpener"},  {124, "CurrentPresetTXT"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(position(c.name), c.position) << c.name;
+    // How many controls there are is held by ControlsPerKindAndTextSize; here only the
+    // order in which they are made.
+    EXPECT_EQ(position("SaveButton"), 1);
+    const char* const madeInThisOrder[] = {"SaveButton",      "PrefMenuTab", "PreGroupBox",
+                                           "NummerRomFeld",   "Listbox1",    "PMOpener",
+                                           "CurrentPresetTXT"};
+    for (size_t i = 1; i < std::size(madeInThisOrder); ++i)
+        EXPECT_LT(position(madeInThisOrder[i - 1]), position(madeInThisOrder[i]))
+            << madeInThisOrder[i];
+    EXPECT_EQ(position("CurrentPresetTXT"), int(std::size(PrefWinLayout))) << "made last";
 }
 
 TEST(PrefWinLayout, NamesAreUniqueAndEveryEnclosingControlIsMadeFirst) {
@@ -244,19 +244,21 @@ TEST(PrefWinLayout, PopupMenuRows) {
         int row;
         std::string text;
     } cases[] = {
-        {"RenameMenu", 23, 0, "New name with Index, Prefix and Suffix"},
-        {"RenameMenu", 23, 10, "Change only the File-Extension"},
-        {"RenameMenu", 23, 14, "Convert all Characters to Titlecase"},
-        {"RenameMenu", 23, 22, "Add a String after letter position..."},
-        {"PrefixMenu", 16, 0, "Add current ..."},
-        {"PrefixMenu", 16, 11, "Month name + Year"},
-        {"SuffixMenu", 16, 15, "Time (Hour + Minute + Second)"},
-        {"PrefixMDSep", 6, 0, "_"},
-        {"PrefixMPSep", 6, 3, enDash},
-        {"SuffixMDSep", 6, 3, enDash},
-        {"SuffixMSSep", 6, 5, " "},
-        {"NameListSepMenu", 4, 0, "Comma separated list"},
-        {"NameListSepMenu", 4, 3, "Tab separated list"},
+        // How many rows each menu has is its table's to say; the layout
+        // shows them all.
+        {"RenameMenu", naming::RenameMenuRows.size(), 0, "New name with Index, Prefix and Suffix"},
+        {"RenameMenu", naming::RenameMenuRows.size(), 10, "Change only the File-Extension"},
+        {"RenameMenu", naming::RenameMenuRows.size(), 14, "Convert all Characters to Titlecase"},
+        {"RenameMenu", naming::RenameMenuRows.size(), 22, "Add a String after letter position..."},
+        {"PrefixMenu", naming::DateTimeModeRows.size(), 0, "Add current ..."},
+        {"PrefixMenu", naming::DateTimeModeRows.size(), 11, "Month name + Year"},
+        {"SuffixMenu", naming::DateTimeModeRows.size(), 15, "Time (Hour + Minute + Second)"},
+        {"PrefixMDSep", settingsforms::SeparatorShown.size(), 0, "_"},
+        {"PrefixMPSep", settingsforms::SeparatorShown.size(), 3, enDash},
+        {"SuffixMDSep", settingsforms::SeparatorShown.size(), 3, enDash},
+        {"SuffixMSSep", settingsforms::SeparatorShown.size(), 5, " "},
+        {"NameListSepMenu", naming::NameListSeparatorRows.size(), 0, "Comma separated list"},
+        {"NameListSepMenu", naming::NameListSeparatorRows.size(), 3, "Tab separated list"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " row " + std::to_string(c.row));
@@ -270,11 +272,9 @@ TEST(PrefWinLayout, PopupMenuRows) {
 
 TEST(PrefWinLayout, SeparatorLinesOfTheModeMenuAreNoModes) {
     const std::vector<std::string> rows = lines(find("RenameMenu")->text);
-    std::vector<int> separators;
+    ASSERT_EQ(rows.size(), naming::RenameMenuRows.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i] == "-")
-            separators.push_back(int(i));
-    EXPECT_EQ(separators, (std::vector<int>{1, 7, 9, 11, 15, 18, 21}));
+        EXPECT_EQ(rows[i] == "-", !naming::RenameMenuRows[i].rule.has_value()) << "row " << i;
 }
 
 TEST(PrefWinLayout, AffixPanelsAndRandomPanelsAreAlikeControlForControl) {
@@ -340,13 +340,8 @@ TEST(PrefWinLayout, AffixPanelsAndRandomPanelsAreAlikeControlForControl) {
 }
 
 TEST(PrefWinLayout, TextSizesAndFonts) {
-    const std::map<int, int> expected = {{12, 20}, {11, 52}, {10, 32}, {0, 20}};
-    std::map<int, int> counts;
-    for (const ControlRow& row : PrefWinLayout) {
-        ++counts[row.textSize];
+    for (const ControlRow& row : PrefWinLayout)
         EXPECT_EQ(row.textSize == 0, takesNoText(row.kind)) << row.name;
-    }
-    EXPECT_EQ(counts, expected);
 
     const std::set<std::string_view> lucida = {"RenameMenu", "NameListSepMenu",
                                                "NameListFilePathFeld"};
@@ -359,7 +354,10 @@ TEST(PrefWinLayout, TextSizesAndFonts) {
     }
 }
 
-TEST(PrefWinLayout, ControlsPerKind) {
+// The one place that holds how many controls the window has, by kind and by
+// text size (0: the kinds that show no text).
+TEST(PrefWinLayout, ControlsPerKindAndTextSize) {
+    EXPECT_EQ(std::size(PrefWinLayout), 124u);
     const std::map<ControlKind, int> expected = {
         {ControlKind::PushButton, 7},
         {ControlKind::CheckBox, 9},
@@ -377,6 +375,12 @@ TEST(PrefWinLayout, ControlsPerKind) {
     for (const ControlRow& row : PrefWinLayout)
         ++counts[row.kind];
     EXPECT_EQ(counts, expected);
+
+    const std::map<int, int> expectedSizes = {{12, 20}, {11, 52}, {10, 32}, {0, 20}};
+    std::map<int, int> sizes;
+    for (const ControlRow& row : PrefWinLayout)
+        ++sizes[row.textSize];
+    EXPECT_EQ(sizes, expectedSizes);
 }
 
 TEST(PrefWinLayout, AccessorListMatchesTheTable) {

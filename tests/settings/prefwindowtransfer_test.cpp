@@ -1,9 +1,12 @@
 #include "mainwindow/mainwintest.h"
 
+#include "naming/renamemode.h"
+
 #include "presets/presetformat.h"
 #include "settings/ui/prefwindow.h"
 
 #include <QTextStream>
+#include <string>
 
 namespace {
 
@@ -70,6 +73,7 @@ TEST_F(SettingsTransfer, EachStoredModeShowsItsPanels) {
         const char* mode;
         std::vector<QString> panels;
     };
+    const std::string nameList = std::to_string(naming::NameListModeNumber);
     const Case cases[] = {
         {"0", {"IDXGroupBox", "PreGroupBox", "SufGroupBox"}},
         {"", {"IDXGroupBox", "PreGroupBox", "SufGroupBox"}},
@@ -85,7 +89,7 @@ TEST_F(SettingsTransfer, EachStoredModeShowsItsPanels) {
         {"19", {"IDXRomGroupBox"}},
         {"20", {"PrefSufRomGroupBox"}},
         {"22", {"AddAtPositionGroupBox"}},
-        {"24", {"ImportNamelistGroupBox"}},
+        {nameList.c_str(), {"ImportNamelistGroupBox"}},
     };
     for (const Case& c : cases) {
         PrefWindow& w = openWith([&](RenameSettings& s) { s.RenameMenuIndex = c.mode; });
@@ -96,12 +100,14 @@ TEST_F(SettingsTransfer, EachStoredModeShowsItsPanels) {
 }
 
 TEST_F(SettingsTransfer, TheNameListModeIsOfferedAfterTheLayoutsRows) {
-    PrefWindow& w = openWith([](RenameSettings& s) { s.RenameMenuIndex = "24"; });
-    EXPECT_EQ(w.RenameMenu().ListCount(), 25);
-    EXPECT_EQ(w.RenameMenu().List(23), "-");
-    EXPECT_EQ(w.RenameMenu().ListIndex(), 24);
+    const QString nameList = QString::number(naming::NameListModeNumber);
+    PrefWindow& w = openWith([&](RenameSettings& s) { s.RenameMenuIndex = nameList; });
+    const int laidOut = int(naming::RenameMenuRows.size());
+    EXPECT_EQ(w.RenameMenu().ListCount(), laidOut + int(naming::NameListModeRows.size()));
+    EXPECT_EQ(w.RenameMenu().List(laidOut), "-");
+    EXPECT_EQ(w.RenameMenu().ListIndex(), naming::NameListModeNumber);
     w.SetPref();
-    EXPECT_EQ(settings().RenameMenuIndex, "24");
+    EXPECT_EQ(settings().RenameMenuIndex, nameList);
 }
 
 TEST_F(SettingsTransfer, SwitchingModesMovesTheAffixPanelsWithTheirFields) {
@@ -480,7 +486,9 @@ TEST_F(SettingsTransfer, APresetComesBackByteForByteThroughTheWindow) {
           {"NameNummerFormat", "000"}},
          [](PrefWindow& w) { return w.NummerFeld().Text() == "012"; }},
         {"a path",
-         {{"ImportFileListPath_", list}, {"RenameMenuIDX", "24"}, {"UseCopyFile", "True"}},
+         {{"ImportFileListPath_", list},
+          {"RenameMenuIDX", QString::number(naming::NameListModeNumber)},
+          {"UseCopyFile", "True"}},
          [&](PrefWindow& w) {
              return w.NameListFilePathFeld().Text() == list && w.Listbox1().ListCount() == 2 &&
                     w.TargetFolderMonitorFeld().Text() == folder;

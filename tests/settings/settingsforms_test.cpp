@@ -1,6 +1,10 @@
 #include "settings/settingsforms.h"
 
+#include "naming/renamemode.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -47,7 +51,7 @@ TEST(SettingsForms, TextsReadAsNumbers) {
     for (const Case& c : cases)
         EXPECT_EQ(Number(c.text), c.number) << c.fault;
     EXPECT_EQ(ModeRow(""), 0) << "an empty mode text is the first mode";
-    EXPECT_EQ(ModeRow("24"), 24);
+    EXPECT_EQ(ModeRow(QString::number(naming::NameListModeNumber)), naming::NameListModeNumber);
     EXPECT_EQ(RowAsText(-1), "-1") << "a menu without a row stores what it reports";
 }
 
@@ -57,15 +61,19 @@ TEST(SettingsForms, ALoadedPresetShowsOnlyAModeItsTextNamesExactly) {
         const char* text;
         std::optional<int32_t> mode;
     };
+    const std::string nameList = std::to_string(naming::NameListModeNumber);
+    const std::string afterTheLayout = std::to_string(naming::RenameMenuRows.size());
+    const std::string beyond = std::to_string(naming::NameListModeNumber + 1);
     const Case cases[] = {
         {"a mode", "8", 8},
-        {"the last mode, which the menu's layout lacks", "24", 24},
+        {"the last mode, which the menu's layout lacks", nameList.c_str(),
+         naming::NameListModeNumber},
         {"an empty text reads as mode 0", "", 0},
         {"a text without a number reads as mode 0", "abc", 0},
         {"a separator row is no mode", "1", std::nullopt},
         {"another separator row", "7", std::nullopt},
-        {"the row after the last layout row is no mode", "23", std::nullopt},
-        {"beyond the modes", "25", std::nullopt},
+        {"the row after the last layout row is no mode", afterTheLayout.c_str(), std::nullopt},
+        {"beyond the modes", beyond.c_str(), std::nullopt},
         {"negative", "-2", std::nullopt},
         {"a fraction is no mode, though it rounds to one", "2.5", std::nullopt},
         {"a fraction just off a mode", "4.0001", std::nullopt},
@@ -141,7 +149,7 @@ TEST(SettingsForms, EachModeShowsItsPanels) {
         {19, {ModePanel::RomanIndex}, -1, -1},
         {20, {ModePanel::RomanAffixes}, -1, -1},
         {22, {ModePanel::Insert}, -1, -1},
-        {24, {ModePanel::NameList}, -1, -1},
+        {naming::NameListModeNumber, {ModePanel::NameList}, -1, -1},
     };
     for (const Case& c : cases) {
         const ModeLayout* mode = ModeLayoutFor(c.row);
@@ -153,7 +161,8 @@ TEST(SettingsForms, EachModeShowsItsPanels) {
         EXPECT_EQ(mode->prefixTop, c.prefixTop) << c.row;
         EXPECT_EQ(mode->suffixTop, c.suffixTop) << c.row;
     }
-    for (int row : {-1, 1, 7, 9, 11, 15, 18, 21, 23, 25})
+    for (int row : {-1, 1, 7, 9, 11, 15, 18, 21, naming::NameListModeRows.front().number,
+                    naming::NameListModeNumber + 1})
         EXPECT_EQ(ModeLayoutFor(row), nullptr) << "row " << row << " is no mode";
     EXPECT_STREQ(ModeLayoutFor(12)->explanation,
                  "All characters of each word will be converted to lowercase.");

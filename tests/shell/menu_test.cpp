@@ -51,7 +51,7 @@ TEST_F(MenuBarTest, TheMainWindowShowsTheBarAndItsAboutCommandOpensAbout) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     auto* bar = qobject_cast<QMenuBar*>(main.menuWidget());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->actions().size(), 2);
+    EXPECT_EQ(bar->actions().size(), Menu().Count()) << "every menu of the bar";
     EXPECT_EQ(main.Content().size(), QSize(600, 220));
 
     QTest::keyClick(&main, Qt::Key_I, Qt::ControlModifier);

@@ -1,5 +1,7 @@
 #include "framework/core/atomicfile.h"
 
+#include "framework/core/leftovers.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -38,10 +40,10 @@ QByteArray nameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// A name of our own beside the file, hidden from the program's listings.
+// A name of our own beside the file, hidden from the program's listings; a
+// writer killed before the rename leaves it for the next start to sweep.
 QByteArray temporaryName() {
-    static std::atomic<unsigned> counter{0};
-    return ".quindle-save-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
+    return leftoverName(Leftover::Save);
 }
 
 // What stands at the name may be replaced: nothing, or a regular file, whose

@@ -25,7 +25,85 @@ int openFolder(QStringView path) {
     return ::open(encodeFileName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
+// How many trees are looked up level by level: those of the item a job
+// works on now, its copy, and a few before.
+constexpr size_t Trees = 4;
+
+void closeKeepingErrno(int fd) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+}
+
+QStringView parentOf(QStringView path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringView(u"/") : path.left(slash);
+}
+
+bool isBelowOrAt(QStringView path, const QString& top) {
+    return path.startsWith(top) && (path.size() == top.size() || path[top.size()] == u'/');
+}
+
 } // namespace
+
+SharedFd sharedFd(int fd) {
+    return SharedFd(new int(fd), [](const int* owned) {
+        ::close(*owned);
+        delete owned;
+    });
+}
+
+FolderTrail::FolderTrail(const std::optional<FolderId>& folder) {
+    if (folder)
+        levels_.append(*folder);
+}
+
+FolderTrail FolderTrail::below(const FolderId& level) const {
+    FolderTrail longer = *this;
+    longer.levels_.append(level);
+    return longer;
+}
+
+bool FolderTrail::sameTrail(const FolderTrail& other) const {
+    if (levels_.size() != other.levels_.size())
+        return false;
+    if (levels_.constData() == other.levels_.constData())
+        return true;
+    for (qsizetype i = 0; i < levels_.size(); ++i) {
+        if (!levels_[i].sameFolder(other.levels_[i]))
+            return false;
+    }
+    return true;
+}
+
+int openLevels(int from, const QStringList& names, const FolderTrail* trail, qsizetype firstLevel) {
+    int fd = ::fcntl(from, F_DUPFD_CLOEXEC, 0);
+    for (qsizetype i = 0; fd >= 0 && i < names.size(); ++i) {
+        const QByteArray name = encodeFileName(names[i]);
+        if (name.isEmpty() || name == "." || name == "..") {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        // O_NOFOLLOW with O_PATH would open a link itself: O_DIRECTORY
+        // refuses it then.
+        const int next =
+            ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        closeKeepingErrno(fd);
+        fd = next;
+        if (fd < 0 || !trail)
+            continue;
+        FolderId id;
+        const bool looked = folderIdOf(fd, id);
+        if (!looked || !trail->level(firstLevel + i).sameFolder(id)) {
+            const int error = looked ? ESTALE : errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+    }
+    return fd;
+}
 
 bool folderIdOf(int fd, FolderId& out) {
     struct statx stx;
@@ -43,8 +121,29 @@ OpenFolders::~OpenFolders() {
 
 void OpenFolders::keep(bool keeping) {
     keeping_ = keeping;
-    if (!keeping)
+    if (!keeping) {
         closeAll();
+        trees_.clear();
+    }
+}
+
+void OpenFolders::enterTree(const QString& top) {
+    if (top.size() < 2 || !top.startsWith(u'/'))
+        return;
+    std::erase(trees_, top);
+    trees_.insert(trees_.begin(), top);
+    if (trees_.size() > Trees)
+        trees_.pop_back();
+}
+
+const QString* OpenFolders::treeOf(QStringView folder) const {
+    // The widest tree that holds it: the more levels are checked, the better.
+    const QString* widest = nullptr;
+    for (const QString& top : trees_) {
+        if (isBelowOrAt(folder, top) && (!widest || top.size() < widest->size()))
+            widest = &top;
+    }
+    return widest;
 }
 
 void OpenFolders::closeAll() {
@@ -55,13 +154,33 @@ void OpenFolders::closeAll() {
 
 std::optional<ItemAt> OpenFolders::at(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
-    if (!keeping_ || slash < 0 || slash == path.size() - 1)
+    if (slash < 0 || slash == path.size() - 1)
         return ItemAt{AT_FDCWD, encodeFileName(path)};
     const QStringView folder = slash == 0 ? QStringView(u"/") : QStringView(path).left(slash);
+    const QByteArray name = encodeFileName(QStringView(path).mid(slash + 1));
+    if (const QString* tree = treeOf(folder)) {
+        // Every level from the tree's own folder down, at every use: a level
+        // found once is no promise that the name still leads to it.
+        const QStringView base = parentOf(*tree);
+        const QStringList levels =
+            folder.mid(base.size() == 1 ? 1 : base.size() + 1).toString().split(u'/');
+        const Folder* kept = keeping_ ? open(base) : nullptr;
+        const int baseFd = kept ? kept->fd : keeping_ ? -1 : openFolder(base);
+        if (baseFd < 0)
+            return std::nullopt;
+        const int fd = openLevels(baseFd, levels);
+        if (!kept)
+            closeKeepingErrno(baseFd);
+        if (fd < 0)
+            return std::nullopt;
+        return ItemAt{fd, name, sharedFd(fd)};
+    }
+    if (!keeping_)
+        return ItemAt{AT_FDCWD, encodeFileName(path)};
     const Folder* kept = open(folder);
     if (!kept)
         return std::nullopt;
-    return ItemAt{kept->fd, encodeFileName(QStringView(path).mid(slash + 1))};
+    return ItemAt{kept->fd, name};
 }
 
 OpenFolders::Folder* OpenFolders::open(QStringView folder) {
@@ -74,6 +193,10 @@ OpenFolders::Folder* OpenFolders::open(QStringView folder) {
     const int fd = openFolder(folder);
     if (fd < 0)
         return nullptr;
+    return keepOpened(folder, fd);
+}
+
+OpenFolders::Folder* OpenFolders::keepOpened(QStringView folder, int fd) {
     if (folders_.size() == KeptFolders) {
         // The held folder stays whatever else is used meanwhile.
         const auto last = std::find_if(folders_.rbegin(), folders_.rend(),
@@ -89,8 +212,13 @@ void OpenFolders::forget(std::vector<Folder>::iterator folder) {
     folders_.erase(folder);
 }
 
-bool OpenFolders::hold(const QString& folder, const std::optional<FolderId>& expected,
-                       FolderId& seen) {
+bool OpenFolders::hold(const QString& folder, const FolderTrail& trail, FolderId& seen) {
+    // A tree belongs to the work on the items of the folder held before.
+    trees_.clear();
+    if (trail.levels() > 1)
+        return holdByTrail(folder, trail, seen);
+    const std::optional<FolderId> expected =
+        trail.known() ? std::optional(trail.folder()) : std::nullopt;
     const auto isExpected = [&](const FolderId& id) {
         return !expected || expected->sameFolder(id);
     };
@@ -136,6 +264,69 @@ bool OpenFolders::hold(const QString& folder, const std::optional<FolderId>& exp
     }
     errno = ESTALE;
     return false;
+}
+
+bool OpenFolders::holdByTrail(const QString& folder, const FolderTrail& trail, FolderId& seen) {
+    const auto sameWay = [&](const Folder& f) {
+        return f.path == folder && f.trail.sameTrail(trail);
+    };
+    if (keeping_) {
+        const auto kept = std::find_if(folders_.begin(), folders_.end(),
+                                       [&](const Folder& f) { return f.path == folder; });
+        if (kept != folders_.end() && sameWay(*kept)) {
+            std::rotate(folders_.begin(), kept, kept + 1);
+            for (Folder& f : folders_)
+                f.held = false;
+            folders_.front().held = true;
+            seen = *folders_.front().id;
+            return true;
+        }
+        // Kept by its path alone, or reached another way: not to be trusted.
+        if (kept != folders_.end())
+            forget(kept);
+    }
+    // The folder given to the walk lies as many levels up the path as the
+    // trail has levels below it.
+    QStringList names;
+    QStringView top(folder);
+    for (qsizetype i = 1; i < trail.levels(); ++i) {
+        const qsizetype slash = top.lastIndexOf(u'/');
+        if (slash <= 0 || slash == top.size() - 1) {
+            errno = ESTALE;
+            return false;
+        }
+        names.prepend(top.mid(slash + 1).toString());
+        top = top.left(slash);
+    }
+    const int topFd = openFolder(top);
+    if (topFd < 0)
+        return false;
+    FolderId id;
+    if (!folderIdOf(topFd, id) || !trail.level(0).sameFolder(id)) {
+        const int error = id.inode == 0 ? errno : ESTALE;
+        ::close(topFd);
+        errno = error;
+        return false;
+    }
+    const int fd = openLevels(topFd, names, &trail, 1);
+    closeKeepingErrno(topFd);
+    if (fd < 0)
+        return false;
+    if (!folderIdOf(fd, seen)) {
+        closeKeepingErrno(fd);
+        return false;
+    }
+    if (!keeping_) {
+        ::close(fd);
+        return true;
+    }
+    for (Folder& f : folders_)
+        f.held = false;
+    Folder* const held = keepOpened(folder, fd);
+    held->id = seen;
+    held->trail = trail;
+    held->held = true;
+    return true;
 }
 
 Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fromPath,

@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -29,16 +32,55 @@ struct FolderId {
     bool sameFolder(const FolderId& other) const { return SameItemOnDisk(*this, other); }
 };
 
+// How a folder was reached from a given one: the given folder first, then
+// each level below it down to the folder itself, each the folder of that
+// name in the one before. A trail of one is a folder as given, found by its
+// path; an empty one knows nothing. Copies share their levels, so every item
+// of a folder can carry its trail.
+class FolderTrail {
+public:
+    FolderTrail() = default;
+    FolderTrail(std::nullopt_t) {}
+    FolderTrail(const FolderId& folder) : levels_{folder} {}
+    FolderTrail(const std::optional<FolderId>& folder);
+
+    // This trail and one level more, the folder of that name in this one.
+    FolderTrail below(const FolderId& level) const;
+    bool known() const { return !levels_.isEmpty(); }
+    qsizetype levels() const { return levels_.size(); }
+    const FolderId& level(qsizetype i) const { return levels_[i]; }
+    // The folder the trail ends in.
+    const FolderId& folder() const { return levels_.back(); }
+    bool sameTrail(const FolderTrail& other) const;
+
+private:
+    QList<FolderId> levels_;
+};
+
+// Opens the folder that lies the given names below an open folder, one level
+// at a time, never through a link (nor a mount's trap door: a level that is
+// no folder, or a link, fails with ENOTDIR or ELOOP). With a trail, every
+// level must be the one it names from firstLevel on; ESTALE otherwise. The
+// descriptor is an O_PATH one, or -1 with errno.
+int openLevels(int from, const QStringList& names, const FolderTrail* trail = nullptr,
+               qsizetype firstLevel = 0);
+
 // The folder an open descriptor names; false (errno says why) when it
 // cannot be looked at.
 bool folderIdOf(int fd, FolderId& out);
 
+// An open descriptor that is closed with the last copy of it.
+using SharedFd = std::shared_ptr<const int>;
+SharedFd sharedFd(int fd);
+
 // An item named relative to a folder: an open folder's descriptor and the
 // item's own name, or AT_FDCWD and its whole path; names as the file
-// system's bytes.
+// system's bytes. A folder opened for this item alone is closed once the
+// last copy of it goes.
 struct ItemAt {
     int folder;
     QByteArray name;
+    SharedFd owned = {};
 };
 
 // Folders opened once and kept open while a piece of work (a rename job)
@@ -47,6 +89,11 @@ struct ItemAt {
 // kept folder is the one that was at its path when it was first used: should
 // it be moved or replaced meanwhile, its items are still looked for in it.
 // While nothing is kept, every item is named by its whole path.
+//
+// Inside a tree (see enterTree()) no path is trusted below the tree's own
+// folder: every level is opened from the one above it, never through a
+// link, at every use, so a level swapped for a link fails the item rather
+// than lead outside the tree.
 //
 // One folder at a time may be held: the folder of the items worked on now,
 // checked once to be the one that was expected there, and then kept open,
@@ -66,12 +113,20 @@ public:
     // six other folders have been used since, so an operation on two or
     // three items never loses one of its folders.
     std::optional<ItemAt> at(const QString& path);
-    // Holds the folder of that absolute path. When expected is given, the
-    // folder found there must be that one; otherwise it is the one there
-    // now. seen is the folder held. While nothing is kept, the folder is only
-    // looked at. False when it cannot be opened, or is not the folder
-    // expected (ESTALE); errno says why.
-    bool hold(const QString& folder, const std::optional<FolderId>& expected, FolderId& seen);
+    // Holds the folder of that absolute path. When expected is known, the
+    // folder found there must be its folder, reached as it says: a trail of
+    // several levels is followed from its given folder (that many levels up
+    // the path, looked up by path) one level at a time, each level the one
+    // the trail names. Otherwise the folder is the one there now. seen is
+    // the folder held. While nothing is kept, the folder is only looked at.
+    // False when it cannot be opened, or is not the folder expected
+    // (ESTALE); errno says why.
+    bool hold(const QString& folder, const FolderTrail& expected, FolderId& seen);
+    // Names below the item of that absolute path, and the item itself, are
+    // from now on looked up from the item's folder one level at a time,
+    // whether folders are kept or not, until a folder is held. The few
+    // latest trees count.
+    void enterTree(const QString& top);
 
 private:
     struct Folder {
@@ -79,15 +134,21 @@ private:
         int fd;
         std::optional<FolderId> id; // looked up when first held
         bool held = false;
+        FolderTrail trail; // how it was reached when held with a trail of levels
     };
     void closeAll();
     // The kept folder of that path, opened and kept when it is not yet;
     // nullptr when it cannot be opened.
     Folder* open(QStringView folder);
     void forget(std::vector<Folder>::iterator folder);
+    Folder* keepOpened(QStringView folder, int fd);
+    bool holdByTrail(const QString& folder, const FolderTrail& expected, FolderId& seen);
+    // The tree that holds that folder, if any.
+    const QString* treeOf(QStringView folder) const;
 
     std::vector<Folder> folders_; // the most recently used first
     bool keeping_ = false;
+    std::vector<QString> trees_; // the latest first
 };
 
 // What FolderItem does to an item, done to one named relative to a folder.

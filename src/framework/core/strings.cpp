@@ -6,16 +6,47 @@
 
 namespace fw {
 
+namespace {
+
+// Whether the units at i - 1 and i are one character written as a pair.
+bool pairEndsAt(const QString& s, qsizetype i) {
+    return i >= 1 && i < s.size() && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
+}
+
+// The UTF-16 units the last n characters of s take.
+qsizetype unitsOfLast(const QString& s, int n) {
+    qsizetype i = s.size();
+    for (; n > 0 && i > 0; --n)
+        i -= pairEndsAt(s, i - 1) ? 2 : 1;
+    return s.size() - i;
+}
+
+} // namespace
+
+bool IsPairAt(const QString& s, qsizetype i) {
+    return i >= 0 && pairEndsAt(s, i + 1);
+}
+
+qsizetype UnitsOfFirst(const QString& s, int n) {
+    qsizetype i = 0;
+    for (; n > 0 && i < s.size(); --n)
+        i += IsPairAt(s, i) ? 2 : 1;
+    return i;
+}
+
 int Len(const QString& s) {
-    return int(s.size());
+    qsizetype pairs = 0;
+    for (qsizetype i = 1; i < s.size(); ++i)
+        pairs += pairEndsAt(s, i) ? 1 : 0;
+    return int(s.size() - pairs);
 }
 
 QString Left(const QString& s, int n) {
-    return n <= 0 ? QString() : s.left(n);
+    return s.left(UnitsOfFirst(s, n));
 }
 
 QString Right(const QString& s, int n) {
-    return n <= 0 ? QString() : s.right(n);
+    return s.right(unitsOfLast(s, n));
 }
 
 QString ReplaceAll(const QString& s, const QString& find, const QString& replacement) {
@@ -57,11 +88,17 @@ QString ReplaceLineEndings(const QString& s, const QString& lineEnd) {
 }
 
 bool IsControlCharacter(QChar c) {
-    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 ||
+           (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
 }
 
 QString OneLine(const QString& s) {
     QString line = ReplaceLineEndings(s, QStringLiteral(" "));
+    for (QChar& c : line) {
+        if (c == QChar(0x85) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
     line.removeIf(IsControlCharacter);
     return line;
 }

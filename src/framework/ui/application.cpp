@@ -6,9 +6,14 @@
 #include "framework/ui/window.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -17,6 +22,17 @@ namespace {
 Application*& current() {
     static Application* app = nullptr;
     return app;
+}
+
+// The handler only writes the signal's number into a pipe, which is all a
+// signal handler may safely do; the event loop reads it and quits.
+int signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int signal) {
+    const int saved = errno;
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -86,6 +102,27 @@ void Application::Quit(int exitCode) {
     // Qt would refuse every later event loop.
     if (running_)
         QCoreApplication::exit(exitCode);
+}
+
+bool Application::QuitOnSignals() {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        unsigned char numbers[64];
+        while (::read(signalPipe[0], numbers, sizeof numbers) > 0) {
+        }
+        Quit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // A system call the signal breaks into goes on as if nothing happened.
+    action.sa_flags = SA_RESTART;
+    bool taken = true;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        taken = ::sigaction(signal, &action, nullptr) == 0 && taken;
+    return taken;
 }
 
 bool Application::ListenForDocuments(const QString& channelName) {

@@ -50,6 +50,11 @@ public:
     // a later call tries again.
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return quitting_; }
+    // From now on the signals that ask a program to end (SIGTERM, SIGHUP,
+    // SIGINT) quit it as Quit() does, from the event loop: a window that
+    // waits for work to finish holds the end back as it does for the user.
+    // False when the signals could not be taken.
+    bool QuitOnSignals();
     int ExitCode() const { return exitCode_; }
 
     // Takes documents forwarded by later launches on the channel of that

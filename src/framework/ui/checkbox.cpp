@@ -1,6 +1,7 @@
 #include "framework/ui/checkbox.h"
 
 #include "framework/core/strings.h"
+#include "framework/ui/controlrow.h"
 #include "framework/ui/textfit.h"
 
 #include <QStyleOptionButton>
@@ -18,6 +19,9 @@ CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent), Control(static_cast<QWi
 void CheckBox::SetCaption(const QString& caption) {
     caption_ = caption;
     setText(ReplaceLineEndings(caption, QStringLiteral("\n")));
+    // Captions lead with spaces and may break in two; a screen reader reads
+    // them as one line.
+    setAccessibleName(SpokenCaption(caption));
 }
 
 void CheckBox::paintEvent(QPaintEvent*) {

@@ -129,6 +129,13 @@ Control& make(const ControlRow& row, QWidget& parent) {
 
 } // namespace
 
+QString SpokenCaption(const QString& caption) {
+    QString spoken = caption.simplified();
+    while (spoken.endsWith(u':'))
+        spoken.chop(1);
+    return spoken.trimmed();
+}
+
 Control& CreateControl(const ControlRow& row, QWidget& parent) {
     Control& control = make(row, parent);
     QWidget& widget = control.Widget();
@@ -139,6 +146,13 @@ Control& CreateControl(const ControlRow& row, QWidget& parent) {
                             row.bold, row.italic);
     if (row.help)
         control.SetHelpTag(QString::fromUtf8(row.help));
+    if (row.spokenName) {
+        widget.setAccessibleName(QString::fromUtf8(row.spokenName));
+        // Qt on Linux gives a pop-up menu its selected row for a name (the
+        // label beside it says what it is): without one, the description does.
+        if (row.kind == ControlKind::PopupMenu)
+            widget.setAccessibleDescription(QString::fromUtf8(row.spokenName));
+    }
     control.SetTabIndex(row.tabIndex);
     if (!row.tabStop)
         widget.setFocusPolicy(TakesKeys(row.kind) ? Qt::ClickFocus : Qt::NoFocus);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+#include <QString>
 #include <Qt>
 #include <array>
 #include <cstddef>
@@ -58,6 +59,11 @@ struct ControlRow {
     // tabs and a list box's headings, one per line.
     const char* text = nullptr;
     const char* help = nullptr; // help tag, shown as a tool tip
+    // What a screen reader calls a control that shows no caption of its
+    // own: the text of the label beside it (labelledBy names that label's
+    // row), or else a short name of its own.
+    const char* labelledBy = nullptr;
+    const char* spokenName = nullptr;
     const char* font = nullptr; // nullptr or "System": the platform's font
     int textSize = 0;           // in pixels; 0 keeps the font's size
     bool bold = false;
@@ -111,6 +117,38 @@ struct LayoutDefaults {
     bool tabStops = true;
 };
 
+// Kinds that show no caption of their own, so that a screen reader has
+// nothing to call them by unless their row names them.
+constexpr bool NeedsSpokenName(ControlKind kind) {
+    return kind == ControlKind::TextField || kind == ControlKind::PopupMenu ||
+           kind == ControlKind::ListBox;
+}
+
+// The text of a caption as a screen reader says it: on one line, without
+// the colon that leads to the control.
+QString SpokenCaption(const QString& caption);
+
+namespace detail {
+
+// Stops the build where a control a user can reach would have no name for a
+// screen reader, or where it is named by a label the table lacks.
+template <std::size_t N>
+consteval void checkSpokenName(const ControlRow (&rows)[N], std::size_t i) {
+    const ControlRow& row = rows[i];
+    if (row.labelledBy) {
+        bool found = false;
+        for (const ControlRow& other : rows)
+            found = found || (other.kind == ControlKind::Label &&
+                              std::string_view(other.name) == row.labelledBy);
+        if (!found)
+            throw "labelledBy names no label of the layout table";
+    }
+    if (NeedsSpokenName(row.kind) && row.visible && !row.labelledBy && !row.spokenName)
+        throw "a control a user reaches needs labelledBy or spokenName";
+}
+
+} // namespace detail
+
 // The rows as the window makes them: each with the window's defaults for
 // what it leaves unsaid, and a control inside another one (not the tab
 // panel) on its page.
@@ -119,6 +157,7 @@ consteval std::array<ControlRow, N> WithDefaults(const ControlRow (&rows)[N],
                                                  LayoutDefaults defaults) {
     std::array<ControlRow, N> made{};
     for (std::size_t i = 0; i < N; ++i) {
+        detail::checkSpokenName(rows, i);
         ControlRow row = rows[i];
         if (ShowsText(row.kind)) {
             if (!row.font)

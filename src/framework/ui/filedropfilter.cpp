@@ -25,8 +25,8 @@ void acceptAsCopy(QDropEvent& event) {
 
 } // namespace
 
-FileDropFilter::FileDropFilter(QWidget& target, Handler onDrop)
-    : QObject(&target), onDrop_(std::move(onDrop)) {
+FileDropFilter::FileDropFilter(QWidget& target, Handler onDrop, std::function<bool()> takesDrops)
+    : QObject(&target), onDrop_(std::move(onDrop)), takesDrops_(std::move(takesDrops)) {
     target.setAcceptDrops(true);
     target.installEventFilter(this);
     // A scroll area (a list) gets drags on its viewport, not on itself.
@@ -42,7 +42,7 @@ void FileDropFilter::Accept(const FileType& type) {
 
 QStringList FileDropFilter::AcceptedPaths(const QMimeData& data) const {
     QStringList paths;
-    if (!data.hasUrls())
+    if (!data.hasUrls() || (takesDrops_ && !takesDrops_()))
         return paths;
     for (const QUrl& url : data.urls()) {
         // The URL carries the name's bytes, percent-encoded.

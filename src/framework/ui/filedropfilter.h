@@ -17,12 +17,13 @@ namespace fw {
 // A drag is accepted when at least one of its items is of an accepted type;
 // the drop then hands the accepted items' absolute paths, in drag order, to
 // the handler. The drop is always taken as a copy, so the source never
-// deletes its items because of it.
+// deletes its items because of it. While takesDrops answers false, every
+// drag is refused where its source sees it: entering, moving and dropping.
 class FileDropFilter : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const QStringList& paths)>;
-    FileDropFilter(QWidget& target, Handler onDrop);
+    FileDropFilter(QWidget& target, Handler onDrop, std::function<bool()> takesDrops = {});
 
     void Accept(const FileType& type);
     QStringList AcceptedPaths(const QMimeData& data) const;
@@ -33,6 +34,7 @@ protected:
 private:
     std::vector<FileType> types_;
     Handler onDrop_;
+    std::function<bool()> takesDrops_;
 };
 
 } // namespace fw

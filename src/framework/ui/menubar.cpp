@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 
 namespace fw {
 
@@ -197,7 +198,34 @@ MenuItem* MenuBar::itemForKey(const QKeyEvent& key) const {
     return nullptr;
 }
 
+// Qt's bar keeps the keyboard after a menu closed with Escape, or after Alt
+// pressed alone, and would take the window's next key (Escape, that stops a
+// job) for itself. That key leaves the bar the way Qt's own Escape does,
+// which gives the focus back to the control that had it, and goes on there.
+bool MenuBar::handBackKey(QWidget& bar, const QKeyEvent& key) {
+    if (handingBack_ || QApplication::activePopupWidget())
+        return false;
+    {
+        const QScopedValueRollback guard(handingBack_, true);
+        QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&bar, &leave);
+    }
+    if (bar.hasFocus())
+        bar.clearFocus();
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != bar.window())
+        target = bar.window();
+    QKeyEvent again(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                    key.count());
+    QCoreApplication::sendEvent(target, &again);
+    return true;
+}
+
 bool MenuBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* bar = qobject_cast<QMenuBar*>(watched);
+        return bar && handBackKey(*bar, *static_cast<QKeyEvent*>(event));
+    }
     if (event->type() != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);

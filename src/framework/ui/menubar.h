@@ -9,6 +9,7 @@
 
 class QKeyEvent;
 class QKeySequence;
+class QWidget;
 
 namespace fw {
 
@@ -42,7 +43,9 @@ consteval int MenuIndex(std::span<const MenuRow> rows, std::string_view name) {
 // Event_EnableMenuItems runs. A chosen item runs the front window's handler
 // of that name; without one, the Quit item quits and the Edit items cut,
 // copy, paste or clear in the focused text field. A shortcut that nothing
-// would carry out reaches the window as an ordinary key instead.
+// would carry out reaches the window as an ordinary key instead. The bar
+// never holds the keyboard while none of its menus is open: a key then goes
+// to the window, as on the platform the program was made for.
 class MenuBar : public QObject {
     Q_OBJECT
 public:
@@ -74,9 +77,11 @@ private:
     void choose(MenuItem& item);
     bool canCarryOut(const MenuItem& item, Window* front) const;
     MenuItem* itemForKey(const QKeyEvent& key) const;
+    bool handBackKey(QWidget& bar, const QKeyEvent& key);
 
     std::vector<std::unique_ptr<MenuItem>> menus_;
     std::vector<MenuItem*> rows_;
+    bool handingBack_ = false;
 };
 
 } // namespace fw

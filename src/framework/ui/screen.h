@@ -8,4 +8,14 @@ namespace fw {
 QRect MainScreenRect();
 int MainScreenWidth();
 
+// The part of the screen under rect that windows may take (without panels
+// and docks): the screen holding its centre, else its top left, else the
+// main screen.
+QRect AvailableScreenRect(const QRect& rect);
+
+// rect moved into area as little as it takes; a rect that fits stays where it
+// is. One larger than the area keeps its top left inside, where a window has
+// its title bar.
+QRect FitInside(const QRect& rect, const QRect& area);
+
 } // namespace fw

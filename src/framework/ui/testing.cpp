@@ -55,25 +55,41 @@ RecordedUrls::~RecordedUrls() {
     SetUrlOpener(nullptr);
 }
 
-bool DropFiles(QWidget& target, const QStringList& paths, QPoint at) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(fileUrl(path));
-    data.setUrls(urls);
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+namespace {
 
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &move);
-    if (!move.isAccepted())
-        return false;
-    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return drop.isAccepted();
+// The drag's items as a file manager offers them.
+struct FileDrag {
+    explicit FileDrag(const QStringList& paths) {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(fileUrl(path));
+        data.setUrls(urls);
+    }
+    template <class E> bool send(QWidget& target, QPoint at) {
+        E event(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &event);
+        return event.isAccepted();
+    }
+
+    QMimeData data;
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+};
+
+} // namespace
+
+bool DropFiles(QWidget& target, const QStringList& paths, QPoint at) {
+    FileDrag drag(paths);
+    return drag.send<QDragEnterEvent>(target, at) && drag.send<QDragMoveEvent>(target, at) &&
+           drag.send<QDropEvent>(target, at);
+}
+
+DragAnswers DragFiles(QWidget& target, const QStringList& paths, QPoint at) {
+    FileDrag drag(paths);
+    DragAnswers answers;
+    answers.enter = drag.send<QDragEnterEvent>(target, at);
+    answers.move = drag.send<QDragMoveEvent>(target, at);
+    answers.drop = drag.send<QDropEvent>(target, at);
+    return answers;
 }
 
 } // namespace fw::testing

@@ -59,4 +59,15 @@ private:
 // manager does (text/uri-list). Returns whether the widget took the drop.
 bool DropFiles(QWidget& target, const QStringList& paths, QPoint at = QPoint(5, 5));
 
+// What the widget told the drag source at each step of a drag of the files
+// and folders onto it: entering, moving over it, and the drop, which is
+// made whatever the first two answered.
+struct DragAnswers {
+    bool enter = false;
+    bool move = false;
+    bool drop = false;
+    bool operator==(const DragAnswers&) const = default;
+};
+DragAnswers DragFiles(QWidget& target, const QStringList& paths, QPoint at = QPoint(5, 5));
+
 } // namespace fw::testing

@@ -1,11 +1,14 @@
 #include "framework/ui/textfield.h"
 
+#include "framework/core/strings.h"
 #include "framework/ui/keyboard.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace fw {
 
@@ -57,22 +60,26 @@ void TextField::SetLimit(int limit) {
     rules_.limit = std::max(0, limit);
 }
 
+// QLineEdit places its cursor by UTF-16 units; the program counts
+// characters, so a letter outside the Basic Multilingual Plane is one.
 int TextField::SelStart() const {
-    return hasSelectedText() ? selectionStart() : cursorPosition();
+    return Len(text().left(hasSelectedText() ? selectionStart() : cursorPosition()));
 }
 
 void TextField::SetSelStart(int start) {
-    setCursorPosition(std::clamp(start, 0, int(text().size())));
+    setCursorPosition(int(UnitsOfFirst(text(), start)));
 }
 
 int TextField::SelLength() const {
-    return int(selectedText().size());
+    return Len(selectedText());
 }
 
 void TextField::SetSelLength(int length) {
     const int start = SelStart();
-    const int end = std::clamp(start + std::max(length, 0), start, int(text().size()));
-    setSelection(start, end - start);
+    const qsizetype from = UnitsOfFirst(text(), start);
+    const qsizetype to =
+        UnitsOfFirst(text(), int(std::min<int64_t>(int64_t(start) + std::max(length, 0), INT_MAX)));
+    setSelection(int(from), int(to - from));
 }
 
 void TextField::Paste() {

@@ -16,13 +16,15 @@ struct TypingRules {
     int limit = 0;
 
     // The most characters typing may bring the text to; -1 for no bound.
+    // Characters are code points here, as everywhere in names: a letter
+    // outside the Basic Multilingual Plane is one, kept or dropped whole.
     int MaxLength() const;
     // Whether ch may stand at place (0 the first) of the text.
-    bool Admits(int place, QChar ch) const;
+    bool Admits(int place, char32_t ch) const;
 
     struct Result {
         QString text;
-        int cursor; // just after the admitted characters
+        int cursor; // just after the admitted characters, in UTF-16 units
     };
     // A user edit turned `before` into `after`, leaving the insertion point
     // at `cursor`, normally just after what it inserted. Makes the inserted

@@ -3,6 +3,7 @@
 #include "framework/ui/controlrow.h"
 #include "framework/ui/filedropfilter.h"
 #include "framework/ui/keyboard.h"
+#include "framework/ui/label.h"
 #include "framework/ui/menubar.h"
 #include "framework/ui/pushbutton.h"
 #include "framework/ui/screen.h"
@@ -73,7 +74,7 @@ void Window::Show() {
     }
     // A window shown for the first time comes up on top by itself.
     const bool wasVisible = isVisible();
-    show();
+    showUnminimised();
     if (wasVisible)
         raise();
     activateWindow();
@@ -94,15 +95,60 @@ void Window::ShowWithin(Window& parent) {
     }
     hiddenWithParent_ = false;
     placeAgainstDrawerParent();
-    show();
+    showUnminimised();
     raise();
     activateWindow();
     bringToFront(this);
     Guarded(eventName("Activate"), [this] { Event_Activate(); });
 }
 
+// A window manager minimises a drawer together with its parent, and the
+// drawer keeps that state while hidden. Shown again as it was, it would come
+// up minimised, and the window manager would minimise the windows it belongs
+// to with it, just as they are restored.
+void Window::showUnminimised() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
 void Window::placeAgainstDrawerParent() {
-    move(drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1);
+    placeFrameAt({drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1});
+}
+
+void Window::PlaceAt(QPoint topLeft) {
+    const QMargins margins = frameMarginsGuess();
+    const QPoint corner(margins.left(), margins.top());
+    setGeometry(QRect(fittedFrame(topLeft - corner, margins) + corner, size()));
+}
+
+void Window::placeFrameAt(QPoint topLeft) {
+    move(fittedFrame(topLeft, frameMarginsGuess()));
+}
+
+QPoint Window::fittedFrame(QPoint topLeft, QMargins margins) const {
+    const QRect frame(topLeft, size().grownBy(margins));
+    return FitInside(frame, AvailableScreenRect(frame)).topLeft();
+}
+
+// The window manager's frame is known only once a window shows; until then
+// another shown window of ours stands in, as one window manager frames its
+// windows alike.
+QMargins Window::frameMarginsGuess() const {
+    if (windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const auto marginsOf = [](const QWidget& window) {
+        const QRect frame = window.frameGeometry();
+        const QRect content = window.geometry();
+        return QMargins(content.left() - frame.left(), content.top() - frame.top(),
+                        frame.right() - content.right(), frame.bottom() - content.bottom());
+    };
+    if (isVisible())
+        return marginsOf(*this);
+    for (const Window* other : openWindows()) {
+        if (other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return marginsOf(*other);
+    }
+    return {};
 }
 
 bool Window::eventFilter(QObject* watched, QEvent* event) {
@@ -125,7 +171,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
         if (hiddenWithParent_) {
             hiddenWithParent_ = false;
             placeAgainstDrawerParent();
-            show();
+            showUnminimised();
         }
         break;
     default:
@@ -164,9 +210,12 @@ void Window::AcceptFileDrop(const QString& fileTypeName) {
         throw NilObjectException("no file type named " + fileTypeName.toStdString());
     if (!dropsAccepted_) {
         dropsAccepted_ = true;
-        auto* filter = new FileDropFilter(*this, [this](const QStringList& paths) {
-            Guarded(eventName("DropObject"), [&] { Event_DropObject(paths); });
-        });
+        auto* filter = new FileDropFilter(
+            *this,
+            [this](const QStringList& paths) {
+                Guarded(eventName("DropObject"), [&] { Event_DropObject(paths); });
+            },
+            [this] { return TakesDrops(); });
         filter->setObjectName(QStringLiteral("fileDrops"));
     }
     findChild<FileDropFilter*>(QStringLiteral("fileDrops"), Qt::FindDirectChildrenOnly)
@@ -268,7 +317,8 @@ void Window::ApplyWindowProperties(const WindowProperties& properties) {
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     const QRect over =
         frame == FrameKind::MovableModal && owner ? owner->frameGeometry() : MainScreenRect();
-    move(over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2);
+    placeFrameAt(
+        {over.x() + (over.width() - width()) / 2, over.y() + (over.height() - height()) / 2});
     // A drawer shows only within its parent.
     visibleWhenBuilt_ = properties.visible && frame != FrameKind::Drawer;
 }
@@ -278,6 +328,15 @@ void Window::CreateControlsFrom(std::span<const ControlRow> table) {
     tableControls_.reserve(table.size());
     for (const ControlRow& row : table)
         tableControls_.push_back(&AddControl(row));
+    // A caption may be made after the control it names.
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!table[i].labelledBy)
+            continue;
+        auto& label = FindControl<Label>(QString::fromUtf8(table[i].labelledBy));
+        QWidget& named = tableControls_[i]->Widget();
+        label.setBuddy(&named);
+        named.setAccessibleName(SpokenCaption(label.Text()));
+    }
 }
 
 Control& Window::tableControl(int index) const {

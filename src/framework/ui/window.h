@@ -81,6 +81,9 @@ public:
     int Top() const;
     void SetLeft(int left);
     void SetTop(int top);
+    // Puts the top left corner at topLeft, or as near to it as keeps the
+    // whole window, frame and all, inside the screen's available area.
+    void PlaceAt(QPoint topLeft);
 
     WindowContent& Content() const { return *content_; }
 
@@ -88,8 +91,13 @@ public:
     template <class T> T& FindControl(const QString& name) const;
 
     // Accepts drops of the registered file type of that name (or Mac type)
-    // anywhere on the window; NilObjectException for an unknown name.
+    // anywhere on the window, while TakesDrops answers true; NilObjectException
+    // for an unknown name.
     void AcceptFileDrop(const QString& fileTypeName);
+    // Whether a drop on the window would be taken now. A window that refuses
+    // drops for a while answers false meanwhile, and the drag source sees
+    // every drag refused.
+    virtual bool TakesDrops() const { return true; }
 
     // Menu handlers, found by the item's name when the item is chosen while
     // this window is the front window. A drawer has its parent's.
@@ -152,7 +160,13 @@ private:
     // true when the key belongs to one of them.
     bool pressButtonFor(const QString& key);
     void deliverKey(const QString& key, Qt::KeyboardModifiers modifiers);
+    void showUnminimised();
     void placeAgainstDrawerParent();
+    // Moves the frame's top left corner to topLeft, or as near to it as keeps
+    // the whole frame inside the screen's available area.
+    void placeFrameAt(QPoint topLeft);
+    QPoint fittedFrame(QPoint topLeft, QMargins margins) const;
+    QMargins frameMarginsGuess() const;
 
     WindowContent* content_;
     std::vector<Control*> controls_;

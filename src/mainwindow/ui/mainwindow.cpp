@@ -114,6 +114,7 @@ void MainWindow::CreateControls() {
     FileListeBox().setDefaultRowHeight(18);
     timer1_ = new fw::Timer(this, QStringLiteral("Timer1"), fw::Timer::Mode::Single, 1800);
     condenseLampLabels();
+    setStatusLamps({}); // at rest until a preset loads
     AttachHooks<MainWindow>(Hooks);
     Timer1().Action = [this] { Timer1_Action(); };
 }
@@ -174,9 +175,7 @@ void MainWindow::Event_Open() {
 }
 
 void MainWindow::placeWindow(const QString& left, const QString& top) {
-    const QPoint at = WindowStatus::windowPosition({QString(), left, top}, screenRects());
-    SetLeft(at.x());
-    SetTop(at.y());
+    PlaceAt(WindowStatus::windowPosition({QString(), left, top}, screenRects()));
 }
 
 void MainWindow::Event_Close() {
@@ -223,10 +222,13 @@ void MainWindow::jobEnded() {
 void MainWindow::RenameJobEnded() {
     if (JobRunning())
         return;
-    if (!closeWhenJobEnds_)
+    if (closeWhenJobEnds_) {
+        closeWhenJobEnds_ = false;
+        Close();
         return;
-    closeWhenJobEnds_ = false;
-    Close();
+    }
+    if (!App().DropItemPfad.isEmpty())
+        App().GoWeiter();
 }
 
 void MainWindow::PresetMenu_Open() {
@@ -248,12 +250,18 @@ void MainWindow::PresetMenu_Change() {
             PresetMenu().SetListIndex(PreS);
         return;
     }
+    PreS = PresetMenu().ListIndex();
+    loadShownPreset();
+}
+
+bool MainWindow::loadShownPreset() {
     const int row = PresetMenu().ListIndex();
-    PreS = row;
     if (row < 0)
-        return;
+        return false;
+    PreS = row;
     currentPreset_ = PresetMenu().Text();
     GetPrefFile(fw::FolderItem(PreferenceFiles::presetFile(currentPreset_).path()));
+    return presetLoaded_;
 }
 
 int32_t MainWindow::CurrentPresetRow() const {
@@ -312,6 +320,8 @@ void MainWindow::setStatusLamps(const presets::StatusLamps& lamps) {
             LampLabel(i).SetText(*lamp.text);
         LampRectangle(i).SetFillColor(QColor::fromRgb(MainWindowColours::rgbOf(colours.fill)));
         LampLabel(i).SetTextColor(QColor::fromRgb(MainWindowColours::rgbOf(colours.text)));
+        LampLabel(i).setAccessibleDescription(
+            QString::fromLatin1(presets::lampSpokenState(lamp.state)));
     }
 }
 
@@ -437,8 +447,8 @@ const QStringList& MainWindow::DateiPfadListeArray() const {
     return batch_.DateiPfadListeArray;
 }
 
-std::optional<fw::FolderId> MainWindow::rowFolder(int32_t row) const {
-    return row >= 0 && row < batch_.count() ? batch_.folderOf(row) : std::nullopt;
+fw::FolderTrail MainWindow::rowFolder(int32_t row) const {
+    return row >= 0 && row < batch_.count() ? batch_.folderOf(row) : fw::FolderTrail();
 }
 
 const QStringList& MainWindow::ImportFileListArray() const {
@@ -467,6 +477,11 @@ NamingBlocks MainWindow::namingBlocks() {
 // Quitting goes the way a close does: the window waits for the job to end,
 // then closes, and the application quits.
 void MainWindow::quitApplication() {
+    // Files a second launch handed over while the job ran would be lost with
+    // the program: they are listed at the job's end instead, and the program
+    // stays for them.
+    if (!App().DropItemPfad.isEmpty())
+        return;
     App().Quit(0);
 }
 
@@ -718,6 +733,12 @@ void MainWindow::RenameButton_Action() {
     // does a job start while the settings window is open, where its rules
     // could change under it.
     if (JobRunning() || fw::SingleInstance<PrefWindow>::IfOpen())
+        return;
+    // Only a loaded preset's rules rename: after a failed load the settings
+    // are empty or half applied (a.txt would become 0.txt). The preset the
+    // menu shows is loaded first; when that fails too, its load has told the
+    // user why, and nothing is renamed.
+    if (!presetLoaded_ && (App().AnzahlDatei == 0 || !loadShownPreset()))
         return;
     if (naming::renameRule(settings_.RenameMenuIndex) == naming::RenameRule::NameList &&
         batch_.count() != derived_.ImportFileListArray.size()) {

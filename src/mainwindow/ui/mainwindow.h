@@ -153,6 +153,10 @@ public:
     void Event_Close() override;
     bool Event_KeyDown(const QString& key) override;
     void Event_DropObject(const QStringList& paths) override;
+    // A running job or Undo walks the batch by row: drops are refused meanwhile.
+    bool TakesDrops() const override {
+        return !JobRunning();
+    }
     void Event_EnableMenuItems() override;
 
     // Menu actions, hooked by the rows of MenuHooks.
@@ -172,6 +176,9 @@ public:
     // Loads a preset file into the settings, with the pattern preview and
     // the status lamps, and recovers from its failures.
     void GetPrefFile(const fw::FolderItem& file);
+    // Loads the preset the presets menu shows, as choosing its row does;
+    // false when it shows none or the load failed.
+    bool loadShownPreset();
     // Writes the pattern preview and redraws the window.
     void CreatName() override;
     // Rewrites the current preset (row PreS of the presets menu) with the
@@ -187,13 +194,14 @@ public:
     void IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName);
 
     // Runs once the rename job or Undo has ended: a close or quit that
-    // waited for it goes ahead now.
+    // waited for it goes ahead now, else the documents handed over while it
+    // ran are listed.
     void RenameJobEnded();
 
     // What the rename job and Undo read and drive (JobHost).
     const QStringList& DateiNameListeArray() const override;
     const QStringList& DateiPfadListeArray() const override;
-    std::optional<fw::FolderId> rowFolder(int32_t row) const override;
+    fw::FolderTrail rowFolder(int32_t row) const override;
     const QStringList& ImportFileListArray() const override;
     QString TempPrefixZu() const override;
     QString TempSuffixZu() const override;

@@ -19,7 +19,7 @@ consteval std::array<fw::ControlRow, 4> PresetNameDialogLayout(const char* field
     // clang-format off
     const fw::ControlRow rows[] = {
         {.kind = TextField, .name = field, .left = 35, .top = 19, .width = 211, .height = 22,
-         .limit = presetrules::NameLimit, .tabIndex = 0},
+         .spokenName = "Preset Name", .limit = presetrules::NameLimit, .tabIndex = 0},
         {.kind = PushButton, .name = "PushButton1", .left = 156, .top = 67, .width = 90, .height = 20,
          .text = action, .defaultButton = true},
         {.kind = PushButton, .name = "PushButton2", .left = 35, .top = 67, .width = 90, .height = 20,

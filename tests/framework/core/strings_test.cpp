@@ -17,6 +17,37 @@ TEST(Strings, LeftAndRightTakeNothingForNegativeCounts) {
     EXPECT_EQ(Len(QString::fromUtf8("Äpfel")), 5);
 }
 
+// A letter outside the Basic Multilingual Plane takes two UTF-16 units; a
+// byte of a name that is not UTF-8 stands as one lone surrogate. Counts and
+// cuts take either as one character, so no cut leaves half a letter.
+TEST(Strings, CountsAndCutsTakeWholeLetters) {
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600
+    const QString byte(QChar(0xDCFF));
+    const struct {
+        const char* fault;
+        QString text;
+        int n;
+        int len;
+        QString left;
+        QString right;
+    } cases[] = {
+        {"astral letters count once", grin + grin + grin, 2, 3, grin + grin, grin + grin},
+        {"a cut after an astral letter keeps it whole", grin + "ab", 1, 3, grin, "b"},
+        {"a cut before an astral letter keeps it whole", "ab" + grin, 1, 3, "a", grin},
+        {"a byte that is not UTF-8 is one character", "a" + byte + byte, 2, 3, "a" + byte,
+         byte + byte},
+        {"a lone high surrogate is one character", QString(QChar(0xD83D)) + "a", 1, 2,
+         QString(QChar(0xD83D)), "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Len(c.text), c.len) << c.fault;
+        EXPECT_EQ(Left(c.text, c.n), c.left) << c.fault;
+        EXPECT_EQ(Right(c.text, c.n), c.right) << c.fault;
+        EXPECT_EQ(Left(c.text, c.len), c.text) << c.fault;
+        EXPECT_EQ(Right(c.text, c.len + 1), c.text) << c.fault;
+    }
+}
+
 TEST(Strings, ReplaceIsLiteralAndCaseSensitive) {
     EXPECT_EQ(ReplaceAll("a.b.c", ".", "-"), "a-b-c");
     EXPECT_EQ(ReplaceAll("Aa", "a", "x"), "Ax");

@@ -269,8 +269,8 @@ TEST(ControlRows, AWindowsDefaultsFillOnlyWhatARowLeavesUnsaid) {
         {.kind = K::Separator, .name = "Line"},
         {.kind = K::RoundRectangle, .name = "Round", .ovalWidth = 8, .ovalHeight = 6},
         {.kind = K::PushButton, .name = "Button"},
-        {.kind = K::TextField, .name = "Field"},
-        {.kind = K::TextField, .name = "Passed", .tabStop = false},
+        {.kind = K::TextField, .name = "Field", .spokenName = "Field"},
+        {.kind = K::TextField, .name = "Passed", .spokenName = "Passed", .tabStop = false},
     };
     // clang-format on
     constexpr auto made = fw::WithDefaults(written, {.font = "Lucida Grande",

@@ -47,6 +47,31 @@ TEST(TypingRules, KeepOnlyTheInsertedCharactersTheRulesAdmit) {
     }
 }
 
+// A letter outside the Basic Multilingual Plane takes two UTF-16 units; the
+// mask's places and the bounds count it once, and the rules keep or drop it
+// whole, so no field takes half a letter into a name.
+TEST(TypingRules, KeepOrDropWholeLetters) {
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");   // U+1F600
+    const QString beam = QString::fromUtf8("\xF0\x9F\x98\x81");   // U+1F601, same first unit
+    const QString letter = QString::fromUtf8("\xF0\x90\x90\x80"); // U+10400, a letter
+    const AdmitCase cases[] = {
+        {"a limit of one takes one astral letter", "", 1, "", grin, 2, grin, 2},
+        {"the limit counts astral letters once", "", 3, "", grin + grin + grin + grin, 8,
+         grin + grin + grin, 6},
+        {"the room left counts the old astral letters once", "", 2, grin, grin + grin + grin, 6,
+         grin + grin, 4},
+        {"a letter typed over one that shares its first unit", "", 1, grin, beam, 2, beam, 2},
+        {"a mask place takes an astral letter", "AA", 0, "", letter + "1", 3, letter + "1", 3},
+        {"a digit mask drops an astral letter whole", "##", 0, "", grin + "7", 3, "7", 1},
+    };
+    for (const AdmitCase& c : cases) {
+        const fw::TypingRules rules{c.mask, c.limit};
+        const fw::TypingRules::Result admitted = rules.Admit(c.before, c.after, c.cursor);
+        EXPECT_EQ(admitted.text, c.expected) << c.fault;
+        EXPECT_EQ(admitted.cursor, c.expectedCursor) << c.fault;
+    }
+}
+
 struct TypingCase {
     const char* fault;
     const char* mask;
@@ -179,6 +204,16 @@ TEST(TextField, WhatTheUserPutsInIsOneLineWithoutControlCharacters) {
                "a\nbc"),
          "a b"},
         {"text set by code keeps its line break", 0, "a\nb", key("c"), "a\nbc"},
+        {"a pasted next line, line separator and paragraph separator are line ends", 0, "",
+         paste(QString("a") + QChar(0x85) + "b" + QChar(0x2028) + "c" + QChar(0x2029) + "d"),
+         "a b c d"},
+        {"a typed line separator", 0, "", key(QString("a") + QChar(0x2028) + "b"), "a b"},
+        {"pasted direction controls and C1 controls are dropped", 0, "",
+         paste(QString("invoice") + QChar(0x202e) + "txt" + QChar(0x2066) + QChar(0x2069) +
+               QChar(0x202a) + QChar(0x9b) + QChar(0x80) + QChar(0x9f) + ".exe"),
+         "invoicetxt.exe"},
+        {"an input method's override is dropped", 0, "",
+         inputMethod(QString("x") + QChar(0x202d) + "y"), "xy"},
     };
     for (const Case& c : cases) {
         fw::TextField field;
@@ -260,6 +295,7 @@ TEST(TextField, SelChangeRunsForEveryEditAlsoWhereTheInsertionPointStays) {
 
 // Typing replaces what SelStart and SelLength select.
 TEST(TextField, SelStartAndSelLengthSelectWithinTheText) {
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
     struct Case {
         const char* fault;
         QString text;
@@ -276,6 +312,10 @@ TEST(TextField, SelStartAndSelLengthSelectWithinTheText) {
         {"a start past the end stays at the end", "ab", 7, 3, 2, 0, "abx"},
         {"a negative length selects nothing", "ab", 1, -5, 1, 0, "axb"},
         {"an empty text has nothing to select", "", 0, 24, 0, 0, "x"},
+        {"positions and lengths count an astral letter once", grin + "a" + grin + "b", 2, 1, 2, 1,
+         grin + "axb"},
+        {"a length of the name's letters selects all of a name of astral letters",
+         grin + grin + grin, 0, 3, 0, 3, "x"},
     };
     for (const Case& c : cases) {
         fw::TextField field;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "support/testenv.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+#include <vector>
+
+// Starts the built program headless in a folder with the arguments exactly as
+// given: QProcess takes arguments as text, so the child starts the program
+// itself with their bytes. The platform is the headless one unless given;
+// extra adds to the environment or overrides it.
+inline bool startQuindle(const TempPreferences& prefs, const QTemporaryDir& runtime,
+                         const QByteArray& folder, const QList<QByteArray>& arguments,
+                         QProcess& quindle, const QString& platform = QStringLiteral("offscreen"),
+                         const QProcessEnvironment& extra = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", prefs.path());
+    // A runtime folder of its own, so no other running Quindle takes the files.
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.insert(extra);
+    std::vector<QByteArray> envText;
+    for (const QString& entry : env.toStringList())
+        envText.push_back(entry.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& entry : envText)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    QByteArray binary(QUINDLE_BINARY);
+    QList<QByteArray> args = arguments;
+    std::vector<char*> argv{binary.data()};
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray where = folder;
+    quindle.setChildProcessModifier([&] {
+        if (::chdir(where.constData()) == 0)
+            ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    });
+    quindle.setProcessChannelMode(QProcess::ForwardedChannels);
+    quindle.start(QUINDLE_BINARY, {});
+    return quindle.waitForStarted(60000);
+}
+
+// Waits for the program to end by itself; one that does not is ended.
+inline bool endsByItself(QProcess& quindle) {
+    const bool ended = quindle.waitForFinished(60000);
+    if (!ended) {
+        quindle.kill();
+        quindle.waitForFinished(60000);
+    }
+    return ended;
+}

@@ -1,0 +1,130 @@
+#include "jobfixture.h"
+
+#include "renamejob/jobtexts.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+// The tools live in the system's folders, which a user's PATH may lack.
+QString tool(const QString& name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty()
+               ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"})
+               : found;
+}
+
+// Runs a tool to its end; its output, or nothing when it failed.
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+// The batch folder "src" is an exFAT volume mounted through FUSE, as a camera
+// card or USB stick often is: it refuses renames that must not replace and
+// hard links, takes names differing only in letter case as one (each with an
+// inode number of its own), and refuses some letters in names. Run as root,
+// the FUSE driver takes only a block device, so the image is attached to a
+// loop device.
+class FatVolume : public JobFixture {
+protected:
+    QTemporaryDir imageDir;
+    QString loop;
+    bool mounted = false;
+
+    void SetUp() override {
+        JobFixture::SetUp();
+        struct stat st;
+        if (::stat("/dev/fuse", &st) != 0)
+            GTEST_SKIP() << "no /dev/fuse on this machine, so no FUSE volume can be mounted";
+        const QString mkfs = tool("mkfs.exfat");
+        const QString mountExfat = tool("mount.exfat-fuse");
+        const QString losetup = tool("losetup");
+        if (mkfs.isEmpty() || mountExfat.isEmpty() || losetup.isEmpty())
+            GTEST_SKIP() << "mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse) or losetup "
+                            "is not installed";
+        const QString image = imageDir.filePath("card.img");
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(16 << 20));
+        file.close();
+        ASSERT_TRUE(run(mkfs, {image}));
+        const std::optional<QByteArray> attached = run(losetup, {"-f", "--show", image});
+        if (!attached)
+            GTEST_SKIP() << "no loop device could be attached here (root and free loop "
+                            "devices are needed)";
+        loop = QString::fromLocal8Bit(attached->trimmed());
+        if (!run(mountExfat, {loop, src}))
+            GTEST_SKIP() << "the exFAT image could not be mounted through FUSE here";
+        mounted = true;
+    }
+
+    void TearDown() override {
+        if (mounted && !run(tool("umount"), {src}))
+            run(tool("fusermount"), {"-u", src});
+        if (!loop.isEmpty())
+            run(tool("losetup"), {"-d", loop});
+    }
+};
+
+} // namespace
+
+// On an exFAT volume the job renames, and Undo takes back, as on any other: a
+// taken name, a case twin among them, and a name the volume refuses fail
+// their rows with nothing lost; a change of letter case alone goes through.
+TEST_F(FatVolume, RenamesAndUndoesWithoutReplacingAnything) {
+    const Tree before = {{"src/a.txt", "A"},    {"src/photo.jpg", "P"}, {"src/c.txt", "C"},
+                         {"src/keep.txt", "K"}, {"src/d.txt", "D"},     {"src/F", "<dir>"},
+                         {"src/F/x.txt", "X"}};
+    arrange(before);
+    for (const char* name : {"a.txt", "photo.jpg", "c.txt", "d.txt", "F"})
+        addToBatch(QStringLiteral("src/") + name);
+    useNames({"b", "Photo", "KEEP", "d?", "G"});
+
+    ASSERT_TRUE(runJob());
+    const QString failed = JobTexts::RenamingFailed;
+    const QStringList cells = {"b.txt", "Photo.jpg", failed, failed, "G"};
+    for (int32_t row = 0; row < cells.size(); ++row)
+        EXPECT_EQ(host.cell(row), cells[row]) << "row " << row;
+    EXPECT_EQ(tree(), Tree({{"src/b.txt", "A"},
+                            {"src/Photo.jpg", "P"},
+                            {"src/c.txt", "C"},
+                            {"src/keep.txt", "K"},
+                            {"src/d.txt", "D"},
+                            {"src/G", "<dir>"},
+                            {"src/G/x.txt", "X"}}))
+        << describe(tree());
+
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree(), before) << describe(tree());
+    EXPECT_TRUE(host.journal.isEmpty());
+}
+
+// Copies onto the volume are built under a hidden name there (it makes no
+// unnamed files) and take their names the same way; Undo removes them.
+TEST_F(FatVolume, CopiesOntoItAndUndoRemovesTheCopies) {
+    const Tree before = {{"dst/a.jpg", "A"}, {"dst/F", "<dir>"}, {"dst/F/x.jpg", "X"}};
+    arrange(before);
+    addToBatch("dst/a.jpg");
+    addToBatch("dst/F");
+    host.settings.NameNummer = 1;
+    host.settings.UseCopyFile = true;
+    host.settings.DefaultTargetFolder = src;
+
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.cell(0), "1.jpg");
+    EXPECT_EQ(host.cell(1), "2");
+    Tree copied = before;
+    copied.insert({{"src/1.jpg", "A"}, {"src/2", "<dir>"}, {"src/2/x.jpg", "X"}});
+    EXPECT_EQ(tree(), copied) << describe(tree());
+
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree(), before) << describe(tree());
+}
