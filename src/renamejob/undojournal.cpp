@@ -31,7 +31,7 @@ std::optional<SplitPath> splitPath(const QString& path) {
 // refused by recordCompactly(): a field added to UndoRow has to be added
 // to both, and this size tells whoever adds one.
 #if defined(__linux__) && defined(__x86_64__)
-static_assert(sizeof(UndoRow) == 176, "a new UndoRow field: keep it in compact rows too");
+static_assert(sizeof(UndoRow) == 192, "a new UndoRow field: keep it in compact rows too");
 #endif
 
 void UndoJournal::clear() {
@@ -84,17 +84,28 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     entry.inode = row.identity.inode;
     entry.birthNs = row.identity.birthNs;
     entry.mode = row.identity.mode;
+    entry.size = row.identity.size;
+    entry.modifiedNs = row.identity.modifiedNs;
+    entry.changedNs = row.identity.changedNs;
     entries_.push_back(entry);
     return true;
 }
 
 // A job's rows come from few folders, each many times: each folder is held
 // once, and found again by its path.
-uint32_t UndoJournal::folderIndex(QStringView path, const std::optional<fw::FolderId>& id) {
+uint32_t UndoJournal::folderIndex(QStringView path, const fw::FolderTrail& trail) {
+    // The very trail, level by level, not merely one that leads to the same
+    // folder: a row gives back exactly what was recorded.
     const auto sameId = [&](const Folder& f) {
-        return f.id.has_value() == id.has_value() &&
-               (!id || (f.id->device == id->device && f.id->inode == id->inode &&
-                        f.id->birthNs == id->birthNs));
+        if (f.trail.levels() != trail.levels())
+            return false;
+        for (qsizetype i = 0; i < trail.levels(); ++i) {
+            const fw::FolderId& a = f.trail.level(i);
+            const fw::FolderId& b = trail.level(i);
+            if (a.device != b.device || a.inode != b.inode || a.birthNs != b.birthNs)
+                return false;
+        }
+        return true;
     };
     if (!folders_.empty() && folders_.back().path == path && sameId(folders_.back()))
         return uint32_t(folders_.size() - 1);
@@ -102,7 +113,7 @@ uint32_t UndoJournal::folderIndex(QStringView path, const std::optional<fw::Fold
     const auto found = folderLookup_.constFind(key);
     if (found != folderLookup_.cend() && folders_[*found].path == path && sameId(folders_[*found]))
         return *found;
-    folders_.push_back({key, id});
+    folders_.push_back({key, trail});
     const uint32_t index = uint32_t(folders_.size() - 1);
     folderLookup_.insert(key, index);
     return index;
@@ -159,8 +170,9 @@ UndoRow UndoJournal::at(int32_t index) const {
     row.newName = nameAt(entry.newName);
     row.oldPath = pathOf(entry, entry.oldName);
     row.newPath = folders_[entry.index].path + u'/' + row.newName;
-    row.identity = {entry.device, entry.inode, entry.mode, entry.birthNs};
-    row.oldFolder = folders_[entry.index].id;
+    row.identity = {entry.device, entry.inode,      entry.mode,     entry.birthNs,
+                    entry.size,   entry.modifiedNs, entry.changedNs};
+    row.oldFolder = folders_[entry.index].trail;
     return row;
 }
 

@@ -97,6 +97,9 @@ private:
         dev_t device = 0;
         ino_t inode = 0;
         qint64 birthNs = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
         int32_t row = 0;
         // Compact: the folder's index; Whole: the index into whole_.
         uint32_t index = 0;
@@ -107,12 +110,12 @@ private:
     };
     struct Folder {
         QString path;
-        std::optional<fw::FolderId> id;
+        fw::FolderTrail trail;
     };
 
     const Entry* find(int32_t row) const;
     bool recordCompactly(const UndoRow& row);
-    uint32_t folderIndex(QStringView path, const std::optional<fw::FolderId>& id);
+    uint32_t folderIndex(QStringView path, const fw::FolderTrail& trail);
     NameRef storeName(QStringView name);
     const char* nameBytes(const NameRef& ref) const;
     QString nameAt(const NameRef& ref) const;

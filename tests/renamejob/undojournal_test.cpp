@@ -15,7 +15,7 @@ UndoRow inPlace(int32_t row, const QString& folder, const QString& oldName, cons
     r.newName = newName;
     r.oldPath = folder + u'/' + oldName;
     r.newPath = folder + u'/' + newName;
-    r.identity = {7, inode, 0100644, qint64(inode) * 1000};
+    r.identity = {7, inode, 0100644, qint64(inode) * 1000, 12, qint64(inode) * 7, 56};
     r.oldFolder = id;
     return r;
 }
@@ -31,12 +31,15 @@ void expectSameRow(const UndoRow& got, const UndoRow& want, const char* what) {
     EXPECT_EQ(got.identity.inode, want.identity.inode) << what;
     EXPECT_EQ(got.identity.mode, want.identity.mode) << what;
     EXPECT_EQ(got.identity.birthNs, want.identity.birthNs) << what;
+    EXPECT_EQ(got.identity.size, want.identity.size) << what;
+    EXPECT_EQ(got.identity.modifiedNs, want.identity.modifiedNs) << what;
+    EXPECT_EQ(got.identity.changedNs, want.identity.changedNs) << what;
     EXPECT_EQ(got.madeItems, want.madeItems) << what;
-    EXPECT_EQ(got.oldFolder.has_value(), want.oldFolder.has_value()) << what;
-    if (got.oldFolder && want.oldFolder) {
-        EXPECT_EQ(got.oldFolder->device, want.oldFolder->device) << what;
-        EXPECT_EQ(got.oldFolder->inode, want.oldFolder->inode) << what;
-        EXPECT_EQ(got.oldFolder->birthNs, want.oldFolder->birthNs) << what;
+    ASSERT_EQ(got.oldFolder.levels(), want.oldFolder.levels()) << what;
+    for (qsizetype i = 0; i < got.oldFolder.levels(); ++i) {
+        EXPECT_EQ(got.oldFolder.level(i).device, want.oldFolder.level(i).device) << what;
+        EXPECT_EQ(got.oldFolder.level(i).inode, want.oldFolder.level(i).inode) << what;
+        EXPECT_EQ(got.oldFolder.level(i).birthNs, want.oldFolder.level(i).birthNs) << what;
     }
     EXPECT_EQ(got.oldCreationDate, want.oldCreationDate) << what;
     EXPECT_EQ(got.oldModificationDate, want.oldModificationDate) << what;
@@ -67,6 +70,10 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
     UndoRow renamedElsewhere = inPlace(0, folder, "e.jpg", "f.jpg", 42, photos);
     renamedElsewhere.newPath = QStringLiteral("/photos/f.jpg");
     UndoRow otherName = inPlace(0, folder, "g.jpg", "h.jpg", 43, photos);
+    UndoRow walked = inPlace(0, folder, "i.jpg", "j.jpg", 44);
+    walked.oldFolder = fw::FolderTrail(fw::FolderId{7, 3, 0}).below(photos);
+    UndoRow walkedOtherWay = inPlace(0, folder, "k.jpg", "l.jpg", 45);
+    walkedOtherWay.oldFolder = fw::FolderTrail(fw::FolderId{7, 4, 0}).below(photos);
     otherName.newName = QStringLiteral("h2.jpg");
     const Case cases[] = {
         {"a plain row", inPlace(0, folder, "photo 1.jpg", "renamed 1.jpg", 30, photos)},
@@ -87,6 +94,8 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
         {"a row renamed into another folder", renamedElsewhere},
         {"a row whose new name is not its path's", otherName},
         {"an empty new name", inPlace(0, folder, "z", "", 38, photos)},
+        {"a row reached level by level from a dropped folder", walked},
+        {"the same folder reached from another dropped folder", walkedOtherWay},
     };
     UndoJournal journal;
     int32_t row = 0;
