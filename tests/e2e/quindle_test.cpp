@@ -127,20 +127,31 @@ struct TwoFilesOnScreen {
 };
 
 // Where the window's content stands on the screen: its lowest 220 rows,
-// under the menu bar, the window being the only thing on the black screen.
-// A null point when the screen does not answer.
+// under the menu bar, the window being the only thing on the black screen
+// at least as wide and as tall as its content (a sliver of a few rows, as a
+// slow start may leave at the screen's top, is no window). A null point when
+// the screen does not answer.
 QPoint contentOrigin(RemoteScreen& screen) {
+    constexpr int WindowWidth = 600;
     const QImage shot = screen.grab(QDeadlineTimer(60000));
     if (shot.isNull())
         return {};
+    const auto lit = [&](int x, int y) { return (shot.pixel(x, y) & RGB_MASK) != 0; };
     for (int top = 0; top < shot.height(); ++top) {
-        for (int left = 0; left < shot.width(); ++left) {
-            if ((shot.pixel(left, top) & RGB_MASK) == 0)
+        for (int left = 0; left + WindowWidth <= shot.width(); ++left) {
+            int right = left;
+            while (right < shot.width() && lit(right, top))
+                ++right;
+            if (right - left < WindowWidth) {
+                left = right;
                 continue;
+            }
             int bottom = top;
-            while (bottom < shot.height() && (shot.pixel(left + 2, bottom) & RGB_MASK) != 0)
+            while (bottom < shot.height() && lit(left + 2, bottom))
                 ++bottom;
-            return {left, bottom - 220};
+            if (bottom - top >= 220)
+                return {left, bottom - 220};
+            left = right;
         }
     }
     return {};
