@@ -53,9 +53,14 @@ QString ownText(RenameRule rule, const RenameSettings& s, const DerivedSettings&
                fw::Str(int64_t(s.AddAtPos)) + QStringLiteral(" .");
     case RenameRule::NameList:
         return nameListText(d.ImportFileListArray.size());
-    default:
+    // Described by their prefix and suffix texts instead.
+    case RenameRule::IndexPrefixSuffix:
+    case RenameRule::AddPrefixAndSuffix:
+    case RenameRule::AddPrefix:
+    case RenameRule::AddSuffix:
         return {};
     }
+    return {};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -77,13 +78,55 @@ inline constexpr std::array<std::span<const RenameModeRow>, 2> RenameModeTables 
 
 QStringList renameMenuCaptions();
 
-// The number of the mode that applies the rule; -1 for none.
-constexpr int renameModeNumber(RenameRule rule) {
+// Every row of the rename menu there is, laid out or added, in menu order.
+template <class Visit> constexpr bool anyModeRow(Visit visit) {
     for (std::span<const RenameModeRow> rows : RenameModeTables)
         for (const RenameModeRow& row : rows)
-            if (row.rule == rule)
-                return row.number;
-    return -1;
+            if (visit(row))
+                return true;
+    return false;
+}
+
+// The highest number a stored mode may have; beyond it no row, mode or not.
+inline constexpr int HighestRenameModeNumber = [] {
+    int highest = 0;
+    anyModeRow([&](const RenameModeRow& row) {
+        highest = std::max(highest, row.number);
+        return false;
+    });
+    return highest;
+}();
+
+// The rules of the modes, in menu order: what every table over the modes
+// must cover once.
+inline constexpr std::size_t RenameRuleCount = [] {
+    std::size_t count = 0;
+    anyModeRow([&](const RenameModeRow& row) {
+        count += row.rule ? 1 : 0;
+        return false;
+    });
+    return count;
+}();
+inline constexpr std::array<RenameRule, RenameRuleCount> RenameRules = [] {
+    std::array<RenameRule, RenameRuleCount> rules{};
+    std::size_t next = 0;
+    anyModeRow([&](const RenameModeRow& row) {
+        if (row.rule)
+            rules[next++] = *row.rule;
+        return false;
+    });
+    return rules;
+}();
+
+// The number of the mode that applies the rule; -1 for none.
+constexpr int renameModeNumber(RenameRule rule) {
+    int number = -1;
+    anyModeRow([&](const RenameModeRow& row) {
+        if (row.rule == rule)
+            number = row.number;
+        return row.rule == rule;
+    });
+    return number;
 }
 
 // The numeric value of a stored mode text, the way every mode test reads it.

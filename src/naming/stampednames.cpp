@@ -36,9 +36,22 @@ std::optional<QString> stampedName(RenameRule rule, const StampedParts& parts,
         return parts.prefix + baseName;
     case RenameRule::AddSuffix:
         return baseName + parts.suffix;
-    default:
+    case RenameRule::RandomPrefix:
+    case RenameRule::RandomSuffix:
+    case RenameRule::FindAndReplace:
+    case RenameRule::NewExtension:
+    case RenameRule::Lowercase:
+    case RenameRule::Uppercase:
+    case RenameRule::Titlecase:
+    case RenameRule::TruncateLeft:
+    case RenameRule::TruncateRight:
+    case RenameRule::RomanIndex:
+    case RenameRule::RomanPrefixSuffix:
+    case RenameRule::InsertAtPosition:
+    case RenameRule::NameList:
         return std::nullopt;
     }
+    return std::nullopt;
 }
 
 } // namespace naming

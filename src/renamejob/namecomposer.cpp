@@ -91,9 +91,16 @@ std::optional<QString> NameComposer::composeOther(naming::RenameRule rule, const
         if (RowIndex < 0 || RowIndex >= ImportFileListArray_.size())
             return std::nullopt;
         return ImportFileListArray_.at(RowIndex) + E;
-    default:
+    // compose() hands these to the stamped and random names.
+    case naming::RenameRule::IndexPrefixSuffix:
+    case naming::RenameRule::AddPrefixAndSuffix:
+    case naming::RenameRule::AddPrefix:
+    case naming::RenameRule::AddSuffix:
+    case naming::RenameRule::RandomPrefix:
+    case naming::RenameRule::RandomSuffix:
         return std::nullopt;
     }
+    return std::nullopt;
 }
 
 // Numerals exist for 1 to 9999; 0 and below give none, and a number above the

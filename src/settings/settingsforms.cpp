@@ -31,7 +31,7 @@ int32_t ModeRow(const QString& modeText) {
 
 std::optional<int32_t> LoadedMode(const QString& modeText) {
     const double value = fw::Val(modeText);
-    if (!(value >= 0 && value <= naming::NameListModeNumber) || value != std::floor(value))
+    if (!(value >= 0 && value <= naming::HighestRenameModeNumber) || value != std::floor(value))
         return std::nullopt;
     const auto mode = static_cast<int32_t>(value);
     if (!ModeLayoutFor(mode))
@@ -76,7 +76,7 @@ constexpr int mode(R rule) {
 }
 
 // clang-format off
-const ModeLayout Modes[] = {
+constexpr ModeLayout Modes[] = {
     {mode(R::IndexPrefixSuffix),    {Index, Prefix, Suffix}, 3, 142, 198},
     {mode(R::AddPrefixAndSuffix),   {Prefix, Suffix},       2, 102, 178},
     {mode(R::AddPrefix),            {Prefix},               1, 142},
@@ -101,6 +101,13 @@ const ModeLayout Modes[] = {
     {mode(R::NameList),             {NameList},             1},
 };
 // clang-format on
+
+constexpr bool hasLayout(naming::RenameRule rule) {
+    return std::count_if(std::begin(Modes), std::end(Modes),
+                         [&](const ModeLayout& m) { return m.row == mode(rule); }) == 1;
+}
+static_assert(std::ranges::all_of(naming::RenameRules, hasLayout),
+              "every rename mode shows its panels, once");
 
 } // namespace
 

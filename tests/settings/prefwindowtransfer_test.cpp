@@ -1,8 +1,8 @@
 #include "mainwindow/mainwintest.h"
 
 #include "naming/renamemode.h"
-
 #include "presets/presetformat.h"
+#include "settings/settingsforms.h"
 #include "settings/ui/prefwindow.h"
 
 #include <QTextStream>
@@ -94,6 +94,28 @@ TEST_F(SettingsTransfer, EachStoredModeShowsItsPanels) {
     for (const Case& c : cases) {
         PrefWindow& w = openWith([&](RenameSettings& s) { s.RenameMenuIndex = c.mode; });
         EXPECT_EQ(visiblePanels(w), c.panels) << "mode " << c.mode;
+        w.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A preset loaded while the window is open shows its own mode, whichever of
+// the table's modes that is, and not the one shown before.
+TEST_F(SettingsTransfer, APresetInEveryModeLoadsIntoThatMode) {
+    for (const naming::RenameRule rule : naming::RenameRules) {
+        const int mode = naming::renameModeNumber(rule);
+        const int other = naming::renameModeNumber(rule == naming::RenameRules.front()
+                                                       ? naming::RenameRules.back()
+                                                       : naming::RenameRules.front());
+        PrefWindow& w =
+            openWith([&](RenameSettings& s) { s.RenameMenuIndex = QString::number(other); });
+        ASSERT_EQ(w.RenameMenu().ListIndex(), other);
+        settings().RenameMenuIndex = QString::number(mode);
+        w.ShowLoadedPreset();
+        EXPECT_EQ(w.RenameMenu().ListIndex(), mode) << "mode " << mode;
+        const settingsforms::ModeLayout* layout = settingsforms::ModeLayoutFor(mode);
+        ASSERT_NE(layout, nullptr) << "mode " << mode;
+        EXPECT_EQ(int(visiblePanels(w).size()), layout->panelCount) << "mode " << mode;
         w.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -78,7 +78,7 @@ enum class Event {
 
 // The forms of handlers, by what their event hands over and answers, in
 // the order of Signatures.
-enum class Form { Plain, Key, KeyUp, Drop, Point, Cell, Paint, Command };
+enum class HandlerForm { Plain, Key, KeyUp, Drop, Point, Cell, Paint };
 using Signatures = std::tuple<
     // Plain
     void(),
@@ -93,9 +93,7 @@ using Signatures = std::tuple<
     // Cell
     bool(int row, int column, int x, int y),
     // Paint: paints a cell of that size; true when it painted it all.
-    bool(QPainter& g, QSize cell, int row, int column),
-    // Command: a menu item's; true when it carried the command out.
-    bool()>;
+    bool(QPainter& g, QSize cell, int row, int column)>;
 
 template <class Signatures> struct HandlerForms;
 template <class... S> struct HandlerForms<std::tuple<S...>> {
@@ -115,15 +113,15 @@ template <class W> using AnyHandler = HandlerForms<Signatures>::Members<W>;
 // The form of a handler kept as that std::function.
 template <class F, class Variant> struct FormIn;
 template <class F, class... A> struct FormIn<F, std::variant<A...>> {
-    static constexpr Form value = [] {
+    static constexpr HandlerForm value = [] {
         constexpr bool same[] = {std::is_same_v<F, A>...};
         std::size_t i = 0;
         while (!same[i])
             ++i;
-        return Form(i);
+        return HandlerForm(i);
     }();
 };
-template <class F> constexpr Form FormOfBound() {
+template <class F> constexpr HandlerForm FormOfBound() {
     return FormIn<F, BoundHandler>::value;
 }
 
@@ -134,7 +132,7 @@ struct Raiser {
     Scope scope = Nobody;
     ControlKind kind = ControlKind::PushButton;
     void (*attach)(Control& control, BoundHandler&& handler) = nullptr;
-    Form form = Form::Plain; // of the control's handler
+    HandlerForm form = HandlerForm::Plain; // of the control's handler
 
     constexpr bool raisedBy(ControlKind control) const {
         return scope == EveryKind || (scope == OneKind && kind == control);
@@ -158,7 +156,7 @@ template <auto Slot> constexpr Raiser RaisedByEvery() {
 
 struct EventRow {
     Event event;
-    Form form;
+    HandlerForm form;
     // The kinds that raise it, as many as there are places here; an event
     // that every kind raises keeps its handler in Control, and one raised by
     // no control has none.
@@ -169,27 +167,27 @@ struct EventRow {
 
 // clang-format off
 inline constexpr EventRow Events[] = {
-    {Event::Action, Form::Plain, {RaisedBy<PushButton, &PushButton::Action>(),
+    {Event::Action, HandlerForm::Plain, {RaisedBy<PushButton, &PushButton::Action>(),
                                   RaisedBy<CheckBox, &CheckBox::Action>(),
                                   RaisedBy<DisclosureTriangle, &DisclosureTriangle::Action>()}},
-    {Event::Change, Form::Plain, {RaisedBy<PopupMenu, &PopupMenu::Change>(),
+    {Event::Change, HandlerForm::Plain, {RaisedBy<PopupMenu, &PopupMenu::Change>(),
                                   RaisedBy<TabPanel, &TabPanel::Change>()}},
-    {Event::Open, Form::Plain, {RaisedByEvery<&Control::Open>()}},
-    {Event::Close, Form::Plain, {RaisedBy<DisclosureTriangle, &DisclosureTriangle::Close>()}},
-    {Event::SelChange, Form::Plain, {RaisedBy<TextField, &TextField::SelChange>()}},
-    {Event::TextChange, Form::Plain, {RaisedBy<TextField, &TextField::TextChange>()}},
-    {Event::LostFocus, Form::Plain, {RaisedBy<TextField, &TextField::LostFocus>()}},
-    {Event::KeyDown, Form::Key, {RaisedBy<TextField, &TextField::KeyDown>(),
+    {Event::Open, HandlerForm::Plain, {RaisedByEvery<&Control::Open>()}},
+    {Event::Close, HandlerForm::Plain, {RaisedBy<DisclosureTriangle, &DisclosureTriangle::Close>()}},
+    {Event::SelChange, HandlerForm::Plain, {RaisedBy<TextField, &TextField::SelChange>()}},
+    {Event::TextChange, HandlerForm::Plain, {RaisedBy<TextField, &TextField::TextChange>()}},
+    {Event::LostFocus, HandlerForm::Plain, {RaisedBy<TextField, &TextField::LostFocus>()}},
+    {Event::KeyDown, HandlerForm::Key, {RaisedBy<TextField, &TextField::KeyDown>(),
                                  RaisedBy<ListBoxControl, &ListBoxControl::KeyDown>()}},
-    {Event::KeyUp, Form::KeyUp, {RaisedBy<ListBoxControl, &ListBoxControl::KeyUp>()}},
-    {Event::MouseDown, Form::Point, {RaisedBy<Label, &Label::MouseDown>(),
+    {Event::KeyUp, HandlerForm::KeyUp, {RaisedBy<ListBoxControl, &ListBoxControl::KeyUp>()}},
+    {Event::MouseDown, HandlerForm::Point, {RaisedBy<Label, &Label::MouseDown>(),
                                      RaisedBy<ListBoxControl, &ListBoxControl::MouseDown>()}},
-    {Event::DoubleClick, Form::Plain, {RaisedBy<ListBoxControl, &ListBoxControl::DoubleClick>()}},
-    {Event::CellClick, Form::Cell, {RaisedBy<ListBoxControl, &ListBoxControl::CellClick>()}},
-    {Event::DropObject, Form::Drop, {RaisedByEvery<&Control::DropObject>()}},
-    {Event::CellBackgroundPaint, Form::Paint,
+    {Event::DoubleClick, HandlerForm::Plain, {RaisedBy<ListBoxControl, &ListBoxControl::DoubleClick>()}},
+    {Event::CellClick, HandlerForm::Cell, {RaisedBy<ListBoxControl, &ListBoxControl::CellClick>()}},
+    {Event::DropObject, HandlerForm::Drop, {RaisedByEvery<&Control::DropObject>()}},
+    {Event::CellBackgroundPaint, HandlerForm::Paint,
      {RaisedBy<ListBoxControl, &ListBoxControl::CellBackgroundPaint>()}},
-    {Event::MenuAction, Form::Command, {}, true},
+    {Event::MenuAction, HandlerForm::Plain, {}, true},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/filenames.h"
+#include "framework/ui/handlerguard.h"
 #include "framework/ui/keyboard.h"
 
 #include <QAbstractTableModel>
@@ -208,16 +209,9 @@ public:
 
 namespace {
 
-// Runs a handler so that nothing it throws escapes into Qt's event loop.
-template <typename Result, typename Call> Result guarded(Result fallback, Call&& call) {
-    try {
-        return call();
-    } catch (const std::exception& e) {
-        qCritical("Unhandled error in a list handler: %s", e.what());
-    } catch (...) {
-        qCritical("Unhandled error in a list handler");
-    }
-    return fallback;
+// Where a list handler's error is reported: the list's name and the event.
+QString handlerName(const QObject& list, const char* event) {
+    return list.objectName() + u'.' + QLatin1String(event);
 }
 
 QPixmap drawFolder() {
@@ -312,7 +306,7 @@ private:
         painter.save();
         painter.translate(rect.topLeft());
         painter.setClipRect(QRect(QPoint(0, 0), rect.size()));
-        const bool handled = guarded(false, [&] {
+        const bool handled = GuardedBool(handlerName(list_, "CellBackgroundPaint"), [&] {
             return list_.CellBackgroundPaint(painter, rect.size(), index.row(), index.column());
         });
         painter.restore();
@@ -662,15 +656,16 @@ QPixmap ListBox::pictureFor(RowPicture picture) {
 void ListBox::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     rememberEvent(at, event->modifiers());
-    if (MouseDown &&
-        guarded(false, [&] { return MouseDown(eventPosition_.x(), eventPosition_.y()); })) {
+    if (MouseDown && GuardedBool(handlerName(*this, "MouseDown"), [&] {
+            return MouseDown(eventPosition_.x(), eventPosition_.y());
+        })) {
         event->accept();
         return;
     }
     const QModelIndex cell = indexAt(at);
     if (cell.isValid() && CellClick) {
         const QRect rect = visualRect(cell);
-        const bool handled = guarded(false, [&] {
+        const bool handled = GuardedBool(handlerName(*this, "CellClick"), [&] {
             return CellClick(cell.row(), cell.column(), at.x() - rect.x(), at.y() - rect.y());
         });
         if (handled) {
@@ -685,17 +680,14 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     rememberEvent(event->position().toPoint(), event->modifiers());
     QTreeView::mouseDoubleClickEvent(event);
     if (DoubleClick)
-        guarded(0, [&] {
-            DoubleClick();
-            return 0;
-        });
+        Guarded(handlerName(*this, "DoubleClick"), [&] { DoubleClick(); });
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
     eventModifiers_ = event->modifiers();
     if (KeyDown) {
         const QString key = Keyboard::KeyText(*event);
-        if (guarded(false, [&] { return KeyDown(key); })) {
+        if (GuardedBool(handlerName(*this, "KeyDown"), [&] { return KeyDown(key); })) {
             event->accept();
             return;
         }
@@ -707,10 +699,7 @@ void ListBox::keyReleaseEvent(QKeyEvent* event) {
     eventModifiers_ = event->modifiers();
     if (!event->isAutoRepeat() && KeyUp) {
         const QString key = Keyboard::KeyText(*event);
-        guarded(0, [&] {
-            KeyUp(key);
-            return 0;
-        });
+        Guarded(handlerName(*this, "KeyUp"), [&] { KeyUp(key); });
     }
     QTreeView::keyReleaseEvent(event);
 }

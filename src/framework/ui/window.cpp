@@ -222,7 +222,7 @@ void Window::AcceptFileDrop(const QString& fileTypeName) {
         ->Accept(*type);
 }
 
-void Window::AddMenuHandler(const QString& itemName, std::function<bool()> handler) {
+void Window::AddMenuHandler(const QString& itemName, std::function<void()> handler) {
     menuHandlers_.insert(itemName, std::move(handler));
 }
 
@@ -231,12 +231,15 @@ bool Window::HasMenuHandler(const QString& itemName) const {
            (drawerParent_ && drawerParent_->HasMenuHandler(itemName));
 }
 
-bool Window::RunMenuHandler(const QString& itemName) {
+void Window::RunMenuHandler(const QString& itemName) {
     const auto found = menuHandlers_.constFind(itemName);
-    if (found == menuHandlers_.constEnd())
-        return drawerParent_ && drawerParent_->RunMenuHandler(itemName);
-    const std::function<bool()> handler = *found;
-    return GuardedBool(eventName(itemName.toUtf8().constData()), handler);
+    if (found == menuHandlers_.constEnd()) {
+        if (drawerParent_)
+            drawerParent_->RunMenuHandler(itemName);
+        return;
+    }
+    const std::function<void()> handler = *found;
+    Guarded(eventName(itemName.toUtf8().constData()), handler);
 }
 
 Window* Window::Front() {
@@ -350,7 +353,7 @@ void Window::attach(const char* name, Event event, BoundHandler&& handler) {
     const EventRow& row = RowOf(event);
     if (row.menuItems) {
         AddMenuHandler(QString::fromUtf8(name),
-                       std::get<std::function<bool()>>(std::move(handler)));
+                       std::get<std::function<void()>>(std::move(handler)));
         return;
     }
     for (std::size_t i = 0; i < tableControls_.size(); ++i) {

@@ -101,9 +101,9 @@ public:
 
     // Menu handlers, found by the item's name when the item is chosen while
     // this window is the front window. A drawer has its parent's.
-    void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
+    void AddMenuHandler(const QString& itemName, std::function<void()> handler);
     bool HasMenuHandler(const QString& itemName) const;
-    bool RunMenuHandler(const QString& itemName);
+    void RunMenuHandler(const QString& itemName);
 
     // The window the user works in: the active one, else the one most
     // recently shown or activated. nullptr when none is open.
@@ -173,7 +173,7 @@ private:
     // The window's one layout table and its controls, row for row.
     std::span<const ControlRow> table_;
     std::vector<Control*> tableControls_;
-    QHash<QString, std::function<bool()>> menuHandlers_;
+    QHash<QString, std::function<void()>> menuHandlers_;
     std::function<void()> release_;
     bool visibleWhenBuilt_ = true;
     bool closed_ = false;

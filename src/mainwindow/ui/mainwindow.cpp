@@ -825,24 +825,20 @@ void MainWindow::Event_EnableMenuItems() {
     PreferencesMenu().SetEnabled(PrefButton().Enabled() || UndoButton().Enabled());
 }
 
-bool MainWindow::_PreferencesMenu_Action() {
+void MainWindow::_PreferencesMenu_Action() {
     PrefWin().Show();
-    return false;
 }
 
-bool MainWindow::_RenameMenu_Action() {
+void MainWindow::_RenameMenu_Action() {
     RenameButton().Push();
-    return false;
 }
 
-bool MainWindow::_AboutQuindleMenu_Action() {
+void MainWindow::_AboutQuindleMenu_Action() {
     AboutQuindle().Show();
-    return false;
 }
 
-bool MainWindow::_EditUndo_Action() {
+void MainWindow::_EditUndo_Action() {
     Undo();
-    return false;
 }
 
 // ----------------------------------------------------------------------------

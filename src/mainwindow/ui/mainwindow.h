@@ -160,10 +160,10 @@ public:
     void Event_EnableMenuItems() override;
 
     // Menu actions, hooked by the rows of MenuHooks.
-    bool _PreferencesMenu_Action();
-    bool _RenameMenu_Action();
-    bool _AboutQuindleMenu_Action();
-    bool _EditUndo_Action();
+    void _PreferencesMenu_Action();
+    void _RenameMenu_Action();
+    void _AboutQuindleMenu_Action();
+    void _EditUndo_Action();
     static constexpr fw::Hook<MainWindow> MenuHooks[] = {
         {"PreferencesMenu", fw::Event::MenuAction, &MainWindow::_PreferencesMenu_Action},
         {"RenameMenu", fw::Event::MenuAction, &MainWindow::_RenameMenu_Action},

@@ -193,7 +193,7 @@ public:
     };
 
     // Command-Q reaches the window as the menu's Quit.
-    bool _FileQuit_Action();
+    void _FileQuit_Action();
     static constexpr fw::Hook<PrefWindow> MenuHooks[] = {
         {"FileQuit", fw::Event::MenuAction, &PrefWindow::_FileQuit_Action},
     };

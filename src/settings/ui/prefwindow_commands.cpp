@@ -246,9 +246,8 @@ bool PrefWindow::Event_KeyDown(const QString& key) {
 
 // The window closes first, while the main window is still there for its
 // Close event.
-bool PrefWindow::_FileQuit_Action() {
+void PrefWindow::_FileQuit_Action() {
     closeAndQuit();
-    return true;
 }
 
 void PrefWindow::closeAndQuit() {

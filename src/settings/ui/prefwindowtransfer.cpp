@@ -1,4 +1,5 @@
 #include "mainwindow/ui/mainwindow.h"
+#include "naming/renamemode.h"
 #include "presets/presetformat.h"
 #include "settings/settingsforms.h"
 #include "settings/ui/prefwindow.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using R = RenameSettings;
+using Mode = naming::RenameRule;
 using WindowStep = void (PrefWindow::*)();
 
 // How a setting travels between its member and its control.
@@ -94,7 +96,7 @@ consteval int C(const char* name) {
 // and for the modes that stamp dates into prefix and suffix, the separator
 // menus and "add it after" boxes too.
 struct LoadCase {
-    int mode;
+    naming::RenameRule mode;
     std::span<const Step> fields;
     bool stamps = false;
 };
@@ -335,23 +337,23 @@ constexpr Step PrefWindowSteps::LoadNameList[] = {
     Do(&PrefWindow::loadPresetNameList),
 };
 constexpr LoadCase PrefWindowSteps::LoadCases[] = {
-    {0, LoadIndex, true},
-    {2, LoadPrefixAndSuffix, true},
-    {3, std::span(LoadPrefixAndSuffix).first(1), true},
-    {4, std::span(LoadPrefixAndSuffix).last(1), true},
-    {5, RandomRows},
-    {6, RandomRows},
-    {8, ReplaceRows},
-    {10, ExtensionRows},
-    {12, {}},
-    {13, {}},
-    {14, {}},
-    {16, TruncateRows},
-    {17, TruncateRows},
-    {19, RomanIndexRows},
-    {20, RomanAffixRows},
-    {22, InsertRows},
-    {24, LoadNameList},
+    {Mode::IndexPrefixSuffix, LoadIndex, true},
+    {Mode::AddPrefixAndSuffix, LoadPrefixAndSuffix, true},
+    {Mode::AddPrefix, std::span(LoadPrefixAndSuffix).first(1), true},
+    {Mode::AddSuffix, std::span(LoadPrefixAndSuffix).last(1), true},
+    {Mode::RandomPrefix, RandomRows},
+    {Mode::RandomSuffix, RandomRows},
+    {Mode::FindAndReplace, ReplaceRows},
+    {Mode::NewExtension, ExtensionRows},
+    {Mode::Lowercase, {}},
+    {Mode::Uppercase, {}},
+    {Mode::Titlecase, {}},
+    {Mode::TruncateLeft, TruncateRows},
+    {Mode::TruncateRight, TruncateRows},
+    {Mode::RomanIndex, RomanIndexRows},
+    {Mode::RomanPrefixSuffix, RomanAffixRows},
+    {Mode::InsertAtPosition, InsertRows},
+    {Mode::NameList, LoadNameList},
 };
 constexpr Step PrefWindowSteps::LoadModeRow = Show(&R::RenameMenuIndex);
 
@@ -504,6 +506,12 @@ constexpr auto UnlistedRows = [] {
 
 static_assert(unplainRowsNameSettingsOnce(), "an unplain row names a setting, once");
 static_assert(everyRowFits(), "a row's forms fit its control's kind and its setting's type");
+static_assert(std::ranges::all_of(naming::RenameRules,
+                                  [](Mode mode) {
+                                      return std::ranges::count(PrefWindowSteps::LoadCases, mode,
+                                                                &LoadCase::mode) == 1;
+                                  }),
+              "loading a preset shows the fields of every rename mode, once");
 
 // A row a menu lacks, or a page a tab panel lacks, shows nothing instead of
 // failing the window's opening.
@@ -688,7 +696,7 @@ void PrefWindow::ShowLoadedPreset() {
     if (!mode)
         return;
     for (const LoadCase& loaded : PrefWindowSteps::LoadCases) {
-        if (loaded.mode != *mode)
+        if (naming::renameModeNumber(loaded.mode) != *mode)
             continue;
         for (const Step& step : loaded.fields)
             PrefWindowSteps::fill(*this, *main, step);

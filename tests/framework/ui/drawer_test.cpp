@@ -108,13 +108,10 @@ TEST_F(DrawerTest, KeysAndMenuCommandsItLeavesGoOnToItsParent) {
     DrawerProbe& drawer = fw::Instance<DrawerProbe>();
     drawer.ShowWithin(parent);
     int chosen = 0;
-    parent.AddMenuHandler("FileQuit", [&] {
-        ++chosen;
-        return true;
-    });
+    parent.AddMenuHandler("FileQuit", [&] { ++chosen; });
     EXPECT_TRUE(drawer.HasMenuHandler("FileQuit"));
     EXPECT_FALSE(drawer.HasMenuHandler("EditUndo"));
-    EXPECT_TRUE(drawer.RunMenuHandler("FileQuit"));
+    drawer.RunMenuHandler("FileQuit");
     EXPECT_EQ(chosen, 1);
 
     QTest::keyClick(&drawer, Qt::Key_W, Qt::ControlModifier);

@@ -1,6 +1,7 @@
 #include "framework/ui/listbox.h"
 
 #include "framework/core/errors.h"
+#include "framework/ui/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -440,6 +442,23 @@ TEST_F(ListBoxTest, RowsAreTheDefaultRowHeightTall) {
     fill(3);
     EXPECT_EQ(list.visualRect(list.model()->index(1, 1)).height(), 18);
     EXPECT_EQ(cellCentre(2, 1).y() - cellCentre(1, 1).y(), 18);
+}
+
+// A list's handler that fails tells the user, as every other control's does,
+// and the list goes on.
+TEST_F(ListBoxTest, AnErrorInAListHandlerIsReportedAndGoesNoFurther) {
+    fw::testing::ScriptedDialogs dialogs;
+    list.setObjectName("FileListeBox");
+    fill(3);
+    list.KeyDown = [](const QString&) -> bool { throw std::runtime_error("disk on fire"); };
+    list.CellClick = [](int, int, int, int) -> bool { throw fw::OutOfBoundsException(); };
+    list.DoubleClick = [] { throw std::runtime_error("no such row"); };
+    EXPECT_NO_THROW(QTest::keyClick(&list, Qt::Key_N));
+    EXPECT_NO_THROW(click(1, 1));
+    EXPECT_NO_THROW(QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cellCentre(2, 1)));
+    ASSERT_GE(dialogs.Texts().size(), 3);
+    EXPECT_TRUE(dialogs.Texts().first().contains("disk on fire"));
+    EXPECT_TRUE(dialogs.Texts().last().contains("no such row"));
 }
 
 } // namespace

@@ -34,10 +34,7 @@ public:
     bool runAllowed = true;
     int runs = 0;
     void AddMenuHandlers() override {
-        AddMenuHandler("RunMenu", [this] {
-            ++runs;
-            return false;
-        });
+        AddMenuHandler("RunMenu", [this] { ++runs; });
     }
     void Event_EnableMenuItems() override {
         log << "EnableMenuItems";
