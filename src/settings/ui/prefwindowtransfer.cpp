@@ -29,7 +29,7 @@ using Mode = naming::RenameRule;
 using WindowStep = void (PrefWindow::*)();
 
 // How a setting travels between its member and its control.
-enum class Form {
+enum class Conversion {
     None, // a window step moves it, if anything does
     // Filling
     AsHeld,
@@ -53,7 +53,7 @@ enum class Form {
     RowAsText,
     SeparatorText,
 };
-using enum Form;
+using enum Conversion;
 
 constexpr int NoControl = -1;
 
@@ -62,8 +62,8 @@ constexpr int NoControl = -1;
 struct SettingControl {
     SettingMember member;
     int control = NoControl;
-    Form fill = None;
-    Form store = None;
+    Conversion fill = None;
+    Conversion store = None;
     // Stores what no form can say, in the row's place.
     WindowStep storeStep = nullptr;
     // A second control that shows the same setting; storing never reads it.
@@ -74,8 +74,8 @@ struct SettingControl {
 // do not say all; its control is the one the settings table names.
 struct Unlike {
     SettingMember member;
-    Form fill = None;
-    Form store = None;
+    Conversion fill = None;
+    Conversion store = None;
     WindowStep storeStep = nullptr;
     const char* twin = nullptr;
 };
@@ -84,7 +84,7 @@ struct Unlike {
 struct Step {
     int control = NoControl;
     SettingMember member;
-    Form form = None;
+    Conversion form = None;
     WindowStep windowStep = nullptr;
 };
 
@@ -187,7 +187,7 @@ constexpr fw::ControlKind kindOf(int control) {
 }
 
 // The forms a control of its kind takes for a value of the setting's form.
-consteval std::pair<Form, Form> plainForms(int control, ValueForm form) {
+consteval std::pair<Conversion, Conversion> plainForms(int control, ValueForm form) {
     switch (kindOf(control)) {
     case fw::ControlKind::CheckBox:
         return {Checked, Check};
@@ -241,7 +241,7 @@ consteval const SettingControl& settingRow(SettingMember member) {
 }
 
 // The setting in its control, in its row's form or in the form given.
-consteval Step Show(SettingMember member, Form form = None) {
+consteval Step Show(SettingMember member, Conversion form = None) {
     const SettingControl& row = settingRow(member);
     return {row.control, member, form == None ? row.fill : form};
 }
@@ -381,7 +381,7 @@ constexpr bool showsAsRow(int control) {
            kindOf(control) == fw::ControlKind::TabPanel;
 }
 
-constexpr bool fillFits(Form form, int control, const SettingMember& member) {
+constexpr bool fillFits(Conversion form, int control, const SettingMember& member) {
     switch (form) {
     case None:
         return true;
@@ -404,7 +404,7 @@ constexpr bool fillFits(Form form, int control, const SettingMember& member) {
     }
 }
 
-constexpr bool storeFits(Form form, int control, const SettingMember& member) {
+constexpr bool storeFits(Conversion form, int control, const SettingMember& member) {
     switch (form) {
     case None:
         return true;
@@ -481,7 +481,7 @@ struct Unlisted {
 
 constexpr Unlisted unlistedSteps() {
     Unlisted unlisted;
-    auto add = [&](int control, const SettingMember& member, Form form) {
+    auto add = [&](int control, const SettingMember& member, Conversion form) {
         if (control != NoControl && !openingShows(control, member))
             unlisted.steps[unlisted.count++] = Step{control, member, form};
     };
@@ -519,7 +519,7 @@ void selectRow(fw::PopupMenu& menu, int row) {
     menu.SetListIndex(row >= 0 && row < menu.ListCount() ? row : -1);
 }
 
-QString fillText(Form form, RenameSettings& settings, const SettingMember& member) {
+QString fillText(Conversion form, RenameSettings& settings, const SettingMember& member) {
     if (auto* text = std::get_if<QString R::*>(&member))
         return settings.**text;
     int32_t& number = settings.*std::get<int32_t R::*>(member);
@@ -537,7 +537,7 @@ QString fillText(Form form, RenameSettings& settings, const SettingMember& membe
     }
 }
 
-int fillRow(Form form, const RenameSettings& settings, const SettingMember& member) {
+int fillRow(Conversion form, const RenameSettings& settings, const SettingMember& member) {
     if (form == ModeRow)
         return settingsforms::ModeRow(settings.*std::get<QString R::*>(member));
     return settings.*std::get<int32_t R::*>(member);
