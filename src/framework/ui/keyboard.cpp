@@ -115,4 +115,8 @@ EventScope::~EventScope() {
         eventModifiers().reset();
 }
 
+bool IsLetter(const QString& key, char letter) {
+    return key.size() == 1 && key.front().toLower() == QChar::fromLatin1(letter).toLower();
+}
+
 } // namespace fw::Keyboard

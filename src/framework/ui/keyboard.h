@@ -20,6 +20,10 @@ bool CommandKey();
 // for a press of a modifier key alone.
 QString KeyText(const QKeyEvent& event);
 
+// Whether a key's text is that letter, in either case: the test for a
+// command key such as Command-W.
+bool IsLetter(const QString& key, char letter);
+
 // Makes the modifiers of one event the answers of the queries above while it
 // lives.
 class EventScope {

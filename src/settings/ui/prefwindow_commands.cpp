@@ -29,10 +29,6 @@ const QString PrefWindow::PresetNotSaved =
 
 namespace {
 
-bool isLetter(const QString& key, QLatin1String letter) {
-    return key.compare(letter, Qt::CaseInsensitive) == 0;
-}
-
 // Selecting the row loads the default preset just written, also when the
 // row is already selected. Every row of that name is selected in turn, so
 // with several the last one stays.
@@ -237,9 +233,9 @@ void PrefWindow::NameListSepMenu_Open() {}
 bool PrefWindow::Event_KeyDown(const QString& key) {
     if (!fw::Keyboard::CommandKey())
         return false;
-    if (isLetter(key, QLatin1String("w")))
+    if (fw::Keyboard::IsLetter(key, 'w'))
         Close();
-    if (isLetter(key, QLatin1String("q")))
+    if (fw::Keyboard::IsLetter(key, 'q'))
         closeAndQuit();
     return false;
 }

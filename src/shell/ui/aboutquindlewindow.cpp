@@ -55,7 +55,7 @@ void AboutQuindleWindow::Event_Open() {
 
 bool AboutQuindleWindow::Event_KeyDown(const QString& key) {
     Close();
-    if (fw::Keyboard::CommandKey() && key.compare(QLatin1String("q"), Qt::CaseInsensitive) == 0) {
+    if (fw::Keyboard::CommandKey() && fw::Keyboard::IsLetter(key, 'q')) {
         // The settings window goes first, so its Close event refreshes the
         // presets menu while the main window is still there.
         PrefWin().Close();
