@@ -7,6 +7,7 @@
 #include "mainwindow/ui/filemanager.h"
 #include "mainwindow/ui/mainwindowlayout.h"
 #include "mainwindow/ui/mainwindowtexts.h"
+#include "mainwindow/ui/pendingintake.h"
 #include "mainwindow/windowstatus.h"
 #include "naming/patternpreview.h"
 #include "naming/randomnumber.h"
@@ -58,34 +59,29 @@ bool isKey(const QString& key, QChar code) {
     return !key.isEmpty() && key.front() == code;
 }
 
-bool isLetter(const QString& key, QLatin1String letter) {
-    return key.compare(letter, Qt::CaseInsensitive) == 0;
-}
+// The keys the window acts on wherever the focus is in it: Escape or "."
+// ask a running job to stop; with Command, R renames, W closes and
+// Backspace empties a waiting batch.
+enum class WindowKey { None, Stop, Rename, Close, ClearBatch };
 
-// Escape or ".": the keys that ask a running job to stop.
-bool isStopKey(const QString& key) {
-    return isKey(key, QChar(27)) || isKey(key, QChar(46));
+WindowKey windowKeyOf(const QString& key, bool command) {
+    if (isKey(key, QChar(27)) || isKey(key, QChar(46)))
+        return WindowKey::Stop;
+    if (!command)
+        return WindowKey::None;
+    if (fw::Keyboard::IsLetter(key, 'r'))
+        return WindowKey::Rename;
+    if (fw::Keyboard::IsLetter(key, 'w'))
+        return WindowKey::Close;
+    if (isKey(key, QChar(8)))
+        return WindowKey::ClearBatch;
+    return WindowKey::None;
 }
 
 static_assert(fw::HooksFit<MainWindow>(MainWindowLayout::Controls, MainWindow::Hooks));
 static_assert(fw::HooksFit<MainWindow>({}, MenuTable, MainWindow::MenuHooks));
 
 } // namespace
-
-// An intake builds its batch apart from the window's own, which it replaces
-// only when it is complete: until then the list, the batch and the count
-// stay as they were, and whatever the window does with them meanwhile sees
-// them whole.
-struct MainWindow::PendingIntake {
-    explicit PendingIntake(const FileBatch& current, int32_t count)
-        : batch(current), count(count) {}
-    FileBatch batch;
-    int32_t count;
-    BatchIntake intake{batch, count};
-    IntakeOutcome outcome;
-    fw::Steps steps;
-    QString error;
-};
 
 MainWindow::MainWindow() : RenameButtonThread(*this, fileOps_), UndoThread(*this, fileOps_) {
     // A job that has ended lets a close that waited for it go ahead.
@@ -347,382 +343,6 @@ void MainWindow::SavePreSetForLastIDX() {
 }
 
 // ----------------------------------------------------------------------------
-// Displays the job drives
-
-void MainWindow::setStageLamp(StageLamp stage, bool active) {
-    jobDisplays_.lampLit.at(size_t(stage)) = active;
-}
-
-void MainWindow::setJobProgress(qint64 row, qint64 rows) {
-    jobDisplays_.progress = {row, rows};
-}
-
-void MainWindow::showReady() {
-    jobDisplays_.progress.reset();
-    JobMonitorFeld().SetText(JobTexts::Ready);
-    JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
-}
-
-void MainWindow::updateDisplays() {
-    fw::Rectangle* const lamps[] = {&BGRead(), &BGRename(), &BGWrite()};
-    static_assert(std::size(lamps) == std::tuple_size_v<decltype(jobDisplays_.lampLit)>);
-    for (size_t i = 0; i < std::size(lamps); ++i) {
-        const QColor fill =
-            QColor::fromRgb(jobDisplays_.lampLit.at(i) ? MainWindowColours::StageLit
-                                                       : MainWindowColours::PanelFill);
-        if (lamps[i]->FillColor() != fill)
-            lamps[i]->SetFillColor(fill);
-    }
-    if (const auto progress = std::exchange(jobDisplays_.progress, std::nullopt))
-        JobMonitorFeld().SetText(JobTexts::Progress(progress->first, progress->second));
-    if (const int rows = std::exchange(jobDisplays_.scrollRows, 0))
-        FileListeBox().setScrollPosition(FileListeBox().ScrollPosition() + rows);
-    FileListeBox().showQuietChanges();
-}
-
-void MainWindow::setListCell(int32_t row, int column, const QString& text) {
-    // A row that left the list meanwhile has no cell to show.
-    if (row < 0 || row >= FileListeBox().ListCount())
-        return;
-    // A renamed row's new name is the journal's: the list reads it from
-    // there rather than holding a copy of every one.
-    if (column == ListColumn::NewName && RenameButtonThread.isRunning() &&
-        journal_.isPlacedName(row, text)) {
-        if (!FileListeBox().HasColumnSource())
-            FileListeBox().setColumnSource(ListColumn::NewName,
-                                           [this](int r) { return journal_.placedName(r); });
-        FileListeBox().setCellQuietly(row, column, QString());
-        return;
-    }
-    FileListeBox().setCellQuietly(row, column, text);
-}
-
-void MainWindow::scrollListByOne() {
-    ++jobDisplays_.scrollRows;
-}
-
-void MainWindow::setJobControls(const JobControls& controls) {
-    if (controls.PrefButton)
-        PrefButton().SetEnabled(*controls.PrefButton);
-    if (controls.UndoButton)
-        UndoButton().SetEnabled(*controls.UndoButton);
-    if (controls.RenameButton)
-        RenameButton().SetEnabled(*controls.RenameButton);
-    if (controls.EditUndo)
-        EditUndo().SetAutoEnable(*controls.EditUndo);
-}
-
-void MainWindow::clearBatch() {
-    batch_.clear();
-    // The count of rows to rename goes with the batch.
-    App().AnzahlDatei = 0;
-    jobDisplays_.scrollRows = 0;
-    FileListeBox().DeleteAllRows();
-}
-
-void MainWindow::Undo() {
-    if (afterIntake([this] { Undo(); }))
-        return;
-    if (!JobRunning())
-        UndoThread.Run();
-}
-
-void MainWindow::UpdateFolder(const fw::FolderItem& item) {
-    if (!FinderEvents::UpdateFolder(item))
-        fw::Dialogs::MsgBox(MainWindowTexts::ErrorUpdating(item.path()), this);
-}
-
-void MainWindow::UpdateFolder(const QString& path) {
-    UpdateFolder(fw::FolderItem(path));
-}
-
-// ----------------------------------------------------------------------------
-// What the rename job and Undo read
-
-const QStringList& MainWindow::DateiNameListeArray() const {
-    return batch_.DateiNameListeArray;
-}
-
-const QStringList& MainWindow::DateiPfadListeArray() const {
-    return batch_.DateiPfadListeArray;
-}
-
-fw::FolderTrail MainWindow::rowFolder(int32_t row) const {
-    return row >= 0 && row < batch_.count() ? batch_.folderOf(row) : fw::FolderTrail();
-}
-
-const QStringList& MainWindow::ImportFileListArray() const {
-    return derived_.ImportFileListArray;
-}
-
-QString MainWindow::TempPrefixZu() const {
-    return derived_.TempPrefixZu;
-}
-
-QString MainWindow::TempSuffixZu() const {
-    return derived_.TempSuffixZu;
-}
-
-int32_t& MainWindow::AnzahlDatei() {
-    return App().AnzahlDatei;
-}
-
-NamingBlocks MainWindow::namingBlocks() {
-    return {.TitleCaseFunc = [](const QString& text) { return naming::TitleCaseFunc(text); },
-            .GetRomanNumerals = [](int32_t n) { return naming::GetRomanNumerals(n); },
-            // The bounds are read for every number, as the settings stand.
-            .GetRandomNumber = [this] { return naming::GetRandomNumber(settings_); }};
-}
-
-// Quitting goes the way a close does: the window waits for the job to end,
-// then closes, and the application quits.
-void MainWindow::quitApplication() {
-    // Files a second launch handed over while the job ran would be lost with
-    // the program: they are listed at the job's end instead, and the program
-    // stays for them.
-    if (!App().DropItemPfad.isEmpty())
-        return;
-    App().Quit(0);
-}
-
-// ----------------------------------------------------------------------------
-// The job's questions
-
-void MainWindow::askJob(const fw::DialogRequest& request,
-                        std::function<void(const fw::DialogReply&)> answered,
-                        std::function<void()> cancel) {
-    cancelOpenQuestion_ = std::move(cancel);
-    const uint64_t asked = ++question_;
-    fw::DialogRequest modal = request;
-    modal.parent = this;
-    // The answer reaches the job even if the window has gone by then.
-    fw::Dialogs::AskAsync(modal, [window = QPointer<MainWindow>(this), asked,
-                                  answered = std::move(answered)](const fw::DialogReply& r) {
-        if (window && asked == window->question_)
-            window->cancelOpenQuestion_ = nullptr;
-        answered(r);
-    });
-}
-
-void MainWindow::askForFolder(fw::Awaitable<QString> chosen) {
-    fw::DialogRequest request{fw::DialogKind::ChooseFolder, JobTexts::FolderDialogPrompt};
-    request.title = JobTexts::FolderDialogTitle;
-    request.actionCaption = JobTexts::FolderDialogAction;
-    askJob(
-        request, [chosen](const fw::DialogReply& r) { chosen.resolve(r.path); },
-        [chosen] { chosen.resolve(QString()); });
-}
-
-void MainWindow::askYesNo(const QString& text, fw::Awaitable<bool> yes) {
-    fw::DialogRequest request{fw::DialogKind::YesNo, text};
-    request.icon = fw::DialogIcon::Question;
-    askJob(
-        request, [yes](const fw::DialogReply& r) { yes.resolve(r.answer == fw::Answer::Yes); },
-        [yes] { yes.resolve(false); });
-}
-
-void MainWindow::askReplace(const QString& message, const QString& explanation,
-                            fw::Awaitable<ReplaceAnswer> answer) {
-    fw::DialogRequest request{fw::DialogKind::MessageDialog, message};
-    request.explanation = explanation;
-    request.actionCaption = JobTexts::ReplaceYes;
-    request.alternateCaption = JobTexts::ReplaceAll;
-    request.icon = fw::DialogIcon::Caution;
-    askJob(
-        request,
-        [answer](const fw::DialogReply& r) {
-            answer.resolve(r.answer == fw::Answer::Yes         ? ReplaceAnswer::Yes
-                           : r.answer == fw::Answer::Alternate ? ReplaceAnswer::ReplaceAll
-                                                               : ReplaceAnswer::Cancel);
-        },
-        [answer] { answer.resolve(ReplaceAnswer::Cancel); });
-}
-
-void MainWindow::showMessage(const QString& text, MessageIcon icon, fw::Awaitable<bool> closed) {
-    fw::DialogRequest request{fw::DialogKind::Message, text};
-    request.icon = icon == MessageIcon::Caution ? fw::DialogIcon::Caution : fw::DialogIcon::Note;
-    askJob(
-        request, [closed](const fw::DialogReply&) { closed.resolve(true); },
-        [closed] { closed.resolve(true); });
-}
-
-// The job goes on from the answer; the dialog itself is not needed any more.
-void MainWindow::endOpenQuestion() {
-    if (!cancelOpenQuestion_)
-        return;
-    std::exchange(cancelOpenQuestion_, nullptr)();
-    for (QDialog* dialog : findChildren<QDialog*>())
-        if (dialog->isVisible())
-            dialog->reject();
-}
-
-// ----------------------------------------------------------------------------
-// Intake: drops on the window and documents opened on the application
-
-IntakeOptions MainWindow::intakeOptions() const {
-    return {.AddFilesStatus = settings_.AddFilesStatus,
-            .SubFolderStatus = settings_.SubFolderStatus,
-            .renameEnabled = RenameButton().Enabled(),
-            .undoJournalEmpty = journal_.isEmpty(),
-            .jobRunning = JobRunning()};
-}
-
-void MainWindow::showStatusNow(const QString& text) {
-    JobMonitorFeld().SetVisible(true);
-    JobMonitorFeld().SetText(text);
-    JobMonitorFeld().Refresh();
-}
-
-void MainWindow::Event_DropObject(const QStringList& paths) {
-    // The application comes to the front with the window the items were
-    // dropped on.
-    if (!isActiveWindow()) {
-        raise();
-        activateWindow();
-    }
-    if (afterIntake([this, paths] { Event_DropObject(paths); }))
-        return;
-    auto pending = std::make_unique<PendingIntake>(batch_, App().AnzahlDatei);
-    pending->steps = pending->intake.dropOnWindowSteps(
-        drop_, paths, intakeOptions(), [this](const QString& text) { showStatusNow(text); },
-        pending->outcome);
-    runIntake(std::move(pending));
-}
-
-void MainWindow::IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName) {
-    if (IntakeRunning()) {
-        // The documents that have arrived so far make one intake, as they
-        // would have had this one been over.
-        afterIntake([this, pfad = std::exchange(DropItemPfad, {}),
-                     names = std::exchange(DropItemName, {})]() mutable {
-            IntakeOpenedDocuments(pfad, names);
-        });
-        return;
-    }
-    auto pending = std::make_unique<PendingIntake>(batch_, App().AnzahlDatei);
-    // The application's lists are read and emptied by the first step, which
-    // runs at once.
-    pending->steps = pending->intake.openDocumentSteps(
-        drop_, DropItemPfad, DropItemName, intakeOptions(),
-        [this](const QString& text) { showStatusNow(text); }, pending->outcome);
-    runIntake(std::move(pending));
-}
-
-int MainWindow::IntakeStepsAtOnce = 16;
-
-// The first steps run at once, so a drop of a few thousand items is taken
-// whole before the handler returns; a larger one goes on from the event loop
-// in time slices.
-void MainWindow::runIntake(std::unique_ptr<PendingIntake> pending) {
-    intake_ = std::move(pending);
-    try {
-        for (int i = 0; i < std::max(IntakeStepsAtOnce, 1); ++i) {
-            if (!intake_->steps.next()) {
-                endIntake();
-                return;
-            }
-        }
-    } catch (...) {
-        intake_.reset();
-        throw;
-    }
-    intakeTask_ = continueIntake();
-    intakeTask_.setFinishedHandler([this] {
-        // The window may replace the task only once its last step is over.
-        QTimer::singleShot(0, this, [this] { endIntake(); });
-    });
-    if (!intakeTask_.Run()) {
-        intake_->steps.finish();
-        endIntake();
-    }
-}
-
-fw::Task MainWindow::continueIntake() {
-    for (;;) {
-        auto pause = fw::yieldNow();
-        co_await pause;
-        try {
-            if (!intake_->steps.next())
-                co_return;
-        } catch (const std::exception& e) {
-            intake_->error = QString::fromLocal8Bit(e.what());
-            co_return;
-        } catch (...) {
-            intake_->error = QStringLiteral("unknown error");
-            co_return;
-        }
-    }
-}
-
-void MainWindow::endIntake() {
-    if (!intake_)
-        return;
-    const std::unique_ptr<PendingIntake> done = std::move(intake_);
-    if (!done->error.isEmpty()) {
-        // A failed intake changes nothing.
-        fw::ReportUnhandledError(QStringLiteral("the intake"), done->error);
-    } else {
-        if (!done->outcome.refused) {
-            batch_ = std::move(done->batch);
-            App().AnzahlDatei = done->count;
-        }
-        finishIntake(done->outcome);
-    }
-    runPostponed();
-}
-
-bool MainWindow::afterIntake(std::function<void()> command) {
-    if (!IntakeRunning())
-        return false;
-    postponed_.push_back(std::move(command));
-    return true;
-}
-
-// In the order they came, each once the intake before it has ended.
-void MainWindow::runPostponed() {
-    while (!IntakeRunning() && !postponed_.empty()) {
-        const std::function<void()> command = std::move(postponed_.front());
-        postponed_.pop_front();
-        command();
-    }
-}
-
-void MainWindow::abandonIntake() {
-    intakeTask_ = fw::Task();
-    intake_.reset();
-    postponed_.clear();
-}
-
-void MainWindow::finishIntake(const IntakeOutcome& outcome) {
-    // While a job runs, its batch and journal stay as they are.
-    if (outcome.refused)
-        return;
-    if (outcome.batchRestarted)
-        journal_.clear();
-    if (outcome.statusShown)
-        JobMonitorFeld().SetVisible(true);
-    if (outcome.statusText)
-        JobMonitorFeld().SetText(*outcome.statusText);
-    RebuildList();
-    RenameButton().SetEnabled(outcome.renameEnabled);
-    UndoButton().SetEnabled(false);
-    journal_.StatusUndo = false;
-    EditUndo().SetAutoEnable(false);
-}
-
-void MainWindow::RebuildList() {
-    const int rows = batch_.count();
-    std::vector<fw::RowPicture> pictures;
-    pictures.reserve(size_t(rows));
-    for (int i = 0; i < rows; ++i)
-        pictures.push_back(batch_.isFolder(i) ? fw::RowPicture::Folder : fw::RowPicture::Document);
-    FileListeBox().setRows({QStringList(), batch_.DateiNameListeArray, QStringList()},
-                           std::move(pictures));
-    // The list shows its last rows, as if each row had scrolled it by one.
-    FileListeBox().setScrollPosition(rows);
-}
-
-// ----------------------------------------------------------------------------
 // Commands, keys and menus
 
 void MainWindow::RenameButton_Action() {
@@ -776,16 +396,22 @@ void MainWindow::Timer1_Action() {
 }
 
 bool MainWindow::Event_KeyDown(const QString& key) {
-    if (fw::Keyboard::CommandKey()) {
-        if (isLetter(key, QLatin1String("r")))
-            RenameButton().Push();
-        if (isLetter(key, QLatin1String("w")))
-            Close();
-        if (isKey(key, QChar(8)))
-            clearWaitingBatchAsked();
-    }
-    if (isStopKey(key))
+    switch (windowKeyOf(key, fw::Keyboard::CommandKey())) {
+    case WindowKey::None:
+        break;
+    case WindowKey::Stop:
         RenameButtonThread.StopRenaming = true;
+        break;
+    case WindowKey::Rename:
+        RenameButton().Push();
+        break;
+    case WindowKey::Close:
+        Close();
+        break;
+    case WindowKey::ClearBatch:
+        clearWaitingBatchAsked();
+        break;
+    }
     return false;
 }
 
@@ -807,10 +433,7 @@ void MainWindow::clearWaitingBatch() {
 // the window even while the list has the focus.
 bool MainWindow::FileListeBox_KeyDown(const QString& key) {
     const bool command = FileListeBox().EventModifiers().testFlag(Qt::ControlModifier);
-    const bool windowKey =
-        isStopKey(key) || (command && (isLetter(key, QLatin1String("r")) ||
-                                       isLetter(key, QLatin1String("w")) || isKey(key, QChar(8))));
-    if (!windowKey)
+    if (windowKeyOf(key, command) == WindowKey::None)
         return false;
     fw::Keyboard::EventScope scope(FileListeBox().EventModifiers());
     Event_KeyDown(key);

@@ -1,0 +1,209 @@
+#include "mainwindow/ui/mainwindow.h"
+
+#include "mainwindow/finderevents.h"
+#include "mainwindow/folderwalk.h"
+#include "mainwindow/rowremoval.h"
+#include "mainwindow/ui/deletemessagezeilewindow.h"
+#include "mainwindow/ui/filemanager.h"
+#include "mainwindow/ui/mainwindowlayout.h"
+#include "mainwindow/ui/mainwindowtexts.h"
+#include "mainwindow/ui/pendingintake.h"
+#include "mainwindow/windowstatus.h"
+#include "naming/patternpreview.h"
+#include "naming/randomnumber.h"
+#include "naming/renamemode.h"
+#include "naming/romannumerals.h"
+#include "naming/titlecase.h"
+#include "presets/lastindexrewrite.h"
+#include "presets/preferencefiles.h"
+#include "presets/presetloader.h"
+#include "renamejob/jobtexts.h"
+#include "settings/ui/prefwindow.h"
+#include "shell/ui/aboutquindlewindow.h"
+#include "shell/ui/menu.h"
+#include "shell/ui/quindleapp.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/strings.h"
+#include "framework/ui/dialogs.h"
+#include "framework/ui/handlerguard.h"
+#include "framework/ui/keyboard.h"
+#include "framework/ui/screen.h"
+#include "framework/ui/singleinstance.h"
+#include "framework/ui/windowcontent.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+// ----------------------------------------------------------------------------
+// Intake: drops on the window and documents opened on the application
+
+IntakeOptions MainWindow::intakeOptions() const {
+    return {.AddFilesStatus = settings_.AddFilesStatus,
+            .SubFolderStatus = settings_.SubFolderStatus,
+            .renameEnabled = RenameButton().Enabled(),
+            .undoJournalEmpty = journal_.isEmpty(),
+            .jobRunning = JobRunning()};
+}
+
+void MainWindow::showStatusNow(const QString& text) {
+    JobMonitorFeld().SetVisible(true);
+    JobMonitorFeld().SetText(text);
+    JobMonitorFeld().Refresh();
+}
+
+void MainWindow::Event_DropObject(const QStringList& paths) {
+    // The application comes to the front with the window the items were
+    // dropped on.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    if (afterIntake([this, paths] { Event_DropObject(paths); }))
+        return;
+    auto pending = std::make_unique<PendingIntake>(batch_, App().AnzahlDatei);
+    pending->steps = pending->intake.dropOnWindowSteps(
+        drop_, paths, intakeOptions(), [this](const QString& text) { showStatusNow(text); },
+        pending->outcome);
+    runIntake(std::move(pending));
+}
+
+void MainWindow::IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName) {
+    if (IntakeRunning()) {
+        // The documents that have arrived so far make one intake, as they
+        // would have had this one been over.
+        afterIntake([this, pfad = std::exchange(DropItemPfad, {}),
+                     names = std::exchange(DropItemName, {})]() mutable {
+            IntakeOpenedDocuments(pfad, names);
+        });
+        return;
+    }
+    auto pending = std::make_unique<PendingIntake>(batch_, App().AnzahlDatei);
+    // The application's lists are read and emptied by the first step, which
+    // runs at once.
+    pending->steps = pending->intake.openDocumentSteps(
+        drop_, DropItemPfad, DropItemName, intakeOptions(),
+        [this](const QString& text) { showStatusNow(text); }, pending->outcome);
+    runIntake(std::move(pending));
+}
+
+int MainWindow::IntakeStepsAtOnce = 16;
+
+// The first steps run at once, so a drop of a few thousand items is taken
+// whole before the handler returns; a larger one goes on from the event loop
+// in time slices.
+void MainWindow::runIntake(std::unique_ptr<PendingIntake> pending) {
+    intake_ = std::move(pending);
+    try {
+        for (int i = 0; i < std::max(IntakeStepsAtOnce, 1); ++i) {
+            if (!intake_->steps.next()) {
+                endIntake();
+                return;
+            }
+        }
+    } catch (...) {
+        intake_.reset();
+        throw;
+    }
+    intakeTask_ = continueIntake();
+    intakeTask_.setFinishedHandler([this] {
+        // The window may replace the task only once its last step is over.
+        QTimer::singleShot(0, this, [this] { endIntake(); });
+    });
+    if (!intakeTask_.Run()) {
+        intake_->steps.finish();
+        endIntake();
+    }
+}
+
+fw::Task MainWindow::continueIntake() {
+    for (;;) {
+        auto pause = fw::yieldNow();
+        co_await pause;
+        try {
+            if (!intake_->steps.next())
+                co_return;
+        } catch (const std::exception& e) {
+            intake_->error = QString::fromLocal8Bit(e.what());
+            co_return;
+        } catch (...) {
+            intake_->error = QStringLiteral("unknown error");
+            co_return;
+        }
+    }
+}
+
+void MainWindow::endIntake() {
+    if (!intake_)
+        return;
+    const std::unique_ptr<PendingIntake> done = std::move(intake_);
+    if (!done->error.isEmpty()) {
+        // A failed intake changes nothing.
+        fw::ReportUnhandledError(QStringLiteral("the intake"), done->error);
+    } else {
+        if (!done->outcome.refused) {
+            batch_ = std::move(done->batch);
+            App().AnzahlDatei = done->count;
+        }
+        finishIntake(done->outcome);
+    }
+    runPostponed();
+}
+
+bool MainWindow::afterIntake(std::function<void()> command) {
+    if (!IntakeRunning())
+        return false;
+    postponed_.push_back(std::move(command));
+    return true;
+}
+
+// In the order they came, each once the intake before it has ended.
+void MainWindow::runPostponed() {
+    while (!IntakeRunning() && !postponed_.empty()) {
+        const std::function<void()> command = std::move(postponed_.front());
+        postponed_.pop_front();
+        command();
+    }
+}
+
+void MainWindow::abandonIntake() {
+    intakeTask_ = fw::Task();
+    intake_.reset();
+    postponed_.clear();
+}
+
+void MainWindow::finishIntake(const IntakeOutcome& outcome) {
+    // While a job runs, its batch and journal stay as they are.
+    if (outcome.refused)
+        return;
+    if (outcome.batchRestarted)
+        journal_.clear();
+    if (outcome.statusShown)
+        JobMonitorFeld().SetVisible(true);
+    if (outcome.statusText)
+        JobMonitorFeld().SetText(*outcome.statusText);
+    RebuildList();
+    RenameButton().SetEnabled(outcome.renameEnabled);
+    UndoButton().SetEnabled(false);
+    journal_.StatusUndo = false;
+    EditUndo().SetAutoEnable(false);
+}
+
+void MainWindow::RebuildList() {
+    const int rows = batch_.count();
+    std::vector<fw::RowPicture> pictures;
+    pictures.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        pictures.push_back(batch_.isFolder(i) ? fw::RowPicture::Folder : fw::RowPicture::Document);
+    FileListeBox().setRows({QStringList(), batch_.DateiNameListeArray, QStringList()},
+                           std::move(pictures));
+    // The list shows its last rows, as if each row had scrolled it by one.
+    FileListeBox().setScrollPosition(rows);
+}

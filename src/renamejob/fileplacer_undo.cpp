@@ -1,0 +1,100 @@
+#include "renamejob/fileplacer.h"
+#include "renamejob/placingnames.h"
+
+#include <cerrno>
+#include <vector>
+
+// Undo: each placed item goes back, only while it is the item the job left.
+
+using namespace placing;
+
+Reverted FilePlacer::revert(const UndoRow& row) {
+    Reverted reverted;
+    revertSteps(row, reverted).finish();
+    return reverted;
+}
+
+fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
+    if (row.skipped) {
+        reverted = {true, {}};
+        co_return;
+    }
+    // A renamed or moved item goes back only into the folder it came from.
+    if (row.placement != Placement::Copy) {
+        fw::FolderId folder;
+        if (fw::Result r = ops_.holdFolder(folderOf(row.oldPath), row.oldFolder, folder); !r) {
+            reverted = {false, r};
+            co_return;
+        }
+    }
+    FileIdentity now;
+    if (fw::Result r = ops_.identity(row.newPath, now); !r) {
+        reverted = {false, r};
+        co_return;
+    }
+    if (!now.sameItem(row.identity)) {
+        reverted = {false, notTheSameItem(row.newPath)};
+        co_return;
+    }
+    if (row.placement == Placement::Copy) {
+        if (!now.unchangedSince(row.identity)) {
+            reverted = {false,
+                        fw::Result::failure(
+                            ESTALE, row.newPath + QStringLiteral(": changed since the "
+                                                                 "job copied it, and stays"))};
+            co_return;
+        }
+        fw::Result r;
+        fw::Steps removing = removeMadeSteps(row.newPath, now, row.madeItems, r);
+        while (removing.next())
+            co_yield fw::Step{};
+        reverted = {r.ok, r};
+        co_return;
+    }
+    if (row.newPath != row.oldPath) {
+        const fw::Result r = renameWithinFolder(row.newPath, row.oldPath, row.identity);
+        if (!r && r.errorCode == EXDEV && row.placement == Placement::Move &&
+            !row.identity.isDirectory()) {
+            fw::Steps moving = moveBackAcrossDevicesSteps(row, reverted);
+            while (moving.next())
+                co_yield fw::Step{};
+            co_return;
+        }
+        if (!r) {
+            reverted = {false, r};
+            co_return;
+        }
+    }
+    reverted = {true, restoreDate(row, row.oldPath)};
+}
+
+// The moved file goes back the way it came: a complete, flushed copy takes
+// the old name, and only then is the moved item removed.
+fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted) {
+    FileIdentity copy;
+    std::shared_ptr<const MadeItems> copyItems;
+    fw::Result r;
+    fw::Steps copying =
+        copyToFreeNameSteps(row.newPath, row.identity, row.oldPath, {}, copy, copyItems, r);
+    while (copying.next())
+        co_yield fw::Step{};
+    if (!r) {
+        reverted = {false, r};
+        co_return;
+    }
+    fw::Steps removing = removeCopiedSteps(row.newPath, row.identity, r);
+    while (removing.next())
+        co_yield fw::Step{};
+    if (!r) {
+        removeOwned(row.oldPath, copy, copyItems);
+        reverted = {false, r};
+        co_return;
+    }
+    reverted = {true, restoreDate(row, row.oldPath)};
+}
+
+fw::Result FilePlacer::restoreDate(const UndoRow& row, const QString& path) {
+    if (!row.oldModificationDate.isValid())
+        return fw::Result::success();
+    return ops_.setModificationDate(path, row.oldModificationDate);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "framework/core/filenames.h"
+#include "framework/core/folderitem.h"
+#include "framework/core/leftovers.h"
+#include "framework/core/result.h"
+
+#include <QString>
+
+#include <cerrno>
+
+// The names and answers the file placer's parts share.
+namespace placing {
+
+constexpr int HiddenNameTries = 100;
+
+inline QString folderOf(const QString& path) {
+    return fw::FolderItem(path).parent().path();
+}
+
+inline QString joined(const QString& folder, const QString& name) {
+    return fw::FolderItem(folder).child(name).path();
+}
+
+// Names of our own beside the user's files, hidden from listings and from
+// the program's own folder walks. A copy under construction and a user's file
+// that steps aside are named apart, so that what a killed job leaves can be
+// told apart: a part-made copy is swept away, a set-aside file only ever goes
+// back under its own name (fw::sweepLeftovers()).
+inline QString partMadeName() {
+    return fw::decodeFileName(fw::leftoverName(fw::Leftover::PartMade));
+}
+
+inline QString setAsideName(const QString& path) {
+    return fw::decodeFileName(
+        fw::leftoverName(fw::Leftover::SetAside, fw::encodeFileName(fw::FolderItem(path).name())));
+}
+
+// What a volume answers a rename that must not replace when it cannot
+// promise that, nor make a hard link instead.
+inline bool refusesNoReplace(int error) {
+    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
+
+inline fw::Result taken(const QString& path) {
+    return fw::Result::failure(EEXIST, path + QStringLiteral(": the name is taken"));
+}
+
+inline fw::Result notTheSameItem(const QString& path) {
+    return fw::Result::failure(ESTALE,
+                               path + QStringLiteral(": no longer the item the job placed there"));
+}
+
+} // namespace placing
