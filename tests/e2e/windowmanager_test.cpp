@@ -94,12 +94,14 @@ TEST_F(OnADesktop, RestoringAMinimisedWindowBringsBackTheWindowsThatBelongWithIt
         ASSERT_TRUE(desktop_.xdotool({"windowminimize", "--sync", windows_[*c.minimised]}))
             << c.what;
 
-        // As a task bar does, for a window that is minimised.
-        ASSERT_TRUE(desktop_.xdotool({"windowactivate", "--sync", windows_[*c.restored]}))
-            << c.what << ": the window did not come back";
-        // The Preset Window shows last, after the window it belongs to.
-        EXPECT_FALSE(desktop_.waitShown(PresetsTitle).isEmpty())
-            << c.what << ": the Preset Window did not come back";
+        // As a task bar does, for a window that is minimised. Which of the
+        // three the window manager then makes the active one is its own
+        // affair (a modal window may take it from its owner), so the test
+        // waits for each to show rather than for the one to be active.
+        ASSERT_TRUE(desktop_.xdotool({"windowactivate", windows_[*c.restored]})) << c.what;
+        for (const QString* title : {&MainTitle, &SettingsTitle, &PresetsTitle})
+            EXPECT_FALSE(desktop_.waitShown(*title).isEmpty())
+                << c.what << ": " << title->toStdString() << " did not come back";
         for (const QString* title : {&MainTitle, &SettingsTitle, &PresetsTitle})
             EXPECT_TRUE(desktop_.isShown(*title))
                 << c.what << ": " << title->toStdString() << " is minimised again";
