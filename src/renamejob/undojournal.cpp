@@ -202,7 +202,10 @@ const UndoJournal::Entry* UndoJournal::find(int32_t row) const {
     return it != entries_.end() && it->row == row ? &*it : nullptr;
 }
 
-QString UndoJournal::UndoNameArray(int32_t row) const {
+// A list text of a row: the skip marker, or what compact(entry) or
+// whole(row) reads of it; empty for a row not in the journal.
+template <class Compact, class Whole>
+QString UndoJournal::listText(int32_t row, Compact compact, Whole whole) const {
     const Entry* e = find(row);
     if (!e)
         return {};
@@ -210,11 +213,17 @@ QString UndoJournal::UndoNameArray(int32_t row) const {
     case Kind::Skipped:
         return UndoSkipMarker;
     case Kind::Compact:
-        return nameAt(e->newName);
+        return compact(*e);
     case Kind::Whole:
         break;
     }
-    return whole_[e->index].newName;
+    return whole(whole_[e->index]);
+}
+
+QString UndoJournal::UndoNameArray(int32_t row) const {
+    return listText(
+        row, [&](const Entry& e) { return nameAt(e.newName); },
+        [](const UndoRow& r) { return r.newName; });
 }
 
 QString UndoJournal::placedName(int32_t row) const {
@@ -240,16 +249,7 @@ bool UndoJournal::isPlacedName(int32_t row, const QString& name) const {
 }
 
 QString UndoJournal::UndoPfadArray(int32_t row) const {
-    const Entry* e = find(row);
-    if (!e)
-        return {};
-    switch (e->kind) {
-    case Kind::Skipped:
-        return UndoSkipMarker;
-    case Kind::Compact:
-        return pathOf(*e, e->newName);
-    case Kind::Whole:
-        break;
-    }
-    return whole_[e->index].newPath;
+    return listText(
+        row, [&](const Entry& e) { return pathOf(e, e.newName); },
+        [](const UndoRow& r) { return r.newPath; });
 }

@@ -114,6 +114,8 @@ private:
     };
 
     const Entry* find(int32_t row) const;
+    template <class Compact, class Whole>
+    QString listText(int32_t row, Compact compact, Whole whole) const;
     bool recordCompactly(const UndoRow& row);
     uint32_t folderIndex(QStringView path, const fw::FolderTrail& trail);
     NameRef storeName(QStringView name);
