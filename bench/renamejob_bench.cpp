@@ -55,8 +55,8 @@ public:
     UndoJournal journal;
 
     RenameSettings& Settings() override { return settings; }
-    const QStringList& DateiNameListeArray() const override { return names; }
-    const QStringList& DateiPfadListeArray() const override { return paths; }
+    QString DateiNameListeArray(int32_t row) const override { return names.at(row); }
+    QString DateiPfadListeArray(int32_t row) const override { return paths.at(row); }
     // Every row lies in the batch's one folder, as the intake saw it.
     fw::FolderTrail folder;
     fw::FolderTrail rowFolder(int32_t) const override { return folder; }

@@ -1,9 +1,10 @@
 #include "mainwindow/folderwalk.h"
 
 #include "framework/core/filenames.h"
+#include "framework/core/pagearray.h"
 
 #include <cerrno>
-#include <deque>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -17,14 +18,48 @@ namespace FolderWalk {
 
 namespace {
 
-enum class Kind { Directory, Other };
+// A folder's entries as a walk read them, one after another in one buffer:
+// a byte for the kind, the name's bytes, a NUL. No string is made per entry,
+// and the one buffer serves every folder of a walk.
+class Listing {
+public:
+    struct Entry {
+        QByteArrayView name;
+        bool directory;
+    };
+    class Iterator {
+    public:
+        explicit Iterator(const char* at) : at_(at) {}
+        Entry operator*() const { return {QByteArrayView(at_ + 1), at_[0] == 'd'}; }
+        Iterator& operator++() {
+            at_ += 1 + std::strlen(at_ + 1) + 1;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
 
-struct Entry {
-    QString name;
-    Kind kind;
+    private:
+        const char* at_;
+    };
+
+    void clear() {
+        bytes_.truncate(0);
+        count_ = 0;
+    }
+    void add(const char* name, bool directory) {
+        const size_t length = std::strlen(name);
+        char* const at = bytes_.grow(qsizetype(length) + 2);
+        at[0] = directory ? 'd' : 'f';
+        std::memcpy(at + 1, name, length + 1);
+        ++count_;
+    }
+    qsizetype count() const { return count_; }
+    Iterator begin() const { return Iterator(bytes_.begin()); }
+    Iterator end() const { return Iterator(bytes_.end()); }
+
+private:
+    fw::PageArray<char> bytes_;
+    qsizetype count_ = 0;
 };
-// A deque: a folder of any size is read without ever moving what is read.
-using Entries = std::deque<Entry>;
 
 // Which folders a walk has been in.
 using Visited = std::set<std::pair<dev_t, ino_t>>;
@@ -33,17 +68,8 @@ bool firstVisit(Visited& visited, const fw::FolderId& id) {
     return visited.insert({id.device, id.inode}).second;
 }
 
-QString joined(const QString& folder, const QString& name) {
-    if (folder == QStringLiteral("/"))
-        return folder + name;
-    QString path;
-    path.reserve(folder.size() + 1 + name.size());
-    path.append(folder).append(u'/').append(name);
-    return path;
-}
-
-bool isDotName(const QString& name) {
-    return name.startsWith(u'.');
+bool isDotName(QByteArrayView name) {
+    return name.startsWith('.');
 }
 
 // How many entries a step of a walk reads or hands on: a few hundred
@@ -79,14 +105,14 @@ using Fd = fw::SharedFd;
 // walk can tell a folder it has already been in. The entries are complete
 // only once result is a success. The entries are read straight from the
 // descriptor into buffer, with none of a directory stream's setting up per
-// folder. path names the folder in errors.
-fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, fw::FolderId& id,
+// folder. name is the file system's bytes; path names the folder in errors.
+fw::Steps readFolderSteps(Fd in, QByteArray name, QString path, Listing& entries, fw::FolderId& id,
                           fw::Result& result, const ReadBuffer& buffer, Fd& opened) {
     entries.clear();
     opened.reset();
     // O_NOFOLLOW: a folder swapped for a link since it was listed is refused,
     // not entered; and no level above it is looked up again.
-    const int fd = ::openat(in ? *in : AT_FDCWD, fw::encodeFileName(name).constData(),
+    const int fd = ::openat(in ? *in : AT_FDCWD, name.constData(),
                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         result = fw::Result::fromErrno(errno, path);
@@ -116,38 +142,46 @@ fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, f
                 struct stat st;
                 directory = ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
             }
-            entries.push_back({fw::decodeFileName(n), directory ? Kind::Directory : Kind::Other});
-            if (entries.size() % EntriesPerStep == 0)
+            entries.add(n, directory);
+            if (entries.count() % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }
     }
     result = fw::Result::success();
 }
 
-fw::Result readFolder(const Fd& in, const QString& name, const QString& path, Entries& entries,
+fw::Result readFolder(const Fd& in, const QByteArray& name, const QString& path, Listing& entries,
                       fw::FolderId& id, const ReadBuffer& buffer, Fd& opened) {
     fw::Result result;
     readFolderSteps(in, name, path, entries, id, result, buffer, opened).finish();
     return result;
 }
 
-bool isBundle(const QString& name) {
-    return name.endsWith(QStringLiteral(".app"));
+bool isBundle(QByteArrayView name) {
+    return name.endsWith(".app");
 }
 
 } // namespace
+
+QString Item::name() const {
+    return fw::decodeFileName(nameBytes);
+}
+
+QString Item::path() const {
+    return fw::joinedPath(folderPath, name());
+}
 
 fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect) {
     read = false;
     if (!folder.isDirectory())
         co_return;
-    Entries entries;
+    Listing entries;
     fw::FolderId id;
     fw::Result result;
     const ReadBuffer buffer;
     Fd opened;
-    fw::Steps reading =
-        readFolderSteps({}, folder.path(), folder.path(), entries, id, result, buffer, opened);
+    fw::Steps reading = readFolderSteps({}, fw::encodeFileName(folder.path()), folder.path(),
+                                        entries, id, result, buffer, opened);
     while (reading.next())
         co_yield fw::Step{};
     if (!result)
@@ -155,12 +189,11 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
     read = true;
     const fw::FolderTrail trail(id);
     if (expect)
-        expect(qsizetype(entries.size()));
+        expect(entries.count());
     size_t handed = 0;
-    for (const Entry& entry : entries) {
+    for (const Listing::Entry entry : entries) {
         if (!isDotName(entry.name))
-            take(entry.name, joined(folder.path(), entry.name), entry.kind == Kind::Directory,
-                 trail);
+            take(Item{folder.path(), entry.name, entry.directory, trail});
         if (++handed % EntriesPerStep == 0)
             co_yield fw::Step{};
     }
@@ -180,13 +213,13 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
     // how the walk reached that one.
     struct Pending {
         QString path;
-        QString name;
+        QByteArray name;
         Fd in;
         fw::FolderTrail above;
     };
     Visited visited;
-    std::vector<Pending> pending{{folder.path(), folder.path(), {}, {}}};
-    Entries entries;
+    std::vector<Pending> pending{{folder.path(), fw::encodeFileName(folder.path()), {}, {}}};
+    Listing entries;
     const ReadBuffer buffer;
     while (!pending.empty()) {
         const Pending next = std::move(pending.back());
@@ -208,13 +241,14 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
         const fw::FolderTrail trail =
             next.above.known() ? next.above.below(id) : fw::FolderTrail(id);
         if (expect)
-            expect(qsizetype(entries.size()));
+            expect(entries.count());
         size_t handed = 0;
-        for (const Entry& entry : entries) {
-            if (entry.kind == Kind::Directory && !isBundle(entry.name))
-                pending.push_back({joined(path, entry.name), entry.name, opened, trail});
+        for (const Listing::Entry entry : entries) {
+            if (entry.directory && !isBundle(entry.name))
+                pending.push_back({fw::joinedPath(path, fw::decodeFileName(entry.name)),
+                                   entry.name.toByteArray(), opened, trail});
             else if (!isDotName(entry.name))
-                take(entry.name, joined(path, entry.name), entry.kind == Kind::Directory, trail);
+                take(Item{path, entry.name, entry.directory, trail});
             if (++handed % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }
@@ -240,20 +274,20 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
     // folder above it, never by a path.
     struct Step {
         QString path;
-        QString name;
+        QByteArray name;
         Fd in;
         bool emptied;
     };
     Visited visited;
-    std::vector<Step> steps{{folder.path(), folder.path(), {}, false}};
-    Entries entries;
+    std::vector<Step> steps{{folder.path(), fw::encodeFileName(folder.path()), {}, false}};
+    Listing entries;
     const ReadBuffer buffer;
     while (!steps.empty()) {
         Step step = std::move(steps.back());
         steps.pop_back();
         const bool isTop = !step.in;
         if (step.emptied) {
-            if (::unlinkat(*step.in, fw::encodeFileName(step.name).constData(), AT_REMOVEDIR) != 0)
+            if (::unlinkat(*step.in, step.name.constData(), AT_REMOVEDIR) != 0)
                 note(fw::Result::fromErrno(errno, step.path));
             continue;
         }
@@ -270,12 +304,14 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
         }
         if (!isTop)
             steps.push_back({step.path, step.name, step.in, true});
-        for (const Entry& entry : entries) {
-            const QString path = joined(step.path, entry.name);
-            if (entry.kind == Kind::Directory)
-                steps.push_back({path, entry.name, opened, false});
-            else if (::unlinkat(*opened, fw::encodeFileName(entry.name).constData(), 0) != 0)
-                note(fw::Result::fromErrno(errno, path));
+        for (const Listing::Entry entry : entries) {
+            const auto path = [&] {
+                return fw::joinedPath(step.path, fw::decodeFileName(entry.name));
+            };
+            if (entry.directory)
+                steps.push_back({path(), entry.name.toByteArray(), opened, false});
+            else if (::unlinkat(*opened, entry.name.data(), 0) != 0)
+                note(fw::Result::fromErrno(errno, path()));
         }
     }
     return first;

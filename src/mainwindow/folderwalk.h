@@ -5,6 +5,7 @@
 #include "framework/core/result.h"
 #include "framework/core/steps.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -17,13 +18,23 @@
 // bind mount) still ends.
 namespace FolderWalk {
 
-// Receives one item: its name, its absolute path, whether it is a real
-// folder (an ".app" bundle, say), not a link to one, and the folder it lies
-// in, the one the walk read, with the levels the walk went down to it from
-// the folder it was given: each level below that one is opened from the
-// level above it, never by a path.
-using Take = std::function<void(const QString& name, const QString& path, bool isFolder,
-                                const fw::FolderTrail& folder)>;
+// One item a walk found: the path of the folder it lies in, the one the walk
+// read; its name as the file system's bytes; whether it is a real folder (an
+// ".app" bundle, say), not a link to one; and that folder with the levels the
+// walk went down to it from the folder it was given: each level below that
+// one is opened from the level above it, never by a path. Valid only while
+// it is being taken: the walk makes no string per item.
+struct Item {
+    const QString& folderPath;
+    QByteArrayView nameBytes;
+    bool isFolder;
+    const fw::FolderTrail& folder;
+
+    QString name() const;
+    QString path() const;
+};
+
+using Take = std::function<void(const Item& item)>;
 
 // The top level of a folder: every entry whose name does not begin with ".",
 // folders, bundles and links included, none of them entered. False when the

@@ -16,9 +16,16 @@ struct SortCase {
 
 FileBatch batchOf(const QStringList& names, const QStringList& paths) {
     FileBatch batch;
-    batch.DateiNameListeArray = names;
-    batch.DateiPfadListeArray = paths;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        batch.add(names[i], paths[i], false);
     return batch;
+}
+
+QList<bool> folderFlags(const FileBatch& batch) {
+    QList<bool> flags;
+    for (int i = 0; i < batch.count(); ++i)
+        flags << batch.isFolder(i);
+    return flags;
 }
 
 TEST(FileBatchSort, OrdersByNameIgnoringCaseAndKeepsPathsWithTheirNames) {
@@ -64,8 +71,8 @@ TEST(FileBatchSort, OrdersByNameIgnoringCaseAndKeepsPathsWithTheirNames) {
     for (const SortCase& c : cases) {
         FileBatch batch = batchOf(c.names, c.paths);
         batch.sortByName();
-        EXPECT_EQ(batch.DateiNameListeArray, c.sortedNames) << c.fault;
-        EXPECT_EQ(batch.DateiPfadListeArray, c.sortedPaths) << c.fault;
+        EXPECT_EQ(batch.DateiNameListeArray(), c.sortedNames) << c.fault;
+        EXPECT_EQ(batch.DateiPfadListeArray(), c.sortedPaths) << c.fault;
     }
 }
 
@@ -74,8 +81,8 @@ TEST(FileBatchSort, TheResultDoesNotDependOnTheArrivalOrder) {
     FileBatch two = batchOf({"b", "a", "a", "A"}, {"/0/b", "/1/a", "/2/a", "/1/A"});
     one.sortByName();
     two.sortByName();
-    EXPECT_EQ(one.DateiNameListeArray, two.DateiNameListeArray);
-    EXPECT_EQ(one.DateiPfadListeArray, two.DateiPfadListeArray);
+    EXPECT_EQ(one.DateiNameListeArray(), two.DateiNameListeArray());
+    EXPECT_EQ(one.DateiPfadListeArray(), two.DateiPfadListeArray());
 }
 
 // Large batches are sorted in runs that are merged afterwards: every
@@ -94,12 +101,12 @@ TEST(FileBatchSort, LargeBatchesAreInOrderWithEveryEntryKept) {
         batch.sortByName();
         ASSERT_EQ(batch.count(), n);
         const auto entry = [](const FileBatch& b, int i) {
-            return b.DateiPfadListeArray[i] + (b.IsFolderArray[i] ? "|folder" : "|file") + "|in " +
-                   QString::number(b.FolderIdArray[i].folder().inode);
+            return b.DateiPfadListeArray(i) + (b.isFolder(i) ? "|folder" : "|file") + "|in " +
+                   QString::number(b.folderOf(i).folder().inode);
         };
         QStringList kept, given;
         for (int i = 0; i < n; ++i) {
-            EXPECT_TRUE(batch.DateiPfadListeArray[i].endsWith("/" + batch.DateiNameListeArray[i]));
+            EXPECT_TRUE(batch.DateiPfadListeArray(i).endsWith("/" + batch.DateiNameListeArray(i)));
             kept << entry(batch, i);
             given << entry(before, i);
         }
@@ -107,13 +114,13 @@ TEST(FileBatchSort, LargeBatchesAreInOrderWithEveryEntryKept) {
         given.sort();
         EXPECT_EQ(kept, given) << n << " entries: every entry once, with its picture and folder";
         for (int i = 1; i < n; ++i) {
-            const QString& a = batch.DateiNameListeArray[i - 1];
-            const QString& b = batch.DateiNameListeArray[i];
+            const QString& a = batch.DateiNameListeArray(i - 1);
+            const QString& b = batch.DateiNameListeArray(i);
             const int folded = a.toCaseFolded().compare(b.toCaseFolded());
             const bool inOrder =
                 folded < 0 ||
-                (folded == 0 && (a.compare(b) < 0 || (a == b && batch.DateiPfadListeArray[i - 1] <=
-                                                                    batch.DateiPfadListeArray[i])));
+                (folded == 0 && (a.compare(b) < 0 || (a == b && batch.DateiPfadListeArray(i - 1) <=
+                                                                    batch.DateiPfadListeArray(i))));
             ASSERT_TRUE(inOrder) << n << " entries, rows " << i - 1 << " and " << i << ": "
                                  << a.toStdString() << " before " << b.toStdString();
         }
@@ -126,9 +133,9 @@ TEST(FileBatch, FolderFlagsAndFoldersMoveWithTheirEntries) {
     batch.add("b-file", "/x/b-file", false);
     batch.add("a-folder", "/x/a-folder", true, fw::FolderId{1, 1, 0});
     batch.sortByName();
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({true, false, true}));
+    EXPECT_EQ(folderFlags(batch), QList<bool>({true, false, true}));
     batch.removeRows({0});
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, true}));
+    EXPECT_EQ(folderFlags(batch), QList<bool>({false, true}));
     EXPECT_FALSE(batch.isFolder(0));
     EXPECT_TRUE(batch.isFolder(1));
     EXPECT_FALSE(batch.folderOf(0).known()) << "an item the intake took without its folder";
@@ -136,23 +143,12 @@ TEST(FileBatch, FolderFlagsAndFoldersMoveWithTheirEntries) {
     EXPECT_EQ(batch.folderOf(1).folder().inode, 3u);
 }
 
-TEST(FileBatch, NamesAndPathsChangedAloneMakeThePictureComeFromTheFileSystem) {
-    FileBatch batch;
-    batch.add("file", "/x/file", true);
-    batch.DateiNameListeArray = {"tmp"};
-    batch.DateiPfadListeArray = {"/tmp"};
-    batch.DateiNameListeArray << "nothing";
-    batch.DateiPfadListeArray << "/no/such/item";
-    EXPECT_TRUE(batch.isFolder(0));
-    EXPECT_FALSE(batch.isFolder(1));
-}
-
 TEST(FileBatch, RemovingRowsKeepsBothListsParallel) {
     FileBatch batch = batchOf({"0", "1", "2", "3", "4"}, {"/0", "/1", "/2", "/3", "/4"});
     // Unsorted, a duplicate and two rows outside the batch.
     EXPECT_EQ(batch.removeRows({3, 1, 3, 9, -1}), 2);
-    EXPECT_EQ(batch.DateiNameListeArray, QStringList({"0", "2", "4"}));
-    EXPECT_EQ(batch.DateiPfadListeArray, QStringList({"/0", "/2", "/4"}));
+    EXPECT_EQ(batch.DateiNameListeArray(), QStringList({"0", "2", "4"}));
+    EXPECT_EQ(batch.DateiPfadListeArray(), QStringList({"/0", "/2", "/4"}));
     EXPECT_EQ(batch.removeRows({}), 0);
     EXPECT_EQ(batch.count(), 3);
 }

@@ -126,9 +126,7 @@ TEST_F(SubfolderDeleteLoopTest, AnEntryThatCannotGoIsReportedAndTheRestStillGoes
 
 TEST_F(IntakeFixture, VisibleEntriesOfAnUnreadableFolderAreNone) {
     int taken = 0;
-    const auto take = [&](const QString&, const QString&, bool, const fw::FolderTrail&) {
-        ++taken;
-    };
+    const auto take = [&](const FolderWalk::Item&) { ++taken; };
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(path("missing")), take));
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(makeFile("file")), take));
     EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("missing")), take));
@@ -143,8 +141,7 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
     const QString leaf = makeFile(relative + "/leaf.txt");
     QStringList found;
     EXPECT_TRUE(FolderWalk::SubfolderLoop(
-        fw::FolderItem(path("deep")),
-        [&](const QString&, const QString& p, bool, const fw::FolderTrail&) { found << p; }));
+        fw::FolderItem(path("deep")), [&](const FolderWalk::Item& item) { found << item.path(); }));
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -162,9 +159,9 @@ TEST_F(IntakeFixture, AFolderOfManyEntriesIsReadWhole) {
         const fw::FolderItem folder(path(whole ? "big" : "big/sub"));
         std::set<QString> found;
         int taken = 0;
-        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail&) {
+        const auto take = [&](const FolderWalk::Item& item) {
             ++taken;
-            found.insert(p);
+            found.insert(item.path());
         };
         EXPECT_TRUE(whole ? FolderWalk::SubfolderLoop(folder, take)
                           : FolderWalk::visibleEntries(folder, take));
@@ -207,9 +204,10 @@ TEST_F(IntakeFixture, WalksFindEveryItemByTheBytesOfItsName) {
     for (const Walk& w : walks) {
         std::set<QByteArray> found;
         int taken = 0;
-        EXPECT_TRUE(w.run([&](const QString& name, const QString& p, bool, const fw::FolderTrail&) {
+        EXPECT_TRUE(w.run([&](const FolderWalk::Item& item) {
             ++taken;
-            EXPECT_TRUE(p.endsWith(u'/' + name)) << w.what;
+            const QString p = item.path();
+            EXPECT_TRUE(p.endsWith(u'/' + item.name())) << w.what;
             found.insert(fw::encodeFileName(p).mid(top.size()));
         }));
         EXPECT_EQ(found, w.found) << w.what;

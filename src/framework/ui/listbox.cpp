@@ -293,6 +293,16 @@ void ListBox::setColumnSource(int column, std::function<QString(int row)> text) 
                                  {Qt::DisplayRole});
 }
 
+void ListBox::setOwnedColumn(int column, std::function<QString(int row)> text) {
+    if (column < 0 || column >= model_->columns())
+        throw OutOfBoundsException("list column out of bounds");
+    model_->ownedColumn = column;
+    model_->owned = std::move(text);
+    if (ListCount() > 0)
+        emit model_->dataChanged(model_->index(0, column), model_->index(ListCount() - 1, column),
+                                 {Qt::DisplayRole});
+}
+
 void ListBox::KeepColumnSourceTexts() {
     model_->keepSourceTexts();
 }
