@@ -1,8 +1,11 @@
 #include "mainwindow/filebatch.h"
 
+#include "framework/core/filenames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -151,6 +154,75 @@ TEST(FileBatch, RemovingRowsKeepsBothListsParallel) {
     EXPECT_EQ(batch.DateiPfadListeArray(), QStringList({"/0", "/2", "/4"}));
     EXPECT_EQ(batch.removeRows({}), 0);
     EXPECT_EQ(batch.count(), 3);
+}
+
+// Each row gives back exactly the name and path it was given, whatever the
+// name holds and wherever the item lies, through a sort, a copy and the
+// removal of other rows.
+TEST(FileBatch, EveryRowGivesBackTheNameAndPathItWasGiven) {
+    struct Case {
+        const char* what;
+        QString name;
+        QString path;
+    };
+    const QString notUtf8 = fw::decodeFileName("caf\xe9");
+    const std::vector<Case> cases = {
+        {"a Latin-1 name", "caf\u00e9", "/x/caf\u00e9"},
+        {"a name past Latin-1", "\u0100 \u4e2d", "/x/\u0100 \u4e2d"},
+        {"a letter of two UTF-16 units", "\U0001F600.jpg", "/x/\U0001F600.jpg"},
+        {"a byte that is not UTF-8", notUtf8, "/x/" + notUtf8},
+        {"an item in /", "etc", "/etc"},
+        {"/ itself", "", "/"},
+        {"a path that does not end in the name", "shown", "/x/other"},
+        {"a path with a doubled /", "y", "//y"},
+        {"a folder whose path is a name past Latin-1", "a", "/\u4e2d/a"},
+        {"one item twice", "caf\u00e9", "/x/caf\u00e9"},
+    };
+    FileBatch batch;
+    batch.add("gone", "/x/gone", false);
+    for (const Case& c : cases)
+        batch.add(c.name, c.path, false);
+    batch.removeRows({0});
+    const FileBatch copy = batch;
+    batch.sortByName();
+    for (const FileBatch* b : {&std::as_const(batch), &copy}) {
+        QStringList given, got;
+        for (const Case& c : cases)
+            given << c.name + "|" + c.path;
+        for (int i = 0; i < b->count(); ++i)
+            got << b->DateiNameListeArray(i) + "|" + b->DateiPfadListeArray(i);
+        given.sort();
+        got.sort();
+        EXPECT_EQ(got, given);
+    }
+}
+
+// An item a walk listed comes as its folder's path and its name's bytes: the
+// row's name is those bytes as text, and its path joins the two, with no
+// second "/" after the root.
+TEST(FileBatch, AListedItemJoinsItsFolderAndItsNameBytes) {
+    const fw::FolderTrail in(fw::FolderId{1, 7, 0});
+    const fw::FolderTrail elsewhere(fw::FolderId{1, 7, 99});
+    const QString folder = "/x/\u4e2d";
+    FileBatch batch;
+    batch.addListed(folder, "caf\xe9", false, in, 41);
+    batch.addListed(folder, "caf\xc3\xa9", true, elsewhere, 42);
+    batch.addListed("/", "etc", true, in);
+    batch.sortByName();
+    ASSERT_EQ(batch.count(), 3);
+    EXPECT_EQ(batch.DateiNameListeArray(),
+              QStringList({"caf\u00e9", fw::decodeFileName("caf\xe9"), "etc"}));
+    EXPECT_EQ(
+        batch.DateiPfadListeArray(),
+        QStringList({folder + "/caf\u00e9", folder + "/" + fw::decodeFileName("caf\xe9"), "/etc"}));
+    EXPECT_EQ(fw::encodeFileName(batch.DateiPfadListeArray(1)), "/x/\xe4\xb8\xad/caf\xe9");
+    EXPECT_EQ(QList<bool>({batch.isFolder(0), batch.isFolder(1), batch.isFolder(2)}),
+              QList<bool>({true, false, true}));
+    EXPECT_EQ(batch.listedInode(0), 42u);
+    EXPECT_EQ(batch.listedInode(1), 41u);
+    EXPECT_EQ(batch.listedInode(2), 0u) << "none was given";
+    EXPECT_EQ(batch.folderOf(0).folder().birthNs, 99) << "one folder path, reached two ways";
+    EXPECT_EQ(batch.folderOf(1).folder().birthNs, 0);
 }
 
 } // namespace
