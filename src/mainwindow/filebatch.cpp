@@ -133,20 +133,20 @@ QString FileBatch::DateiPfadListeArray(int i) const {
     return names_.visit(row.name, [&](auto name) { return fw::joinedPath(folder, name); });
 }
 
-QStringList FileBatch::DateiNameListeArray() const {
-    QStringList names;
-    names.reserve(count());
+QStringList FileBatch::everyRow(QString (FileBatch::*text)(int) const) const {
+    QStringList texts;
+    texts.reserve(count());
     for (int i = 0; i < count(); ++i)
-        names.append(DateiNameListeArray(i));
-    return names;
+        texts.append((this->*text)(i));
+    return texts;
+}
+
+QStringList FileBatch::DateiNameListeArray() const {
+    return everyRow(&FileBatch::DateiNameListeArray);
 }
 
 QStringList FileBatch::DateiPfadListeArray() const {
-    QStringList paths;
-    paths.reserve(count());
-    for (int i = 0; i < count(); ++i)
-        paths.append(DateiPfadListeArray(i));
-    return paths;
+    return everyRow(&FileBatch::DateiPfadListeArray);
 }
 
 void FileBatch::sortByName() {

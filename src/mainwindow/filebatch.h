@@ -80,6 +80,7 @@ private:
     };
 
     void append(const Row& row, std::optional<fw::NameStore::Ref> name);
+    QStringList everyRow(QString (FileBatch::*text)(int) const) const;
     // Name and path compared as the sort's last resort.
     bool beforeByNameAndPath(const Row& a, const Row& b) const;
 

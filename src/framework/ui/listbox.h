@@ -156,6 +156,9 @@ private:
     void checkRow(int row) const;
     void rememberEvent(const QPoint& viewportPos, Qt::KeyboardModifiers modifiers);
     void applyColumnLayout();
+    // Has the list read the empty cells of column from text.
+    void readColumn(int column, int& readColumn, std::function<QString(int)>& reader,
+                    std::function<QString(int)> text);
 
     ListBoxModel* model_;
     // The cells set quietly since the view was last told: rows and columns
