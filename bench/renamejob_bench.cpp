@@ -60,6 +60,7 @@ public:
     // Every row lies in the batch's one folder, as the intake saw it.
     fw::FolderTrail folder;
     fw::FolderTrail rowFolder(int32_t) const override { return folder; }
+    ino_t rowListedInode(int32_t) const override { return 0; }
     const QStringList& ImportFileListArray() const override { return none; }
     QString TempPrefixZu() const override { return {}; }
     QString TempSuffixZu() const override { return {}; }

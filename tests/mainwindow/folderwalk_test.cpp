@@ -126,7 +126,7 @@ TEST_F(SubfolderDeleteLoopTest, AnEntryThatCannotGoIsReportedAndTheRestStillGoes
 
 TEST_F(IntakeFixture, VisibleEntriesOfAnUnreadableFolderAreNone) {
     int taken = 0;
-    const auto take = [&](const QString&, const QString&, bool, const fw::FolderTrail&) {
+    const auto take = [&](const QString&, const QString&, bool, const fw::FolderTrail&, ino_t) {
         ++taken;
     };
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(path("missing")), take));
@@ -142,9 +142,9 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
         relative += "/d";
     const QString leaf = makeFile(relative + "/leaf.txt");
     QStringList found;
-    EXPECT_TRUE(FolderWalk::SubfolderLoop(
-        fw::FolderItem(path("deep")),
-        [&](const QString&, const QString& p, bool, const fw::FolderTrail&) { found << p; }));
+    EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("deep")),
+                                          [&](const QString&, const QString& p, bool,
+                                              const fw::FolderTrail&, ino_t) { found << p; }));
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -162,7 +162,8 @@ TEST_F(IntakeFixture, AFolderOfManyEntriesIsReadWhole) {
         const fw::FolderItem folder(path(whole ? "big" : "big/sub"));
         std::set<QString> found;
         int taken = 0;
-        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail&) {
+        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail&,
+                              ino_t) {
             ++taken;
             found.insert(p);
         };
@@ -207,11 +208,12 @@ TEST_F(IntakeFixture, WalksFindEveryItemByTheBytesOfItsName) {
     for (const Walk& w : walks) {
         std::set<QByteArray> found;
         int taken = 0;
-        EXPECT_TRUE(w.run([&](const QString& name, const QString& p, bool, const fw::FolderTrail&) {
-            ++taken;
-            EXPECT_TRUE(p.endsWith(u'/' + name)) << w.what;
-            found.insert(fw::encodeFileName(p).mid(top.size()));
-        }));
+        EXPECT_TRUE(
+            w.run([&](const QString& name, const QString& p, bool, const fw::FolderTrail&, ino_t) {
+                ++taken;
+                EXPECT_TRUE(p.endsWith(u'/' + name)) << w.what;
+                found.insert(fw::encodeFileName(p).mid(top.size()));
+            }));
         EXPECT_EQ(found, w.found) << w.what;
         EXPECT_EQ(taken, int(w.found.size())) << w.what << ": each item once";
     }
