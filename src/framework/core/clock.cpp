@@ -41,17 +41,18 @@ qint64 fileClockNs() {
 }
 
 void waitForFileClockTick() {
-    const qint64 start = fileClockNs();
+    const qint64 start = read(CLOCK_REALTIME);
     timespec resolution{};
     ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
     const qint64 tick = nsOf(resolution);
-    // Asleep until about the next tick, then in short naps until it came; a
-    // clock that never moved on would end the wait after a tenth of a second.
+    // Asleep until about the next tick, then in short naps until the coarse
+    // clock has caught up; a clock that never did would end the wait after
+    // a tenth of a second.
     const qint64 left = start + tick - read(CLOCK_REALTIME);
     if (left > 0 && left <= tick)
         nap(left);
     constexpr qint64 Nap = 50000;
-    for (int naps = 0; fileClockNs() == start && naps < 2000; ++naps)
+    for (int naps = 0; fileClockNs() <= start && naps < 2000; ++naps)
         nap(Nap);
 }
 
