@@ -93,7 +93,7 @@ void FileBatch::append(const Row& row, std::optional<fw::NameStore::Ref> name) {
 }
 
 void FileBatch::add(const QString& name, const QString& path, bool isFolder,
-                    const fw::FolderTrail& folder, quint64 inode) {
+                    const fw::FolderTrail& folder, ino_t listedInode) {
     // Most paths are their folder's path and the name, which is all a row
     // keeps; any other keeps its whole path in the folder table.
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -101,7 +101,7 @@ void FileBatch::add(const QString& name, const QString& path, bool isFolder,
     const bool joins = slash >= 0 && QStringView(path).mid(slash + 1) == name &&
                        (slash == 0 || folderPath != u"/");
     Row row;
-    row.inode = inode;
+    row.inode = listedInode;
     row.isFolder = isFolder;
     row.wholePath = !joins;
     row.folder = joins ? folders_.indexOf(folderPath, folder) : folders_.indexOf(path, folder);
@@ -109,9 +109,9 @@ void FileBatch::add(const QString& name, const QString& path, bool isFolder,
 }
 
 void FileBatch::addListed(const QString& folderPath, QByteArrayView name, bool isFolder,
-                          const fw::FolderTrail& folder, quint64 inode) {
+                          const fw::FolderTrail& folder, ino_t listedInode) {
     Row row;
-    row.inode = inode;
+    row.inode = listedInode;
     row.isFolder = isFolder;
     row.folder = folders_.indexOf(folderPath, folder);
     append(row, names_.addFileName(name));

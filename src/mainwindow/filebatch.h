@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
 #include <vector>
 
 // The files of the main window's list: entry i describes row i of the list.
@@ -25,15 +26,16 @@ public:
     void clear();
     // Adds an entry at the end. Entries are always sorted before anyone sees
     // them, and the sort's order is total, so where an entry goes in does
-    // not matter. inode is the item's number as its folder's listing gave it,
-    // 0 where none was taken.
+    // not matter. listedInode is the item's inode number as its folder's
+    // listing gave it, where the walk vouched for it (see FolderWalk::Take);
+    // 0 where unknown.
     void add(const QString& name, const QString& path, bool isFolder,
-             const fw::FolderTrail& folder = {}, quint64 inode = 0);
+             const fw::FolderTrail& folder = {}, ino_t listedInode = 0);
     // The same for an item a folder walk listed: its name as the file
     // system's bytes, in the folder of that path, which the walk read and
     // reached as folder says.
     void addListed(const QString& folderPath, QByteArrayView name, bool isFolder,
-                   const fw::FolderTrail& folder, quint64 inode = 0);
+                   const fw::FolderTrail& folder, ino_t listedInode = 0);
     // Makes room for that many more entries, and at least as much again as
     // there is, so that adding them one by one seldom grows the batch.
     void reserveMore(qsizetype more);
@@ -53,9 +55,9 @@ public:
     // look. The job acts on an item only while it still lies in that folder,
     // reached the same way.
     const fw::FolderTrail& folderOf(int i) const { return folders_[rows_[i].folder].trail; }
-    // The item's number as its folder's listing gave it; 0 where none was
-    // taken.
-    quint64 listedInode(int i) const { return rows_[i].inode; }
+    // Entry i's inode number as its folder's listing gave it; 0 when
+    // unknown.
+    ino_t listedInode(int i) const { return rows_[i].inode; }
 
     // Ascending by name ignoring case; equal names by exact name, then by
     // path, so the order never depends on the order items arrived in.
@@ -70,7 +72,7 @@ public:
 
 private:
     struct Row {
-        quint64 inode = 0;
+        ino_t inode = 0;
         fw::NameStore::Ref name;
         quint32 folder = 0;
         bool isFolder = false;

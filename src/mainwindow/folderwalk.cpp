@@ -1,5 +1,6 @@
 #include "mainwindow/folderwalk.h"
 
+#include "framework/core/clock.h"
 #include "framework/core/filenames.h"
 #include "framework/core/pagearray.h"
 
@@ -7,9 +8,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -19,20 +24,26 @@ namespace FolderWalk {
 namespace {
 
 // A folder's entries as a walk read them, one after another in one buffer:
-// a byte for the kind, the name's bytes, a NUL. No string is made per entry,
-// and the one buffer serves every folder of a walk.
+// a byte for the kind, the inode number the listing gave, the name's bytes, a
+// NUL. No string is made per entry, and the one buffer serves every folder of
+// a walk.
 class Listing {
 public:
     struct Entry {
         QByteArrayView name;
         bool directory;
+        ino_t inode;
     };
     class Iterator {
     public:
         explicit Iterator(const char* at) : at_(at) {}
-        Entry operator*() const { return {QByteArrayView(at_ + 1), at_[0] == 'd'}; }
+        Entry operator*() const {
+            ino_t inode;
+            std::memcpy(&inode, at_ + 1, sizeof inode);
+            return {QByteArrayView(at_ + NameAt), at_[0] == 'd', inode};
+        }
         Iterator& operator++() {
-            at_ += 1 + std::strlen(at_ + 1) + 1;
+            at_ += NameAt + std::strlen(at_ + NameAt) + 1;
             return *this;
         }
         bool operator!=(const Iterator& other) const { return at_ != other.at_; }
@@ -45,11 +56,12 @@ public:
         bytes_.truncate(0);
         count_ = 0;
     }
-    void add(const char* name, bool directory) {
+    void add(const char* name, bool directory, ino_t inode) {
         const size_t length = std::strlen(name);
-        char* const at = bytes_.grow(qsizetype(length) + 2);
+        char* const at = bytes_.grow(qsizetype(NameAt + length + 1));
         at[0] = directory ? 'd' : 'f';
-        std::memcpy(at + 1, name, length + 1);
+        std::memcpy(at + 1, &inode, sizeof inode);
+        std::memcpy(at + NameAt, name, length + 1);
         ++count_;
     }
     qsizetype count() const { return count_; }
@@ -57,6 +69,8 @@ public:
     Iterator end() const { return Iterator(bytes_.end()); }
 
 private:
+    static constexpr size_t NameAt = 1 + sizeof(ino_t);
+
     fw::PageArray<char> bytes_;
     qsizetype count_ = 0;
 };
@@ -106,6 +120,8 @@ using Fd = fw::SharedFd;
 // only once result is a success. The entries are read straight from the
 // descriptor into buffer, with none of a directory stream's setting up per
 // folder. name is the file system's bytes; path names the folder in errors.
+// The folder's identity carries the file clock as the reading began
+// (FolderId::listedNs).
 fw::Steps readFolderSteps(Fd in, QByteArray name, QString path, Listing& entries, fw::FolderId& id,
                           fw::Result& result, const ReadBuffer& buffer, Fd& opened) {
     entries.clear();
@@ -123,6 +139,7 @@ fw::Steps readFolderSteps(Fd in, QByteArray name, QString path, Listing& entries
         result = fw::Result::fromErrno(errno, path);
         co_return;
     }
+    id.listedNs = fw::fileClockNs();
     for (;;) {
         const ssize_t filled = ::getdents64(fd, buffer.data(), ReadBytes);
         if (filled < 0) {
@@ -142,7 +159,7 @@ fw::Steps readFolderSteps(Fd in, QByteArray name, QString path, Listing& entries
                 struct stat st;
                 directory = ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
             }
-            entries.add(n, directory);
+            entries.add(n, directory, ino_t(entry->d_ino));
             if (entries.count() % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }
@@ -161,7 +178,61 @@ bool isBundle(QByteArrayView name) {
     return name.endsWith(".app");
 }
 
+// Local file systems whose listings give each item its own inode number,
+// stable while it lives, and whose birth times come from this machine's
+// clock. Elsewhere a listing may give other numbers (FUSE, overlay, FAT's
+// made-up ones), or times come from another machine's clock (network
+// volumes).
+bool listsOwnNumbers(int folder) {
+    struct statfs fs;
+    if (::fstatfs(folder, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the walk vouches for the inode numbers a folder's listing gave its
+// items, so that the job may know an item by its folder's device and that
+// number without looking at it: only on a volume that lists items' own
+// numbers, and only while one item of the folder, looked at itself, bears
+// the number listed for it on the folder's device. Otherwise the folder's
+// listedNs is taken back. Folders (a mount's or a subvolume's trap door
+// among them) are never known by their listing.
+bool vouchForListing(int folder, fw::FolderId& id, const Listing& entries) {
+    std::optional<Listing::Entry> file;
+    for (const Listing::Entry entry : entries) {
+        if (!entry.directory) {
+            file = entry;
+            break;
+        }
+    }
+    const bool vouched = file && listsOwnNumbers(folder) &&
+                         listsItsOwnNumber(folder, id, file->name.toByteArray(), file->inode);
+    if (!vouched)
+        id.listedNs = 0;
+    return vouched;
+}
+
+ino_t listedInode(const Listing::Entry& entry, bool vouched) {
+    return vouched && !entry.directory ? entry.inode : 0;
+}
+
 } // namespace
+
+bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& name, ino_t listed) {
+    struct statx stx;
+    return listed != 0 &&
+           ::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &stx) == 0 &&
+           stx.stx_ino == listed && makedev(stx.stx_dev_major, stx.stx_dev_minor) == id.device;
+}
 
 QString Item::name() const {
     return fw::decodeFileName(nameBytes);
@@ -175,6 +246,7 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
     read = false;
     if (!folder.isDirectory())
         co_return;
+    fw::waitForFileClockTick();
     Listing entries;
     fw::FolderId id;
     fw::Result result;
@@ -187,13 +259,15 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
     if (!result)
         co_return;
     read = true;
+    const bool vouched = vouchForListing(*opened, id, entries);
     const fw::FolderTrail trail(id);
     if (expect)
         expect(entries.count());
     size_t handed = 0;
     for (const Listing::Entry entry : entries) {
         if (!isDotName(entry.name))
-            take(Item{folder.path(), entry.name, entry.directory, trail});
+            take(Item{folder.path(), entry.name, entry.directory, trail,
+                      listedInode(entry, vouched)});
         if (++handed % EntriesPerStep == 0)
             co_yield fw::Step{};
     }
@@ -209,6 +283,7 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
     allRead = true;
     if (!folder.isDirectory())
         co_return;
+    fw::waitForFileClockTick();
     // A folder waiting to be read: its name in the open folder above it, and
     // how the walk reached that one.
     struct Pending {
@@ -238,6 +313,7 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
         }
         if (!firstVisit(visited, id))
             continue;
+        const bool vouched = vouchForListing(*opened, id, entries);
         const fw::FolderTrail trail =
             next.above.known() ? next.above.below(id) : fw::FolderTrail(id);
         if (expect)
@@ -248,7 +324,7 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
                 pending.push_back({fw::joinedPath(path, fw::decodeFileName(entry.name)),
                                    entry.name.toByteArray(), opened, trail});
             else if (!isDotName(entry.name))
-                take(Item{path, entry.name, entry.directory, trail});
+                take(Item{path, entry.name, entry.directory, trail, listedInode(entry, vouched)});
             if (++handed % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }

@@ -5,10 +5,12 @@
 #include "framework/core/result.h"
 #include "framework/core/steps.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 
 // The folder walks of the main window: what a dropped folder contributes to
 // the batch, and the emptying of a folder. None of them follows a symbolic
@@ -22,13 +24,16 @@ namespace FolderWalk {
 // read; its name as the file system's bytes; whether it is a real folder (an
 // ".app" bundle, say), not a link to one; and that folder with the levels the
 // walk went down to it from the folder it was given: each level below that
-// one is opened from the level above it, never by a path. Valid only while
-// it is being taken: the walk makes no string per item.
+// one is opened from the level above it, never by a path; and its inode
+// number as the folder's listing gave it, where the walk vouches for it (the
+// folder's listedNs is then known), 0 otherwise and for every folder. Valid
+// only while it is being taken: the walk makes no string per item.
 struct Item {
     const QString& folderPath;
     QByteArrayView nameBytes;
     bool isFolder;
     const fw::FolderTrail& folder;
+    ino_t listedInode;
 
     QString name() const;
     QString path() const;
@@ -57,6 +62,11 @@ using Expect = std::function<void(qsizetype items)>;
 // the walk's result says.
 fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect = {});
 fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect expect = {});
+
+// Whether the item of that name in an open folder, looked at itself, bears
+// the inode number its listing gave it, on the folder's device. A walk asks
+// it of one item in each folder before it vouches for the folder's listing.
+bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& name, ino_t listed);
 
 // Deletes everything inside folder, hidden entries included, and keeps the
 // folder itself. A folder that is missing or no directory (a link to one

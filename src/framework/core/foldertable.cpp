@@ -13,7 +13,8 @@ bool sameLevels(const FolderTrail& a, const FolderTrail& b) {
     for (qsizetype i = 0; i < a.levels(); ++i) {
         const FolderId& x = a.level(i);
         const FolderId& y = b.level(i);
-        if (x.device != y.device || x.inode != y.inode || x.birthNs != y.birthNs)
+        if (x.device != y.device || x.inode != y.inode || x.birthNs != y.birthNs ||
+            x.listedNs != y.listedNs)
             return false;
     }
     return true;
