@@ -1,4 +1,6 @@
+#include "naming/moderules.h"
 #include "naming/patternpreview.h"
+#include "naming/renamemode.h"
 #include "naming/stampednames.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +231,6 @@ TEST(StampedNames, RenameJobUsesTheSameParts) {
     const DerivedSettings d{"_", "", {}};
     const std::optional<StampedParts> parts = stampedParts(s, d);
     ASSERT_TRUE(parts);
-    EXPECT_EQ(stampedName(RenameRule::AddPrefix, *parts, "", "photo"), "_Img_photo");
-    EXPECT_EQ(stampedName(RenameRule::FindAndReplace, *parts, "", "photo"), std::nullopt);
+    EXPECT_EQ(ruleOf(RenameRule::AddPrefix).stamped(*parts, "", "photo"), "_Img_photo");
+    EXPECT_EQ(ruleOf(RenameRule::FindAndReplace).stamped, nullptr);
 }
