@@ -102,7 +102,7 @@ TEST(PatternPreview, NameListCountsItsNames) {
 
 TEST(PatternPreview, ValuesThatNameNoTextKeepTheLabel) {
     const std::string separatorLine = std::to_string(NameListModeRows.front().number);
-    const std::string beyond = std::to_string(NameListModeNumber + 1);
+    const std::string beyond = std::to_string(HighestRenameModeNumber + 1);
     for (const char* mode : {"1", "7", "9", "11", "15", "18", "21", separatorLine.c_str(),
                              beyond.c_str(), "-2", "5.5"}) {
         RenameSettings s = settingsFor(mode);
