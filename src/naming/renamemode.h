@@ -99,10 +99,10 @@ inline constexpr std::array<RenameModeRow, RenameMenuRowCount> RenameMenuRows = 
 // in the name list mode shows its mode there: a separator line and mode 24.
 inline constexpr int NameListModeNumber = 24;
 // clang-format off
-inline constexpr std::array<RenameModeRow, 2> NameListModeRows = {{
+inline constexpr auto NameListModeRows = std::to_array<RenameModeRow>({
     {23,                 "-"},
     {NameListModeNumber, "New names from a Name List File ...", RenameRule::NameList, &rules::NameList},
-}};
+});
 // clang-format on
 // Every row there is, laid out or added.
 inline constexpr std::array<std::span<const RenameModeRow>, 2> RenameModeTables = {
