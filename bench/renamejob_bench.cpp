@@ -6,6 +6,7 @@
 
 #include "benchcommon.h"
 
+#include "mainwindow/folderwalk.h"
 #include "renamejob/posixfileops.h"
 #include "renamejob/renamebuttonclass.h"
 #include "renamejob/undojob.h"
@@ -57,9 +58,12 @@ public:
     RenameSettings& Settings() override { return settings; }
     const QStringList& DateiNameListeArray() const override { return names; }
     const QStringList& DateiPfadListeArray() const override { return paths; }
-    // Every row lies in the batch's one folder, as the intake saw it.
+    // Every row lies in the batch's one folder, as the intake's walk saw
+    // it, with the inode number the folder's listing gave it.
     fw::FolderTrail folder;
+    std::vector<ino_t> inodes;
     fw::FolderTrail rowFolder(int32_t) const override { return folder; }
+    ino_t rowListedInode(int32_t row) const override { return inodes[size_t(row)]; }
     const QStringList& ImportFileListArray() const override { return none; }
     QString TempPrefixZu() const override { return {}; }
     QString TempSuffixZu() const override { return {}; }
@@ -139,16 +143,17 @@ void fillHost(BenchHost& host, const Batch& b) {
     host.settings.NamePrefix = QStringLiteral("renamed_");
     host.settings.NameNummerFormat = QStringLiteral("000000");
     host.settings.NameIncrement = 1;
-    host.paths = b.paths;
-    for (const QString& p : b.paths)
-        host.names << p.mid(p.lastIndexOf(u'/') + 1);
-    host.anzahl = int32_t(b.paths.size());
-    const int fd = ::open(QFile::encodeName(b.folder).constData(), O_PATH | O_DIRECTORY);
-    fw::FolderId id;
-    if (fd < 0 || !fw::folderIdOf(fd, id))
+    const bool read = FolderWalk::visibleEntries(fw::FolderItem(b.folder),
+                                                 [&](const QString& name, const QString& path, bool,
+                                                     const fw::FolderTrail& folder, ino_t inode) {
+                                                     host.names << name;
+                                                     host.paths << path;
+                                                     host.inodes.push_back(inode);
+                                                     host.folder = folder;
+                                                 });
+    if (!read || host.paths.size() != b.paths.size())
         std::abort();
-    ::close(fd);
-    host.folder = id;
+    host.anzahl = int32_t(b.paths.size());
 }
 
 std::string key(const char* what, int64_t n) {

@@ -96,8 +96,8 @@ std::optional<QString> BatchIntake::loadCountText(int32_t n) {
 }
 
 void BatchIntake::take(const QString& name, const QString& path, bool isFolder,
-                       const fw::FolderTrail& folder) {
-    batch_.add(name, path, isFolder, folder);
+                       const fw::FolderTrail& folder, ino_t listedInode) {
+    batch_.add(name, path, isFolder, folder, listedInode);
     ++count_;
 }
 
@@ -131,7 +131,8 @@ fw::Steps BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptio
     startBatch(options, outcome);
     const fw::FolderItem folder(drop.DragAndDropPfadArray.front());
     const auto take = [this](const QString& name, const QString& path, bool isFolder,
-                             const fw::FolderTrail& in) { this->take(name, path, isFolder, in); };
+                             const fw::FolderTrail& in,
+                             ino_t inode) { this->take(name, path, isFolder, in, inode); };
     const auto expect = [this](qsizetype items) { batch_.reserveMore(items); };
     // A folder that cannot be read adds nothing, as an empty one does.
     bool read = false;

@@ -89,7 +89,7 @@ private:
     fw::Steps runSteps(DropBuffer drop, DropOrigin origin, IntakeOptions options,
                        ShowStatus showStatus, IntakeOutcome& outcome);
     void take(const QString& name, const QString& path, bool isFolder,
-              const fw::FolderTrail& folder = {});
+              const fw::FolderTrail& folder = {}, ino_t listedInode = 0);
     void startBatch(const IntakeOptions& options, IntakeOutcome& outcome);
     fw::Steps DragDropFiles(const DropBuffer& drop, const IntakeOptions& options,
                             IntakeOutcome& outcome);

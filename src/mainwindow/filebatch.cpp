@@ -135,14 +135,16 @@ void FileBatch::clear() {
     DateiPfadListeArray.clear();
     IsFolderArray.clear();
     FolderIdArray.clear();
+    ListedInodeArray.clear();
 }
 
 void FileBatch::add(const QString& name, const QString& path, bool isFolder,
-                    const fw::FolderTrail& folder) {
+                    const fw::FolderTrail& folder, ino_t listedInode) {
     DateiNameListeArray.append(name);
     DateiPfadListeArray.append(path);
     IsFolderArray.append(isFolder);
     FolderIdArray.append(folder);
+    ListedInodeArray.append(listedInode);
 }
 
 void FileBatch::reserveMore(qsizetype more) {
@@ -154,6 +156,7 @@ void FileBatch::reserveMore(qsizetype more) {
     DateiPfadListeArray.reserve(room);
     IsFolderArray.reserve(room);
     FolderIdArray.reserve(room);
+    ListedInodeArray.reserve(room);
 }
 
 bool FileBatch::isFolder(int i) const {
@@ -166,6 +169,12 @@ fw::FolderTrail FileBatch::folderOf(int i) const {
     if (FolderIdArray.size() != DateiPfadListeArray.size())
         return {};
     return FolderIdArray[i];
+}
+
+ino_t FileBatch::listedInode(int i) const {
+    if (ListedInodeArray.size() != DateiPfadListeArray.size())
+        return 0;
+    return ListedInodeArray[i];
 }
 
 void FileBatch::sortByName() {
@@ -271,6 +280,11 @@ fw::Steps FileBatch::sortSteps() {
         while (moving.next())
             co_yield fw::Step{};
     }
+    if (ListedInodeArray.size() == n) {
+        fw::Steps moving = reorderSteps(ListedInodeArray, sorted);
+        while (moving.next())
+            co_yield fw::Step{};
+    }
 }
 
 int FileBatch::removeRows(std::vector<int> rows) {
@@ -287,9 +301,11 @@ int FileBatch::removeRows(std::vector<int> rows) {
         return 0;
     const bool foldersInStep = IsFolderArray.size() == n;
     const bool folderIdsInStep = FolderIdArray.size() == n;
+    const bool inodesInStep = ListedInodeArray.size() == n;
     QStringList names, paths;
     QList<bool> folders;
     QList<fw::FolderTrail> folderIds;
+    QList<ino_t> inodes;
     names.reserve(n - removed);
     paths.reserve(n - removed);
     for (int i = 0; i < n; ++i) {
@@ -301,6 +317,8 @@ int FileBatch::removeRows(std::vector<int> rows) {
             folders.append(IsFolderArray[i]);
         if (folderIdsInStep)
             folderIds.append(FolderIdArray[i]);
+        if (inodesInStep)
+            inodes.append(ListedInodeArray[i]);
     }
     DateiNameListeArray.swap(names);
     DateiPfadListeArray.swap(paths);
@@ -308,5 +326,7 @@ int FileBatch::removeRows(std::vector<int> rows) {
         IsFolderArray.swap(folders);
     if (folderIdsInStep)
         FolderIdArray.swap(folderIds);
+    if (inodesInStep)
+        ListedInodeArray.swap(inodes);
     return removed;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 // The files of the main window's list, as parallel lists: entry i of each
@@ -24,6 +25,9 @@ struct FileBatch {
     // not look): the job acts on an item only while it still lies in that
     // folder, reached the same way.
     QList<fw::FolderTrail> FolderIdArray;
+    // Each item's inode number as its folder's listing gave it, where the
+    // walk vouched for it (see FolderWalk::Take); 0 where unknown.
+    QList<ino_t> ListedInodeArray;
 
     int count() const { return int(DateiNameListeArray.size()); }
     bool isEmpty() const { return DateiNameListeArray.isEmpty(); }
@@ -32,7 +36,7 @@ struct FileBatch {
     // before anyone sees them, and the sort's order is total, so where an
     // entry goes in does not matter.
     void add(const QString& name, const QString& path, bool isFolder,
-             const fw::FolderTrail& folder = {});
+             const fw::FolderTrail& folder = {}, ino_t listedInode = 0);
     // Makes room for that many more entries, and at least as much again as
     // there is, so that adding them one by one never moves the lists.
     void reserveMore(qsizetype more);
@@ -43,6 +47,10 @@ struct FileBatch {
     // not look, or when code elsewhere has changed the name and path lists
     // alone.
     fw::FolderTrail folderOf(int i) const;
+    // Entry i's inode number as its folder's listing gave it; 0 when
+    // unknown, or when code elsewhere has changed the name and path lists
+    // alone.
+    ino_t listedInode(int i) const;
     // Ascending by name ignoring case; equal names by exact name, then by
     // path, so the order never depends on the order items arrived in. Each
     // path moves with its name.

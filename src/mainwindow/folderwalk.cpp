@@ -1,14 +1,19 @@
 #include "mainwindow/folderwalk.h"
 
+#include "framework/core/clock.h"
 #include "framework/core/filenames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,6 +27,7 @@ enum class Kind { Directory, Other };
 struct Entry {
     QString name;
     Kind kind;
+    ino_t inode; // as the listing gives it
 };
 // A deque: a folder of any size is read without ever moving what is read.
 using Entries = std::deque<Entry>;
@@ -79,7 +85,8 @@ using Fd = fw::SharedFd;
 // walk can tell a folder it has already been in. The entries are complete
 // only once result is a success. The entries are read straight from the
 // descriptor into buffer, with none of a directory stream's setting up per
-// folder. path names the folder in errors.
+// folder. path names the folder in errors. The folder's identity carries
+// the file clock as the reading began (FolderId::listedNs).
 fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, fw::FolderId& id,
                           fw::Result& result, const ReadBuffer& buffer, Fd& opened) {
     entries.clear();
@@ -97,6 +104,7 @@ fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, f
         result = fw::Result::fromErrno(errno, path);
         co_return;
     }
+    id.listedNs = fw::fileClockNs();
     for (;;) {
         const ssize_t filled = ::getdents64(fd, buffer.data(), ReadBytes);
         if (filled < 0) {
@@ -116,7 +124,8 @@ fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, f
                 struct stat st;
                 directory = ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
             }
-            entries.push_back({fw::decodeFileName(n), directory ? Kind::Directory : Kind::Other});
+            entries.push_back({fw::decodeFileName(n), directory ? Kind::Directory : Kind::Other,
+                               ino_t(entry->d_ino)});
             if (entries.size() % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }
@@ -135,12 +144,62 @@ bool isBundle(const QString& name) {
     return name.endsWith(QStringLiteral(".app"));
 }
 
+// Local file systems whose listings give each item its own inode number,
+// stable while it lives, and whose birth times come from this machine's
+// clock. Elsewhere a listing may give other numbers (FUSE, overlay, FAT's
+// made-up ones), or times come from another machine's clock (network
+// volumes).
+bool listsOwnNumbers(int folder) {
+    struct statfs fs;
+    if (::fstatfs(folder, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the walk vouches for the inode numbers a folder's listing gave its
+// items, so that the job may know an item by its folder's device and that
+// number without looking at it: only on a volume that lists items' own
+// numbers, and only while one item of the folder, looked at itself, bears
+// the number listed for it on the folder's device. Otherwise the folder's
+// listedNs is taken back. Folders (a mount's or a subvolume's trap door
+// among them) are never known by their listing.
+bool vouchForListing(int folder, fw::FolderId& id, const Entries& entries) {
+    const auto file = std::find_if(entries.begin(), entries.end(),
+                                   [](const Entry& e) { return e.kind != Kind::Directory; });
+    const bool vouched = file != entries.end() && listsOwnNumbers(folder) &&
+                         listsItsOwnNumber(folder, id, fw::encodeFileName(file->name), file->inode);
+    if (!vouched)
+        id.listedNs = 0;
+    return vouched;
+}
+
+ino_t listedInode(const Entry& entry, bool vouched) {
+    return vouched && entry.kind != Kind::Directory ? entry.inode : 0;
+}
+
 } // namespace
+
+bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& name, ino_t listed) {
+    struct statx stx;
+    return listed != 0 &&
+           ::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &stx) == 0 &&
+           stx.stx_ino == listed && makedev(stx.stx_dev_major, stx.stx_dev_minor) == id.device;
+}
 
 fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect) {
     read = false;
     if (!folder.isDirectory())
         co_return;
+    fw::waitForFileClockTick();
     Entries entries;
     fw::FolderId id;
     fw::Result result;
@@ -153,6 +212,7 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
     if (!result)
         co_return;
     read = true;
+    const bool vouched = vouchForListing(*opened, id, entries);
     const fw::FolderTrail trail(id);
     if (expect)
         expect(qsizetype(entries.size()));
@@ -160,7 +220,7 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
     for (const Entry& entry : entries) {
         if (!isDotName(entry.name))
             take(entry.name, joined(folder.path(), entry.name), entry.kind == Kind::Directory,
-                 trail);
+                 trail, listedInode(entry, vouched));
         if (++handed % EntriesPerStep == 0)
             co_yield fw::Step{};
     }
@@ -176,6 +236,7 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
     allRead = true;
     if (!folder.isDirectory())
         co_return;
+    fw::waitForFileClockTick();
     // A folder waiting to be read: its name in the open folder above it, and
     // how the walk reached that one.
     struct Pending {
@@ -205,6 +266,7 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
         }
         if (!firstVisit(visited, id))
             continue;
+        const bool vouched = vouchForListing(*opened, id, entries);
         const fw::FolderTrail trail =
             next.above.known() ? next.above.below(id) : fw::FolderTrail(id);
         if (expect)
@@ -214,7 +276,8 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
             if (entry.kind == Kind::Directory && !isBundle(entry.name))
                 pending.push_back({joined(path, entry.name), entry.name, opened, trail});
             else if (!isDotName(entry.name))
-                take(entry.name, joined(path, entry.name), entry.kind == Kind::Directory, trail);
+                take(entry.name, joined(path, entry.name), entry.kind == Kind::Directory, trail,
+                     listedInode(entry, vouched));
             if (++handed % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }

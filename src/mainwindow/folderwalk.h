@@ -5,9 +5,11 @@
 #include "framework/core/result.h"
 #include "framework/core/steps.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 
 // The folder walks of the main window: what a dropped folder contributes to
 // the batch, and the emptying of a folder. None of them follows a symbolic
@@ -21,9 +23,11 @@ namespace FolderWalk {
 // folder (an ".app" bundle, say), not a link to one, and the folder it lies
 // in, the one the walk read, with the levels the walk went down to it from
 // the folder it was given: each level below that one is opened from the
-// level above it, never by a path.
+// level above it, never by a path. listedInode is the item's inode number
+// as the folder's listing gave it, where the walk vouches for it (the
+// folder's listedNs is then known); 0 otherwise, and for every folder.
 using Take = std::function<void(const QString& name, const QString& path, bool isFolder,
-                                const fw::FolderTrail& folder)>;
+                                const fw::FolderTrail& folder, ino_t listedInode)>;
 
 // The top level of a folder: every entry whose name does not begin with ".",
 // folders, bundles and links included, none of them entered. False when the
@@ -46,6 +50,11 @@ using Expect = std::function<void(qsizetype items)>;
 // the walk's result says.
 fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect = {});
 fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect expect = {});
+
+// Whether the item of that name in an open folder, looked at itself, bears
+// the inode number its listing gave it, on the folder's device. A walk asks
+// it of one item in each folder before it vouches for the folder's listing.
+bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& name, ino_t listed);
 
 // Deletes everything inside folder, hidden entries included, and keeps the
 // folder itself. A folder that is missing or no directory (a link to one

@@ -1,5 +1,16 @@
 #include "renamejob/fileops.h"
 
+#include "framework/core/clock.h"
+
+bool FileIdentity::sameItem(const FileIdentity& other) const {
+    return fw::SameItemOnDisk(*this, other) && !madeSinceListing(other) &&
+           !other.madeSinceListing(*this);
+}
+
+bool FileIdentity::madeSinceListing(const FileIdentity& listed) const {
+    return listed.listedNs != 0 && birthNs != 0 && fw::mayBeMadeSince(birthNs, listed.listedNs);
+}
+
 bool FileIdentity::unchangedSince(const FileIdentity& then) const {
     return sameItem(then) &&
            (isDirectory() ||

@@ -17,6 +17,13 @@
 // and made anew may get the old inode number back, and then differs in its
 // birth time unless both were made within the same tick of the kernel's
 // clock.
+//
+// An identity may also come from the listing of the item's folder rather
+// than from the item itself: its folder's device and the inode number listed
+// for its name, and the file clock as the listing began (listedNs); mode,
+// birth time and state are unknown then. The listed item was there when the
+// listing began, so an item made at or after that reading is another one
+// that took its number, and never the same item.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -26,8 +33,9 @@ struct FileIdentity {
     qint64 size = 0;
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
+    qint64 listedNs = 0; // 0 unless the identity comes from a listing
 
-    bool sameItem(const FileIdentity& other) const { return fw::SameItemOnDisk(*this, other); }
+    bool sameItem(const FileIdentity& other) const;
     // The same item, and as it was then: anything but a folder (whose dates
     // follow what it holds) with the same size and the same modification
     // and change times, which every write, even one that puts the old
@@ -36,6 +44,11 @@ struct FileIdentity {
     bool isDirectory() const;
     bool isRegularFile() const;
     bool isSymLink() const;
+
+private:
+    // Whether this item, as looked at, may have been made since the listing
+    // that gave `listed` began.
+    bool madeSinceListing(const FileIdentity& listed) const;
 };
 
 // Every file-system call the rename job and Undo make, behind one seam so that

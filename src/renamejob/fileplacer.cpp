@@ -53,6 +53,27 @@ Conflict FilePlacer::conflictAt(const PlaceRequest& request) {
     return conflict;
 }
 
+// A file renamed in place, with no date to set, is known by what its
+// folder's listing said of it, vouched for by the walk that read it: its
+// folder's device (the folder held is that very one) and its listed inode
+// number. The rename is then the row's only call. Undo, which looks at the
+// item anyway, refuses one made since the listing began, which is another
+// item under the same number (FileIdentity). Any other row looks at its
+// source, as a copy or a move needs its kind and state, and a dated row
+// its dates.
+bool FilePlacer::identityFromListing(const PlaceRequest& request, FileIdentity& out) {
+    if (request.placement != Placement::InPlace || request.jobDate.isValid() ||
+        request.listedInode == 0 || !request.sourceFolder.known() ||
+        request.sourceFolder.folder().listedNs == 0)
+        return false;
+    const fw::FolderId& folder = request.sourceFolder.folder();
+    out = {};
+    out.device = folder.device;
+    out.inode = request.listedInode;
+    out.listedNs = folder.listedNs;
+    return true;
+}
+
 Placed FilePlacer::place(const PlaceRequest& request, const Conflict* approved) {
     Placed placed;
     placeSteps(request, approved, placed).finish();
@@ -72,7 +93,8 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
     // A row that sets the job's date keeps the old dates for Undo, from the
     // same look that takes the source's identity.
     const fw::Result looked =
-        request.jobDate.isValid()
+        identityFromListing(request, source) ? fw::Result::success()
+        : request.jobDate.isValid()
             ? ops_.identityAndDates(request.sourcePath, source, record.oldCreationDate,
                                     record.oldModificationDate)
             : ops_.identity(request.sourcePath, source);

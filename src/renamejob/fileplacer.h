@@ -25,6 +25,10 @@ struct PlaceRequest {
     QString newName;
     // The job's date for the placed item; invalid leaves dates alone.
     QDateTime jobDate;
+    // The source's inode number as the listing of sourceFolder gave it,
+    // vouched for by the walk that read it (sourceFolder's listedNs is then
+    // known); 0 when unknown.
+    ino_t listedInode = 0;
 };
 
 // What already carries the new name where the file is going.
@@ -100,6 +104,7 @@ private:
     fw::Steps placeByCopySteps(PlaceRequest request, QString dest, FileIdentity src,
                                const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result holdSourceFolder(const PlaceRequest& request, fw::FolderId& seen);
+    static bool identityFromListing(const PlaceRequest& request, FileIdentity& out);
     fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
     bool takesAsOne(const QString& from, const QString& to);
     fw::Result renameNeverReplacing(const QString& from, const QString& to);

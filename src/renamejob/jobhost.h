@@ -52,6 +52,9 @@ public:
     // saw and reached it; unknown when the intake did not look (an item
     // dropped by itself).
     virtual fw::FolderTrail rowFolder(int32_t row) const = 0;
+    // A row's inode number as the listing of its folder gave it, where the
+    // walk that read it vouched for it; 0 when unknown.
+    virtual ino_t rowListedInode(int32_t row) const = 0;
     virtual const QStringList& ImportFileListArray() const = 0;
     virtual QString TempPrefixZu() const = 0;
     virtual QString TempSuffixZu() const = 0;

@@ -271,9 +271,13 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
     st.NewName = checked.value_or(composed);
     if (!checked)
         return std::nullopt;
-    return PlaceRequest{
-        st.placement,        st.CurrentItem, host_.rowFolder(st.RowIndex),
-        st.TargetFolderItem, st.NewName,     st.stampDates ? st.JobStartDate : QDateTime()};
+    return PlaceRequest{st.placement,
+                        st.CurrentItem,
+                        host_.rowFolder(st.RowIndex),
+                        st.TargetFolderItem,
+                        st.NewName,
+                        st.stampDates ? st.JobStartDate : QDateTime(),
+                        host_.rowListedInode(st.RowIndex)};
 }
 
 // A job that was killed may have left a part-made copy, or a file it had set

@@ -31,7 +31,7 @@ std::optional<SplitPath> splitPath(const QString& path) {
 // refused by recordCompactly(): a field added to UndoRow has to be added
 // to both, and this size tells whoever adds one.
 #if defined(__linux__) && defined(__x86_64__)
-static_assert(sizeof(UndoRow) == 192, "a new UndoRow field: keep it in compact rows too");
+static_assert(sizeof(UndoRow) == 200, "a new UndoRow field: keep it in compact rows too");
 #endif
 
 void UndoJournal::clear() {
@@ -66,7 +66,8 @@ void UndoJournal::recordPlaced(UndoRow row) {
 // folder and identity to keep, is kept compactly; false for any other.
 bool UndoJournal::recordCompactly(const UndoRow& row) {
     if (row.placement != Placement::InPlace || row.madeItems || row.oldCreationDate.isValid() ||
-        row.oldModificationDate.isValid())
+        row.oldModificationDate.isValid() ||
+        (row.identity.birthNs != 0 && row.identity.listedNs != 0))
         return false;
     const std::optional<SplitPath> oldPath = splitPath(row.oldPath);
     const std::optional<SplitPath> newPath = splitPath(row.newPath);
@@ -82,11 +83,9 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     entry.newName = storeName(newPath->name);
     entry.device = row.identity.device;
     entry.inode = row.identity.inode;
-    entry.birthNs = row.identity.birthNs;
+    entry.listed = row.identity.listedNs != 0;
+    entry.bornOrListedNs = entry.listed ? row.identity.listedNs : row.identity.birthNs;
     entry.mode = row.identity.mode;
-    entry.size = row.identity.size;
-    entry.modifiedNs = row.identity.modifiedNs;
-    entry.changedNs = row.identity.changedNs;
     entries_.push_back(entry);
     return true;
 }
@@ -102,7 +101,8 @@ uint32_t UndoJournal::folderIndex(QStringView path, const fw::FolderTrail& trail
         for (qsizetype i = 0; i < trail.levels(); ++i) {
             const fw::FolderId& a = f.trail.level(i);
             const fw::FolderId& b = trail.level(i);
-            if (a.device != b.device || a.inode != b.inode || a.birthNs != b.birthNs)
+            if (a.device != b.device || a.inode != b.inode || a.birthNs != b.birthNs ||
+                a.listedNs != b.listedNs)
                 return false;
         }
         return true;
@@ -170,8 +170,10 @@ UndoRow UndoJournal::at(int32_t index) const {
     row.newName = nameAt(entry.newName);
     row.oldPath = pathOf(entry, entry.oldName);
     row.newPath = folders_[entry.index].path + u'/' + row.newName;
-    row.identity = {entry.device, entry.inode,      entry.mode,     entry.birthNs,
-                    entry.size,   entry.modifiedNs, entry.changedNs};
+    row.identity.device = entry.device;
+    row.identity.inode = entry.inode;
+    row.identity.mode = entry.mode;
+    (entry.listed ? row.identity.listedNs : row.identity.birthNs) = entry.bornOrListedNs;
     row.oldFolder = folders_[entry.index].trail;
     return row;
 }

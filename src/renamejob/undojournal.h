@@ -46,9 +46,12 @@ struct UndoRow {
 // great many files is mostly rows renamed in place within their folder, so
 // such a row is kept compactly: its identity, its folder as an index into a
 // table that holds each folder's path once, and its old and new names in one
-// shared store of names, one byte a letter where the name allows it. Any
-// other row (copied, moved, dated, or one whose paths are not its folder and
-// names) is kept whole. at() gives every row back as the job recorded it.
+// shared store of names, one byte a letter where the name allows it. Undo of
+// such a row asks only whether the item is the one the job renamed, so of
+// its identity the state (size, modification and change times) is not kept.
+// Any other row (copied, moved, dated, or one whose paths are not its folder
+// and names) is kept whole. at() gives every row back as the job recorded
+// it, but for the state of a compact row's item, which reads as 0.
 class UndoJournal {
 public:
     static const QString UndoSkipMarker;
@@ -96,10 +99,9 @@ private:
     struct Entry {
         dev_t device = 0;
         ino_t inode = 0;
-        qint64 birthNs = 0;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        qint64 changedNs = 0;
+        // The item's birth time, or where its identity came from a listing
+        // (listed), the time that listing began; never both.
+        qint64 bornOrListedNs = 0;
         int32_t row = 0;
         // Compact: the folder's index; Whole: the index into whole_.
         uint32_t index = 0;
@@ -107,6 +109,7 @@ private:
         NameRef oldName;
         NameRef newName;
         Kind kind = Kind::Skipped;
+        bool listed = false;
     };
     struct Folder {
         QString path;

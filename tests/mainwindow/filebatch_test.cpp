@@ -120,31 +120,36 @@ TEST(FileBatchSort, LargeBatchesAreInOrderWithEveryEntryKept) {
     }
 }
 
-TEST(FileBatch, FolderFlagsAndFoldersMoveWithTheirEntries) {
+TEST(FileBatch, FolderFlagsFoldersAndListedNumbersMoveWithTheirEntries) {
     FileBatch batch;
+    batch.add("d-file", "/x/d-file", false, fw::FolderId{1, 3, 0}, 44);
     batch.add("c-folder", "/x/c-folder", true, fw::FolderId{1, 3, 0});
     batch.add("b-file", "/x/b-file", false);
     batch.add("a-folder", "/x/a-folder", true, fw::FolderId{1, 1, 0});
     batch.sortByName();
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({true, false, true}));
+    EXPECT_EQ(batch.IsFolderArray, QList<bool>({true, false, true, false}));
     batch.removeRows({0});
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, true}));
+    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, true, false}));
     EXPECT_FALSE(batch.isFolder(0));
     EXPECT_TRUE(batch.isFolder(1));
     EXPECT_FALSE(batch.folderOf(0).known()) << "an item the intake took without its folder";
     ASSERT_TRUE(batch.folderOf(1).known());
     EXPECT_EQ(batch.folderOf(1).folder().inode, 3u);
+    EXPECT_EQ(batch.listedInode(0), 0u);
+    EXPECT_EQ(batch.listedInode(1), 0u);
+    EXPECT_EQ(batch.listedInode(2), 44u);
 }
 
 TEST(FileBatch, NamesAndPathsChangedAloneMakeThePictureComeFromTheFileSystem) {
     FileBatch batch;
-    batch.add("file", "/x/file", true);
+    batch.add("file", "/x/file", true, fw::FolderId{1, 3, 0}, 44);
     batch.DateiNameListeArray = {"tmp"};
     batch.DateiPfadListeArray = {"/tmp"};
     batch.DateiNameListeArray << "nothing";
     batch.DateiPfadListeArray << "/no/such/item";
     EXPECT_TRUE(batch.isFolder(0));
     EXPECT_FALSE(batch.isFolder(1));
+    EXPECT_EQ(batch.listedInode(0), 0u) << "no listing said anything of these";
 }
 
 TEST(FileBatch, RemovingRowsKeepsBothListsParallel) {

@@ -3,13 +3,16 @@
 #include "intakefixture.h"
 #include "support/rawfiles.h"
 
+#include "framework/core/clock.h"
 #include "framework/core/filenames.h"
+#include "support/inodenumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include <fcntl.h>
@@ -126,7 +129,7 @@ TEST_F(SubfolderDeleteLoopTest, AnEntryThatCannotGoIsReportedAndTheRestStillGoes
 
 TEST_F(IntakeFixture, VisibleEntriesOfAnUnreadableFolderAreNone) {
     int taken = 0;
-    const auto take = [&](const QString&, const QString&, bool, const fw::FolderTrail&) {
+    const auto take = [&](const QString&, const QString&, bool, const fw::FolderTrail&, ino_t) {
         ++taken;
     };
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(path("missing")), take));
@@ -142,9 +145,9 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
         relative += "/d";
     const QString leaf = makeFile(relative + "/leaf.txt");
     QStringList found;
-    EXPECT_TRUE(FolderWalk::SubfolderLoop(
-        fw::FolderItem(path("deep")),
-        [&](const QString&, const QString& p, bool, const fw::FolderTrail&) { found << p; }));
+    EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("deep")),
+                                          [&](const QString&, const QString& p, bool,
+                                              const fw::FolderTrail&, ino_t) { found << p; }));
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -162,7 +165,8 @@ TEST_F(IntakeFixture, AFolderOfManyEntriesIsReadWhole) {
         const fw::FolderItem folder(path(whole ? "big" : "big/sub"));
         std::set<QString> found;
         int taken = 0;
-        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail&) {
+        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail&,
+                              ino_t) {
             ++taken;
             found.insert(p);
         };
@@ -207,11 +211,12 @@ TEST_F(IntakeFixture, WalksFindEveryItemByTheBytesOfItsName) {
     for (const Walk& w : walks) {
         std::set<QByteArray> found;
         int taken = 0;
-        EXPECT_TRUE(w.run([&](const QString& name, const QString& p, bool, const fw::FolderTrail&) {
-            ++taken;
-            EXPECT_TRUE(p.endsWith(u'/' + name)) << w.what;
-            found.insert(fw::encodeFileName(p).mid(top.size()));
-        }));
+        EXPECT_TRUE(
+            w.run([&](const QString& name, const QString& p, bool, const fw::FolderTrail&, ino_t) {
+                ++taken;
+                EXPECT_TRUE(p.endsWith(u'/' + name)) << w.what;
+                found.insert(fw::encodeFileName(p).mid(top.size()));
+            }));
         EXPECT_EQ(found, w.found) << w.what;
         EXPECT_EQ(taken, int(w.found.size())) << w.what << ": each item once";
     }
@@ -220,3 +225,80 @@ TEST_F(IntakeFixture, WalksFindEveryItemByTheBytesOfItsName) {
 }
 
 } // namespace
+
+// A walk hands each file and link the inode number its folder's listing
+// gave it, which is the item's own, and the file clock as it began to read
+// the folder: no item made before the walk is ever taken for one made since.
+// A folder, in either walk, is never known by its listing.
+TEST_F(IntakeFixture, WalksGiveEachFileItsListedInodeNumber) {
+    makeFile("top/a.txt");
+    makeFile("top/sub/b.txt");
+    makeLink("a.txt", "top/link");
+    makeFolder("top/app.app");
+    for (const bool whole : {false, true}) {
+        std::map<QString, ino_t> listed;
+        fw::FolderTrail folderSeen;
+        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail& in,
+                              ino_t inode) {
+            listed[p.mid(path("top").size() + 1)] = inode;
+            folderSeen = in;
+        };
+        const fw::FolderItem top(path("top"));
+        EXPECT_TRUE(whole ? FolderWalk::SubfolderLoop(top, take)
+                          : FolderWalk::visibleEntries(top, take));
+        ASSERT_TRUE(folderSeen.known());
+        if (folderSeen.folder().listedNs == 0)
+            GTEST_SKIP() << "the temporary folder's volume is not one whose listings a walk "
+                            "vouches for";
+        const std::map<QString, ino_t> expected =
+            whole ? std::map<QString, ino_t>{{"a.txt", inodeOf(path("top/a.txt"))},
+                                             {"sub/b.txt", inodeOf(path("top/sub/b.txt"))},
+                                             {"link", inodeOf(path("top/link"))},
+                                             {"app.app", 0}}
+                  : std::map<QString, ino_t>{{"a.txt", inodeOf(path("top/a.txt"))},
+                                             {"sub", 0},
+                                             {"link", inodeOf(path("top/link"))},
+                                             {"app.app", 0}};
+        EXPECT_EQ(listed, expected) << whole;
+        for (const char* made : {"top/a.txt", "top/sub/b.txt", "top/link"}) {
+            struct statx stx;
+            ASSERT_EQ(::statx(AT_FDCWD, QFile::encodeName(path(made)).constData(),
+                              AT_SYMLINK_NOFOLLOW, STATX_BTIME, &stx),
+                      0);
+            const qint64 born = fw::birthNsOf(stx);
+            EXPECT_TRUE(born == 0 || !fw::mayBeMadeSince(born, folderSeen.folder().listedNs))
+                << made << (whole ? " in the whole tree" : " at the top level");
+        }
+    }
+}
+
+// Before a walk vouches for a folder's listing it looks at one listed item
+// itself: a listing that gives another inode number than the item's own
+// (FUSE, overlay and network volumes can) is not vouched for.
+TEST_F(IntakeFixture, AListingIsVouchedForOnlyWhereItGivesTheItemsOwnNumber) {
+    const QString file = makeFile("f/a.txt");
+    const int folder = ::open(QFile::encodeName(path("f")).constData(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    fw::FolderId id;
+    ASSERT_TRUE(fw::folderIdOf(folder, id));
+    fw::FolderId otherDevice = id;
+    otherDevice.device += 1;
+    const ino_t own = inodeOf(file);
+    struct Case {
+        const char* what;
+        fw::FolderId folder;
+        QByteArray name;
+        ino_t listed;
+        bool vouched;
+    } const cases[] = {
+        {"the item's own number", id, "a.txt", own, true},
+        {"another number", id, "a.txt", own + 1, false},
+        {"no number", id, "a.txt", 0, false},
+        {"the item on another device than its folder", otherDevice, "a.txt", own, false},
+        {"an item gone since", id, "gone.txt", own, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FolderWalk::listsItsOwnNumber(folder, c.folder, c.name, c.listed), c.vouched)
+            << c.what;
+    ::close(folder);
+}

@@ -9,6 +9,7 @@
 
 #include "framework/core/filenames.h"
 #include "framework/core/task.h"
+#include "support/inodenumbers.h"
 #include "support/rawfiles.h"
 
 #include <QTest>
@@ -151,6 +152,36 @@ TEST_F(JobWindow, ACopyOverAFolderHoldingANameAndItsLookAlikeCopiesEachOnce) {
     ASSERT_TRUE(runJobs(main));
     EXPECT_TRUE(rawTreeOf(fw::encodeFileName(dst)).empty());
     EXPECT_EQ(rawTreeOf(album), original);
+}
+
+// The files of a dropped folder are known by what its listing said of them.
+// A file made after that may get the inode number of one the job renamed
+// and that was deleted since, under its new name: Undo leaves it, and its
+// row says so.
+TEST_F(JobWindow, UndoLeavesAFileMadeUnderTheNumberOfARenamedOneGoneSince) {
+    ASSERT_TRUE(writeBytes(src + "/a.txt", "A"));
+    MainWindow& main = openWith();
+    ASSERT_TRUE(fw::testing::DropFiles(main, {src}));
+    ASSERT_EQ(main.FileListeBox().ListCount(), 1);
+    if (main.Batch().listedInode(0) == 0)
+        GTEST_SKIP() << "the temporary folder's volume is not one whose listings a walk "
+                        "vouches for";
+    main.RenameButton().Push();
+    ASSERT_TRUE(runJobs(main));
+    ASSERT_EQ(filesIn(src), QStringList({"new01.txt"}));
+    EXPECT_NE(main.Journal().at(0).identity.listedNs, 0) << "the job knew it by the listing";
+    const QTemporaryDir aside; // on the same volume
+    const ino_t renamed = inodeOf(src + "/new01.txt");
+    ASSERT_TRUE(QFile::remove(src + "/new01.txt"));
+    if (!makeFileWithInode(src + "/new01.txt", renamed, "new", aside.path()))
+        GTEST_SKIP() << "the volume gave no new file the freed inode number";
+
+    main.UndoButton().Push();
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(filesIn(src), QStringList({"new01.txt"}));
+    EXPECT_EQ(readBytes(src + "/new01.txt"), "new");
+    EXPECT_EQ(column(main, 2), QStringList({"Undo failed."}));
+    EXPECT_TRUE(main.UndoButton().Enabled()) << "Undo stays on offer for the row";
 }
 
 TEST_F(JobWindow, EscapeAsksBeforeTheNextRowAndNoEndsTheJob) {

@@ -62,6 +62,9 @@ public:
     // The folder each row's item lay in when it joined, as the intake records
     // it; a row beyond the list has none.
     std::vector<fw::FolderTrail> folders;
+    // Each row's inode number as a walk's listing gave it; 0 (or none) where
+    // the row was taken without one.
+    std::vector<ino_t> listedInodes;
 
     void addFile(const QString& path) {
         paths << path;
@@ -89,6 +92,9 @@ public:
     fw::FolderTrail rowFolder(int32_t row) const override {
         return row >= 0 && size_t(row) < folders.size() ? fw::FolderTrail(folders[size_t(row)])
                                                         : fw::FolderTrail();
+    }
+    ino_t rowListedInode(int32_t row) const override {
+        return row >= 0 && size_t(row) < listedInodes.size() ? listedInodes[size_t(row)] : 0;
     }
     const QStringList& ImportFileListArray() const override { return importList; }
     QString TempPrefixZu() const override { return prefixStamp; }
@@ -119,6 +125,7 @@ public:
         names.clear();
         paths.clear();
         folders.clear();
+        listedInodes.clear();
     }
     void UpdateFolder(const QString& path) override { updatedFolders << path; }
     void CreatName() override { ++creatNames; }

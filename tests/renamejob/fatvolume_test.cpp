@@ -128,3 +128,21 @@ TEST_F(FatVolume, CopiesOntoItAndUndoRemovesTheCopies) {
     ASSERT_TRUE(runUndo());
     EXPECT_EQ(tree(), before) << describe(tree());
 }
+
+// The volume's listing gives its files other inode numbers than their own:
+// the walk vouches for none of them, the job looks at each file itself, and
+// Undo takes every one back.
+TEST_F(FatVolume, UndoTakesBackTheFilesOfAWalkedFolder) {
+    const Tree before = {
+        {"src/a.txt", "A"}, {"src/b.txt", "B"}, {"src/F", "<dir>"}, {"src/F/c.txt", "C"}};
+    arrange(before);
+    walkIntoBatch("src");
+    EXPECT_EQ(host.listedInodes, std::vector<ino_t>(3, 0));
+
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.journal.count(), 3);
+    EXPECT_EQ(tree().count("src/F/c.txt"), 0u) << describe(tree());
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree(), before) << describe(tree());
+    EXPECT_TRUE(host.journal.isEmpty());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakejobhost.h"
+#include "mainwindow/folderwalk.h"
 #include "naming/renamemode.h"
 #include "renamejob/posixfileops.h"
 #include "support/rawfiles.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <ostream>
 
@@ -93,6 +95,24 @@ protected:
     void addFile(const QString& name, const QByteArray& content) {
         put("src/" + name, content);
         addToBatch("src/" + name);
+    }
+    // Takes a folder's whole tree into the batch as the subfolder option
+    // does, each row with the folder the walk read it from and the inode
+    // number its listing gave it; taken runs as each item is taken.
+    void walkIntoBatch(const QString& rel,
+                       const std::function<void(const QString&)>& taken = nullptr) {
+        ASSERT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(dir.filePath(rel)),
+                                              [&](const QString& name, const QString& path, bool,
+                                                  const fw::FolderTrail& folder, ino_t inode) {
+                                                  host.paths << path;
+                                                  host.names << name;
+                                                  host.folders.push_back(folder);
+                                                  host.listedInodes.resize(host.folders.size() - 1);
+                                                  host.listedInodes.push_back(inode);
+                                                  ++host.anzahlDatei;
+                                                  if (taken)
+                                                      taken(path);
+                                              }));
     }
     void useNames(const QStringList& names) {
         host.settings.RenameMenuIndex = QString::number(naming::NameListModeNumber);

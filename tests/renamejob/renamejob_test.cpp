@@ -32,20 +32,6 @@ protected:
         ASSERT_TRUE(QDir(dir.filePath("other")).removeRecursively());
     }
 
-    // Takes a folder's whole tree into the batch as the subfolder option
-    // does, each row with the folder the walk read it from; taken runs as
-    // each item is taken.
-    void walkIntoBatch(const QString& rel, const std::function<void(const QString&)>& taken) {
-        ASSERT_TRUE(FolderWalk::SubfolderLoop(
-            fw::FolderItem(dir.filePath(rel)),
-            [&](const QString& name, const QString& path, bool, const fw::FolderTrail& folder) {
-                host.paths << path;
-                host.names << name;
-                host.folders.push_back(folder);
-                ++host.anzahlDatei;
-                taken(path);
-            }));
-    }
     // Moves a folder away and puts a link to another folder in its place.
     void swapForLink(const QString& rel, const QString& away, const QString& linkTo) {
         ASSERT_TRUE(QDir().rename(dir.filePath(rel), dir.filePath(away)));

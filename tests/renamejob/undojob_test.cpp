@@ -1,13 +1,31 @@
+#include "faultyfileops.h"
 #include "jobfixture.h"
 
 #include "renamejob/jobtexts.h"
+#include "support/inodenumbers.h"
 
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-class Undo : public JobFixture {};
+class Undo : public JobFixture {
+protected:
+    // Empty folders and a fresh stand-in, as each case of a table starts.
+    void startCase() {
+        freshHost();
+        ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkdir(src));
+        ASSERT_TRUE(QDir(dst).removeRecursively() && QDir().mkdir(dst));
+    }
+    // Whether the walk vouched for the inode number its listing gave the
+    // batch's first row: not on every volume (see FolderWalk::Take).
+    bool listingVouched() const {
+        return !host.listedInodes.empty() && host.listedInodes.front() != 0;
+    }
+};
+
+constexpr const char* NotVouched =
+    "the temporary folder's volume is not one whose listings a walk vouches for";
 
 } // namespace
 
@@ -260,5 +278,109 @@ TEST_F(Undo, KeepsACopyTheUserChangedSince) {
         EXPECT_EQ(host.journal.count(), 1);
         EXPECT_TRUE(host.undoButton) << "Undo stays on offer for the row";
         ASSERT_TRUE(QFile::remove(dst + "/0.txt"));
+    }
+}
+
+// A file of a walked folder renamed in place is known by what the folder's
+// listing said of it: the rename is the only thing the job asks of the file.
+// Any other row still looks at its source, for what it is (a copy, a move) or
+// for the dates it gets. Undo takes every row back, the files made just
+// before the walk included.
+TEST_F(Undo, TakesBackFilesOfAWalkedFolderThatTheJobKnewByTheListing) {
+    struct Case {
+        const char* what;
+        Placement placement;
+        bool stampDates;
+        bool looksAtSource;
+    };
+    const Case cases[] = {
+        {"renamed in place and given the job's date", Placement::InPlace, true, true},
+        {"copied", Placement::Copy, false, true},
+        {"moved", Placement::Move, false, true},
+        {"renamed in place", Placement::InPlace, false, false},
+    };
+    const Tree before = {{"src/a", "A"}, {"src/F", "<dir>"}, {"src/F/b", "B"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startCase();
+        arrange(before);
+        walkIntoBatch("src");
+        if (c.placement == Placement::InPlace && !c.stampDates && !listingVouched())
+            GTEST_SKIP() << NotVouched;
+        if (c.placement != Placement::InPlace)
+            placeInto(c.placement);
+        host.settings.OFDateStatus = c.stampDates;
+        FaultyFileOps watched(ops);
+        ASSERT_TRUE(runJob(watched));
+        ASSERT_EQ(host.journal.count(), 2);
+        for (const QString& path : host.paths)
+            EXPECT_EQ(watched.log.contains("identity " + path), c.looksAtSource)
+                << path.toStdString();
+
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(tree(), before) << describe(tree());
+        EXPECT_TRUE(host.journal.isEmpty());
+    }
+}
+
+// A file made after the walk may get the inode number of a renamed file
+// deleted since, under its new name: Undo never takes it for that file.
+TEST_F(Undo, RefusesAFileMadeUnderTheListedNumberOfOneGoneSince) {
+    put("src/a.txt", "A");
+    walkIntoBatch("src");
+    if (!listingVouched())
+        GTEST_SKIP() << NotVouched;
+    ASSERT_TRUE(runJob());
+    const QTemporaryDir aside; // on the same volume
+    ASSERT_TRUE(QFile::remove(src + "/0.txt"));
+    if (!makeFileWithInode(src + "/0.txt", host.journal.at(0).identity.inode, "new", aside.path()))
+        GTEST_SKIP() << "the volume gave no new file the freed inode number";
+
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(readBytes(src + "/0.txt"), "new");
+    EXPECT_FALSE(QFile::exists(src + "/a.txt"));
+    EXPECT_EQ(host.cell(0), JobTexts::UndoFailed);
+    EXPECT_EQ(host.journal.count(), 1);
+}
+
+// The file listed may be replaced before the job renames the name: the job
+// renames what it finds, and Undo, which cannot tell that file from another,
+// leaves it where the job put it.
+TEST_F(Undo, LeavesAFileThatReplacedTheListedOneBeforeTheJob) {
+    struct Case {
+        const char* what;
+        bool sameNumber;
+    };
+    const Case cases[] = {
+        {"another file put in its place", false},
+        {"a file that got the listed one's inode number", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startCase();
+        put("src/a.txt", "A");
+        walkIntoBatch("src");
+        if (!listingVouched())
+            GTEST_SKIP() << NotVouched;
+        const QTemporaryDir aside; // on the same volume
+        const ino_t listed = inodeOf(src + "/a.txt");
+        if (c.sameNumber) {
+            ASSERT_TRUE(QFile::remove(src + "/a.txt"));
+            if (!makeFileWithInode(src + "/a.txt", listed, "new", aside.path()))
+                GTEST_SKIP() << "the volume gave no new file the freed inode number";
+        } else {
+            put("new.txt", "new");
+            ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("new.txt")).constData(),
+                               QFile::encodeName(src + "/a.txt").constData()),
+                      0);
+        }
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(host.cell(0), "0.txt");
+        EXPECT_EQ(tree(), Tree({{"src/0.txt", "new"}})) << describe(tree());
+
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(tree(), Tree({{"src/0.txt", "new"}})) << describe(tree());
+        EXPECT_EQ(host.cell(0), JobTexts::UndoFailed);
+        EXPECT_EQ(host.journal.count(), 1);
     }
 }

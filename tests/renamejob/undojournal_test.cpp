@@ -31,15 +31,21 @@ void expectSameRow(const UndoRow& got, const UndoRow& want, const char* what) {
     EXPECT_EQ(got.identity.inode, want.identity.inode) << what;
     EXPECT_EQ(got.identity.mode, want.identity.mode) << what;
     EXPECT_EQ(got.identity.birthNs, want.identity.birthNs) << what;
-    EXPECT_EQ(got.identity.size, want.identity.size) << what;
-    EXPECT_EQ(got.identity.modifiedNs, want.identity.modifiedNs) << what;
-    EXPECT_EQ(got.identity.changedNs, want.identity.changedNs) << what;
+    EXPECT_EQ(got.identity.listedNs, want.identity.listedNs) << what;
+    // Undo of a rename in place asks only whether the item is the one
+    // renamed: the item's state then need not be kept.
+    if (want.placement != Placement::InPlace) {
+        EXPECT_EQ(got.identity.size, want.identity.size) << what;
+        EXPECT_EQ(got.identity.modifiedNs, want.identity.modifiedNs) << what;
+        EXPECT_EQ(got.identity.changedNs, want.identity.changedNs) << what;
+    }
     EXPECT_EQ(got.madeItems, want.madeItems) << what;
     ASSERT_EQ(got.oldFolder.levels(), want.oldFolder.levels()) << what;
     for (qsizetype i = 0; i < got.oldFolder.levels(); ++i) {
         EXPECT_EQ(got.oldFolder.level(i).device, want.oldFolder.level(i).device) << what;
         EXPECT_EQ(got.oldFolder.level(i).inode, want.oldFolder.level(i).inode) << what;
         EXPECT_EQ(got.oldFolder.level(i).birthNs, want.oldFolder.level(i).birthNs) << what;
+        EXPECT_EQ(got.oldFolder.level(i).listedNs, want.oldFolder.level(i).listedNs) << what;
     }
     EXPECT_EQ(got.oldCreationDate, want.oldCreationDate) << what;
     EXPECT_EQ(got.oldModificationDate, want.oldModificationDate) << what;
@@ -75,6 +81,11 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
     UndoRow walkedOtherWay = inPlace(0, folder, "k.jpg", "l.jpg", 45);
     walkedOtherWay.oldFolder = fw::FolderTrail(fw::FolderId{7, 4, 0}).below(photos);
     otherName.newName = QStringLiteral("h2.jpg");
+    // Known by the folder's listing, which began at 5000: the same folder,
+    // listed at another time.
+    UndoRow listed = inPlace(0, folder, "m.jpg", "n.jpg", 46, fw::FolderId{7, 11, 111, 5000});
+    listed.identity = {7, 46};
+    listed.identity.listedNs = 5000;
     const Case cases[] = {
         {"a plain row", inPlace(0, folder, "photo 1.jpg", "renamed 1.jpg", 30, photos)},
         {"a second row in the same folder",
@@ -96,6 +107,9 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
         {"an empty new name", inPlace(0, folder, "z", "", 38, photos)},
         {"a row reached level by level from a dropped folder", walked},
         {"the same folder reached from another dropped folder", walkedOtherWay},
+        {"an item known by its folder's listing", listed},
+        {"back in the folder known by its identity alone",
+         inPlace(0, folder, "photo 5.jpg", "r 5.jpg", 47, photos)},
     };
     UndoJournal journal;
     int32_t row = 0;

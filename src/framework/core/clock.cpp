@@ -1,11 +1,30 @@
 #include "framework/core/clock.h"
 
+#include <time.h>
+
 namespace fw {
 
 namespace {
 QDateTime& fixedNow() {
     static QDateTime value;
     return value;
+}
+
+constexpr qint64 NsPerSecond = 1000000000;
+
+qint64 nsOf(const timespec& t) {
+    return qint64(t.tv_sec) * NsPerSecond + t.tv_nsec;
+}
+
+qint64 read(clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return nsOf(t);
+}
+
+void nap(qint64 ns) {
+    const timespec t{time_t(ns / NsPerSecond), long(ns % NsPerSecond)};
+    ::nanosleep(&t, nullptr);
 }
 } // namespace
 
@@ -15,6 +34,36 @@ QDateTime now() {
 
 void setNowForTests(const QDateTime& fixed) {
     fixedNow() = fixed;
+}
+
+qint64 fileClockNs() {
+    return read(CLOCK_REALTIME_COARSE);
+}
+
+void waitForFileClockTick() {
+    const qint64 start = read(CLOCK_REALTIME);
+    timespec resolution{};
+    ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+    const qint64 tick = nsOf(resolution);
+    // Asleep until about the next tick, then in short naps until the coarse
+    // clock has caught up; a clock that never did would end the wait after
+    // a tenth of a second.
+    const qint64 left = start + tick - read(CLOCK_REALTIME);
+    if (left > 0 && left <= tick)
+        nap(left);
+    constexpr qint64 Nap = 50000;
+    for (int naps = 0; fileClockNs() <= start && naps < 2000; ++naps)
+        nap(Nap);
+}
+
+bool mayBeMadeSince(qint64 birthNs, qint64 readingNs) {
+    qint64 grain = 1;
+    while (grain < NsPerSecond && birthNs % (grain * 10) == 0)
+        grain *= 10;
+    if (grain == NsPerSecond && birthNs % (2 * NsPerSecond) == 0)
+        grain = 2 * NsPerSecond;
+    const qint64 cut = readingNs - ((readingNs % grain) + grain) % grain;
+    return birthNs >= cut;
 }
 
 } // namespace fw

@@ -217,8 +217,7 @@ bool OpenFolders::hold(const QString& folder, const FolderTrail& trail, FolderId
     trees_.clear();
     if (trail.levels() > 1)
         return holdByTrail(folder, trail, seen);
-    const std::optional<FolderId> expected =
-        trail.known() ? std::optional(trail.folder()) : std::nullopt;
+    const FolderId* const expected = trail.known() ? &trail.folder() : nullptr;
     const auto isExpected = [&](const FolderId& id) {
         return !expected || expected->sameFolder(id);
     };

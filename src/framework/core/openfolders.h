@@ -28,6 +28,10 @@ struct FolderId {
     dev_t device = 0;
     ino_t inode = 0;
     qint64 birthNs = 0; // 0 where the file system keeps no birth time
+    // When a walk began to read the folder's entries, by the file clock
+    // (fw::fileClockNs()), where the walk vouches for the inode numbers its
+    // listing gave the items; 0 otherwise. Not part of which folder it is.
+    qint64 listedNs = 0;
 
     bool sameFolder(const FolderId& other) const { return SameItemOnDisk(*this, other); }
 };

@@ -202,6 +202,7 @@ public:
     const QStringList& DateiNameListeArray() const override;
     const QStringList& DateiPfadListeArray() const override;
     fw::FolderTrail rowFolder(int32_t row) const override;
+    ino_t rowListedInode(int32_t row) const override;
     const QStringList& ImportFileListArray() const override;
     QString TempPrefixZu() const override;
     QString TempSuffixZu() const override;

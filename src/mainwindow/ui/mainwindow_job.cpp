@@ -124,6 +124,10 @@ fw::FolderTrail MainWindow::rowFolder(int32_t row) const {
     return row >= 0 && row < batch_.count() ? batch_.folderOf(row) : fw::FolderTrail();
 }
 
+ino_t MainWindow::rowListedInode(int32_t row) const {
+    return row >= 0 && row < batch_.count() ? batch_.listedInode(row) : 0;
+}
+
 const QStringList& MainWindow::ImportFileListArray() const {
     return derived_.ImportFileListArray;
 }
