@@ -1,10 +1,10 @@
 #include "naming/renamemode.h"
 
+#include "naming/moderules.h"
+
 #include "framework/core/strings.h"
 
 namespace naming {
-
-using R = RenameRule;
 
 QStringList renameMenuCaptions() {
     QStringList captions;
@@ -31,12 +31,11 @@ bool isIndexModeText(const QString& modeText) {
 }
 
 bool usesPrefixSuffixStamps(RenameRule rule) {
-    return rule == R::IndexPrefixSuffix || rule == R::AddPrefixAndSuffix || rule == R::AddPrefix ||
-           rule == R::AddSuffix;
+    return ruleOf(rule).stamped != nullptr;
 }
 
 bool usesRandomNumber(RenameRule rule) {
-    return rule == R::RandomPrefix || rule == R::RandomSuffix;
+    return ruleOf(rule).drawsNumber;
 }
 
 bool previewCarriesLastIndex(const std::optional<RenameRule>& rule) {

@@ -31,47 +31,79 @@ enum class RenameRule {
     NameList,           // 24
 };
 
+// What each mode does: the job's name of a file, the preview line and the
+// live example (naming/moderules.h), one rule per mode, written in
+// naming/moderules.cpp.
+struct ModeRule;
+namespace rules {
+extern const ModeRule IndexPrefixSuffix;
+extern const ModeRule AddPrefixAndSuffix;
+extern const ModeRule AddPrefix;
+extern const ModeRule AddSuffix;
+extern const ModeRule RandomPrefix;
+extern const ModeRule RandomSuffix;
+extern const ModeRule FindAndReplace;
+extern const ModeRule NewExtension;
+extern const ModeRule Lowercase;
+extern const ModeRule Uppercase;
+extern const ModeRule Titlecase;
+extern const ModeRule TruncateLeft;
+extern const ModeRule TruncateRight;
+extern const ModeRule RomanIndex;
+extern const ModeRule RomanPrefixSuffix;
+extern const ModeRule InsertAtPosition;
+extern const ModeRule NameList;
+} // namespace rules
+
+// A row of the rename menu: a mode, or a separator line that names none.
+// The settings window lays out each mode's panel by its rule
+// (settings/settingsforms.cpp).
 struct RenameModeRow {
     int number;
-    const char* caption;            // "-" for the menu's separator lines
-    std::optional<RenameRule> rule; // none for separator lines
+    const char* caption;                 // "-" for the menu's separator lines
+    std::optional<RenameRule> rule = {}; // none for separator lines
+    const ModeRule* does = nullptr;      // what the rule does; none for separator lines
 };
 
 // The rename menu's 23 rows as laid out (0 to 22), in menu order.
 inline constexpr int RenameMenuRowCount = 23;
+// clang-format off
 inline constexpr std::array<RenameModeRow, RenameMenuRowCount> RenameMenuRows = {{
-    {0, "New name with Index, Prefix and Suffix", RenameRule::IndexPrefixSuffix},
-    {1, "-", std::nullopt},
-    {2, "Add Prefix and Suffix", RenameRule::AddPrefixAndSuffix},
-    {3, "Add Prefix", RenameRule::AddPrefix},
-    {4, "Add Suffix", RenameRule::AddSuffix},
-    {5, "Add a Random number as Prefix", RenameRule::RandomPrefix},
-    {6, "Add a Random number as Suffix", RenameRule::RandomSuffix},
-    {7, "-", std::nullopt},
-    {8, "Find String and Replace it", RenameRule::FindAndReplace},
-    {9, "-", std::nullopt},
-    {10, "Change only the File-Extension", RenameRule::NewExtension},
-    {11, "-", std::nullopt},
-    {12, "Convert all Characters to Lowercase", RenameRule::Lowercase},
-    {13, "Convert all Characters to Uppercase", RenameRule::Uppercase},
-    {14, "Convert all Characters to Titlecase", RenameRule::Titlecase},
-    {15, "-", std::nullopt},
-    {16, "Truncate a piece of the file name from left", RenameRule::TruncateLeft},
-    {17, "Truncate a piece of the file name from right", RenameRule::TruncateRight},
-    {18, "-", std::nullopt},
-    {19, "Roman Numerals Index, Prefix and Suffix", RenameRule::RomanIndex},
-    {20, "Add Roman Numerals as Prefix and Suffix", RenameRule::RomanPrefixSuffix},
-    {21, "-", std::nullopt},
-    {22, "Add a String after letter position...", RenameRule::InsertAtPosition},
+    {0,  "New name with Index, Prefix and Suffix",       RenameRule::IndexPrefixSuffix,  &rules::IndexPrefixSuffix},
+    {1,  "-"},
+    {2,  "Add Prefix and Suffix",                        RenameRule::AddPrefixAndSuffix, &rules::AddPrefixAndSuffix},
+    {3,  "Add Prefix",                                   RenameRule::AddPrefix,          &rules::AddPrefix},
+    {4,  "Add Suffix",                                   RenameRule::AddSuffix,          &rules::AddSuffix},
+    {5,  "Add a Random number as Prefix",                RenameRule::RandomPrefix,       &rules::RandomPrefix},
+    {6,  "Add a Random number as Suffix",                RenameRule::RandomSuffix,       &rules::RandomSuffix},
+    {7,  "-"},
+    {8,  "Find String and Replace it",                   RenameRule::FindAndReplace,     &rules::FindAndReplace},
+    {9,  "-"},
+    {10, "Change only the File-Extension",               RenameRule::NewExtension,       &rules::NewExtension},
+    {11, "-"},
+    {12, "Convert all Characters to Lowercase",          RenameRule::Lowercase,          &rules::Lowercase},
+    {13, "Convert all Characters to Uppercase",          RenameRule::Uppercase,          &rules::Uppercase},
+    {14, "Convert all Characters to Titlecase",          RenameRule::Titlecase,          &rules::Titlecase},
+    {15, "-"},
+    {16, "Truncate a piece of the file name from left",  RenameRule::TruncateLeft,       &rules::TruncateLeft},
+    {17, "Truncate a piece of the file name from right", RenameRule::TruncateRight,      &rules::TruncateRight},
+    {18, "-"},
+    {19, "Roman Numerals Index, Prefix and Suffix",      RenameRule::RomanIndex,         &rules::RomanIndex},
+    {20, "Add Roman Numerals as Prefix and Suffix",      RenameRule::RomanPrefixSuffix,  &rules::RomanPrefixSuffix},
+    {21, "-"},
+    {22, "Add a String after letter position...",        RenameRule::InsertAtPosition,   &rules::InsertAtPosition},
 }};
+// clang-format on
 
 // The rows the settings window adds below the laid-out ones, so that a preset
 // in the name list mode shows its mode there: a separator line and mode 24.
 inline constexpr int NameListModeNumber = 24;
-inline constexpr std::array<RenameModeRow, 2> NameListModeRows = {{
-    {23, "-", std::nullopt},
-    {NameListModeNumber, "New names from a Name List File ...", RenameRule::NameList},
-}};
+// clang-format off
+inline constexpr auto NameListModeRows = std::to_array<RenameModeRow>({
+    {23,                 "-"},
+    {NameListModeNumber, "New names from a Name List File ...", RenameRule::NameList, &rules::NameList},
+});
+// clang-format on
 // Every row there is, laid out or added.
 inline constexpr std::array<std::span<const RenameModeRow>, 2> RenameModeTables = {
     RenameMenuRows, NameListModeRows};
@@ -118,6 +150,20 @@ inline constexpr std::array<RenameRule, RenameRuleCount> RenameRules = [] {
     return rules;
 }();
 
+// Each mode's rule by its RenameRule's value, found without a search. The
+// values run from 0, one per mode.
+inline constexpr std::array<const ModeRule*, RenameRuleCount> RuleOfValue = [] {
+    std::array<const ModeRule*, RenameRuleCount> byValue{};
+    anyModeRow([&](const RenameModeRow& row) {
+        if (row.rule)
+            byValue[static_cast<std::size_t>(*row.rule)] = row.does;
+        return false;
+    });
+    return byValue;
+}();
+static_assert(std::ranges::none_of(RuleOfValue, [](const ModeRule* does) { return !does; }),
+              "every mode has its rule, and one row per RenameRule");
+
 // The number of the mode that applies the rule; -1 for none.
 constexpr int renameModeNumber(RenameRule rule) {
     int number = -1;
@@ -140,13 +186,13 @@ std::optional<RenameRule> renameRule(const QString& modeText);
 // exactly "0"; "00" names the index mode for naming but not for this.
 bool isIndexModeText(const QString& modeText);
 
-// Modes 0, 2, 3 and 4: the ones whose names carry the prefix and suffix texts
-// with their date and time stamps.
+// The modes whose names carry the prefix and suffix texts with their date and
+// time stamps (0, 2, 3 and 4): those whose rule has a stamped form.
 bool usesPrefixSuffixStamps(RenameRule rule);
-// Modes 5 and 6.
+// The modes whose rule draws a number for each name (5 and 6).
 bool usesRandomNumber(RenameRule rule);
-// Modes 0, 2, 3 and 4 and every value that names no rule: the pattern preview
-// carries the last index into the start number for these.
+// The prefix and suffix modes and every value that names no rule: the
+// pattern preview carries the last index into the start number for these.
 bool previewCarriesLastIndex(const std::optional<RenameRule>& rule);
 
 } // namespace naming

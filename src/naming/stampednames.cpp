@@ -25,33 +25,4 @@ QString indexText(double number, const QString& mask) {
     return fw::Format(number, mask);
 }
 
-std::optional<QString> stampedName(RenameRule rule, const StampedParts& parts,
-                                   const QString& indexText, const QString& baseName) {
-    switch (rule) {
-    case RenameRule::IndexPrefixSuffix:
-        return parts.prefix + indexText + parts.suffix;
-    case RenameRule::AddPrefixAndSuffix:
-        return parts.prefix + baseName + parts.suffix;
-    case RenameRule::AddPrefix:
-        return parts.prefix + baseName;
-    case RenameRule::AddSuffix:
-        return baseName + parts.suffix;
-    case RenameRule::RandomPrefix:
-    case RenameRule::RandomSuffix:
-    case RenameRule::FindAndReplace:
-    case RenameRule::NewExtension:
-    case RenameRule::Lowercase:
-    case RenameRule::Uppercase:
-    case RenameRule::Titlecase:
-    case RenameRule::TruncateLeft:
-    case RenameRule::TruncateRight:
-    case RenameRule::RomanIndex:
-    case RenameRule::RomanPrefixSuffix:
-    case RenameRule::InsertAtPosition:
-    case RenameRule::NameList:
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 } // namespace naming

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "naming/derivedsettings.h"
-#include "naming/renamemode.h"
 #include "presets/renamesettings.h"
 
 #include <QString>
@@ -9,9 +8,10 @@
 
 namespace naming {
 
-// The texts around a name in modes 0, 2, 3 and 4: the prefix and suffix texts,
-// each joined with its date and time stamp when its date menu is above 0 (the
-// stamp after the text when PrefixAddA / SuffixAddA is on, else before it).
+// The texts around a name in the prefix and suffix modes: the prefix and
+// suffix texts, each joined with its date and time stamp when its date menu
+// is above 0 (the stamp after the text when PrefixAddA / SuffixAddA is on,
+// else before it).
 struct StampedParts {
     QString prefix;
     QString suffix;
@@ -30,11 +30,5 @@ std::optional<StampedParts> stampedParts(const RenameSettings& settings,
 // empty or not only "0" characters writes plain decimal. Whole numbers of
 // any size keep their digits up to about 9e18, where they saturate.
 QString indexText(double number, const QString& mask);
-
-// The name of modes 0, 2, 3 and 4 without its extension: the prefix part, the
-// index text (mode 0) or the base name, the suffix part; mode 3 leaves out
-// the suffix part and mode 4 the prefix part. nullopt for any other rule.
-std::optional<QString> stampedName(RenameRule rule, const StampedParts& parts,
-                                   const QString& indexText, const QString& baseName);
 
 } // namespace naming

@@ -1,65 +1,14 @@
 #pragma once
 
+#include "naming/liveexample.h"
+
 #include <QString>
-#include <cstdint>
 #include <optional>
 
 // The live example of the settings window: what the selected rename mode
 // would make of a name, built from the window's fields exactly as they are
-// typed, before anything is stored. It shows placeholders and fixed samples
-// instead of real names, and it computes every number, numeral, cut and
-// insertion with the same naming functions as the rename job.
+// typed, before anything is stored.
 namespace liveexample {
-
-// The sample name of the truncation and insertion examples.
-inline const QString SampleName = QStringLiteral("My Source File Name");
-// The end of a line in the example label.
-inline constexpr char16_t EndOfLine = u'\n';
-
-// The four fields of a random number panel.
-struct RandomFields {
-    QString left;
-    QString right;
-    QString lower;
-    QString upper;
-};
-
-// Every control the example reads, as the window shows it.
-struct ExampleFields {
-    int32_t mode = -1; // the rename menu's row
-    // Index, prefix and suffix modes. The stamps are the stamp labels'
-    // texts, separators included.
-    QString prefixText;
-    QString prefixStamp;
-    bool prefixStampAfter = false;
-    QString suffixText;
-    QString suffixStamp;
-    bool suffixStampAfter = false;
-    QString firstNumber;
-    QString increment;
-    QString numberFormat;
-    // Random number as prefix (mode 5) and as suffix (mode 6).
-    RandomFields randomPrefix;
-    RandomFields randomSuffix;
-    // Find and replace, extension, truncation.
-    QString find;
-    QString replace;
-    QString extension;
-    QString truncate;
-    // Roman numeral index.
-    QString romanFirst;
-    QString romanIncrement;
-    QString romanPrefix;
-    QString romanSuffix;
-    // Roman numerals around the name.
-    QString romanBefore;
-    QString romanBeforeSeparator;
-    QString romanAfterSeparator;
-    QString romanAfter;
-    // A text after a letter position.
-    QString insertPosition;
-    QString insertText;
-};
 
 // The example text of the selected mode, or nullopt for a row that names no
 // mode (a separator line, no row at all), whose label keeps what it showed.

@@ -62,8 +62,11 @@ std::pair<QString, QString> RandomBounds(const QString& lower, const QString& up
 }
 
 bool ModeLayout::shows(ModePanel panel) const {
-    return std::find(panels.begin(), panels.begin() + panelCount, panel) !=
-           panels.begin() + panelCount;
+    return std::ranges::find(shown(), panel) != shown().end();
+}
+
+std::span<const ModePanel> ModeLayout::shown() const {
+    return std::span(panels).first(size_t(panelCount));
 }
 
 namespace {

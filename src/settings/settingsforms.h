@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 // How values travel between the settings record and the settings window's
@@ -80,6 +81,8 @@ struct ModeLayout {
     const char* explanation = nullptr;
 
     bool shows(ModePanel panel) const;
+    // The panels it shows, in the order they are shown.
+    std::span<const ModePanel> shown() const;
 };
 
 // The layout of a rename menu row, or nullptr for a row that is no mode

@@ -1,4 +1,6 @@
+#include "naming/moderules.h"
 #include "naming/patternpreview.h"
+#include "naming/renamemode.h"
 #include "naming/stampednames.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +102,7 @@ TEST(PatternPreview, NameListCountsItsNames) {
 
 TEST(PatternPreview, ValuesThatNameNoTextKeepTheLabel) {
     const std::string separatorLine = std::to_string(NameListModeRows.front().number);
-    const std::string beyond = std::to_string(NameListModeNumber + 1);
+    const std::string beyond = std::to_string(HighestRenameModeNumber + 1);
     for (const char* mode : {"1", "7", "9", "11", "15", "18", "21", separatorLine.c_str(),
                              beyond.c_str(), "-2", "5.5"}) {
         RenameSettings s = settingsFor(mode);
@@ -229,6 +231,6 @@ TEST(StampedNames, RenameJobUsesTheSameParts) {
     const DerivedSettings d{"_", "", {}};
     const std::optional<StampedParts> parts = stampedParts(s, d);
     ASSERT_TRUE(parts);
-    EXPECT_EQ(stampedName(RenameRule::AddPrefix, *parts, "", "photo"), "_Img_photo");
-    EXPECT_EQ(stampedName(RenameRule::FindAndReplace, *parts, "", "photo"), std::nullopt);
+    EXPECT_EQ(ruleOf(RenameRule::AddPrefix).stamped(*parts, "", "photo"), "_Img_photo");
+    EXPECT_EQ(ruleOf(RenameRule::FindAndReplace).stamped, nullptr);
 }

@@ -17,7 +17,7 @@ TEST(RenameMode, StoredTextSelectsARuleByExactNumericValue) {
     // figures the menu's test holds.
     const std::string nameListSeparator = std::to_string(NameListModeRows.front().number);
     const std::string nameList = std::to_string(NameListModeNumber);
-    const std::string beyond = std::to_string(NameListModeNumber + 1);
+    const std::string beyond = std::to_string(HighestRenameModeNumber + 1);
     const ModeTextCase cases[] = {
         {"index mode", "0", RenameRule::IndexPrefixSuffix},
         {"leading zeros still name the index mode", "00", RenameRule::IndexPrefixSuffix},

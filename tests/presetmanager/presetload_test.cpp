@@ -52,6 +52,7 @@ TEST_F(PresetLoad, AClickShowsTheCommonOptionsAndTheFieldsOfThePresetsOwnMode) {
         const char* panel;
         std::vector<std::pair<const char*, QString>> fields; // the others keep their text
     };
+    const QString beyond = QString::number(naming::HighestRenameModeNumber + 1);
     const Case cases[] = {
         {"find and replace",
          {{"RenameMenuIDX", "8"}, {"NameFind", "IMG_"}, {"NameReplace", "Scan "}},
@@ -142,7 +143,7 @@ TEST_F(PresetLoad, AClickShowsTheCommonOptionsAndTheFieldsOfThePresetsOwnMode) {
          {}},
         {"a fraction shows the options alone", {{"RenameMenuIDX", "2.5"}}, 10, "ExtGroupBox", {}},
         {"a mode past the last shows the options alone",
-         {{"RenameMenuIDX", "25"}},
+         {{"RenameMenuIDX", beyond}},
          10,
          "ExtGroupBox",
          {}},

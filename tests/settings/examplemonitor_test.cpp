@@ -370,7 +370,7 @@ TEST(LiveExample, EachCallDrawsAnew) {
 
 TEST(LiveExample, RowsThatNameNoModeKeepTheLabel) {
     for (int row : {-1, 1, 7, 9, 11, 15, 18, 21, naming::NameListModeRows.front().number,
-                    naming::NameListModeNumber + 1, 100}) {
+                    naming::HighestRenameModeNumber + 1, 100}) {
         ExampleFields f;
         f.mode = row;
         EXPECT_EQ(ExampleText(f), std::nullopt) << row;

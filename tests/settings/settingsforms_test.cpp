@@ -63,7 +63,7 @@ TEST(SettingsForms, ALoadedPresetShowsOnlyAModeItsTextNamesExactly) {
     };
     const std::string nameList = std::to_string(naming::NameListModeNumber);
     const std::string afterTheLayout = std::to_string(naming::RenameMenuRows.size());
-    const std::string beyond = std::to_string(naming::NameListModeNumber + 1);
+    const std::string beyond = std::to_string(naming::HighestRenameModeNumber + 1);
     const Case cases[] = {
         {"a mode", "8", 8},
         {"the last mode, which the menu's layout lacks", nameList.c_str(),
@@ -162,7 +162,7 @@ TEST(SettingsForms, EachModeShowsItsPanels) {
         EXPECT_EQ(mode->suffixTop, c.suffixTop) << c.row;
     }
     for (int row : {-1, 1, 7, 9, 11, 15, 18, 21, naming::NameListModeRows.front().number,
-                    naming::NameListModeNumber + 1})
+                    naming::HighestRenameModeNumber + 1})
         EXPECT_EQ(ModeLayoutFor(row), nullptr) << "row " << row << " is no mode";
     EXPECT_STREQ(ModeLayoutFor(12)->explanation,
                  "All characters of each word will be converted to lowercase.");

@@ -1,7 +1,6 @@
 #include "mainwindow/ui/mainwindow.h"
 
 #include "mainwindow/finderevents.h"
-#include "mainwindow/folderwalk.h"
 #include "mainwindow/rowremoval.h"
 #include "mainwindow/ui/deletemessagezeilewindow.h"
 #include "mainwindow/ui/filemanager.h"
@@ -10,10 +9,7 @@
 #include "mainwindow/ui/pendingintake.h"
 #include "mainwindow/windowstatus.h"
 #include "naming/patternpreview.h"
-#include "naming/randomnumber.h"
 #include "naming/renamemode.h"
-#include "naming/romannumerals.h"
-#include "naming/titlecase.h"
 #include "presets/lastindexrewrite.h"
 #include "presets/preferencefiles.h"
 #include "presets/presetloader.h"
@@ -26,11 +22,9 @@
 #include "framework/core/errors.h"
 #include "framework/core/strings.h"
 #include "framework/ui/dialogs.h"
-#include "framework/ui/handlerguard.h"
 #include "framework/ui/keyboard.h"
 #include "framework/ui/screen.h"
 #include "framework/ui/singleinstance.h"
-#include "framework/ui/windowcontent.h"
 
 #include <QCloseEvent>
 #include <QDialog>

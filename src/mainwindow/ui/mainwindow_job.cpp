@@ -1,45 +1,23 @@
 #include "mainwindow/ui/mainwindow.h"
 
 #include "mainwindow/finderevents.h"
-#include "mainwindow/folderwalk.h"
-#include "mainwindow/rowremoval.h"
-#include "mainwindow/ui/deletemessagezeilewindow.h"
-#include "mainwindow/ui/filemanager.h"
 #include "mainwindow/ui/mainwindowlayout.h"
 #include "mainwindow/ui/mainwindowtexts.h"
-#include "mainwindow/windowstatus.h"
-#include "naming/patternpreview.h"
 #include "naming/randomnumber.h"
-#include "naming/renamemode.h"
 #include "naming/romannumerals.h"
 #include "naming/titlecase.h"
-#include "presets/lastindexrewrite.h"
-#include "presets/preferencefiles.h"
-#include "presets/presetloader.h"
 #include "renamejob/jobtexts.h"
-#include "settings/ui/prefwindow.h"
-#include "shell/ui/aboutquindlewindow.h"
 #include "shell/ui/menu.h"
 #include "shell/ui/quindleapp.h"
 
-#include "framework/core/errors.h"
-#include "framework/core/strings.h"
 #include "framework/ui/dialogs.h"
-#include "framework/ui/handlerguard.h"
-#include "framework/ui/keyboard.h"
-#include "framework/ui/screen.h"
-#include "framework/ui/singleinstance.h"
-#include "framework/ui/windowcontent.h"
 
-#include <QCloseEvent>
+#include <QColor>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QPainter>
 #include <QPointer>
-#include <QScreen>
-#include <QShowEvent>
-#include <QTimer>
+
+#include <iterator>
+#include <utility>
 
 // ----------------------------------------------------------------------------
 // Displays the job drives

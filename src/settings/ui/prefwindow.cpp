@@ -125,8 +125,8 @@ void PrefWindow::RenameMenu_Change() {
             CharHandlingField().SetText(QString::fromUtf8(mode->explanation));
         else if (mode->explanationLabel == settingsforms::Explanation::Truncate)
             TruncateText2().SetText(QString::fromUtf8(mode->explanation));
-        for (int i = 0; i < mode->panelCount; ++i)
-            TableControl<fw::Control>(PanelRows[int(mode->panels[size_t(i)])]).SetVisible(true);
+        for (const ModePanel panel : mode->shown())
+            TableControl<fw::Control>(PanelRows[int(panel)]).SetVisible(true);
         ExampleMonitor();
     }
     Refresh();

@@ -1,5 +1,4 @@
 #include "mainwindow/ui/mainwindow.h"
-#include "naming/renamemode.h"
 #include "presets/presetformat.h"
 #include "settings/settingsforms.h"
 #include "settings/ui/prefwindow.h"
@@ -25,7 +24,7 @@
 namespace {
 
 using R = RenameSettings;
-using Mode = naming::RenameRule;
+using Panel = settingsforms::ModePanel;
 using WindowStep = void (PrefWindow::*)();
 
 // How a setting travels between its member and its control.
@@ -92,11 +91,11 @@ consteval int C(const char* name) {
     return fw::ControlIndex(PrefWinLayout, name);
 }
 
-// What loading a preset shows of its own rename mode: that mode's fields,
-// and for the modes that stamp dates into prefix and suffix, the separator
-// menus and "add it after" boxes too.
-struct LoadCase {
-    naming::RenameRule mode;
+// What loading a preset shows of a panel of its own rename mode: the
+// panel's fields, and for the prefix and suffix panels the stamps' separator
+// menus and "add it after" boxes too, once after all of the mode's panels.
+struct PanelLoad {
+    Panel panel;
     std::span<const Step> fields;
     bool stamps = false;
 };
@@ -157,11 +156,12 @@ struct PrefWindowSteps {
     static const Step FillClosing[];
 
     // Loading a preset from the preset window: the options every mode
-    // shares, then the fields of the preset's own mode, then its row. The
-    // steps of a mode's own fields are those of the opening.
+    // shares, then the fields of the panels of the preset's own mode, then
+    // its row. The steps of a panel's fields are mostly those of the opening.
     static const Step LoadCommon[];
     static const Step LoadIndex[];
-    static const Step LoadPrefixAndSuffix[];
+    static const Step LoadPrefix[];
+    static const Step LoadSuffix[];
     static const Step StampRows[];
     static const Step RandomRows[];
     static const Step ReplaceRows[];
@@ -171,7 +171,7 @@ struct PrefWindowSteps {
     static const Step RomanAffixRows[];
     static const Step InsertRows[];
     static const Step LoadNameList[];
-    static const LoadCase LoadCases[];
+    static const PanelLoad PanelLoads[];
     static const Step LoadModeRow;
 
     static const std::span<const Step> Fill[];
@@ -298,13 +298,9 @@ constexpr Step PrefWindowSteps::LoadCommon[] = {
 constexpr Step PrefWindowSteps::LoadIndex[] = {
     Show(&R::NameNrLastStatus, CheckedAlways),
     Show(&R::NameIncrement),
-    Show(&R::NamePrefix),
-    Show(&R::NameSuffix),
 };
-constexpr Step PrefWindowSteps::LoadPrefixAndSuffix[] = {
-    Show(&R::NamePrefix),
-    Show(&R::NameSuffix),
-};
+constexpr Step PrefWindowSteps::LoadPrefix[] = {Show(&R::NamePrefix)};
+constexpr Step PrefWindowSteps::LoadSuffix[] = {Show(&R::NameSuffix)};
 constexpr Step PrefWindowSteps::StampRows[] = {
     Show(&R::PrefixDSepIDX), Show(&R::PrefixPSepIDX), Show(&R::SuffixDSepIDX),
     Show(&R::SuffixSSepIDX), Show(&R::PrefixAddA),    Show(&R::SuffixAddA),
@@ -336,24 +332,20 @@ constexpr Step PrefWindowSteps::LoadNameList[] = {
     Show(&R::ImportFileListPath),
     Do(&PrefWindow::loadPresetNameList),
 };
-constexpr LoadCase PrefWindowSteps::LoadCases[] = {
-    {Mode::IndexPrefixSuffix, LoadIndex, true},
-    {Mode::AddPrefixAndSuffix, LoadPrefixAndSuffix, true},
-    {Mode::AddPrefix, std::span(LoadPrefixAndSuffix).first(1), true},
-    {Mode::AddSuffix, std::span(LoadPrefixAndSuffix).last(1), true},
-    {Mode::RandomPrefix, RandomRows},
-    {Mode::RandomSuffix, RandomRows},
-    {Mode::FindAndReplace, ReplaceRows},
-    {Mode::NewExtension, ExtensionRows},
-    {Mode::Lowercase, {}},
-    {Mode::Uppercase, {}},
-    {Mode::Titlecase, {}},
-    {Mode::TruncateLeft, TruncateRows},
-    {Mode::TruncateRight, TruncateRows},
-    {Mode::RomanIndex, RomanIndexRows},
-    {Mode::RomanPrefixSuffix, RomanAffixRows},
-    {Mode::InsertAtPosition, InsertRows},
-    {Mode::NameList, LoadNameList},
+constexpr PanelLoad PrefWindowSteps::PanelLoads[] = {
+    {Panel::Index, LoadIndex},
+    {Panel::Prefix, LoadPrefix, true},
+    {Panel::Suffix, LoadSuffix, true},
+    {Panel::RandomPrefix, RandomRows},
+    {Panel::RandomSuffix, RandomRows},
+    {Panel::Replace, ReplaceRows},
+    {Panel::Extension, ExtensionRows},
+    {Panel::Case, {}},
+    {Panel::Truncate, TruncateRows},
+    {Panel::RomanIndex, RomanIndexRows},
+    {Panel::RomanAffixes, RomanAffixRows},
+    {Panel::Insert, InsertRows},
+    {Panel::NameList, LoadNameList},
 };
 constexpr Step PrefWindowSteps::LoadModeRow = Show(&R::RenameMenuIndex);
 
@@ -506,12 +498,15 @@ constexpr auto UnlistedRows = [] {
 
 static_assert(unplainRowsNameSettingsOnce(), "an unplain row names a setting, once");
 static_assert(everyRowFits(), "a row's forms fit its control's kind and its setting's type");
-static_assert(std::ranges::all_of(naming::RenameRules,
-                                  [](Mode mode) {
-                                      return std::ranges::count(PrefWindowSteps::LoadCases, mode,
-                                                                &LoadCase::mode) == 1;
-                                  }),
-              "loading a preset shows the fields of every rename mode, once");
+
+constexpr bool everyPanelLoadsOnce() {
+    for (int panel = 0; panel < settingsforms::ModePanelCount; ++panel) {
+        if (std::ranges::count(PrefWindowSteps::PanelLoads, Panel(panel), &PanelLoad::panel) != 1)
+            return false;
+    }
+    return std::size(PrefWindowSteps::PanelLoads) == settingsforms::ModePanelCount;
+}
+static_assert(everyPanelLoadsOnce(), "loading a preset shows the fields of every mode panel, once");
 
 // A row a menu lacks, or a page a tab panel lacks, shows nothing instead of
 // failing the window's opening.
@@ -666,15 +661,17 @@ void PrefWindow::ShowLoadedPreset() {
     const std::optional<int32_t> mode = settingsforms::LoadedMode(main->Settings().RenameMenuIndex);
     if (!mode)
         return;
-    for (const LoadCase& loaded : PrefWindowSteps::LoadCases) {
-        if (naming::renameModeNumber(loaded.mode) != *mode)
-            continue;
-        for (const Step& step : loaded.fields)
+    bool stamps = false;
+    for (const Panel panel : settingsforms::ModeLayoutFor(*mode)->shown()) {
+        const PanelLoad& load =
+            *std::ranges::find(PrefWindowSteps::PanelLoads, panel, &PanelLoad::panel);
+        for (const Step& step : load.fields)
             PrefWindowSteps::fill(*this, *main, step);
-        if (loaded.stamps) {
-            for (const Step& step : PrefWindowSteps::StampRows)
-                PrefWindowSteps::fill(*this, *main, step);
-        }
+        stamps = stamps || load.stamps;
+    }
+    if (stamps) {
+        for (const Step& step : PrefWindowSteps::StampRows)
+            PrefWindowSteps::fill(*this, *main, step);
     }
     PrefWindowSteps::fill(*this, *main, PrefWindowSteps::LoadModeRow);
 }
