@@ -112,7 +112,8 @@ void BM_FolderIntake(benchmark::State& state) {
         for (int i = 0; i < batch.count(); ++i)
             pictures.push_back(batch.isFolder(i) ? fw::RowPicture::Folder
                                                  : fw::RowPicture::Document);
-        list.setRows({QStringList(), batch.DateiNameListeArray}, std::move(pictures));
+        list.setRows({}, std::move(pictures));
+        list.setOwnedColumn(1, [&batch](int row) { return batch.DateiNameListeArray(row); });
         list.setScrollPosition(list.ListCount());
         status = outcome.statusText.value_or(QString());
         benchmark::DoNotOptimize(status);

@@ -56,8 +56,8 @@ public:
     UndoJournal journal;
 
     RenameSettings& Settings() override { return settings; }
-    const QStringList& DateiNameListeArray() const override { return names; }
-    const QStringList& DateiPfadListeArray() const override { return paths; }
+    QString DateiNameListeArray(int32_t row) const override { return names.at(row); }
+    QString DateiPfadListeArray(int32_t row) const override { return paths.at(row); }
     // Every row lies in the batch's one folder, as the intake's walk saw
     // it, with the inode number the folder's listing gave it.
     fw::FolderTrail folder;
@@ -143,14 +143,13 @@ void fillHost(BenchHost& host, const Batch& b) {
     host.settings.NamePrefix = QStringLiteral("renamed_");
     host.settings.NameNummerFormat = QStringLiteral("000000");
     host.settings.NameIncrement = 1;
-    const bool read = FolderWalk::visibleEntries(fw::FolderItem(b.folder),
-                                                 [&](const QString& name, const QString& path, bool,
-                                                     const fw::FolderTrail& folder, ino_t inode) {
-                                                     host.names << name;
-                                                     host.paths << path;
-                                                     host.inodes.push_back(inode);
-                                                     host.folder = folder;
-                                                 });
+    const bool read =
+        FolderWalk::visibleEntries(fw::FolderItem(b.folder), [&](const FolderWalk::Item& item) {
+            host.names << item.name();
+            host.paths << item.path();
+            host.inodes.push_back(item.listedInode);
+            host.folder = item.folder;
+        });
     if (!read || host.paths.size() != b.paths.size())
         std::abort();
     host.anzahl = int32_t(b.paths.size());

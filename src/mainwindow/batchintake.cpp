@@ -130,9 +130,11 @@ fw::Steps BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptio
                                        const ShowStatus& showStatus, IntakeOutcome& outcome) {
     startBatch(options, outcome);
     const fw::FolderItem folder(drop.DragAndDropPfadArray.front());
-    const auto take = [this](const QString& name, const QString& path, bool isFolder,
-                             const fw::FolderTrail& in,
-                             ino_t inode) { this->take(name, path, isFolder, in, inode); };
+    const auto take = [this](const FolderWalk::Item& item) {
+        batch_.addListed(item.folderPath, item.nameBytes, item.isFolder, item.folder,
+                         item.listedInode);
+        ++count_;
+    };
     const auto expect = [this](qsizetype items) { batch_.reserveMore(items); };
     // A folder that cannot be read adds nothing, as an empty one does.
     bool read = false;

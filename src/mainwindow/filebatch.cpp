@@ -5,42 +5,12 @@
 #include <QChar>
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <type_traits>
 
 namespace {
-
-// Scratch memory of the sort, straight from the system and in huge pages
-// where it offers them: filled page by small page, a large batch's sort
-// would spend more time on page faults than on sorting. Left as it comes.
-class Scratch {
-public:
-    explicit Scratch(size_t bytes) : size_(std::max<size_t>(bytes, 1)) {
-        data_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (data_ == MAP_FAILED)
-            throw std::bad_alloc();
-        ::madvise(data_, size_, MADV_HUGEPAGE);
-    }
-    ~Scratch() { ::munmap(data_, size_); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    // Room for n objects of a type that needs no setting up.
-    template <typename T> T* array(size_t n) {
-        static_assert(std::is_trivially_default_constructible_v<T>);
-        return std::uninitialized_default_construct_n(static_cast<T*>(data_), n) - n;
-    }
-
-private:
-    size_t size_;
-    void* data_;
-};
 
 // Every name folded into one buffer as big-endian UTF-16 bytes: no
 // allocation per name, the sort's comparisons read neighbouring memory, and a
@@ -48,23 +18,19 @@ private:
 // is put while more are added.
 class FoldedNames {
 public:
-    explicit FoldedNames(const QStringList& names) {
-        qsizetype total = 0;
-        for (const QString& name : names)
-            total += name.size();
-        // Folding never more than doubles a name's code units. The buffer is
-        // left as it comes, so that its pages are touched only as names go
-        // in, a step at a time.
-        space_ = std::make_unique<Scratch>(size_t(total) * 4);
-        bytes_ = space_->array<char>(size_t(total) * 4);
-    }
+    // Folding never more than doubles a name's code units. The buffer is
+    // left as it comes, so that its pages are touched only as names go in, a
+    // step at a time.
+    explicit FoldedNames(qsizetype units) : bytes_(true) { bytes_.reserve(units * 4); }
 
-    std::string_view add(const QString& name) {
-        char* const start = bytes_ + used_;
+    template <class View> std::string_view add(View name) {
+        char* const start = bytes_.data() + bytes_.size();
         char* const end = appendFolded(name, start);
-        used_ += size_t(end - start);
+        bytes_.grow(end - start);
         return std::string_view(start, size_t(end - start));
     }
+    // Gives the keys' pages back once nothing reads them.
+    void clear() { bytes_.clear(); }
 
 private:
     static char* put(char* out, char16_t unit) {
@@ -73,23 +39,24 @@ private:
         return out + 2;
     }
 
-    // The same simple case folding as QString::toCaseFolded.
-    static char* appendFolded(const QString& name, char* out) {
-        const char16_t* p = reinterpret_cast<const char16_t*>(name.utf16());
-        const char16_t* end = p + name.size();
-        while (p < end) {
-            const char16_t c = *p;
+    // The same simple case folding as QString::toCaseFolded, of a Latin-1 or
+    // a UTF-16 view.
+    template <class View> static char* appendFolded(View name, char* out) {
+        const qsizetype n = name.size();
+        for (qsizetype i = 0; i < n;) {
+            const char16_t c = name[i].unicode();
             if (c < 0x80) {
                 out = put(out, c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
-                ++p;
+                ++i;
                 continue;
             }
             char32_t code = c;
-            if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-                code = QChar::surrogateToUcs4(c, p[1]);
-                p += 2;
+            const char16_t next = i + 1 < n ? char16_t(name[i + 1].unicode()) : 0;
+            if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(next)) {
+                code = QChar::surrogateToUcs4(c, next);
+                i += 2;
             } else {
-                ++p;
+                ++i;
             }
             const char32_t folded = QChar::toCaseFolded(code);
             if (QChar::requiresSurrogates(folded)) {
@@ -102,83 +69,103 @@ private:
         return out;
     }
 
-    std::unique_ptr<Scratch> space_;
-    char* bytes_;
-    size_t used_ = 0;
+    fw::PageArray<char> bytes_;
 };
 
 // How many entries a step of the sort handles: a fraction of a millisecond.
 constexpr size_t SortStep = 2048;
 
-// Moves every list's entries into the order of the records, a step at a
-// time.
-template <typename List, typename Record>
-fw::Steps reorderSteps(List& list, std::span<const Record> order) {
-    List sorted;
-    sorted.reserve(qsizetype(order.size()));
-    // The entries are read out of order: the next few are asked for early.
-    constexpr size_t Ahead = 8;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i + Ahead < order.size())
-            __builtin_prefetch(&list[order[i + Ahead].index]);
-        sorted.append(std::move(list[order[i].index]));
-        if ((i + 1) % SortStep == 0)
-            co_yield fw::Step{};
-    }
-    list.swap(sorted);
-}
-
 } // namespace
 
 void FileBatch::clear() {
-    DateiNameListeArray.clear();
-    DateiPfadListeArray.clear();
-    IsFolderArray.clear();
-    FolderIdArray.clear();
-    ListedInodeArray.clear();
+    rows_.clear();
+    names_.clear();
+    folders_.clear();
+}
+
+void FileBatch::append(const Row& row, std::optional<fw::NameStore::Ref> name) {
+    // Only 4 GiB of names would not fit.
+    if (!name)
+        throw std::bad_alloc();
+    Row named = row;
+    named.name = *name;
+    rows_.append(named);
 }
 
 void FileBatch::add(const QString& name, const QString& path, bool isFolder,
                     const fw::FolderTrail& folder, ino_t listedInode) {
-    DateiNameListeArray.append(name);
-    DateiPfadListeArray.append(path);
-    IsFolderArray.append(isFolder);
-    FolderIdArray.append(folder);
-    ListedInodeArray.append(listedInode);
+    // Most paths are their folder's path and the name, which is all a row
+    // keeps; any other keeps its whole path in the folder table.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QStringView folderPath = slash == 0 ? QStringView(u"/") : QStringView(path).left(slash);
+    const bool joins = slash >= 0 && QStringView(path).mid(slash + 1) == name &&
+                       (slash == 0 || folderPath != u"/");
+    Row row;
+    row.inode = listedInode;
+    row.isFolder = isFolder;
+    row.wholePath = !joins;
+    row.folder = joins ? folders_.indexOf(folderPath, folder) : folders_.indexOf(path, folder);
+    append(row, names_.add(name));
+}
+
+void FileBatch::addListed(const QString& folderPath, QByteArrayView name, bool isFolder,
+                          const fw::FolderTrail& folder, ino_t listedInode) {
+    Row row;
+    row.inode = listedInode;
+    row.isFolder = isFolder;
+    row.folder = folders_.indexOf(folderPath, folder);
+    append(row, names_.addFileName(name));
 }
 
 void FileBatch::reserveMore(qsizetype more) {
-    const qsizetype needed = count() + more;
-    if (needed <= DateiNameListeArray.capacity())
-        return;
-    const qsizetype room = std::max(needed, 2 * DateiNameListeArray.capacity());
-    DateiNameListeArray.reserve(room);
-    DateiPfadListeArray.reserve(room);
-    IsFolderArray.reserve(room);
-    FolderIdArray.reserve(room);
-    ListedInodeArray.reserve(room);
+    rows_.reserveMore(more);
 }
 
-bool FileBatch::isFolder(int i) const {
-    if (IsFolderArray.size() == DateiPfadListeArray.size())
-        return IsFolderArray[i];
-    return fw::FolderItem(DateiPfadListeArray[i]).isDirectory();
+QString FileBatch::DateiNameListeArray(int i) const {
+    return names_.text(rows_[i].name);
 }
 
-fw::FolderTrail FileBatch::folderOf(int i) const {
-    if (FolderIdArray.size() != DateiPfadListeArray.size())
-        return {};
-    return FolderIdArray[i];
+QString FileBatch::DateiPfadListeArray(int i) const {
+    const Row& row = rows_[i];
+    const QString& folder = folders_[row.folder].path;
+    if (row.wholePath)
+        return folder;
+    return names_.visit(row.name, [&](auto name) { return fw::joinedPath(folder, name); });
 }
 
-ino_t FileBatch::listedInode(int i) const {
-    if (ListedInodeArray.size() != DateiPfadListeArray.size())
-        return 0;
-    return ListedInodeArray[i];
+QStringList FileBatch::everyRow(QString (FileBatch::*text)(int) const) const {
+    QStringList texts;
+    texts.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        texts.append((this->*text)(i));
+    return texts;
+}
+
+QStringList FileBatch::DateiNameListeArray() const {
+    return everyRow(&FileBatch::DateiNameListeArray);
+}
+
+QStringList FileBatch::DateiPfadListeArray() const {
+    return everyRow(&FileBatch::DateiPfadListeArray);
 }
 
 void FileBatch::sortByName() {
     sortSteps().finish();
+}
+
+bool FileBatch::beforeByNameAndPath(const Row& a, const Row& b) const {
+    if (const int c = names_.compare(a.name, b.name); c != 0)
+        return c < 0;
+    // Equal names in one folder: one path.
+    if (a.folder == b.folder && a.wholePath == b.wholePath)
+        return false;
+    const auto path = [this](const Row& row) {
+        const QString& folder = folders_[row.folder].path;
+        return row.wholePath ? folder : names_.visit(row.name, [&](auto name) {
+            return fw::joinedPath(folder, name);
+        });
+    };
+    return path(a) < path(b);
 }
 
 // A merge sort in steps: runs of SortStep entries sorted one by one, then
@@ -186,8 +173,6 @@ void FileBatch::sortByName() {
 // are filled a step at a time, never in one go.
 fw::Steps FileBatch::sortSteps() {
     const qsizetype n = count();
-    const QStringList& names = DateiNameListeArray;
-    const QStringList& paths = DateiPfadListeArray;
     // Each record carries its folded name, and the first bytes of it that
     // differ between names as one number, so most comparisons look at
     // nothing else. A batch never holds 2^31 entries, nor a name of 2^31
@@ -199,12 +184,16 @@ fw::Steps FileBatch::sortSteps() {
         quint32 index;
         std::string_view key() const { return {keyData, keyLength}; }
     };
-    FoldedNames keys(names);
+    qsizetype units = 0;
+    for (const Row& row : rows_)
+        units += row.name.length;
+    FoldedNames keys(units);
     const size_t total = size_t(n);
-    Scratch recordSpace(sizeof(Record) * total);
-    Record* const records = recordSpace.array<Record>(total);
+    fw::PageArray<Record> records(true);
+    records.grow(n);
     for (qsizetype i = 0; i < n; ++i) {
-        const std::string_view key = keys.add(names[i]);
+        const std::string_view key =
+            names_.visit(rows_[i].name, [&](auto name) { return keys.add(name); });
         records[i] = {0, key.data(), quint32(key.size()), quint32(i)};
         if ((i + 1) % qsizetype(SortStep) == 0)
             co_yield fw::Step{};
@@ -232,22 +221,20 @@ fw::Steps FileBatch::sortSteps() {
             return a.head < b.head;
         if (const int c = a.key().compare(b.key()); c != 0)
             return c < 0;
-        if (const int c = names[a.index].compare(names[b.index]); c != 0)
-            return c < 0;
-        return paths[a.index] < paths[b.index];
+        return beforeByNameAndPath(rows_[a.index], rows_[b.index]);
     };
     for (qsizetype start = 0; start < n; start += qsizetype(SortStep)) {
-        Record* const begin = records + start;
-        Record* const end = records + std::min(start + qsizetype(SortStep), n);
+        Record* const begin = records.data() + start;
+        Record* const end = records.data() + std::min(start + qsizetype(SortStep), n);
         std::for_each(begin, end, setHead);
         std::sort(begin, end, before);
         co_yield fw::Step{};
     }
-    std::optional<Scratch> mergeSpace;
-    Record* from = records;
     if (total > SortStep) {
-        mergeSpace.emplace(sizeof(Record) * total);
-        Record* to = mergeSpace->array<Record>(total);
+        fw::PageArray<Record> merged(true);
+        merged.grow(n);
+        Record* from = records.data();
+        Record* to = merged.data();
         for (size_t width = SortStep; width < total; width *= 2) {
             size_t sinceStep = 0;
             for (size_t low = 0; low < total; low += 2 * width) {
@@ -262,29 +249,23 @@ fw::Steps FileBatch::sortSteps() {
             }
             std::swap(from, to);
         }
+        if (from == merged.data())
+            records.swap(merged);
     }
-    const std::span<const Record> sorted(from, total);
-    const bool foldersInStep = IsFolderArray.size() == n;
-    for (QStringList* list : {&DateiNameListeArray, &DateiPfadListeArray}) {
-        fw::Steps moving = reorderSteps(*list, sorted);
-        while (moving.next())
+    keys.clear();
+    // The names stay where they are; only the rows move, a step at a time.
+    // The entries are read out of order: the next few are asked for early.
+    fw::PageArray<Row> sorted;
+    sorted.reserve(n);
+    constexpr qsizetype Ahead = 8;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + Ahead < n)
+            __builtin_prefetch(&rows_[records[i + Ahead].index]);
+        sorted.append(rows_[records[i].index]);
+        if ((i + 1) % qsizetype(SortStep) == 0)
             co_yield fw::Step{};
     }
-    if (foldersInStep) {
-        fw::Steps moving = reorderSteps(IsFolderArray, sorted);
-        while (moving.next())
-            co_yield fw::Step{};
-    }
-    if (FolderIdArray.size() == n) {
-        fw::Steps moving = reorderSteps(FolderIdArray, sorted);
-        while (moving.next())
-            co_yield fw::Step{};
-    }
-    if (ListedInodeArray.size() == n) {
-        fw::Steps moving = reorderSteps(ListedInodeArray, sorted);
-        while (moving.next())
-            co_yield fw::Step{};
-    }
+    rows_.swap(sorted);
 }
 
 int FileBatch::removeRows(std::vector<int> rows) {
@@ -299,34 +280,10 @@ int FileBatch::removeRows(std::vector<int> rows) {
     }
     if (removed == 0)
         return 0;
-    const bool foldersInStep = IsFolderArray.size() == n;
-    const bool folderIdsInStep = FolderIdArray.size() == n;
-    const bool inodesInStep = ListedInodeArray.size() == n;
-    QStringList names, paths;
-    QList<bool> folders;
-    QList<fw::FolderTrail> folderIds;
-    QList<ino_t> inodes;
-    names.reserve(n - removed);
-    paths.reserve(n - removed);
-    for (int i = 0; i < n; ++i) {
-        if (gone[size_t(i)])
-            continue;
-        names.append(std::move(DateiNameListeArray[i]));
-        paths.append(std::move(DateiPfadListeArray[i]));
-        if (foldersInStep)
-            folders.append(IsFolderArray[i]);
-        if (folderIdsInStep)
-            folderIds.append(FolderIdArray[i]);
-        if (inodesInStep)
-            inodes.append(ListedInodeArray[i]);
-    }
-    DateiNameListeArray.swap(names);
-    DateiPfadListeArray.swap(paths);
-    if (foldersInStep)
-        IsFolderArray.swap(folders);
-    if (folderIdsInStep)
-        FolderIdArray.swap(folderIds);
-    if (inodesInStep)
-        ListedInodeArray.swap(inodes);
+    qsizetype kept = 0;
+    for (int i = 0; i < n; ++i)
+        if (!gone[size_t(i)])
+            rows_[kept++] = rows_[i];
+    rows_.truncate(kept);
     return removed;
 }

@@ -1,65 +1,92 @@
 #pragma once
 
+#include "framework/core/foldertable.h"
+#include "framework/core/namestore.h"
 #include "framework/core/openfolders.h"
+#include "framework/core/pagearray.h"
 #include "framework/core/steps.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <sys/types.h>
 #include <vector>
 
-// The files of the main window's list, as parallel lists: entry i of each
-// describes row i of the list. A batch may hold one item twice.
-struct FileBatch {
-    QStringList DateiNameListeArray; // the name each item had when it joined
-    QStringList DateiPfadListeArray; // its absolute path when it joined
-    // Whether each item was a folder (an ".app" bundle included) when it
-    // joined: the row's picture. Kept so a rebuild of 100,000 rows need not
-    // ask the file system 100,000 times.
-    QList<bool> IsFolderArray;
-    // The folder each item lay in when it joined, and how the intake reached
-    // it from the folder it was given, level by level (unknown where it did
-    // not look): the job acts on an item only while it still lies in that
-    // folder, reached the same way.
-    QList<fw::FolderTrail> FolderIdArray;
-    // Each item's inode number as its folder's listing gave it, where the
-    // walk vouched for it (see FolderWalk::Take); 0 where unknown.
-    QList<ino_t> ListedInodeArray;
-
-    int count() const { return int(DateiNameListeArray.size()); }
-    bool isEmpty() const { return DateiNameListeArray.isEmpty(); }
+// The files of the main window's list: entry i describes row i of the list.
+// A batch may hold one item twice. A batch of a million files is held
+// compactly: each folder once, each name once in a shared store (one byte a
+// letter where the name allows it), and per row only where those lie. A
+// row's path is built when asked for.
+class FileBatch {
+public:
+    int count() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
     void clear();
-    // Adds an entry at the end of every list. Entries are always sorted
-    // before anyone sees them, and the sort's order is total, so where an
-    // entry goes in does not matter.
+    // Adds an entry at the end. Entries are always sorted before anyone sees
+    // them, and the sort's order is total, so where an entry goes in does
+    // not matter. listedInode is the item's inode number as its folder's
+    // listing gave it, where the walk vouched for it (see FolderWalk::Take);
+    // 0 where unknown.
     void add(const QString& name, const QString& path, bool isFolder,
              const fw::FolderTrail& folder = {}, ino_t listedInode = 0);
+    // The same for an item a folder walk listed: its name as the file
+    // system's bytes, in the folder of that path, which the walk read and
+    // reached as folder says.
+    void addListed(const QString& folderPath, QByteArrayView name, bool isFolder,
+                   const fw::FolderTrail& folder, ino_t listedInode = 0);
     // Makes room for that many more entries, and at least as much again as
-    // there is, so that adding them one by one never moves the lists.
+    // there is, so that adding them one by one seldom grows the batch.
     void reserveMore(qsizetype more);
-    // Entry i's picture. Should code elsewhere have changed the name and
-    // path lists alone, the file system is asked instead.
-    bool isFolder(int i) const;
-    // Entry i's folder as the intake saw and reached it; unknown when it did
-    // not look, or when code elsewhere has changed the name and path lists
-    // alone.
-    fw::FolderTrail folderOf(int i) const;
+
+    // Entry i's name as it was when it joined, and its absolute path then.
+    QString DateiNameListeArray(int i) const;
+    QString DateiPfadListeArray(int i) const;
+    // Every entry's, in row order.
+    QStringList DateiNameListeArray() const;
+    QStringList DateiPfadListeArray() const;
+    // Whether entry i was a folder (an ".app" bundle included) when it
+    // joined: the row's picture. Kept so a rebuild of 100,000 rows need not
+    // ask the file system 100,000 times.
+    bool isFolder(int i) const { return rows_[i].isFolder; }
+    // The folder entry i lay in when it joined, and how the intake reached it
+    // from the folder it was given, level by level; unknown where it did not
+    // look. The job acts on an item only while it still lies in that folder,
+    // reached the same way.
+    const fw::FolderTrail& folderOf(int i) const { return folders_[rows_[i].folder].trail; }
     // Entry i's inode number as its folder's listing gave it; 0 when
-    // unknown, or when code elsewhere has changed the name and path lists
-    // alone.
-    ino_t listedInode(int i) const;
+    // unknown.
+    ino_t listedInode(int i) const { return rows_[i].inode; }
+
     // Ascending by name ignoring case; equal names by exact name, then by
-    // path, so the order never depends on the order items arrived in. Each
-    // path moves with its name.
+    // path, so the order never depends on the order items arrived in.
     void sortByName();
     // The same sort in steps of a bounded amount of work, for a caller that
     // gives way to the event loop between them. Nobody may change the batch
     // until the steps are done.
     fw::Steps sortSteps();
-    // Removes the listed rows (any order, duplicates allowed) from every list
-    // in one pass; rows outside the batch are ignored. Returns how many went.
+    // Removes the listed rows (any order, duplicates allowed) in one pass;
+    // rows outside the batch are ignored. Returns how many went.
     int removeRows(std::vector<int> rows);
+
+private:
+    struct Row {
+        ino_t inode = 0;
+        fw::NameStore::Ref name;
+        quint32 folder = 0;
+        bool isFolder = false;
+        // The folder's path is the item's own path, which is not its folder's
+        // path and its name joined (a name the path does not end in).
+        bool wholePath = false;
+    };
+
+    void append(const Row& row, std::optional<fw::NameStore::Ref> name);
+    QStringList everyRow(QString (FileBatch::*text)(int) const) const;
+    // Name and path compared as the sort's last resort.
+    bool beforeByNameAndPath(const Row& a, const Row& b) const;
+
+    fw::PageArray<Row> rows_;
+    fw::NameStore names_;
+    fw::FolderTable folders_;
 };

@@ -34,7 +34,7 @@ std::optional<OpenRequest> cellClickRequest(const FileBatch& batch, const UndoJo
                                             int row, int column) {
     if (row < 0 || row >= batch.count())
         return std::nullopt;
-    const fw::FolderItem source(batch.DateiPfadListeArray[row]);
+    const fw::FolderItem source(batch.DateiPfadListeArray(row));
     // The source is shown in its folder only while it is there: after a job
     // that renamed or moved it, its old path names nothing.
     const OpenRequest sourceFolder{source.parent().path(),
@@ -53,7 +53,7 @@ std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch, const Undo
                                               int row, int column, bool commandDown) {
     if (commandDown || row < 0 || row >= batch.count())
         return std::nullopt;
-    const QString& source = batch.DateiPfadListeArray[row];
+    const QString source = batch.DateiPfadListeArray(row);
     const OpenRequest sourceItem{source, QString(), doubleClickFailure(source)};
     if (column == 1 || journal.isEmpty())
         return sourceItem;

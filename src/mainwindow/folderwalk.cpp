@@ -2,14 +2,15 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
+#include "framework/core/pagearray.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <deque>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -22,15 +23,57 @@ namespace FolderWalk {
 
 namespace {
 
-enum class Kind { Directory, Other };
+// A folder's entries as a walk read them, one after another in one buffer:
+// a byte for the kind, the inode number the listing gave, the name's bytes, a
+// NUL. No string is made per entry, and the one buffer serves every folder of
+// a walk.
+class Listing {
+public:
+    struct Entry {
+        QByteArrayView name;
+        bool directory;
+        ino_t inode;
+    };
+    class Iterator {
+    public:
+        explicit Iterator(const char* at) : at_(at) {}
+        Entry operator*() const {
+            ino_t inode;
+            std::memcpy(&inode, at_ + 1, sizeof inode);
+            return {QByteArrayView(at_ + NameAt), at_[0] == 'd', inode};
+        }
+        Iterator& operator++() {
+            at_ += NameAt + std::strlen(at_ + NameAt) + 1;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
 
-struct Entry {
-    QString name;
-    Kind kind;
-    ino_t inode; // as the listing gives it
+    private:
+        const char* at_;
+    };
+
+    void clear() {
+        bytes_.truncate(0);
+        count_ = 0;
+    }
+    void add(const char* name, bool directory, ino_t inode) {
+        const size_t length = std::strlen(name);
+        char* const at = bytes_.grow(qsizetype(NameAt + length + 1));
+        at[0] = directory ? 'd' : 'f';
+        std::memcpy(at + 1, &inode, sizeof inode);
+        std::memcpy(at + NameAt, name, length + 1);
+        ++count_;
+    }
+    qsizetype count() const { return count_; }
+    Iterator begin() const { return Iterator(bytes_.begin()); }
+    Iterator end() const { return Iterator(bytes_.end()); }
+
+private:
+    static constexpr size_t NameAt = 1 + sizeof(ino_t);
+
+    fw::PageArray<char> bytes_;
+    qsizetype count_ = 0;
 };
-// A deque: a folder of any size is read without ever moving what is read.
-using Entries = std::deque<Entry>;
 
 // Which folders a walk has been in.
 using Visited = std::set<std::pair<dev_t, ino_t>>;
@@ -39,17 +82,8 @@ bool firstVisit(Visited& visited, const fw::FolderId& id) {
     return visited.insert({id.device, id.inode}).second;
 }
 
-QString joined(const QString& folder, const QString& name) {
-    if (folder == QStringLiteral("/"))
-        return folder + name;
-    QString path;
-    path.reserve(folder.size() + 1 + name.size());
-    path.append(folder).append(u'/').append(name);
-    return path;
-}
-
-bool isDotName(const QString& name) {
-    return name.startsWith(u'.');
+bool isDotName(QByteArrayView name) {
+    return name.startsWith('.');
 }
 
 // How many entries a step of a walk reads or hands on: a few hundred
@@ -85,15 +119,16 @@ using Fd = fw::SharedFd;
 // walk can tell a folder it has already been in. The entries are complete
 // only once result is a success. The entries are read straight from the
 // descriptor into buffer, with none of a directory stream's setting up per
-// folder. path names the folder in errors. The folder's identity carries
-// the file clock as the reading began (FolderId::listedNs).
-fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, fw::FolderId& id,
+// folder. name is the file system's bytes; path names the folder in errors.
+// The folder's identity carries the file clock as the reading began
+// (FolderId::listedNs).
+fw::Steps readFolderSteps(Fd in, QByteArray name, QString path, Listing& entries, fw::FolderId& id,
                           fw::Result& result, const ReadBuffer& buffer, Fd& opened) {
     entries.clear();
     opened.reset();
     // O_NOFOLLOW: a folder swapped for a link since it was listed is refused,
     // not entered; and no level above it is looked up again.
-    const int fd = ::openat(in ? *in : AT_FDCWD, fw::encodeFileName(name).constData(),
+    const int fd = ::openat(in ? *in : AT_FDCWD, name.constData(),
                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         result = fw::Result::fromErrno(errno, path);
@@ -124,24 +159,23 @@ fw::Steps readFolderSteps(Fd in, QString name, QString path, Entries& entries, f
                 struct stat st;
                 directory = ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
             }
-            entries.push_back({fw::decodeFileName(n), directory ? Kind::Directory : Kind::Other,
-                               ino_t(entry->d_ino)});
-            if (entries.size() % EntriesPerStep == 0)
+            entries.add(n, directory, ino_t(entry->d_ino));
+            if (entries.count() % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }
     }
     result = fw::Result::success();
 }
 
-fw::Result readFolder(const Fd& in, const QString& name, const QString& path, Entries& entries,
+fw::Result readFolder(const Fd& in, const QByteArray& name, const QString& path, Listing& entries,
                       fw::FolderId& id, const ReadBuffer& buffer, Fd& opened) {
     fw::Result result;
     readFolderSteps(in, name, path, entries, id, result, buffer, opened).finish();
     return result;
 }
 
-bool isBundle(const QString& name) {
-    return name.endsWith(QStringLiteral(".app"));
+bool isBundle(QByteArrayView name) {
+    return name.endsWith(".app");
 }
 
 // Local file systems whose listings give each item its own inode number,
@@ -172,18 +206,23 @@ bool listsOwnNumbers(int folder) {
 // the number listed for it on the folder's device. Otherwise the folder's
 // listedNs is taken back. Folders (a mount's or a subvolume's trap door
 // among them) are never known by their listing.
-bool vouchForListing(int folder, fw::FolderId& id, const Entries& entries) {
-    const auto file = std::find_if(entries.begin(), entries.end(),
-                                   [](const Entry& e) { return e.kind != Kind::Directory; });
-    const bool vouched = file != entries.end() && listsOwnNumbers(folder) &&
-                         listsItsOwnNumber(folder, id, fw::encodeFileName(file->name), file->inode);
+bool vouchForListing(int folder, fw::FolderId& id, const Listing& entries) {
+    std::optional<Listing::Entry> file;
+    for (const Listing::Entry entry : entries) {
+        if (!entry.directory) {
+            file = entry;
+            break;
+        }
+    }
+    const bool vouched = file && listsOwnNumbers(folder) &&
+                         listsItsOwnNumber(folder, id, file->name.toByteArray(), file->inode);
     if (!vouched)
         id.listedNs = 0;
     return vouched;
 }
 
-ino_t listedInode(const Entry& entry, bool vouched) {
-    return vouched && entry.kind != Kind::Directory ? entry.inode : 0;
+ino_t listedInode(const Listing::Entry& entry, bool vouched) {
+    return vouched && !entry.directory ? entry.inode : 0;
 }
 
 } // namespace
@@ -195,18 +234,26 @@ bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& nam
            stx.stx_ino == listed && makedev(stx.stx_dev_major, stx.stx_dev_minor) == id.device;
 }
 
+QString Item::name() const {
+    return fw::decodeFileName(nameBytes);
+}
+
+QString Item::path() const {
+    return fw::joinedPath(folderPath, name());
+}
+
 fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect) {
     read = false;
     if (!folder.isDirectory())
         co_return;
     fw::waitForFileClockTick();
-    Entries entries;
+    Listing entries;
     fw::FolderId id;
     fw::Result result;
     const ReadBuffer buffer;
     Fd opened;
-    fw::Steps reading =
-        readFolderSteps({}, folder.path(), folder.path(), entries, id, result, buffer, opened);
+    fw::Steps reading = readFolderSteps({}, fw::encodeFileName(folder.path()), folder.path(),
+                                        entries, id, result, buffer, opened);
     while (reading.next())
         co_yield fw::Step{};
     if (!result)
@@ -215,12 +262,12 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
     const bool vouched = vouchForListing(*opened, id, entries);
     const fw::FolderTrail trail(id);
     if (expect)
-        expect(qsizetype(entries.size()));
+        expect(entries.count());
     size_t handed = 0;
-    for (const Entry& entry : entries) {
+    for (const Listing::Entry entry : entries) {
         if (!isDotName(entry.name))
-            take(entry.name, joined(folder.path(), entry.name), entry.kind == Kind::Directory,
-                 trail, listedInode(entry, vouched));
+            take(Item{folder.path(), entry.name, entry.directory, trail,
+                      listedInode(entry, vouched)});
         if (++handed % EntriesPerStep == 0)
             co_yield fw::Step{};
     }
@@ -241,13 +288,13 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
     // how the walk reached that one.
     struct Pending {
         QString path;
-        QString name;
+        QByteArray name;
         Fd in;
         fw::FolderTrail above;
     };
     Visited visited;
-    std::vector<Pending> pending{{folder.path(), folder.path(), {}, {}}};
-    Entries entries;
+    std::vector<Pending> pending{{folder.path(), fw::encodeFileName(folder.path()), {}, {}}};
+    Listing entries;
     const ReadBuffer buffer;
     while (!pending.empty()) {
         const Pending next = std::move(pending.back());
@@ -270,14 +317,14 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
         const fw::FolderTrail trail =
             next.above.known() ? next.above.below(id) : fw::FolderTrail(id);
         if (expect)
-            expect(qsizetype(entries.size()));
+            expect(entries.count());
         size_t handed = 0;
-        for (const Entry& entry : entries) {
-            if (entry.kind == Kind::Directory && !isBundle(entry.name))
-                pending.push_back({joined(path, entry.name), entry.name, opened, trail});
+        for (const Listing::Entry entry : entries) {
+            if (entry.directory && !isBundle(entry.name))
+                pending.push_back({fw::joinedPath(path, fw::decodeFileName(entry.name)),
+                                   entry.name.toByteArray(), opened, trail});
             else if (!isDotName(entry.name))
-                take(entry.name, joined(path, entry.name), entry.kind == Kind::Directory, trail,
-                     listedInode(entry, vouched));
+                take(Item{path, entry.name, entry.directory, trail, listedInode(entry, vouched)});
             if (++handed % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }
@@ -303,20 +350,20 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
     // folder above it, never by a path.
     struct Step {
         QString path;
-        QString name;
+        QByteArray name;
         Fd in;
         bool emptied;
     };
     Visited visited;
-    std::vector<Step> steps{{folder.path(), folder.path(), {}, false}};
-    Entries entries;
+    std::vector<Step> steps{{folder.path(), fw::encodeFileName(folder.path()), {}, false}};
+    Listing entries;
     const ReadBuffer buffer;
     while (!steps.empty()) {
         Step step = std::move(steps.back());
         steps.pop_back();
         const bool isTop = !step.in;
         if (step.emptied) {
-            if (::unlinkat(*step.in, fw::encodeFileName(step.name).constData(), AT_REMOVEDIR) != 0)
+            if (::unlinkat(*step.in, step.name.constData(), AT_REMOVEDIR) != 0)
                 note(fw::Result::fromErrno(errno, step.path));
             continue;
         }
@@ -333,12 +380,14 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
         }
         if (!isTop)
             steps.push_back({step.path, step.name, step.in, true});
-        for (const Entry& entry : entries) {
-            const QString path = joined(step.path, entry.name);
-            if (entry.kind == Kind::Directory)
-                steps.push_back({path, entry.name, opened, false});
-            else if (::unlinkat(*opened, fw::encodeFileName(entry.name).constData(), 0) != 0)
-                note(fw::Result::fromErrno(errno, path));
+        for (const Listing::Entry entry : entries) {
+            const auto path = [&] {
+                return fw::joinedPath(step.path, fw::decodeFileName(entry.name));
+            };
+            if (entry.directory)
+                steps.push_back({path(), entry.name.toByteArray(), opened, false});
+            else if (::unlinkat(*opened, entry.name.data(), 0) != 0)
+                note(fw::Result::fromErrno(errno, path()));
         }
     }
     return first;

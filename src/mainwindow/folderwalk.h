@@ -6,6 +6,7 @@
 #include "framework/core/steps.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -19,15 +20,26 @@
 // bind mount) still ends.
 namespace FolderWalk {
 
-// Receives one item: its name, its absolute path, whether it is a real
-// folder (an ".app" bundle, say), not a link to one, and the folder it lies
-// in, the one the walk read, with the levels the walk went down to it from
-// the folder it was given: each level below that one is opened from the
-// level above it, never by a path. listedInode is the item's inode number
-// as the folder's listing gave it, where the walk vouches for it (the
-// folder's listedNs is then known); 0 otherwise, and for every folder.
-using Take = std::function<void(const QString& name, const QString& path, bool isFolder,
-                                const fw::FolderTrail& folder, ino_t listedInode)>;
+// One item a walk found: the path of the folder it lies in, the one the walk
+// read; its name as the file system's bytes; whether it is a real folder (an
+// ".app" bundle, say), not a link to one; and that folder with the levels the
+// walk went down to it from the folder it was given: each level below that
+// one is opened from the level above it, never by a path; and its inode
+// number as the folder's listing gave it, where the walk vouches for it (the
+// folder's listedNs is then known), 0 otherwise and for every folder. Valid
+// only while it is being taken: the walk makes no string per item.
+struct Item {
+    const QString& folderPath;
+    QByteArrayView nameBytes;
+    bool isFolder;
+    const fw::FolderTrail& folder;
+    ino_t listedInode;
+
+    QString name() const;
+    QString path() const;
+};
+
+using Take = std::function<void(const Item& item)>;
 
 // The top level of a folder: every entry whose name does not begin with ".",
 // folders, bundles and links included, none of them entered. False when the

@@ -46,8 +46,10 @@ public:
 
     // The window's state, read where it is used.
     virtual RenameSettings& Settings() = 0;
-    virtual const QStringList& DateiNameListeArray() const = 0;
-    virtual const QStringList& DateiPfadListeArray() const = 0;
+    // A row's name and absolute path as the intake took them; a row the list
+    // no longer holds throws fw::OutOfBoundsException.
+    virtual QString DateiNameListeArray(int32_t row) const = 0;
+    virtual QString DateiPfadListeArray(int32_t row) const = 0;
     // The folder a row's item lay in when the intake took it, as the intake
     // saw and reached it; unknown when the intake did not look (an item
     // dropped by itself).

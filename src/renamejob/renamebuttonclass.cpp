@@ -1,7 +1,6 @@
 #include "renamejob/renamebuttonclass.h"
 
 #include "framework/core/clock.h"
-#include "framework/core/errors.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovers.h"
@@ -20,12 +19,6 @@ namespace {
 
 // Marks a row that the random-number modes gave up.
 constexpr int32_t GivenUp = -111111;
-
-const QString& rowText(const QStringList& list, int32_t row) {
-    if (row < 0 || row >= list.size())
-        throw fw::OutOfBoundsException("file list row " + std::to_string(row) + " is gone");
-    return list.at(row);
-}
 
 QString folderOf(const QString& path) {
     return fw::FolderItem(path).parent().path();
@@ -251,7 +244,7 @@ fw::Task RenameButtonClass::answerStopRequest() {
 
 SourceName RenameButtonClass::readSourceName() {
     RenameJobState& st = state_;
-    SourceName source = SourceName::of(rowText(host_.DateiNameListeArray(), st.RowIndex));
+    SourceName source = SourceName::of(host_.DateiNameListeArray(st.RowIndex));
     st.SourceExtension = source.SourceExtension;
     st.FileExtension = source.FileExtension;
     host_.setStageLamp(StageLamp::Read, false);
@@ -264,7 +257,7 @@ SourceName RenameButtonClass::readSourceName() {
 std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& composed) {
     RenameJobState& st = state_;
     stepCounters();
-    st.CurrentItem = rowText(host_.DateiPfadListeArray(), st.RowIndex);
+    st.CurrentItem = host_.DateiPfadListeArray(st.RowIndex);
     host_.setStageLamp(StageLamp::Rename, false);
     host_.setStageLamp(StageLamp::Write, true);
     const std::optional<QString> checked = checkedFileName(composed, nameOf(st.CurrentItem));
@@ -344,7 +337,7 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
     st.RandomAttemptCounter = 0;
     QString folder = st.TargetFolderItem;
     if (!copyOrMove()) {
-        st.CurrentItem = rowText(host_.DateiPfadListeArray(), st.RowIndex);
+        st.CurrentItem = host_.DateiPfadListeArray(st.RowIndex);
         folder = folderOf(st.CurrentItem);
         fw::FolderId held;
         if (!ops_.holdFolder(folder, host_.rowFolder(st.RowIndex), held))
@@ -353,7 +346,7 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
     if (!blocks_.GetRandomNumber)
         co_return;
     const int64_t budget = naming::randomTryBudget(s);
-    const QString ownName = nameOf(rowText(host_.DateiPfadListeArray(), st.RowIndex));
+    const QString ownName = nameOf(host_.DateiPfadListeArray(st.RowIndex));
     for (;;) {
         st.NewName = composer_->composeRandom(rule, source, blocks_.GetRandomNumber());
         if (st.RandomAttemptCounter > budget) {

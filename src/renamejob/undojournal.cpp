@@ -7,10 +7,6 @@ const QString UndoJournal::UndoSkipMarker = QStringLiteral("::::::");
 
 namespace {
 
-// Large enough that a job's names take few blocks, small enough that the
-// last one's unused rest does not matter. Any name fits many times over.
-constexpr uint32_t NameBlockBytes = 64 * 1024;
-
 // A path as its folder and its name, split at its last "/"; joining the two
 // with a "/" gives the path back exactly.
 struct SplitPath {
@@ -38,9 +34,7 @@ void UndoJournal::clear() {
     entries_.clear();
     whole_.clear();
     folders_.clear();
-    folderLookup_.clear();
-    nameBlocks_.clear();
-    nameBlockUsed_ = 0;
+    names_.clear();
 }
 
 void UndoJournal::recordSkipped(int32_t row) {
@@ -72,15 +66,18 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     const std::optional<SplitPath> oldPath = splitPath(row.oldPath);
     const std::optional<SplitPath> newPath = splitPath(row.newPath);
     if (!oldPath || !newPath || oldPath->folder != newPath->folder ||
-        newPath->name != QStringView(row.newName) || oldPath->name.size() > UINT16_MAX ||
-        newPath->name.size() > UINT16_MAX || folders_.size() >= UINT32_MAX)
+        newPath->name != QStringView(row.newName) || folders_.size() >= UINT32_MAX)
+        return false;
+    const std::optional<NameRef> oldName = names_.add(oldPath->name);
+    const std::optional<NameRef> newName = names_.add(newPath->name);
+    if (!oldName || !newName)
         return false;
     Entry entry;
     entry.row = row.row;
     entry.kind = Kind::Compact;
-    entry.index = folderIndex(oldPath->folder, row.oldFolder);
-    entry.oldName = storeName(oldPath->name);
-    entry.newName = storeName(newPath->name);
+    entry.index = folders_.indexOf(oldPath->folder, row.oldFolder);
+    entry.oldName = *oldName;
+    entry.newName = *newName;
     entry.device = row.identity.device;
     entry.inode = row.identity.inode;
     entry.listed = row.identity.listedNs != 0;
@@ -90,70 +87,8 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     return true;
 }
 
-// A job's rows come from few folders, each many times: each folder is held
-// once, and found again by its path.
-uint32_t UndoJournal::folderIndex(QStringView path, const fw::FolderTrail& trail) {
-    // The very trail, level by level, not merely one that leads to the same
-    // folder: a row gives back exactly what was recorded.
-    const auto sameId = [&](const Folder& f) {
-        if (f.trail.levels() != trail.levels())
-            return false;
-        for (qsizetype i = 0; i < trail.levels(); ++i) {
-            const fw::FolderId& a = f.trail.level(i);
-            const fw::FolderId& b = trail.level(i);
-            if (a.device != b.device || a.inode != b.inode || a.birthNs != b.birthNs ||
-                a.listedNs != b.listedNs)
-                return false;
-        }
-        return true;
-    };
-    if (!folders_.empty() && folders_.back().path == path && sameId(folders_.back()))
-        return uint32_t(folders_.size() - 1);
-    const QString key = path.toString();
-    const auto found = folderLookup_.constFind(key);
-    if (found != folderLookup_.cend() && folders_[*found].path == path && sameId(folders_[*found]))
-        return *found;
-    folders_.push_back({key, trail});
-    const uint32_t index = uint32_t(folders_.size() - 1);
-    folderLookup_.insert(key, index);
-    return index;
-}
-
-UndoJournal::NameRef UndoJournal::storeName(QStringView name) {
-    NameRef ref;
-    ref.length = uint16_t(name.size());
-    ref.wide = std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() > 0xff; });
-    const uint32_t bytes = uint32_t(name.size()) * (ref.wide ? 2 : 1);
-    if (nameBlocks_.empty() || nameBlockUsed_ + bytes > NameBlockBytes) {
-        nameBlocks_.emplace_back(NameBlockBytes);
-        nameBlockUsed_ = 0;
-    }
-    char* at = nameBlocks_.back().data() + nameBlockUsed_;
-    if (ref.wide)
-        std::memcpy(at, name.utf16(), bytes);
-    else
-        for (QChar c : name)
-            *at++ = char(c.unicode());
-    ref.offset = uint32_t(nameBlocks_.size() - 1) * NameBlockBytes + nameBlockUsed_;
-    nameBlockUsed_ += bytes;
-    return ref;
-}
-
-const char* UndoJournal::nameBytes(const NameRef& ref) const {
-    return nameBlocks_[ref.offset / NameBlockBytes].data() + ref.offset % NameBlockBytes;
-}
-
-QString UndoJournal::nameAt(const NameRef& ref) const {
-    const char* at = nameBytes(ref);
-    if (!ref.wide)
-        return QString::fromLatin1(at, ref.length);
-    QString name(ref.length, Qt::Uninitialized);
-    std::memcpy(name.data(), at, size_t(ref.length) * 2);
-    return name;
-}
-
 QString UndoJournal::pathOf(const Entry& entry, const NameRef& name) const {
-    return folders_[entry.index].path + u'/' + nameAt(name);
+    return folders_[entry.index].path + u'/' + names_.text(name);
 }
 
 UndoRow UndoJournal::at(int32_t index) const {
@@ -167,7 +102,7 @@ UndoRow UndoJournal::at(int32_t index) const {
         return row;
     }
     row.placement = Placement::InPlace;
-    row.newName = nameAt(entry.newName);
+    row.newName = names_.text(entry.newName);
     row.oldPath = pathOf(entry, entry.oldName);
     row.newPath = folders_[entry.index].path + u'/' + row.newName;
     row.identity.device = entry.device;
@@ -224,7 +159,7 @@ QString UndoJournal::listText(int32_t row, Compact compact, Whole whole) const {
 
 QString UndoJournal::UndoNameArray(int32_t row) const {
     return listText(
-        row, [&](const Entry& e) { return nameAt(e.newName); },
+        row, [&](const Entry& e) { return names_.text(e.newName); },
         [](const UndoRow& r) { return r.newName; });
 }
 
@@ -241,13 +176,7 @@ bool UndoJournal::isPlacedName(int32_t row, const QString& name) const {
         return false;
     if (e->kind == Kind::Whole)
         return whole_[e->index].newName == name;
-    const NameRef& ref = e->newName;
-    if (name.size() != ref.length)
-        return false;
-    const char* at = nameBytes(ref);
-    if (ref.wide)
-        return std::memcmp(at, name.utf16(), size_t(ref.length) * 2) == 0;
-    return QLatin1StringView(at, ref.length) == name;
+    return names_.equals(e->newName, name);
 }
 
 QString UndoJournal::UndoPfadArray(int32_t row) const {

@@ -3,8 +3,10 @@
 #include "renamejob/fileops.h"
 #include "renamejob/madeitems.h"
 
+#include "framework/core/foldertable.h"
+#include "framework/core/namestore.h"
+
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -89,12 +91,7 @@ public:
 
 private:
     enum class Kind : uint8_t { Skipped, Compact, Whole };
-    // Where a name lies in the store of names.
-    struct NameRef {
-        uint32_t offset = 0;
-        uint16_t length = 0; // in UTF-16 units
-        bool wide = false;   // two bytes a unit; else one (Latin-1)
-    };
+    using NameRef = fw::NameStore::Ref;
     // The identity is held field by field, so that an entry packs tight.
     struct Entry {
         dev_t device = 0;
@@ -111,28 +108,15 @@ private:
         Kind kind = Kind::Skipped;
         bool listed = false;
     };
-    struct Folder {
-        QString path;
-        fw::FolderTrail trail;
-    };
-
     const Entry* find(int32_t row) const;
     template <class Compact, class Whole>
     QString listText(int32_t row, Compact compact, Whole whole) const;
     bool recordCompactly(const UndoRow& row);
-    uint32_t folderIndex(QStringView path, const fw::FolderTrail& trail);
-    NameRef storeName(QStringView name);
-    const char* nameBytes(const NameRef& ref) const;
-    QString nameAt(const NameRef& ref) const;
     QString pathOf(const Entry& entry, const NameRef& name) const;
     void retainMarked(const std::vector<bool>& kept);
 
     std::vector<Entry> entries_;
     std::vector<UndoRow> whole_;
-    std::vector<Folder> folders_;
-    QHash<QString, uint32_t> folderLookup_;
-    // The names, in blocks that are never moved once made, so that a long
-    // job never holds two copies of them while one grows.
-    std::vector<std::vector<char>> nameBlocks_;
-    uint32_t nameBlockUsed_ = 0;
+    fw::FolderTable folders_;
+    fw::NameStore names_;
 };

@@ -29,8 +29,14 @@ protected:
         return options;
     }
 
-    QStringList names() const { return batch.DateiNameListeArray; }
-    QStringList paths() const { return batch.DateiPfadListeArray; }
+    QStringList names() const { return batch.DateiNameListeArray(); }
+    QList<bool> folderFlags() const {
+        QList<bool> flags;
+        for (int i = 0; i < batch.count(); ++i)
+            flags << batch.isFolder(i);
+        return flags;
+    }
+    QStringList paths() const { return batch.DateiPfadListeArray(); }
 
     FileBatch batch;
     DropBuffer buffer;
@@ -71,7 +77,7 @@ TEST_F(BatchIntakeTest, SeveralFoldersAreRowsThemselves) {
     const IntakeOutcome outcome = drop({two, one});
     EXPECT_EQ(outcome.kind, IntakeKind::Files);
     EXPECT_EQ(paths(), QStringList({one, two}));
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({true, true}));
+    EXPECT_EQ(folderFlags(), QList<bool>({true, true}));
 }
 
 TEST_F(BatchIntakeTest, OneFolderGivesItsVisibleEntriesWithoutEnteringThem) {
@@ -87,7 +93,7 @@ TEST_F(BatchIntakeTest, OneFolderGivesItsVisibleEntriesWithoutEnteringThem) {
     EXPECT_EQ(outcome.kind, IntakeKind::Folder);
     EXPECT_EQ(names(), QStringList({"file.txt", "link", "sub", "Tool.app"}));
     EXPECT_EQ(paths(), QStringList({file, link, sub, bundle}));
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, false, true, true}));
+    EXPECT_EQ(folderFlags(), QList<bool>({false, false, true, true}));
     EXPECT_EQ(outcome.statusText, "4 Files  loaded . . .");
     EXPECT_TRUE(shown.isEmpty()) << "no subfolder search without the option";
 }
@@ -114,7 +120,7 @@ TEST_F(BatchIntakeTest, SubfolderWalkTakesTheFilesOfTheWholeTree) {
     EXPECT_EQ(names(),
               QStringList({"dangling", "deep.txt", "kept.txt", "loop", "Tool.app", "top.txt"}));
     EXPECT_EQ(paths(), QStringList({dangling, deep, inHidden, loop, bundle, top}));
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, false, false, false, true, false}));
+    EXPECT_EQ(folderFlags(), QList<bool>({false, false, false, false, true, false}));
     EXPECT_EQ(count, 6);
     EXPECT_EQ(shown, QStringList({" Searching subfolders . . ."}));
     EXPECT_EQ(countWhenShown, 0) << "the search text shows before the walk";
@@ -159,7 +165,7 @@ TEST_F(BatchIntakeTest, WalkedItemsCarryTheFolderTheyWereReadFrom) {
             const fw::FolderTrail recorded = batch.folderOf(row);
             ASSERT_EQ(recorded.known(), c.recorded) << c.what << ", row " << row;
             if (recorded.known()) {
-                const QString& path = batch.DateiPfadListeArray[row];
+                const QString& path = batch.DateiPfadListeArray(row);
                 EXPECT_TRUE(recorded.folder().sameFolder(folderOf(path)))
                     << c.what << ", row " << row;
                 // Every level from the dropped folder down, so that the job

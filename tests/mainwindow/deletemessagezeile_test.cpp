@@ -60,8 +60,8 @@ TEST_F(RowRemovalDialog, OkRemovesTheSelectedRowsFromTheListAndTheBatch) {
         dialog()->ButtOk().click();
         EXPECT_EQ(dialog(), nullptr) << c.fault;
         EXPECT_EQ(rows(main), c.left) << c.fault;
-        EXPECT_EQ(main.Batch().DateiNameListeArray, c.left) << c.fault;
-        EXPECT_EQ(main.Batch().DateiPfadListeArray.size(), c.left.size()) << c.fault;
+        EXPECT_EQ(main.Batch().DateiNameListeArray(), c.left) << c.fault;
+        EXPECT_EQ(main.Batch().DateiPfadListeArray().size(), c.left.size()) << c.fault;
         EXPECT_EQ(app.AnzahlDatei, c.left.size()) << c.fault;
         EXPECT_EQ(main.JobMonitorFeld().Text(), c.text) << c.fault;
         EXPECT_EQ(main.RenameButton().Enabled(), c.renameEnabled) << c.fault;

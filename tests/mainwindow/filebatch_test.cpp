@@ -1,8 +1,11 @@
 #include "mainwindow/filebatch.h"
 
+#include "framework/core/filenames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -16,9 +19,16 @@ struct SortCase {
 
 FileBatch batchOf(const QStringList& names, const QStringList& paths) {
     FileBatch batch;
-    batch.DateiNameListeArray = names;
-    batch.DateiPfadListeArray = paths;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        batch.add(names[i], paths[i], false);
     return batch;
+}
+
+QList<bool> folderFlags(const FileBatch& batch) {
+    QList<bool> flags;
+    for (int i = 0; i < batch.count(); ++i)
+        flags << batch.isFolder(i);
+    return flags;
 }
 
 TEST(FileBatchSort, OrdersByNameIgnoringCaseAndKeepsPathsWithTheirNames) {
@@ -64,8 +74,8 @@ TEST(FileBatchSort, OrdersByNameIgnoringCaseAndKeepsPathsWithTheirNames) {
     for (const SortCase& c : cases) {
         FileBatch batch = batchOf(c.names, c.paths);
         batch.sortByName();
-        EXPECT_EQ(batch.DateiNameListeArray, c.sortedNames) << c.fault;
-        EXPECT_EQ(batch.DateiPfadListeArray, c.sortedPaths) << c.fault;
+        EXPECT_EQ(batch.DateiNameListeArray(), c.sortedNames) << c.fault;
+        EXPECT_EQ(batch.DateiPfadListeArray(), c.sortedPaths) << c.fault;
     }
 }
 
@@ -74,8 +84,8 @@ TEST(FileBatchSort, TheResultDoesNotDependOnTheArrivalOrder) {
     FileBatch two = batchOf({"b", "a", "a", "A"}, {"/0/b", "/1/a", "/2/a", "/1/A"});
     one.sortByName();
     two.sortByName();
-    EXPECT_EQ(one.DateiNameListeArray, two.DateiNameListeArray);
-    EXPECT_EQ(one.DateiPfadListeArray, two.DateiPfadListeArray);
+    EXPECT_EQ(one.DateiNameListeArray(), two.DateiNameListeArray());
+    EXPECT_EQ(one.DateiPfadListeArray(), two.DateiPfadListeArray());
 }
 
 // Large batches are sorted in runs that are merged afterwards: every
@@ -94,12 +104,12 @@ TEST(FileBatchSort, LargeBatchesAreInOrderWithEveryEntryKept) {
         batch.sortByName();
         ASSERT_EQ(batch.count(), n);
         const auto entry = [](const FileBatch& b, int i) {
-            return b.DateiPfadListeArray[i] + (b.IsFolderArray[i] ? "|folder" : "|file") + "|in " +
-                   QString::number(b.FolderIdArray[i].folder().inode);
+            return b.DateiPfadListeArray(i) + (b.isFolder(i) ? "|folder" : "|file") + "|in " +
+                   QString::number(b.folderOf(i).folder().inode);
         };
         QStringList kept, given;
         for (int i = 0; i < n; ++i) {
-            EXPECT_TRUE(batch.DateiPfadListeArray[i].endsWith("/" + batch.DateiNameListeArray[i]));
+            EXPECT_TRUE(batch.DateiPfadListeArray(i).endsWith("/" + batch.DateiNameListeArray(i)));
             kept << entry(batch, i);
             given << entry(before, i);
         }
@@ -107,13 +117,13 @@ TEST(FileBatchSort, LargeBatchesAreInOrderWithEveryEntryKept) {
         given.sort();
         EXPECT_EQ(kept, given) << n << " entries: every entry once, with its picture and folder";
         for (int i = 1; i < n; ++i) {
-            const QString& a = batch.DateiNameListeArray[i - 1];
-            const QString& b = batch.DateiNameListeArray[i];
+            const QString& a = batch.DateiNameListeArray(i - 1);
+            const QString& b = batch.DateiNameListeArray(i);
             const int folded = a.toCaseFolded().compare(b.toCaseFolded());
             const bool inOrder =
                 folded < 0 ||
-                (folded == 0 && (a.compare(b) < 0 || (a == b && batch.DateiPfadListeArray[i - 1] <=
-                                                                    batch.DateiPfadListeArray[i])));
+                (folded == 0 && (a.compare(b) < 0 || (a == b && batch.DateiPfadListeArray(i - 1) <=
+                                                                    batch.DateiPfadListeArray(i))));
             ASSERT_TRUE(inOrder) << n << " entries, rows " << i - 1 << " and " << i << ": "
                                  << a.toStdString() << " before " << b.toStdString();
         }
@@ -127,9 +137,9 @@ TEST(FileBatch, FolderFlagsFoldersAndListedNumbersMoveWithTheirEntries) {
     batch.add("b-file", "/x/b-file", false);
     batch.add("a-folder", "/x/a-folder", true, fw::FolderId{1, 1, 0});
     batch.sortByName();
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({true, false, true, false}));
+    EXPECT_EQ(folderFlags(batch), QList<bool>({true, false, true, false}));
     batch.removeRows({0});
-    EXPECT_EQ(batch.IsFolderArray, QList<bool>({false, true, false}));
+    EXPECT_EQ(folderFlags(batch), QList<bool>({false, true, false}));
     EXPECT_FALSE(batch.isFolder(0));
     EXPECT_TRUE(batch.isFolder(1));
     EXPECT_FALSE(batch.folderOf(0).known()) << "an item the intake took without its folder";
@@ -140,26 +150,83 @@ TEST(FileBatch, FolderFlagsFoldersAndListedNumbersMoveWithTheirEntries) {
     EXPECT_EQ(batch.listedInode(2), 44u);
 }
 
-TEST(FileBatch, NamesAndPathsChangedAloneMakeThePictureComeFromTheFileSystem) {
-    FileBatch batch;
-    batch.add("file", "/x/file", true, fw::FolderId{1, 3, 0}, 44);
-    batch.DateiNameListeArray = {"tmp"};
-    batch.DateiPfadListeArray = {"/tmp"};
-    batch.DateiNameListeArray << "nothing";
-    batch.DateiPfadListeArray << "/no/such/item";
-    EXPECT_TRUE(batch.isFolder(0));
-    EXPECT_FALSE(batch.isFolder(1));
-    EXPECT_EQ(batch.listedInode(0), 0u) << "no listing said anything of these";
-}
-
 TEST(FileBatch, RemovingRowsKeepsBothListsParallel) {
     FileBatch batch = batchOf({"0", "1", "2", "3", "4"}, {"/0", "/1", "/2", "/3", "/4"});
     // Unsorted, a duplicate and two rows outside the batch.
     EXPECT_EQ(batch.removeRows({3, 1, 3, 9, -1}), 2);
-    EXPECT_EQ(batch.DateiNameListeArray, QStringList({"0", "2", "4"}));
-    EXPECT_EQ(batch.DateiPfadListeArray, QStringList({"/0", "/2", "/4"}));
+    EXPECT_EQ(batch.DateiNameListeArray(), QStringList({"0", "2", "4"}));
+    EXPECT_EQ(batch.DateiPfadListeArray(), QStringList({"/0", "/2", "/4"}));
     EXPECT_EQ(batch.removeRows({}), 0);
     EXPECT_EQ(batch.count(), 3);
+}
+
+// Each row gives back exactly the name and path it was given, whatever the
+// name holds and wherever the item lies, through a sort, a copy and the
+// removal of other rows.
+TEST(FileBatch, EveryRowGivesBackTheNameAndPathItWasGiven) {
+    struct Case {
+        const char* what;
+        QString name;
+        QString path;
+    };
+    const QString notUtf8 = fw::decodeFileName("caf\xe9");
+    const std::vector<Case> cases = {
+        {"a Latin-1 name", "caf\u00e9", "/x/caf\u00e9"},
+        {"a name past Latin-1", "\u0100 \u4e2d", "/x/\u0100 \u4e2d"},
+        {"a letter of two UTF-16 units", "\U0001F600.jpg", "/x/\U0001F600.jpg"},
+        {"a byte that is not UTF-8", notUtf8, "/x/" + notUtf8},
+        {"an item in /", "etc", "/etc"},
+        {"/ itself", "", "/"},
+        {"a path that does not end in the name", "shown", "/x/other"},
+        {"a path with a doubled /", "y", "//y"},
+        {"a folder whose path is a name past Latin-1", "a", "/\u4e2d/a"},
+        {"one item twice", "caf\u00e9", "/x/caf\u00e9"},
+    };
+    FileBatch batch;
+    batch.add("gone", "/x/gone", false);
+    for (const Case& c : cases)
+        batch.add(c.name, c.path, false);
+    batch.removeRows({0});
+    const FileBatch copy = batch;
+    batch.sortByName();
+    for (const FileBatch* b : {&std::as_const(batch), &copy}) {
+        QStringList given, got;
+        for (const Case& c : cases)
+            given << c.name + "|" + c.path;
+        for (int i = 0; i < b->count(); ++i)
+            got << b->DateiNameListeArray(i) + "|" + b->DateiPfadListeArray(i);
+        given.sort();
+        got.sort();
+        EXPECT_EQ(got, given);
+    }
+}
+
+// An item a walk listed comes as its folder's path and its name's bytes: the
+// row's name is those bytes as text, and its path joins the two, with no
+// second "/" after the root.
+TEST(FileBatch, AListedItemJoinsItsFolderAndItsNameBytes) {
+    const fw::FolderTrail in(fw::FolderId{1, 7, 0});
+    const fw::FolderTrail elsewhere(fw::FolderId{1, 7, 99});
+    const QString folder = "/x/\u4e2d";
+    FileBatch batch;
+    batch.addListed(folder, "caf\xe9", false, in, 41);
+    batch.addListed(folder, "caf\xc3\xa9", true, elsewhere, 42);
+    batch.addListed("/", "etc", true, in);
+    batch.sortByName();
+    ASSERT_EQ(batch.count(), 3);
+    EXPECT_EQ(batch.DateiNameListeArray(),
+              QStringList({"caf\u00e9", fw::decodeFileName("caf\xe9"), "etc"}));
+    EXPECT_EQ(
+        batch.DateiPfadListeArray(),
+        QStringList({folder + "/caf\u00e9", folder + "/" + fw::decodeFileName("caf\xe9"), "/etc"}));
+    EXPECT_EQ(fw::encodeFileName(batch.DateiPfadListeArray(1)), "/x/\xe4\xb8\xad/caf\xe9");
+    EXPECT_EQ(QList<bool>({batch.isFolder(0), batch.isFolder(1), batch.isFolder(2)}),
+              QList<bool>({true, false, true}));
+    EXPECT_EQ(batch.listedInode(0), 42u);
+    EXPECT_EQ(batch.listedInode(1), 41u);
+    EXPECT_EQ(batch.listedInode(2), 0u) << "none was given";
+    EXPECT_EQ(batch.folderOf(0).folder().birthNs, 99) << "one folder path, reached two ways";
+    EXPECT_EQ(batch.folderOf(1).folder().birthNs, 0);
 }
 
 } // namespace

@@ -12,10 +12,8 @@ namespace {
 class FinderEventsTest : public IntakeFixture {
 protected:
     void SetUp() override {
-        for (const char* n : {"a", "b", "c"}) {
-            batch.DateiNameListeArray << n;
-            batch.DateiPfadListeArray << makeFile(QStringLiteral("src/") + n);
-        }
+        for (const char* n : {"a", "b", "c"})
+            batch.add(n, makeFile(QStringLiteral("src/") + n), false);
         makeFile("out/A");
         makeFile("out/B");
     }
@@ -87,7 +85,8 @@ TEST_F(FinderEventsTest, TheSourceFolderShowsTheSourceOnlyWhileItIsThere) {
 }
 
 TEST_F(FinderEventsTest, ASourceFolderThatIsGoneOpensNothing) {
-    batch.DateiPfadListeArray[0] = path("vanished/a");
+    batch.clear();
+    batch.add("a", path("vanished/a"), false);
     EXPECT_FALSE(FinderEvents::cellClickRequest(batch, {}, 0, 1));
 }
 

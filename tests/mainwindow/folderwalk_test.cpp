@@ -129,9 +129,7 @@ TEST_F(SubfolderDeleteLoopTest, AnEntryThatCannotGoIsReportedAndTheRestStillGoes
 
 TEST_F(IntakeFixture, VisibleEntriesOfAnUnreadableFolderAreNone) {
     int taken = 0;
-    const auto take = [&](const QString&, const QString&, bool, const fw::FolderTrail&, ino_t) {
-        ++taken;
-    };
+    const auto take = [&](const FolderWalk::Item&) { ++taken; };
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(path("missing")), take));
     EXPECT_FALSE(FolderWalk::visibleEntries(fw::FolderItem(makeFile("file")), take));
     EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("missing")), take));
@@ -145,9 +143,8 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
         relative += "/d";
     const QString leaf = makeFile(relative + "/leaf.txt");
     QStringList found;
-    EXPECT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(path("deep")),
-                                          [&](const QString&, const QString& p, bool,
-                                              const fw::FolderTrail&, ino_t) { found << p; }));
+    EXPECT_TRUE(FolderWalk::SubfolderLoop(
+        fw::FolderItem(path("deep")), [&](const FolderWalk::Item& item) { found << item.path(); }));
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -165,10 +162,9 @@ TEST_F(IntakeFixture, AFolderOfManyEntriesIsReadWhole) {
         const fw::FolderItem folder(path(whole ? "big" : "big/sub"));
         std::set<QString> found;
         int taken = 0;
-        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail&,
-                              ino_t) {
+        const auto take = [&](const FolderWalk::Item& item) {
             ++taken;
-            found.insert(p);
+            found.insert(item.path());
         };
         EXPECT_TRUE(whole ? FolderWalk::SubfolderLoop(folder, take)
                           : FolderWalk::visibleEntries(folder, take));
@@ -211,12 +207,12 @@ TEST_F(IntakeFixture, WalksFindEveryItemByTheBytesOfItsName) {
     for (const Walk& w : walks) {
         std::set<QByteArray> found;
         int taken = 0;
-        EXPECT_TRUE(
-            w.run([&](const QString& name, const QString& p, bool, const fw::FolderTrail&, ino_t) {
-                ++taken;
-                EXPECT_TRUE(p.endsWith(u'/' + name)) << w.what;
-                found.insert(fw::encodeFileName(p).mid(top.size()));
-            }));
+        EXPECT_TRUE(w.run([&](const FolderWalk::Item& item) {
+            ++taken;
+            const QString p = item.path();
+            EXPECT_TRUE(p.endsWith(u'/' + item.name())) << w.what;
+            found.insert(fw::encodeFileName(p).mid(top.size()));
+        }));
         EXPECT_EQ(found, w.found) << w.what;
         EXPECT_EQ(taken, int(w.found.size())) << w.what << ": each item once";
     }
@@ -238,10 +234,9 @@ TEST_F(IntakeFixture, WalksGiveEachFileItsListedInodeNumber) {
     for (const bool whole : {false, true}) {
         std::map<QString, ino_t> listed;
         fw::FolderTrail folderSeen;
-        const auto take = [&](const QString&, const QString& p, bool, const fw::FolderTrail& in,
-                              ino_t inode) {
-            listed[p.mid(path("top").size() + 1)] = inode;
-            folderSeen = in;
+        const auto take = [&](const FolderWalk::Item& item) {
+            listed[item.path().mid(path("top").size() + 1)] = item.listedInode;
+            folderSeen = item.folder;
         };
         const fw::FolderItem top(path("top"));
         EXPECT_TRUE(whole ? FolderWalk::SubfolderLoop(top, take)

@@ -39,7 +39,7 @@ TEST_F(Intake, DroppedFilesAreListedSortedWithTheirCount) {
     ASSERT_TRUE(drop(main, {makeFile("b.txt"), makeFile("C.txt"), makeFile("a.txt")}));
     EXPECT_EQ(rowNames(main), QStringList({"a.txt", "b.txt", "C.txt"}));
     EXPECT_EQ(
-        main.Batch().DateiPfadListeArray,
+        main.Batch().DateiPfadListeArray(),
         QStringList({files.filePath("a.txt"), files.filePath("b.txt"), files.filePath("C.txt")}));
     EXPECT_EQ(main.Drop().DragAndDropNameArray, QStringList({"a.txt", "C.txt", "b.txt"}))
         << "the last dragged item comes first";
@@ -148,7 +148,7 @@ TEST_F(Intake, WhileAJobRunsDropsAreRefusedAndDocumentsWaitForItsEnd) {
         << "on the list too";
     app.OpenDocuments({makeFile("d.txt")});
     EXPECT_EQ(rowNames(main), before);
-    EXPECT_EQ(main.Batch().DateiNameListeArray, before);
+    EXPECT_EQ(main.Batch().DateiNameListeArray(), before);
     EXPECT_EQ(main.Journal().count(), 1);
     EXPECT_EQ(main.Journal().UndoPfadArray(0), "/renamed/a");
     EXPECT_EQ(app.AnzahlDatei, 2);
@@ -336,12 +336,12 @@ TEST_F(SteppedIntake, TheWindowKeepsItsBatchUntilTheIntakeIsComplete) {
     ASSERT_TRUE(drop(main, {folderOf("drop", {"x", "y", "z"})}));
     ASSERT_TRUE(main.IntakeRunning());
     EXPECT_EQ(rowNames(main), QStringList({"a", "b"}));
-    EXPECT_EQ(main.Batch().DateiNameListeArray, QStringList({"a", "b"}));
+    EXPECT_EQ(main.Batch().DateiNameListeArray(), QStringList({"a", "b"}));
     EXPECT_EQ(app.AnzahlDatei, 2);
     EXPECT_EQ(main.JobMonitorFeld().Text(), "2 Files  loaded . . .");
     ASSERT_TRUE(endIntake(main));
     EXPECT_EQ(rowNames(main), QStringList({"x", "y", "z"}));
-    EXPECT_EQ(main.Batch().DateiNameListeArray, QStringList({"x", "y", "z"}));
+    EXPECT_EQ(main.Batch().DateiNameListeArray(), QStringList({"x", "y", "z"}));
     EXPECT_EQ(app.AnzahlDatei, 3);
     EXPECT_EQ(main.JobMonitorFeld().Text(), "3 Files  loaded . . .");
     EXPECT_TRUE(main.RenameButton().Enabled());
@@ -386,7 +386,7 @@ TEST_F(SteppedIntake, WhatComesDuringAnIntakeFollowsItInOrder) {
         EXPECT_EQ(rowNames(main), QStringList({"a", "b"})) << c.fault << ": nothing yet";
         ASSERT_TRUE(endIntake(main)) << c.fault;
         EXPECT_EQ(rowNames(main), c.rows) << c.fault;
-        EXPECT_EQ(main.Batch().DateiNameListeArray, c.rows) << c.fault;
+        EXPECT_EQ(main.Batch().DateiNameListeArray(), c.rows) << c.fault;
         EXPECT_EQ(app.AnzahlDatei, c.rows.size()) << c.fault;
     }
 }

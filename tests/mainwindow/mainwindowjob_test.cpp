@@ -432,7 +432,7 @@ TEST_F(JobWindow, AFolderSwappedForALinkMidJobFailsItsRowAndLeavesTheOtherFolder
         options.push_back({"SubFolder", "True"});
         MainWindow& main = openWith(options);
         ASSERT_TRUE(fw::testing::DropFiles(main, {fw::decodeFileName(tree)}));
-        ASSERT_EQ(main.Batch().DateiNameListeArray, QStringList({"one", "three", "two"}));
+        ASSERT_EQ(main.Batch().DateiNameListeArray(), QStringList({"one", "three", "two"}));
         main.RenameButton().Push();
         ASSERT_TRUE(turnUntil([&] { return !main.FileListeBox().Cell(0, 2).isEmpty(); }));
         ASSERT_EQ(::rename((tree + "/f2").constData(), (tree + "/f2-away").constData()), 0);
@@ -514,7 +514,7 @@ TEST_F(JobWindow, ARunningJobKeepsItsBatchRulesAndRows) {
     ASSERT_TRUE(runJobs(main));
 
     EXPECT_EQ(fw::SingleInstance<DeleteMessageZeileWindow>::IfOpen(), nullptr);
-    EXPECT_EQ(main.Batch().DateiNameListeArray, QStringList({"a", "b", "c"}));
+    EXPECT_EQ(main.Batch().DateiNameListeArray(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(main.PresetMenu().Text(), "Job");
     EXPECT_EQ(filesIn(src), QStringList({"new01", "new02", "new03"}))
         << "one job, by the rules it started with";
@@ -551,7 +551,7 @@ TEST_F(JobWindow, UndoLeavesPreferencesOnAndTheSettingsWindowChangesNothingUnder
 
     EXPECT_EQ(filesIn(src), QStringList({"a", "b", "c"}));
     EXPECT_EQ(column(main, 2), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(main.Batch().DateiNameListeArray, QStringList({"a", "b", "c"}));
+    EXPECT_EQ(main.Batch().DateiNameListeArray(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(main.PresetMenu().Text(), "Job");
     EXPECT_EQ(main.Settings().NamePrefix, "new");
     EXPECT_TRUE(main.Journal().isEmpty());

@@ -8,10 +8,8 @@ namespace {
 
 FileBatch fiveRows() {
     FileBatch batch;
-    for (const char* n : {"0", "1", "2", "3", "4"}) {
-        batch.DateiNameListeArray << n;
-        batch.DateiPfadListeArray << QStringLiteral("/f/") + n;
-    }
+    for (const char* n : {"0", "1", "2", "3", "4"})
+        batch.add(n, QStringLiteral("/f/") + n, false);
     return batch;
 }
 
@@ -34,11 +32,11 @@ TEST(RowRemoval, OkRemovesTheSelectedRowsAndShowsTheCount) {
         int32_t count = 5;
         const auto outcome = RowRemoval::apply(batch, count, c.selected, false, true);
         ASSERT_TRUE(outcome) << c.fault;
-        EXPECT_EQ(batch.DateiNameListeArray, c.left) << c.fault;
+        EXPECT_EQ(batch.DateiNameListeArray(), c.left) << c.fault;
         QStringList paths;
         for (const QString& n : c.left)
             paths << "/f/" + n;
-        EXPECT_EQ(batch.DateiPfadListeArray, paths) << c.fault << ": paths out of step";
+        EXPECT_EQ(batch.DateiPfadListeArray(), paths) << c.fault << ": paths out of step";
         EXPECT_EQ(count, int32_t(c.left.size())) << c.fault;
         EXPECT_EQ(outcome->statusText, c.text) << c.fault;
         EXPECT_EQ(outcome->renameEnabled, c.renameEnabled) << c.fault;

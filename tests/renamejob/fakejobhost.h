@@ -5,6 +5,7 @@
 #include "renamejob/renamebuttonclass.h"
 #include "renamejob/undojob.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/filenames.h"
 #include "framework/core/openfolders.h"
 
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -81,14 +83,20 @@ public:
             ::close(fd);
         return known ? std::optional(id) : std::nullopt;
     }
+    // A row the lists no longer hold is gone, as the main window says.
+    static QString rowOf(const QStringList& list, int32_t row) {
+        if (row < 0 || row >= list.size())
+            throw fw::OutOfBoundsException("file list row " + std::to_string(row) + " is gone");
+        return list.at(row);
+    }
     QString cell(int32_t row, int column = ListColumn::NewName) const {
         const auto it = cells.find({row, column});
         return it == cells.end() ? QString() : it->second;
     }
 
     RenameSettings& Settings() override { return settings; }
-    const QStringList& DateiNameListeArray() const override { return names; }
-    const QStringList& DateiPfadListeArray() const override { return paths; }
+    QString DateiNameListeArray(int32_t row) const override { return rowOf(names, row); }
+    QString DateiPfadListeArray(int32_t row) const override { return rowOf(paths, row); }
     fw::FolderTrail rowFolder(int32_t row) const override {
         return row >= 0 && size_t(row) < folders.size() ? fw::FolderTrail(folders[size_t(row)])
                                                         : fw::FolderTrail();

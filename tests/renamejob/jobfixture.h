@@ -102,13 +102,13 @@ protected:
     void walkIntoBatch(const QString& rel,
                        const std::function<void(const QString&)>& taken = nullptr) {
         ASSERT_TRUE(FolderWalk::SubfolderLoop(fw::FolderItem(dir.filePath(rel)),
-                                              [&](const QString& name, const QString& path, bool,
-                                                  const fw::FolderTrail& folder, ino_t inode) {
+                                              [&](const FolderWalk::Item& item) {
+                                                  const QString path = item.path();
                                                   host.paths << path;
-                                                  host.names << name;
-                                                  host.folders.push_back(folder);
+                                                  host.names << item.name();
+                                                  host.folders.push_back(item.folder);
                                                   host.listedInodes.resize(host.folders.size() - 1);
-                                                  host.listedInodes.push_back(inode);
+                                                  host.listedInodes.push_back(item.listedInode);
                                                   ++host.anzahlDatei;
                                                   if (taken)
                                                       taken(path);

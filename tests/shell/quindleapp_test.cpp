@@ -92,7 +92,7 @@ TEST_F(OpenDocuments, DocumentsAreCountedAndHandedToTheMainWindowInArrivalOrder)
     EXPECT_EQ(MainWin().Drop().DragAndDropNameArray, QStringList({"C", "A", "B"}));
     EXPECT_EQ(MainWin().Drop().DragAndDropPfadArray,
               QStringList({dir.filePath("C"), dir.filePath("A"), dir.filePath("B")}));
-    EXPECT_EQ(MainWin().Batch().DateiNameListeArray, QStringList({"A", "B", "C"}));
+    EXPECT_EQ(MainWin().Batch().DateiNameListeArray(), QStringList({"A", "B", "C"}));
 
     // Documents opened at start arrive the same way.
     app.OpenDocuments({dir.filePath("A")});

@@ -118,14 +118,29 @@ FolderItem FolderItem::child(const QString& name) const {
     if (name.isEmpty() || name == u'.' || name == QStringLiteral("..") || name.contains(u'/') ||
         name.contains(QChar(0)))
         return {};
-    // One allocation: a job builds a path like this for every file.
+    return FolderItem(joinedPath(path_, name));
+}
+
+namespace {
+
+template <class View> QString joined(const QString& folder, View name) {
     QString path;
-    path.reserve(path_.size() + 1 + name.size());
-    path.append(path_);
-    if (path_ != u'/')
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (folder != u'/')
         path.append(u'/');
     path.append(name);
-    return FolderItem(std::move(path));
+    return path;
+}
+
+} // namespace
+
+QString joinedPath(const QString& folder, QStringView name) {
+    return joined(folder, name);
+}
+
+QString joinedPath(const QString& folder, QLatin1StringView name) {
+    return joined(folder, name);
 }
 
 FolderItem FolderItem::parent() const {

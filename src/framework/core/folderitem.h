@@ -81,4 +81,10 @@ private:
 // Test hook: points preferencesFolder() at another folder (empty to reset).
 void setPreferencesFolderOverride(const QString& path);
 
+// A folder's path and a name in it joined by a "/" (no second one after the
+// root "/"), in one allocation: a job or a walk builds a path like this for
+// every file.
+QString joinedPath(const QString& folder, QStringView name);
+QString joinedPath(const QString& folder, QLatin1StringView name);
+
 } // namespace fw

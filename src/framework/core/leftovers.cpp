@@ -60,8 +60,9 @@ int openFolderAt(int folder, const char* name) {
     return ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// The names in an open folder, "." and ".." left out.
-std::vector<QByteArray> namesIn(int folder) {
+// The names in an open folder, "." and ".." left out; only those keep() takes
+// where it is given, so that a folder of a million files need not be held.
+std::vector<QByteArray> namesIn(int folder, bool (*keep)(QByteArrayView) = nullptr) {
     std::vector<QByteArray> names;
     const int listing = ::dup(folder);
     if (listing < 0)
@@ -73,9 +74,9 @@ std::vector<QByteArray> namesIn(int folder) {
     }
     ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.push_back(name);
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != ".." && (!keep || keep(name)))
+            names.push_back(name.toByteArray());
     }
     ::closedir(dir);
     return names;
@@ -183,7 +184,8 @@ Swept sweepLeftovers(const QByteArray& folderPath) {
     const fw::Descriptor folder(openFolderAt(AT_FDCWD, folderPath.constData()));
     if (!folder.valid())
         return swept;
-    for (const QByteArray& name : namesIn(folder.get())) {
+    const auto isLeftover = [](QByteArrayView name) { return bool(parseLeftoverName(name)); };
+    for (const QByteArray& name : namesIn(folder.get(), isLeftover)) {
         const std::optional<LeftoverName> ours = parseLeftoverName(name);
         if (!ours || !processGone(ours->process))
             continue;

@@ -284,10 +284,19 @@ QString ListBox::Cell(int row, int column) const {
 }
 
 void ListBox::setColumnSource(int column, std::function<QString(int row)> text) {
+    readColumn(column, model_->sourceColumn, model_->source, std::move(text));
+}
+
+void ListBox::setOwnedColumn(int column, std::function<QString(int row)> text) {
+    readColumn(column, model_->ownedColumn, model_->owned, std::move(text));
+}
+
+void ListBox::readColumn(int column, int& readColumn, std::function<QString(int)>& reader,
+                         std::function<QString(int)> text) {
     if (column < 0 || column >= model_->columns())
         throw OutOfBoundsException("list column out of bounds");
-    model_->sourceColumn = column;
-    model_->source = std::move(text);
+    readColumn = column;
+    reader = std::move(text);
     if (ListCount() > 0)
         emit model_->dataChanged(model_->index(0, column), model_->index(ListCount() - 1, column),
                                  {Qt::DisplayRole});

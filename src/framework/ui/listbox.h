@@ -17,7 +17,7 @@ namespace fw {
 class ListBoxModel;
 
 // The picture a row shows in the list's picture column.
-enum class RowPicture { None, Folder, Document };
+enum class RowPicture : quint8 { None, Folder, Document };
 
 // One row for a bulk fill: its cell texts from column 0 on, and its picture.
 struct ListRow {
@@ -95,6 +95,12 @@ public:
     bool HasColumnSource() const;
     // Writes what the source shows into the cells, and forgets the source.
     void KeepColumnSourceTexts();
+    // A column whose texts stay with their owner, who keeps them in step
+    // with the rows: whoever adds or removes rows here does the same there,
+    // so the list never copies them into cells, however many rows there are.
+    // A cell's own text shows instead of the owner's. Replacing all rows
+    // forgets it.
+    void setOwnedColumn(int column, std::function<QString(int row)> text);
     RowPicture Picture(int row) const;
 
     // Selection. ListIndex is the first selected row, -1 when none is;
@@ -150,6 +156,9 @@ private:
     void checkRow(int row) const;
     void rememberEvent(const QPoint& viewportPos, Qt::KeyboardModifiers modifiers);
     void applyColumnLayout();
+    // Has the list read the empty cells of column from text.
+    void readColumn(int column, int& readColumn, std::function<QString(int)>& reader,
+                    std::function<QString(int)> text);
 
     ListBoxModel* model_;
     // The cells set quietly since the view was last told: rows and columns

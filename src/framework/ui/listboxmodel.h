@@ -31,11 +31,17 @@ public:
     // The column whose empty cells are read from `source`, or -1.
     int sourceColumn = -1;
     std::function<QString(int)> source;
+    // The column whose empty cells its owner answers for, row for row as the
+    // rows stand, or -1.
+    int ownedColumn = -1;
+    std::function<QString(int)> owned;
 
     QString cellText(int row, int column) const {
         QString text = cells[size_t(column)].value(row);
         if (text.isEmpty() && column == sourceColumn)
             return source(row);
+        if (text.isEmpty() && column == ownedColumn)
+            return owned(row);
         return text;
     }
 
@@ -60,6 +66,10 @@ public:
     void forgetSource() {
         sourceColumn = -1;
         source = nullptr;
+    }
+    void forgetOwner() {
+        ownedColumn = -1;
+        owned = nullptr;
     }
 
     int rows() const { return int(pictures.size()); }
@@ -109,6 +119,8 @@ public:
         if (n == columns())
             return;
         keepSourceTexts();
+        if (ownedColumn >= n)
+            forgetOwner();
         beginResetModel();
         cells.resize(size_t(n));
         alignments.resize(size_t(n), Qt::AlignLeft);
@@ -123,6 +135,7 @@ public:
             count = std::max(count, column.size());
         rowPictures.resize(size_t(count), RowPicture::None);
         forgetSource();
+        forgetOwner();
         beginResetModel();
         cells = std::move(columnCells);
         pictures = std::move(rowPictures);

@@ -199,8 +199,8 @@ public:
     void RenameJobEnded();
 
     // What the rename job and Undo read and drive (JobHost).
-    const QStringList& DateiNameListeArray() const override;
-    const QStringList& DateiPfadListeArray() const override;
+    QString DateiNameListeArray(int32_t row) const override;
+    QString DateiPfadListeArray(int32_t row) const override;
     fw::FolderTrail rowFolder(int32_t row) const override;
     ino_t rowListedInode(int32_t row) const override;
     const QStringList& ImportFileListArray() const override;

@@ -176,8 +176,11 @@ void MainWindow::RebuildList() {
     pictures.reserve(size_t(rows));
     for (int i = 0; i < rows; ++i)
         pictures.push_back(batch_.isFolder(i) ? fw::RowPicture::Folder : fw::RowPicture::Document);
-    FileListeBox().setRows({QStringList(), batch_.DateiNameListeArray, QStringList()},
-                           std::move(pictures));
+    FileListeBox().setRows({}, std::move(pictures));
+    // The names are the batch's: the list reads them from there rather than
+    // holding a copy of every one. Rows leave both together.
+    FileListeBox().setOwnedColumn(ListColumn::SourceName,
+                                  [this](int row) { return batch_.DateiNameListeArray(row); });
     // The list shows its last rows, as if each row had scrolled it by one.
     FileListeBox().setScrollPosition(rows);
 }

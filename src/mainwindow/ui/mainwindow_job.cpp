@@ -112,12 +112,23 @@ void MainWindow::UpdateFolder(const QString& path) {
 // ----------------------------------------------------------------------------
 // What the rename job and Undo read
 
-const QStringList& MainWindow::DateiNameListeArray() const {
-    return batch_.DateiNameListeArray;
+namespace {
+
+void checkBatchRow(const FileBatch& batch, int32_t row) {
+    if (row < 0 || row >= batch.count())
+        throw fw::OutOfBoundsException("file list row " + std::to_string(row) + " is gone");
 }
 
-const QStringList& MainWindow::DateiPfadListeArray() const {
-    return batch_.DateiPfadListeArray;
+} // namespace
+
+QString MainWindow::DateiNameListeArray(int32_t row) const {
+    checkBatchRow(batch_, row);
+    return batch_.DateiNameListeArray(row);
+}
+
+QString MainWindow::DateiPfadListeArray(int32_t row) const {
+    checkBatchRow(batch_, row);
+    return batch_.DateiPfadListeArray(row);
 }
 
 fw::FolderTrail MainWindow::rowFolder(int32_t row) const {

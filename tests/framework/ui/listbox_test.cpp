@@ -223,6 +223,34 @@ TEST_F(ListBoxTest, AColumnSourceFillsEmptyCellsAndRowsThatMoveKeepTheirText) {
     EXPECT_EQ(list.Cell(0, 2), "");
 }
 
+// A column its owner keeps in step with the rows is read from the owner as
+// the rows stand: rows removed from both leave the texts with their rows,
+// and not one text is copied into the list's cells on the way.
+TEST_F(ListBoxTest, AnOwnedColumnIsReadAsTheRowsStandAndNeverCopied) {
+    QStringList owner{"a", "b", "c", "d", "e"};
+    int reads = 0;
+    list.setRows({}, std::vector<RowPicture>(5, RowPicture::Document));
+    list.setOwnedColumn(1, [&](int row) {
+        ++reads;
+        return owner.value(row);
+    });
+    const QStringList news{"new a", "new b", "new c", "new d", "new e"};
+    list.setColumnSource(2, [&](int row) { return news.value(row); });
+    list.setCell(2, 1, "C shown");
+    EXPECT_EQ(column1(), QStringList({"a", "b", "C shown", "d", "e"}))
+        << "a cell's own text comes first";
+
+    owner = QStringList{"a", "d", "e"};
+    list.RemoveRows({1, 2});
+    reads = 0;
+    EXPECT_EQ(column1(), QStringList({"a", "d", "e"}));
+    EXPECT_EQ(reads, 3) << "each text is read from the owner, none from a copy";
+    EXPECT_EQ(list.Cell(1, 2), "new d") << "the other column's source was kept as it showed";
+
+    list.setRows({}, std::vector<RowPicture>(2, RowPicture::Document));
+    EXPECT_EQ(column1(), QStringList({"", ""})) << "new rows are not the owner's";
+}
+
 TEST_F(ListBoxTest, RemovingScatteredRowsKeepsOrderSelectionAndScroll) {
     fill(200);
     list.setSelected(3, true);
