@@ -405,14 +405,16 @@ constexpr ModeRule rules::NameList           = {R::NameList, nameListName, nameL
 
 namespace {
 
-// A mode row points at the rule of its own RenameRule, and that rule names
-// files, writes the preview line and shows an example.
+// A mode row points at the rule of its own RenameRule. A row that points at
+// none fails the build too: reading through a null pointer is no constant.
+// (Comparing an object's or a function's address with null is no constant
+// under the sanitizers, so that every rule gives its three functions is held
+// by the rules' test instead.)
 constexpr bool everyRowHasItsRule() {
     return !anyModeRow([](const RenameModeRow& row) {
         if (!row.rule)
             return row.does != nullptr;
-        const ModeRule* does = row.does;
-        return !does || does->id != *row.rule || !does->name || !does->pattern || !does->example;
+        return row.does->id != *row.rule;
     });
 }
 static_assert(everyRowHasItsRule(), "every mode row points at a whole rule of its own");

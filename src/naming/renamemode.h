@@ -161,8 +161,23 @@ inline constexpr std::array<const ModeRule*, RenameRuleCount> RuleOfValue = [] {
     });
     return byValue;
 }();
-static_assert(std::ranges::none_of(RuleOfValue, [](const ModeRule* does) { return !does; }),
-              "every mode has its rule, and one row per RenameRule");
+// Whether each RenameRule has exactly one row. That each row also points at
+// a rule of its own is checked where the rules are whole (moderules.cpp).
+constexpr bool oneRowPerRule() {
+    std::array<int, RenameRuleCount> rows{};
+    bool inRange = true;
+    anyModeRow([&](const RenameModeRow& row) {
+        if (row.rule) {
+            const auto value = static_cast<std::size_t>(*row.rule);
+            inRange = inRange && value < RenameRuleCount;
+            if (inRange)
+                ++rows[value];
+        }
+        return false;
+    });
+    return inRange && std::ranges::all_of(rows, [](int n) { return n == 1; });
+}
+static_assert(oneRowPerRule(), "one row per RenameRule, their values running from 0");
 
 // The number of the mode that applies the rule; -1 for none.
 constexpr int renameModeNumber(RenameRule rule) {
