@@ -75,6 +75,10 @@ private:
     fw::Task Event_Run();
     fw::Task processRow();
     fw::Task answerStopRequest();
+    bool drawsNumbers() const;
+    bool rowAsksNothing() const;
+    void renameRowAtOnce();
+    void placeInPlace(const QString& name);
     fw::Task searchRandomName(naming::RenameRule rule, SourceName source);
 
     void setUp();
@@ -97,6 +101,7 @@ private:
     FileOps& ops_;
     FilePlacer placer_;
     std::unique_ptr<NameComposer> composer_;
+    std::optional<naming::RenameRule> rule_;
     NamingBlocks blocks_;
     RenameJobState state_;
     std::optional<QString> randomName_;
