@@ -21,6 +21,10 @@ void* remap(void* at, size_t bytes, size_t newBytes);
 void unmap(void* at, size_t bytes);
 // The size of a mapping that holds at least that many bytes.
 size_t rounded(size_t bytes);
+// Takes the pages of that range now, all in one call: far cheaper than a
+// fault for each page as rows are written one by one. Where the system
+// cannot, they are taken as they are written, as ever.
+void take(void* at, size_t bytes);
 } // namespace pages
 
 // An array of plain values for a great many rows, in pages of its own: it
@@ -75,6 +79,15 @@ public:
         data_ =
             static_cast<T*>(data_ ? pages::remap(data_, bytes_, bytes) : pages::map(bytes, huge_));
         bytes_ = bytes;
+    }
+    // Room for at least that many rows in all, for an array about to be
+    // filled up to there: the pages of the rows to come are taken at once.
+    void reserveToFill(qsizetype rows) {
+        reserve(rows);
+        const size_t from = size_t(size_) * sizeof(T);
+        const size_t to = size_t(std::max<qsizetype>(rows, 0)) * sizeof(T);
+        if (to > from)
+            pages::take(reinterpret_cast<char*>(data_) + from, to - from);
     }
     // Room for that many more, and at least as much again as there is, so
     // that adding rows one by one grows the array a few times only.
