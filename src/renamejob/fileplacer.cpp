@@ -11,9 +11,19 @@
 using namespace placing;
 
 QString FilePlacer::destinationOf(const PlaceRequest& request) {
-    const QString folder = request.placement == Placement::InPlace ? folderOf(request.sourcePath)
-                                                                   : request.targetFolder;
-    return joined(folder, request.newName);
+    if (request.placement != Placement::InPlace)
+        return joined(request.targetFolder, request.newName);
+    // In place, the new name (checked already, so never one that leaves the
+    // folder) takes the old one's place in the path, in one string.
+    const QString& source = request.sourcePath;
+    const qsizetype slash = source.lastIndexOf(u'/');
+    if (slash <= 0 || slash == source.size() - 1)
+        return joined(folderOf(source), request.newName);
+    QString dest;
+    dest.reserve(slash + 1 + request.newName.size());
+    dest.append(QStringView(source).left(slash + 1));
+    dest.append(request.newName);
+    return dest;
 }
 
 // Every operation of a row names its source in the folder the source was

@@ -28,6 +28,11 @@ QString nameOf(const QString& path) {
     return fw::FolderItem(path).name();
 }
 
+// The last part of a path, as FolderItem::name() gives it, without a copy.
+QStringView nameIn(const QString& path) {
+    return QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+}
+
 QString joined(const QString& folder, const QString& name) {
     return fw::FolderItem(folder).child(name).path();
 }
@@ -301,7 +306,7 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
     st.CurrentItem = host_.DateiPfadListeArray(st.RowIndex);
     host_.setStageLamp(StageLamp::Rename, false);
     host_.setStageLamp(StageLamp::Write, true);
-    const std::optional<QString> checked = checkedFileName(composed, nameOf(st.CurrentItem));
+    const std::optional<QString> checked = checkedFileName(composed, nameIn(st.CurrentItem));
     st.NewName = checked.value_or(composed);
     if (!checked)
         return std::nullopt;
