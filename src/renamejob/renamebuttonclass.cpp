@@ -144,6 +144,7 @@ void RenameButtonClass::setUp() {
     // No preset loads and the settings window stays shut while a job runs,
     // so the mode is the job's from its start to its end.
     rule_ = naming::renameRule(s.RenameMenuIndex);
+    drawsNumbers_ = rule_ && naming::usesRandomNumber(*rule_);
     blocks_ = host_.namingBlocks();
     composer_ = std::make_unique<NameComposer>(host_.Settings(), blocks_, host_.TempPrefixZu(),
                                                host_.TempSuffixZu(), host_.ImportFileListArray());
@@ -186,7 +187,7 @@ fw::Task RenameButtonClass::processRow() {
     }
     const SourceName source = readSourceName();
     std::optional<QString> name;
-    if (drawsNumbers()) {
+    if (drawsNumbers_) {
         fw::Task search = searchRandomName(*rule_, source);
         co_await search;
         if (ending_) {
@@ -242,15 +243,11 @@ fw::Task RenameButtonClass::processRow() {
     }
 }
 
-bool RenameButtonClass::drawsNumbers() const {
-    return rule_ && naming::usesRandomNumber(*rule_);
-}
-
 // A row renamed in place with a name composed at once asks nothing unless a
 // stop request waits: it runs straight through, without a thread step of
 // its own.
 bool RenameButtonClass::rowAsksNothing() const {
-    return !StopRenaming && !copyOrMove() && !drawsNumbers();
+    return !StopRenaming && !copyOrMove() && !drawsNumbers_;
 }
 
 void RenameButtonClass::renameRowAtOnce() {

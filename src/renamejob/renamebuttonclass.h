@@ -75,7 +75,6 @@ private:
     fw::Task Event_Run();
     fw::Task processRow();
     fw::Task answerStopRequest();
-    bool drawsNumbers() const;
     bool rowAsksNothing() const;
     void renameRowAtOnce();
     void placeInPlace(const QString& name);
@@ -102,6 +101,7 @@ private:
     FilePlacer placer_;
     std::unique_ptr<NameComposer> composer_;
     std::optional<naming::RenameRule> rule_;
+    bool drawsNumbers_ = false;
     NamingBlocks blocks_;
     RenameJobState state_;
     std::optional<QString> randomName_;
