@@ -11,9 +11,19 @@
 using namespace placing;
 
 QString FilePlacer::destinationOf(const PlaceRequest& request) {
-    const QString folder = request.placement == Placement::InPlace ? folderOf(request.sourcePath)
-                                                                   : request.targetFolder;
-    return joined(folder, request.newName);
+    if (request.placement != Placement::InPlace)
+        return joined(request.targetFolder, request.newName);
+    // In place, the new name (checked already, so never one that leaves the
+    // folder) takes the old one's place in the path, in one string.
+    const QString& source = request.sourcePath;
+    const qsizetype slash = source.lastIndexOf(u'/');
+    if (slash <= 0 || slash == source.size() - 1)
+        return joined(folderOf(source), request.newName);
+    QString dest;
+    dest.reserve(slash + 1 + request.newName.size());
+    dest.append(QStringView(source).left(slash + 1));
+    dest.append(request.newName);
+    return dest;
 }
 
 // Every operation of a row names its source in the folder the source was
@@ -76,22 +86,26 @@ bool FilePlacer::identityFromListing(const PlaceRequest& request, FileIdentity& 
 
 Placed FilePlacer::place(const PlaceRequest& request, const Conflict* approved) {
     Placed placed;
-    placeSteps(request, approved, placed).finish();
+    if (request.placement == Placement::InPlace)
+        placeInPlace(request, placed);
+    else
+        placeSteps(request, approved, placed).finish();
     return placed;
 }
 
-fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved, Placed& placed) {
-    const QString dest = destinationOf(request);
-    FileIdentity source;
-    UndoRow record;
+// What every row does before its file is touched: hold the source's folder,
+// take the source's identity, and note where the item is and goes. A row
+// that sets the job's date keeps the old dates for Undo, from the same look
+// that takes the identity. False, with the failure in `placed`, when the row
+// fails here.
+bool FilePlacer::startRecord(const PlaceRequest& request, FileIdentity& source, UndoRow& record,
+                             Placed& placed) {
     fw::FolderId folder;
     if (const fw::Result held = holdSourceFolder(request, folder); !held) {
         placed = {held, {}};
-        co_return;
+        return false;
     }
     record.oldFolder = request.sourceFolder.known() ? request.sourceFolder : folder;
-    // A row that sets the job's date keeps the old dates for Undo, from the
-    // same look that takes the source's identity.
     const fw::Result looked =
         identityFromListing(request, source) ? fw::Result::success()
         : request.jobDate.isValid()
@@ -100,21 +114,47 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
             : ops_.identity(request.sourcePath, source);
     if (!looked) {
         placed = {looked, {}};
-        co_return;
+        return false;
     }
-    if (approved &&
-        (approved->kind != Conflict::Replaceable || request.placement == Placement::InPlace))
-        approved = nullptr;
     record.placement = request.placement;
     record.newName = request.newName;
     record.oldPath = request.sourcePath;
-    record.newPath = dest;
+    record.newPath = destinationOf(request);
+    return true;
+}
+
+// A row in place never waits: its only step is a rename within its folder.
+void FilePlacer::placeInPlace(const PlaceRequest& request, Placed& placed) {
+    FileIdentity source;
+    UndoRow record;
+    if (!startRecord(request, source, record, placed))
+        return;
+    bool acrossDevices = false;
+    placeByRename(request, source, std::move(record), placed, acrossDevices);
+}
+
+fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved, Placed& placed) {
+    if (request.placement == Placement::InPlace) {
+        placeInPlace(request, placed);
+        co_return;
+    }
+    FileIdentity source;
+    UndoRow record;
+    if (!startRecord(request, source, record, placed))
+        co_return;
+    const QString dest = record.newPath;
+    if (approved && approved->kind != Conflict::Replaceable)
+        approved = nullptr;
     if (request.placement != Placement::Copy) {
         bool acrossDevices = false;
-        fw::Steps renaming = placeByRenameSteps(request, dest, source, approved, std::move(record),
-                                                placed, acrossDevices);
-        while (renaming.next())
-            co_yield fw::Step{};
+        if (approved) {
+            fw::Steps renaming = replaceByRenameSteps(request, source, *approved, std::move(record),
+                                                      placed, acrossDevices);
+            while (renaming.next())
+                co_yield fw::Step{};
+        } else {
+            placeByRename(request, source, std::move(record), placed, acrossDevices);
+        }
         // A move to another file system is a copy after all.
         if (!acrossDevices)
             co_return;
@@ -130,34 +170,56 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
 // name (and folder). Its date is set first and given back if the rename
 // fails, so a failed row leaves the file exactly as it was. A move whose
 // rename would cross file systems says so, and keeps its record for the copy.
-fw::Steps FilePlacer::placeByRenameSteps(PlaceRequest request, QString dest, FileIdentity source,
-                                         const Conflict* approved, UndoRow record, Placed& placed,
-                                         bool& acrossDevices) {
+void FilePlacer::placeByRename(const PlaceRequest& request, const FileIdentity& source,
+                               UndoRow record, Placed& placed, bool& acrossDevices) {
     acrossDevices = false;
-    const QString& from = request.sourcePath;
-    const bool stamp = request.jobDate.isValid();
-    if (stamp) {
-        if (fw::Result r = ops_.setModificationDate(from, request.jobDate); !r) {
-            placed = {r, {}};
-            co_return;
-        }
-    }
+    if (!stampForRename(request, placed))
+        return;
+    const fw::Result r = record.newPath == request.sourcePath
+                             ? fw::Result::success()
+                             : renameWithinFolder(request.sourcePath, record.newPath, source);
+    finishRename(request, source, std::move(record), r, placed, acrossDevices);
+}
+
+// A move onto a file the user agreed to replace, dated and given its date
+// back as any rename. It runs inside placeSteps(), whose frame holds what it
+// is given by reference.
+fw::Steps FilePlacer::replaceByRenameSteps(const PlaceRequest& request, const FileIdentity& source,
+                                           const Conflict& approved, UndoRow record, Placed& placed,
+                                           bool& acrossDevices) {
+    acrossDevices = false;
+    if (!stampForRename(request, placed))
+        co_return;
     fw::Result r;
-    if (dest == from) {
+    if (record.newPath == request.sourcePath) {
         r = fw::Result::success();
-    } else if (approved) {
-        fw::Steps moving = moveOverApprovedSteps(from, dest, *approved, r);
+    } else {
+        fw::Steps moving = moveOverApprovedSteps(request.sourcePath, record.newPath, approved, r);
         while (moving.next())
             co_yield fw::Step{};
-    } else {
-        r = renameWithinFolder(from, dest, source);
     }
+    finishRename(request, source, std::move(record), r, placed, acrossDevices);
+}
+
+bool FilePlacer::stampForRename(const PlaceRequest& request, Placed& placed) {
+    if (!request.jobDate.isValid())
+        return true;
+    if (fw::Result r = ops_.setModificationDate(request.sourcePath, request.jobDate); !r) {
+        placed = {r, {}};
+        return false;
+    }
+    return true;
+}
+
+void FilePlacer::finishRename(const PlaceRequest& request, const FileIdentity& source,
+                              UndoRow record, const fw::Result& r, Placed& placed,
+                              bool& acrossDevices) {
     if (!r) {
-        if (stamp)
-            ops_.setModificationDate(from, record.oldModificationDate);
+        if (request.jobDate.isValid())
+            ops_.setModificationDate(request.sourcePath, record.oldModificationDate);
         acrossDevices = r.errorCode == EXDEV && request.placement == Placement::Move;
         placed = {r, acrossDevices ? std::move(record) : UndoRow()};
-        co_return;
+        return;
     }
     record.identity = source;
     placed = {fw::Result::success(), std::move(record)};

@@ -96,9 +96,17 @@ public:
     void removeLeftovers();
 
 private:
-    fw::Steps placeByRenameSteps(PlaceRequest request, QString dest, FileIdentity src,
-                                 const Conflict* approved, UndoRow record, Placed& placed,
-                                 bool& acrossDevices);
+    bool startRecord(const PlaceRequest& request, FileIdentity& source, UndoRow& record,
+                     Placed& placed);
+    void placeInPlace(const PlaceRequest& request, Placed& placed);
+    void placeByRename(const PlaceRequest& request, const FileIdentity& source, UndoRow record,
+                       Placed& placed, bool& acrossDevices);
+    fw::Steps replaceByRenameSteps(const PlaceRequest& request, const FileIdentity& source,
+                                   const Conflict& approved, UndoRow record, Placed& placed,
+                                   bool& acrossDevices);
+    bool stampForRename(const PlaceRequest& request, Placed& placed);
+    void finishRename(const PlaceRequest& request, const FileIdentity& source, UndoRow record,
+                      const fw::Result& r, Placed& placed, bool& acrossDevices);
     // Work in steps keeps its own copies of what it is given: it runs after
     // the call that started it has returned.
     fw::Steps placeByCopySteps(PlaceRequest request, QString dest, FileIdentity src,

@@ -9,14 +9,17 @@ namespace {
 
 constexpr qsizetype MaxNameBytes = 255;
 
-bool bringsControlCharacter(const QString& name, const QString& ownName) {
-    return std::any_of(name.begin(), name.end(),
-                       [&](QChar c) { return fw::IsControlCharacter(c) && !ownName.contains(c); });
+bool bringsControlCharacter(const QString& name, QStringView ownName) {
+    return std::any_of(name.begin(), name.end(), [&](QChar c) {
+        // Printable ASCII, most of every name, is looked at no further.
+        const bool plain = c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        return !plain && fw::IsControlCharacter(c) && !ownName.contains(c);
+    });
 }
 
 } // namespace
 
-std::optional<QString> checkedFileName(const QString& composed, const QString& ownName) {
+std::optional<QString> checkedFileName(const QString& composed, QStringView ownName) {
     QString name = composed;
     name.replace(u'/', u'-');
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -12,4 +13,4 @@
 // break, an escape sequence or a direction control that shows the name's
 // letters in another order, from a name list or a preset, never reaches a
 // name.
-std::optional<QString> checkedFileName(const QString& composed, const QString& ownName);
+std::optional<QString> checkedFileName(const QString& composed, QStringView ownName);

@@ -350,7 +350,7 @@ fw::Result PosixFileOps::atBoth(const QString& a, const QString& b, Operation op
     const std::optional<fw::ItemAt> first = folders_.at(a);
     if (!first)
         return failed(a);
-    const std::optional<fw::ItemAt> second = folders_.at(b);
+    const std::optional<fw::ItemAt> second = folders_.at(b, *first, a);
     if (!second)
         return failed(b);
     return operation(*first, *second);

@@ -28,6 +28,11 @@ QString nameOf(const QString& path) {
     return fw::FolderItem(path).name();
 }
 
+// The last part of a path, as FolderItem::name() gives it, without a copy.
+QStringView nameIn(const QString& path) {
+    return QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+}
+
 QString joined(const QString& folder, const QString& name) {
     return fw::FolderItem(folder).child(name).path();
 }
@@ -98,10 +103,14 @@ fw::Task RenameButtonClass::Event_Run() {
     QString error;
     try {
         while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
-            fw::Task row = processRow();
-            co_await row;
-            if (ending_)
-                break;
+            if (rowAsksNothing()) {
+                renameRowAtOnce();
+            } else {
+                fw::Task row = processRow();
+                co_await row;
+                if (ending_)
+                    break;
+            }
             auto pause = fw::yieldNow();
             co_await pause;
         }
@@ -132,6 +141,10 @@ void RenameButtonClass::setUp() {
                                        : Placement::InPlace;
     state_.stampDates = s.OFDateStatus;
     state_.RowsLeft = host_.AnzahlDatei();
+    // No preset loads and the settings window stays shut while a job runs,
+    // so the mode is the job's from its start to its end.
+    rule_ = naming::renameRule(s.RenameMenuIndex);
+    drawsNumbers_ = rule_ && naming::usesRandomNumber(*rule_);
     blocks_ = host_.namingBlocks();
     composer_ = std::make_unique<NameComposer>(host_.Settings(), blocks_, host_.TempPrefixZu(),
                                                host_.TempSuffixZu(), host_.ImportFileListArray());
@@ -173,11 +186,9 @@ fw::Task RenameButtonClass::processRow() {
         }
     }
     const SourceName source = readSourceName();
-    const std::optional<naming::RenameRule> rule =
-        naming::renameRule(host_.Settings().RenameMenuIndex);
     std::optional<QString> name;
-    if (rule && naming::usesRandomNumber(*rule)) {
-        fw::Task search = searchRandomName(*rule, source);
+    if (drawsNumbers_) {
+        fw::Task search = searchRandomName(*rule_, source);
         co_await search;
         if (ending_) {
             host_.setStageLamp(StageLamp::Rename, false);
@@ -185,20 +196,20 @@ fw::Task RenameButtonClass::processRow() {
         }
         name = randomName_;
     } else {
-        name = composer_->compose(rule, source, st.RowIndex);
+        name = composer_->compose(rule_, source, st.RowIndex);
     }
     if (!name) {
         skipRow();
         co_return;
     }
+    if (!copyOrMove()) {
+        placeInPlace(*name);
+        co_return;
+    }
     const std::optional<PlaceRequest> request = startPlacing(*name);
     bool placed = false;
     if (request) {
-        if (!copyOrMove())
-            sweepRowFolder(*request);
-        Conflict conflict;
-        if (copyOrMove())
-            conflict = placer_.conflictAt(*request);
+        const Conflict conflict = placer_.conflictAt(*request);
         const bool replacing = conflict.kind == Conflict::Replaceable;
         if (replacing && st.ReplaceChoice != 2) {
             fw::Awaitable<ReplaceAnswer> answer;
@@ -232,6 +243,38 @@ fw::Task RenameButtonClass::processRow() {
     }
 }
 
+// A row renamed in place with a name composed at once asks nothing unless a
+// stop request waits: it runs straight through, without a thread step of
+// its own.
+bool RenameButtonClass::rowAsksNothing() const {
+    return !StopRenaming && !copyOrMove() && !drawsNumbers_;
+}
+
+void RenameButtonClass::renameRowAtOnce() {
+    host_.setStageLamp(StageLamp::Read, true);
+    const SourceName source = readSourceName();
+    const std::optional<QString> name = composer_->compose(rule_, source, state_.RowIndex);
+    if (name)
+        placeInPlace(*name);
+    else
+        skipRow();
+}
+
+// The placing stage and completion of a row renamed in place: nothing to
+// ask, nothing to wait for.
+void RenameButtonClass::placeInPlace(const QString& name) {
+    const std::optional<PlaceRequest> request = startPlacing(name);
+    bool placed = false;
+    if (request) {
+        sweepRowFolder(*request);
+        placed = recordPlaced(placer_.place(*request));
+    }
+    if (!placed)
+        host_.Journal().recordSkipped(state_.RowIndex);
+    // Only a copy or a move can find its target folder gone.
+    completeRow(placed);
+}
+
 // A stop request: the user is asked whether to go on; No ends the job.
 fw::Task RenameButtonClass::answerStopRequest() {
     fw::Awaitable<bool> yes;
@@ -260,7 +303,7 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
     st.CurrentItem = host_.DateiPfadListeArray(st.RowIndex);
     host_.setStageLamp(StageLamp::Rename, false);
     host_.setStageLamp(StageLamp::Write, true);
-    const std::optional<QString> checked = checkedFileName(composed, nameOf(st.CurrentItem));
+    const std::optional<QString> checked = checkedFileName(composed, nameIn(st.CurrentItem));
     st.NewName = checked.value_or(composed);
     if (!checked)
         return std::nullopt;

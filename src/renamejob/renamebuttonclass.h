@@ -75,6 +75,9 @@ private:
     fw::Task Event_Run();
     fw::Task processRow();
     fw::Task answerStopRequest();
+    bool rowAsksNothing() const;
+    void renameRowAtOnce();
+    void placeInPlace(const QString& name);
     fw::Task searchRandomName(naming::RenameRule rule, SourceName source);
 
     void setUp();
@@ -97,6 +100,8 @@ private:
     FileOps& ops_;
     FilePlacer placer_;
     std::unique_ptr<NameComposer> composer_;
+    std::optional<naming::RenameRule> rule_;
+    bool drawsNumbers_ = false;
     NamingBlocks blocks_;
     RenameJobState state_;
     std::optional<QString> randomName_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 const QString UndoJournal::UndoSkipMarker = QStringLiteral("::::::");
 
@@ -41,7 +43,7 @@ void UndoJournal::recordSkipped(int32_t row) {
     Entry skipped;
     skipped.row = row;
     skipped.kind = Kind::Skipped;
-    entries_.push_back(skipped);
+    entries_.append(skipped);
 }
 
 void UndoJournal::recordPlaced(UndoRow row) {
@@ -53,7 +55,7 @@ void UndoJournal::recordPlaced(UndoRow row) {
     whole.kind = Kind::Whole;
     whole.index = uint32_t(whole_.size());
     whole_.push_back(std::move(row));
-    entries_.push_back(whole);
+    entries_.append(whole);
 }
 
 // A row renamed in place within its folder, with nothing but its names,
@@ -83,7 +85,7 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     entry.listed = row.identity.listedNs != 0;
     entry.bornOrListedNs = entry.listed ? row.identity.listedNs : row.identity.birthNs;
     entry.mode = row.identity.mode;
-    entries_.push_back(entry);
+    entries_.append(entry);
     return true;
 }
 
@@ -92,7 +94,9 @@ QString UndoJournal::pathOf(const Entry& entry, const NameRef& name) const {
 }
 
 UndoRow UndoJournal::at(int32_t index) const {
-    const Entry& entry = entries_.at(size_t(index));
+    if (index < 0 || index >= count())
+        throw std::out_of_range("undo journal row " + std::to_string(index));
+    const Entry& entry = entries_[index];
     if (entry.kind == Kind::Whole)
         return whole_[entry.index];
     UndoRow row;
@@ -122,18 +126,18 @@ std::vector<UndoRow> UndoJournal::rows() const {
 }
 
 void UndoJournal::retainMarked(const std::vector<bool>& kept) {
-    size_t to = 0;
-    for (size_t from = 0; from < entries_.size(); ++from)
-        if (kept[from])
+    qsizetype to = 0;
+    for (qsizetype from = 0; from < entries_.size(); ++from)
+        if (kept[size_t(from)])
             entries_[to++] = entries_[from];
-    entries_.resize(to);
+    entries_.truncate(to);
 }
 
 // Rows are recorded in list order, so the entry for a row is found by halves;
 // after a full job entry i is row i itself.
 const UndoJournal::Entry* UndoJournal::find(int32_t row) const {
-    if (row >= 0 && size_t(row) < entries_.size() && entries_[size_t(row)].row == row)
-        return &entries_[size_t(row)];
+    if (row >= 0 && row < entries_.size() && entries_[row].row == row)
+        return &entries_[row];
     const auto it = std::lower_bound(entries_.begin(), entries_.end(), row,
                                      [](const Entry& e, int32_t value) { return e.row < value; });
     return it != entries_.end() && it->row == row ? &*it : nullptr;

@@ -5,6 +5,7 @@
 
 #include "framework/core/foldertable.h"
 #include "framework/core/namestore.h"
+#include "framework/core/pagearray.h"
 
 #include <QDateTime>
 #include <QString>
@@ -61,17 +62,18 @@ public:
     void recordSkipped(int32_t row);
     void recordPlaced(UndoRow row);
     void clear();
-    void reserve(int32_t rows) { entries_.reserve(size_t(std::max(rows, 0))); }
+    // Room for a job of that many rows, each of which leaves one entry.
+    void reserve(int32_t rows) { entries_.reserveToFill(entries_.size() + std::max(rows, 0)); }
 
     int32_t count() const { return int32_t(entries_.size()); }
-    bool isEmpty() const { return entries_.empty(); }
+    bool isEmpty() const { return entries_.isEmpty(); }
     UndoRow at(int32_t index) const;
     std::vector<UndoRow> rows() const;
     // Keeps only the rows for which keep() is true, in their order.
     template <class Pred> void retain(Pred keep) {
-        std::vector<bool> kept(entries_.size());
-        for (size_t i = 0; i < entries_.size(); ++i)
-            kept[i] = keep(at(int32_t(i)));
+        std::vector<bool> kept(size_t(entries_.size()));
+        for (qsizetype i = 0; i < entries_.size(); ++i)
+            kept[size_t(i)] = keep(at(int32_t(i)));
         retainMarked(kept);
     }
 
@@ -115,7 +117,9 @@ private:
     QString pathOf(const Entry& entry, const NameRef& name) const;
     void retainMarked(const std::vector<bool>& kept);
 
-    std::vector<Entry> entries_;
+    // In pages of their own: a job's entries go back to the system as the
+    // next job starts, and their pages are taken in one go.
+    fw::PageArray<Entry> entries_;
     std::vector<UndoRow> whole_;
     fw::FolderTable folders_;
     fw::NameStore names_;

@@ -28,7 +28,7 @@ TEST(NameCheck, TurnsSlashesIntoDashesAndRefusesNamesNoFileCanCarry) {
         {"256 such bytes are too long", fw::decodeFileName(QByteArray(256, '\xff')), std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(checkedFileName(c.composed, "old.txt"), c.expected) << c.fault;
+        EXPECT_EQ(checkedFileName(c.composed, u"old.txt"), c.expected) << c.fault;
 }
 
 // A control character in a new name comes from a name list, a preset or a

@@ -183,6 +183,17 @@ std::optional<ItemAt> OpenFolders::at(const QString& path) {
     return ItemAt{kept->fd, name};
 }
 
+std::optional<ItemAt> OpenFolders::at(const QString& path, const ItemAt& neighbour,
+                                      const QString& neighbourPath) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (neighbour.folder == AT_FDCWD || slash <= 0 || slash == path.size() - 1 ||
+        neighbourPath.lastIndexOf(u'/') != slash ||
+        QStringView(path).left(slash) != QStringView(neighbourPath).left(slash))
+        return at(path);
+    return ItemAt{neighbour.folder, encodeFileName(QStringView(path).mid(slash + 1)),
+                  neighbour.owned};
+}
+
 OpenFolders::Folder* OpenFolders::open(QStringView folder) {
     const auto kept = std::find_if(folders_.begin(), folders_.end(),
                                    [&](const Folder& f) { return f.path == folder; });

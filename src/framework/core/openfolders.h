@@ -117,6 +117,11 @@ public:
     // six other folders have been used since, so an operation on two or
     // three items never loses one of its folders.
     std::optional<ItemAt> at(const QString& path);
+    // The same for an item beside another one already found (`neighbour`,
+    // the item at `neighbourPath`): in that very folder when both lie in
+    // one, which is then looked up once for both.
+    std::optional<ItemAt> at(const QString& path, const ItemAt& neighbour,
+                             const QString& neighbourPath);
     // Holds the folder of that absolute path. When expected is known, the
     // folder found there must be its folder, reached as it says: a trail of
     // several levels is followed from its given folder (that many levels up

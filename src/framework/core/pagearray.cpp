@@ -1,8 +1,14 @@
 #include "framework/core/pagearray.h"
 
+#include <cstdint>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
+
+// Older C libraries lack the name; older kernels refuse it, harmlessly.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace fw::pages {
 
@@ -26,6 +32,15 @@ void* remap(void* at, size_t bytes, size_t newBytes) {
     if (moved == MAP_FAILED)
         throw std::bad_alloc();
     return moved;
+}
+
+void take(void* at, size_t bytes) {
+    // The range's first and last pages may hold rows written already; taking
+    // a page leaves what it holds as it is.
+    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<uintptr_t>(at) / page * page;
+    const auto end = reinterpret_cast<uintptr_t>(at) + bytes;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 void unmap(void* at, size_t bytes) {
