@@ -3,6 +3,8 @@
 // target: the intake within 3x the bare walk. Trees live in /dev/shm when
 // it is there, so the disk does not dominate either side.
 
+#include "benchcommon.h"
+
 #include "mainwindow/batchintake.h"
 
 #include "framework/ui/listbox.h"
@@ -29,11 +31,9 @@ const std::vector<int> Sizes{1000, 10000, 100000};
 
 std::unique_ptr<QTemporaryDir>& scratch() {
     static std::unique_ptr<QTemporaryDir> dir;
-    if (!dir) {
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                       : QDir::tempPath();
-        dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quindle-intake-XXXXXX"));
-    }
+    if (!dir)
+        dir = std::make_unique<QTemporaryDir>(scratchRoot() +
+                                              QStringLiteral("/quindle-intake-XXXXXX"));
     return dir;
 }
 

@@ -125,12 +125,15 @@ QString FileBatch::DateiNameListeArray(int i) const {
     return names_.text(rows_[i].name);
 }
 
-QString FileBatch::DateiPfadListeArray(int i) const {
-    const Row& row = rows_[i];
+QString FileBatch::pathOf(const Row& row) const {
     const QString& folder = folders_[row.folder].path;
     if (row.wholePath)
         return folder;
     return names_.visit(row.name, [&](auto name) { return fw::joinedPath(folder, name); });
+}
+
+QString FileBatch::DateiPfadListeArray(int i) const {
+    return pathOf(rows_[i]);
 }
 
 QStringList FileBatch::everyRow(QString (FileBatch::*text)(int) const) const {
@@ -159,13 +162,7 @@ bool FileBatch::beforeByNameAndPath(const Row& a, const Row& b) const {
     // Equal names in one folder: one path.
     if (a.folder == b.folder && a.wholePath == b.wholePath)
         return false;
-    const auto path = [this](const Row& row) {
-        const QString& folder = folders_[row.folder].path;
-        return row.wholePath ? folder : names_.visit(row.name, [&](auto name) {
-            return fw::joinedPath(folder, name);
-        });
-    };
-    return path(a) < path(b);
+    return pathOf(a) < pathOf(b);
 }
 
 // A merge sort in steps: runs of SortStep entries sorted one by one, then

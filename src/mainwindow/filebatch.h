@@ -83,6 +83,7 @@ private:
 
     void append(const Row& row, std::optional<fw::NameStore::Ref> name);
     QStringList everyRow(QString (FileBatch::*text)(int) const) const;
+    QString pathOf(const Row& row) const;
     // Name and path compared as the sort's last resort.
     bool beforeByNameAndPath(const Row& a, const Row& b) const;
 

@@ -223,6 +223,12 @@ void OpenFolders::forget(std::vector<Folder>::iterator folder) {
     folders_.erase(folder);
 }
 
+void OpenFolders::holdOnly(Folder& folder) {
+    for (Folder& f : folders_)
+        f.held = false;
+    folder.held = true;
+}
+
 bool OpenFolders::hold(const QString& folder, const FolderTrail& trail, FolderId& seen) {
     // A tree belongs to the work on the items of the folder held before.
     trees_.clear();
@@ -264,9 +270,7 @@ bool OpenFolders::hold(const QString& folder, const FolderTrail& trail, FolderId
             found->id = id;
         }
         if (isExpected(*found->id)) {
-            for (Folder& f : folders_)
-                f.held = false;
-            found->held = true;
+            holdOnly(*found);
             seen = *found->id;
             return true;
         }
@@ -285,9 +289,7 @@ bool OpenFolders::holdByTrail(const QString& folder, const FolderTrail& trail, F
                                        [&](const Folder& f) { return f.path == folder; });
         if (kept != folders_.end() && sameWay(*kept)) {
             std::rotate(folders_.begin(), kept, kept + 1);
-            for (Folder& f : folders_)
-                f.held = false;
-            folders_.front().held = true;
+            holdOnly(folders_.front());
             seen = *folders_.front().id;
             return true;
         }

@@ -151,6 +151,8 @@ private:
     Folder* open(QStringView folder);
     void forget(std::vector<Folder>::iterator folder);
     Folder* keepOpened(QStringView folder, int fd);
+    // That folder becomes the held one, and no other is.
+    void holdOnly(Folder& folder);
     bool holdByTrail(const QString& folder, const FolderTrail& expected, FolderId& seen);
     // The tree that holds that folder, if any.
     const QString* treeOf(QStringView folder) const;

@@ -12,8 +12,17 @@
 
 namespace fw::pages {
 
-size_t rounded(size_t bytes) {
+namespace {
+
+size_t pageSize() {
     static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+} // namespace
+
+size_t rounded(size_t bytes) {
+    const size_t page = pageSize();
     return std::max<size_t>((bytes + page - 1) / page, 1) * page;
 }
 
@@ -37,7 +46,7 @@ void* remap(void* at, size_t bytes, size_t newBytes) {
 void take(void* at, size_t bytes) {
     // The range's first and last pages may hold rows written already; taking
     // a page leaves what it holds as it is.
-    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t page = pageSize();
     const auto first = reinterpret_cast<uintptr_t>(at) / page * page;
     const auto end = reinterpret_cast<uintptr_t>(at) + bytes;
     ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
