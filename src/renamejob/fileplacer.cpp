@@ -277,7 +277,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
             co_yield fw::Step{};
         if (!r) {
             if (replaced)
-                putBack(built, dest, made, madeItems);
+                r = failedPuttingBack(r, built, dest, made, madeItems);
             else
                 removeOwned(dest, made, madeItems);
             placed = {r, {}};
@@ -299,11 +299,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
         if (!r && moving) {
             leftovers_.push_back({built, approved->existing, nullptr});
         } else if (!r) {
-            const fw::Result back = putBack(built, dest, made, madeItems);
-            placed = {back ? r
-                           : fw::Result::failure(r.errorCode,
-                                                 r.error + QStringLiteral("; ") + back.error),
-                      {}};
+            placed = {failedPuttingBack(r, built, dest, made, madeItems), {}};
             co_return;
         }
     }
@@ -454,6 +450,18 @@ fw::Result FilePlacer::putBack(const QString& aside, const QString& dest, const 
         return r;
     return fw::Result::failure(
         r.errorCode, r.error + QStringLiteral("; the replaced file was left as ") + aside);
+}
+
+// A row that fails after its copy replaced a file: the file goes back (see
+// putBack()), and what cannot go back adds to the row's failure where it stays.
+fw::Result FilePlacer::failedPuttingBack(const fw::Result& failure, const QString& aside,
+                                         const QString& dest, const FileIdentity& copy,
+                                         std::shared_ptr<const MadeItems> copyItems) {
+    const fw::Result back = putBack(aside, dest, copy, std::move(copyItems));
+    if (back)
+        return failure;
+    return fw::Result::failure(failure.errorCode,
+                               failure.error + QStringLiteral("; ") + back.error);
 }
 
 // A rename that finds the file itself under the new name (a case-only change

@@ -128,6 +128,9 @@ private:
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Result putBack(const QString& aside, const QString& dest, const FileIdentity& copy,
                        std::shared_ptr<const MadeItems> copyItems);
+    fw::Result failedPuttingBack(const fw::Result& failure, const QString& aside,
+                                 const QString& dest, const FileIdentity& copy,
+                                 std::shared_ptr<const MadeItems> copyItems);
     fw::Steps copyTreeSteps(QString from, QString to, std::shared_ptr<MadeItems> made,
                             fw::Result& result);
     fw::Result removeMade(const QString& path, const FileIdentity& top,

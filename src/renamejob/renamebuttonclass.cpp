@@ -1,4 +1,5 @@
 #include "renamejob/renamebuttonclass.h"
+#include "renamejob/placingnames.h"
 
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
@@ -15,14 +16,13 @@
 #include <cerrno>
 #include <cstdio>
 
+using placing::folderOf;
+using placing::joined;
+
 namespace {
 
 // Marks a row that the random-number modes gave up.
 constexpr int32_t GivenUp = -111111;
-
-QString folderOf(const QString& path) {
-    return fw::FolderItem(path).parent().path();
-}
 
 QString nameOf(const QString& path) {
     return fw::FolderItem(path).name();
@@ -31,10 +31,6 @@ QString nameOf(const QString& path) {
 // The last part of a path, as FolderItem::name() gives it, without a copy.
 QStringView nameIn(const QString& path) {
     return QStringView(path).mid(path.lastIndexOf(u'/') + 1);
-}
-
-QString joined(const QString& folder, const QString& name) {
-    return fw::FolderItem(folder).child(name).path();
 }
 
 // The folder the target's path leads to now, as the kernel finds it, never

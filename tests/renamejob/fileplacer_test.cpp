@@ -375,6 +375,51 @@ TEST_F(FilePlacerTest, AReplacedFileThatCannotBeRemovedGoesBackUnderItsOwnName) 
     }
 }
 
+// A file moved from another file system over one the user agreed to replace,
+// whose source then cannot be removed: the replaced file goes back, and
+// where it cannot, the row's failure says where it stays.
+TEST_F(FilePlacerTest, AMoveThatCannotPutBackTheFileItReplacedSaysWhereThatFileStays) {
+    // Swaps the copy in, then neither swaps nor renames anything back.
+    class StuckAfterSwap : public TwoDeviceOps {
+    public:
+        using TwoDeviceOps::TwoDeviceOps;
+        fw::Result exchange(const QString& a, const QString& b) override {
+            if (swapped_)
+                return fw::Result::failure(EIO, b);
+            const fw::Result r = TwoDeviceOps::exchange(a, b);
+            swapped_ = r.ok;
+            return r;
+        }
+        fw::Result renameNoReplace(const QString& a, const QString& b) override {
+            return swapped_ ? fw::Result::failure(EIO, b) : TwoDeviceOps::renameNoReplace(a, b);
+        }
+
+    private:
+        bool swapped_ = false;
+    };
+    put("src/a", "new");
+    put("dst/A", "old");
+    StuckAfterSwap volume(ops, dst);
+    volume.failFirst = "removeFile";
+    volume.error = EACCES;
+    FilePlacer placer(volume);
+    const PlaceRequest r = request(Placement::Move, "src/a", "A");
+    const Conflict conflict = placer.conflictAt(r);
+    ASSERT_EQ(conflict.kind, Conflict::Replaceable);
+    const Placed placed = placer.place(r, &conflict);
+    EXPECT_FALSE(placed.result.ok);
+    EXPECT_EQ(placed.result.errorCode, EACCES);
+    const QString leftAs = QStringLiteral("left as ");
+    const qsizetype at = placed.result.error.lastIndexOf(leftAs);
+    ASSERT_GE(at, 0) << placed.result.error.toStdString();
+    QFile left(placed.result.error.mid(at + leftAs.size()));
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly)) << placed.result.error.toStdString();
+    EXPECT_EQ(left.readAll(), "old");
+    QFile source(dir.filePath("src/a"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), "new");
+}
+
 // Under the hidden names a job uses, a copy being built and a user's file
 // that steps aside are told apart, and the set-aside file's name carries its
 // own: what a killed job leaves there is swept by those names.
