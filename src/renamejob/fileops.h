@@ -87,6 +87,14 @@ public:
     // volume that cannot promise that (nor make a hard link instead) answers
     // EINVAL or EPERM, and the caller reserves the name itself.
     virtual fw::Result renameNoReplace(const QString& from, const QString& to) = 0;
+    // Where the two items of such a rename lie, looked up now for a rename
+    // carried out later by another thread (fw::RenameQueue), as
+    // renameNoReplace() would look them up; false where the rename must go
+    // through renameNoReplace() itself.
+    virtual bool renameEnds(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) {
+        (void)from, (void)to, (void)a, (void)b;
+        return false;
+    }
     // Swaps two existing items atomically; EINVAL where the file system
     // cannot.
     virtual fw::Result exchange(const QString& a, const QString& b) = 0;

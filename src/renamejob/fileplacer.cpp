@@ -133,6 +133,35 @@ void FilePlacer::placeInPlace(const PlaceRequest& request, Placed& placed) {
     placeByRename(request, source, std::move(record), placed, acrossDevices);
 }
 
+// Only a row known by its folder's listing, with no date to set, is started
+// here: it looks at nothing of its own file before the rename, so whatever
+// the renames given before it do, it starts as it would after them.
+FilePlacer::InPlaceStart FilePlacer::startInPlace(const PlaceRequest& request, LaterRename& later,
+                                                  Placed& placed) {
+    FileIdentity listed;
+    if (request.placement != Placement::InPlace || !identityFromListing(request, listed))
+        return InPlaceStart::Place;
+    if (!startRecord(request, later.source, later.record, placed))
+        return InPlaceStart::Done;
+    if (later.record.newPath == request.sourcePath) {
+        finishInPlace(request, std::move(later), true, placed);
+        return InPlaceStart::Done;
+    }
+    if (!ops_.renameEnds(request.sourcePath, later.record.newPath, later.from, later.to))
+        return InPlaceStart::Place;
+    return InPlaceStart::RenameLater;
+}
+
+void FilePlacer::finishInPlace(const PlaceRequest& request, LaterRename later, bool renamed,
+                               Placed& placed) {
+    bool acrossDevices = false;
+    if (renamed)
+        finishRename(request, later.source, std::move(later.record), fw::Result::success(), placed,
+                     acrossDevices);
+    else
+        placeByRename(request, later.source, std::move(later.record), placed, acrossDevices);
+}
+
 fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved, Placed& placed) {
     if (request.placement == Placement::InPlace) {
         placeInPlace(request, placed);

@@ -84,6 +84,25 @@ public:
     fw::Steps placeSteps(PlaceRequest request, const Conflict* approved, Placed& placed);
     fw::Steps revertSteps(UndoRow row, Reverted& reverted);
 
+    // A row renamed in place in two halves, for a caller that has the rename
+    // itself carried out by another thread meanwhile (fw::RenameQueue):
+    // startInPlace() does all that comes before it; when it answers
+    // RenameLater, `later` holds the two items to rename and what the row
+    // needs afterwards, and finishInPlace() is given whether that rename was
+    // done. A rename that failed is then tried again, and dealt with, as
+    // place() deals with it. Done answers a row that is over already
+    // (`placed` says how), and Place a row that only place() can place.
+    struct LaterRename {
+        fw::ItemAt from;
+        fw::ItemAt to;
+        FileIdentity source;
+        UndoRow record;
+    };
+    enum class InPlaceStart { Done, RenameLater, Place };
+    InPlaceStart startInPlace(const PlaceRequest& request, LaterRename& later, Placed& placed);
+    void finishInPlace(const PlaceRequest& request, LaterRename later, bool renamed,
+                       Placed& placed);
+
     // Hidden temporary items that could not be removed when their row ended;
     // the job's end tries again, and touches nothing else.
     struct Leftover {

@@ -13,6 +13,7 @@ public:
     void enterTree(const QString& top) override;
     fw::Result identity(const QString& path, FileIdentity& out) override;
     fw::Result renameNoReplace(const QString& from, const QString& to) override;
+    bool renameEnds(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) override;
     fw::Result exchange(const QString& a, const QString& b) override;
     fw::Result renameReplacing(const QString& from, const QString& to) override;
     fw::Steps copyFileSteps(QString from, QString to, FileIdentity& made,

@@ -13,6 +13,9 @@
 #include "renamejob/jobtexts.h"
 #include "renamejob/namecheck.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -96,11 +99,13 @@ fw::Task RenameButtonClass::Event_Run() {
     }
     startNumbering();
     const KeptFolders kept(ops_);
+    // Goes before the folders it renames in are let go.
+    fw::RenameQueue renames;
     QString error;
     try {
         while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
             if (rowAsksNothing()) {
-                renameRowAtOnce();
+                renameRowsAtOnce(renames);
             } else {
                 fw::Task row = processRow();
                 co_await row;
@@ -181,7 +186,7 @@ fw::Task RenameButtonClass::processRow() {
             co_return;
         }
     }
-    const SourceName source = readSourceName();
+    const SourceName source = readSourceName(st.RowIndex);
     std::optional<QString> name;
     if (drawsNumbers_) {
         fw::Task search = searchRandomName(*rule_, source);
@@ -202,7 +207,7 @@ fw::Task RenameButtonClass::processRow() {
         placeInPlace(*name);
         co_return;
     }
-    const std::optional<PlaceRequest> request = startPlacing(*name);
+    const std::optional<PlaceRequest> request = startPlacing(*name, st.RowIndex);
     bool placed = false;
     if (request) {
         const Conflict conflict = placer_.conflictAt(*request);
@@ -246,25 +251,133 @@ bool RenameButtonClass::rowAsksNothing() const {
     return !StopRenaming && !copyOrMove() && !drawsNumbers_;
 }
 
-void RenameButtonClass::renameRowAtOnce() {
+// Such rows run until the time slice is used up. Each row's rename is carried
+// out by the queue's thread while the rows after it are made ready here, and
+// the rows are completed (journal, list) in their order; every one of them
+// is complete before the job gives way, so the window, Escape and the end
+// steps find the job between two rows as ever. A row is made ready as it
+// would be once the rows before it are done: a row in another folder than
+// the renames under way waits until they are done, as does one that only
+// place() can place.
+void RenameButtonClass::renameRowsAtOnce(fw::RenameQueue& renames) {
+    QElapsedTimer slice;
+    slice.start();
+    const qint64 sliceNs = fw::yieldTimeSlice().count();
+    const int32_t end = state_.RowIndex + state_.RowsLeft;
+    int32_t next = state_.RowIndex;
+    try {
+        do {
+            startRowAtOnce(next++, renames);
+            completeRows(renames, false);
+        } while (next < end && slice.nsecsElapsed() < sliceNs);
+        completeRows(renames, true);
+    } catch (...) {
+        // A row that failed to start ends the job after the rows before it,
+        // whose renames are under way, are complete.
+        try {
+            completeRows(renames, true);
+        } catch (...) {
+            renames.dropUndone();
+            waiting_.clear();
+        }
+        throw;
+    }
+}
+
+void RenameButtonClass::startRowAtOnce(int32_t row, fw::RenameQueue& renames) {
     host_.setStageLamp(StageLamp::Read, true);
-    const SourceName source = readSourceName();
-    const std::optional<QString> name = composer_->compose(rule_, source, state_.RowIndex);
-    if (name)
-        placeInPlace(*name);
-    else
-        skipRow();
+    WaitingRow waiting;
+    const SourceName source = readSourceName(row);
+    const std::optional<QString> name = composer_->compose(rule_, source, row);
+    if (!name) {
+        waiting.kind = WaitingRow::Skipped;
+        waiting_.push_back(std::move(waiting));
+        return;
+    }
+    waiting.request = startPlacing(*name, row);
+    waiting.newName = state_.NewName;
+    if (!waiting.request) {
+        waiting.kind = WaitingRow::Failed;
+        waiting_.push_back(std::move(waiting));
+        return;
+    }
+    const PlaceRequest& request = *waiting.request;
+    const QStringView folder =
+        QStringView(request.sourcePath)
+            .left(std::max<qsizetype>(request.sourcePath.lastIndexOf(u'/'), 0));
+    if (renames.waiting() > 0 && folder != queuedFolder_)
+        completeRows(renames, true);
+    sweepRowFolder(request);
+    switch (placer_.startInPlace(request, waiting.later, waiting.placed)) {
+    case FilePlacer::InPlaceStart::Done:
+        break;
+    case FilePlacer::InPlaceStart::Place:
+        completeRows(renames, true);
+        waiting.placed = placer_.place(request);
+        break;
+    case FilePlacer::InPlaceStart::RenameLater:
+        if (renames.full())
+            completeRows(renames, false);
+        renames.give(std::move(waiting.later.from), std::move(waiting.later.to));
+        if (folder != queuedFolder_)
+            queuedFolder_ = folder.toString();
+        waiting.kind = WaitingRow::Renaming;
+        break;
+    }
+    waiting_.push_back(std::move(waiting));
+}
+
+// Completes the rows waiting, in their order, as far as their renames are
+// done; with `all`, every one of them, waiting for the renames.
+void RenameButtonClass::completeRows(fw::RenameQueue& renames, bool all) {
+    while (!waiting_.empty()) {
+        WaitingRow& row = waiting_.front();
+        switch (row.kind) {
+        case WaitingRow::Skipped:
+            skipRow();
+            break;
+        case WaitingRow::Failed:
+            state_.NewName = row.newName;
+            placeInPlaceDone(false);
+            break;
+        case WaitingRow::Placed:
+            state_.NewName = row.newName;
+            state_.CurrentItem = row.request->sourcePath;
+            placeInPlaceDone(recordPlaced(std::move(row.placed)));
+            break;
+        case WaitingRow::Renaming: {
+            if (!all && !renames.full() && !renames.oldestDone())
+                return;
+            const bool renamed = renames.takeOldest() == 0;
+            state_.NewName = row.newName;
+            state_.CurrentItem = row.request->sourcePath;
+            Placed placed;
+            // A rename that failed is tried again here, as place() would,
+            // before any rename given after it.
+            placer_.finishInPlace(*row.request, std::move(row.later), renamed, placed);
+            if (!renamed)
+                renames.resume();
+            placeInPlaceDone(recordPlaced(std::move(placed)));
+            break;
+        }
+        }
+        waiting_.pop_front();
+    }
 }
 
 // The placing stage and completion of a row renamed in place: nothing to
 // ask, nothing to wait for.
 void RenameButtonClass::placeInPlace(const QString& name) {
-    const std::optional<PlaceRequest> request = startPlacing(name);
+    const std::optional<PlaceRequest> request = startPlacing(name, state_.RowIndex);
     bool placed = false;
     if (request) {
         sweepRowFolder(*request);
         placed = recordPlaced(placer_.place(*request));
     }
+    placeInPlaceDone(placed);
+}
+
+void RenameButtonClass::placeInPlaceDone(bool placed) {
     if (!placed)
         host_.Journal().recordSkipped(state_.RowIndex);
     // Only a copy or a move can find its target folder gone.
@@ -281,9 +394,9 @@ fw::Task RenameButtonClass::answerStopRequest() {
         ending_ = true;
 }
 
-SourceName RenameButtonClass::readSourceName() {
+SourceName RenameButtonClass::readSourceName(int32_t row) {
     RenameJobState& st = state_;
-    SourceName source = SourceName::of(host_.DateiNameListeArray(st.RowIndex));
+    SourceName source = SourceName::of(host_.DateiNameListeArray(row));
     st.SourceExtension = source.SourceExtension;
     st.FileExtension = source.FileExtension;
     host_.setStageLamp(StageLamp::Read, false);
@@ -293,10 +406,10 @@ SourceName RenameButtonClass::readSourceName() {
 
 // The counters step for every row that gets this far, whether its file can
 // then be placed or not, so that each row keeps its own number.
-std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& composed) {
+std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& composed, int32_t row) {
     RenameJobState& st = state_;
     stepCounters();
-    st.CurrentItem = host_.DateiPfadListeArray(st.RowIndex);
+    st.CurrentItem = host_.DateiPfadListeArray(row);
     host_.setStageLamp(StageLamp::Rename, false);
     host_.setStageLamp(StageLamp::Write, true);
     const std::optional<QString> checked = checkedFileName(composed, nameIn(st.CurrentItem));
@@ -305,11 +418,11 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
         return std::nullopt;
     return PlaceRequest{st.placement,
                         st.CurrentItem,
-                        host_.rowFolder(st.RowIndex),
+                        host_.rowFolder(row),
                         st.TargetFolderItem,
                         st.NewName,
                         st.stampDates ? st.JobStartDate : QDateTime(),
-                        host_.rowListedInode(st.RowIndex)};
+                        host_.rowListedInode(row)};
 }
 
 // A job that was killed may have left a part-made copy, or a file it had set

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/renamequeue.h"
 #include "framework/core/task.h"
 #include "naming/renamemode.h"
 #include "renamejob/fileops.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,15 +78,18 @@ private:
     fw::Task processRow();
     fw::Task answerStopRequest();
     bool rowAsksNothing() const;
-    void renameRowAtOnce();
+    void renameRowsAtOnce(fw::RenameQueue& renames);
+    void startRowAtOnce(int32_t row, fw::RenameQueue& renames);
+    void completeRows(fw::RenameQueue& renames, bool all);
     void placeInPlace(const QString& name);
+    void placeInPlaceDone(bool placed);
     fw::Task searchRandomName(naming::RenameRule rule, SourceName source);
 
     void setUp();
     void cancelFolderDialog();
     void startNumbering();
-    SourceName readSourceName();
-    std::optional<PlaceRequest> startPlacing(const QString& composed);
+    SourceName readSourceName(int32_t row);
+    std::optional<PlaceRequest> startPlacing(const QString& composed, int32_t row);
     void sweepFolder(const QString& folder);
     void sweepRowFolder(const PlaceRequest& request);
     // Journals a placed row; false for a row that failed.
@@ -105,6 +110,18 @@ private:
     NamingBlocks blocks_;
     RenameJobState state_;
     std::optional<QString> randomName_;
+    // Rows started and not yet completed, in their order, while rows that
+    // ask nothing run; and the folder of the renames they gave the queue.
+    struct WaitingRow {
+        enum Kind { Skipped, Failed, Placed, Renaming };
+        Kind kind = Placed;
+        QString newName;
+        std::optional<PlaceRequest> request;
+        FilePlacer::LaterRename later;
+        ::Placed placed;
+    };
+    std::deque<WaitingRow> waiting_;
+    QString queuedFolder_;
     bool ending_ = false;
     bool endRequested_ = false;
     std::function<void()> ended_;

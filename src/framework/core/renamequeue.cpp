@@ -1,0 +1,107 @@
+#include "framework/core/renamequeue.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+
+namespace fw {
+
+RenameQueue::RenameQueue(uint32_t capacity)
+    : capacity_(std::max<uint32_t>(capacity, 2)), slots_(capacity_) {}
+
+RenameQueue::~RenameQueue() {
+    stopThread();
+}
+
+void RenameQueue::stopThread() {
+    if (!thread_.joinable())
+        return;
+    stopping_ = true;
+    ++signal_;
+    signal_.notify_one();
+    thread_.join();
+    stopping_ = false;
+}
+
+void RenameQueue::dropUndone() {
+    stopThread();
+    for (Slot& slot : slots_)
+        slot = {};
+    given_ = 0;
+    done_ = 0;
+    taken_ = 0;
+    wanted_ = 0;
+    halted_ = false;
+}
+
+void RenameQueue::give(ItemAt from, ItemAt to) {
+    const uint32_t given = given_.load(std::memory_order_relaxed);
+    Slot& slot = slots_[given % capacity_];
+    slot.from = std::move(from);
+    slot.to = std::move(to);
+    slot.error = 0;
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+    given_.store(given + 1, std::memory_order_release);
+    ++signal_;
+    signal_.notify_one();
+}
+
+bool RenameQueue::oldestDone() const {
+    return done_.load(std::memory_order_acquire) != taken_;
+}
+
+int RenameQueue::takeOldest() {
+    const uint32_t oldest = taken_;
+    if (done_.load(std::memory_order_acquire) == oldest) {
+        const uint32_t want = full() ? oldest + capacity_ / 2 : given_.load();
+        wanted_ = want;
+        for (;;) {
+            const uint32_t done = done_.load();
+            if (done != oldest && (done - oldest >= want - oldest || halted_.load()))
+                break;
+            done_.wait(done);
+        }
+    }
+    Slot& slot = slots_[oldest % capacity_];
+    const int error = slot.error;
+    slot.from = {};
+    slot.to = {};
+    ++taken_;
+    return error;
+}
+
+void RenameQueue::resume() {
+    halted_ = false;
+    ++signal_;
+    signal_.notify_one();
+}
+
+void RenameQueue::run() {
+    uint32_t done = done_.load();
+    for (;;) {
+        const uint32_t seen = signal_.load();
+        if (stopping_)
+            return;
+        if (halted_ || given_.load(std::memory_order_acquire) == done) {
+            signal_.wait(seen);
+            continue;
+        }
+        Slot& slot = slots_[done % capacity_];
+        // The slot is the giver's again once done_ says so: nothing of it
+        // is read after that.
+        const int error = ::renameat2(slot.from.folder, slot.from.name.constData(), slot.to.folder,
+                                      slot.to.name.constData(), RENAME_NOREPLACE) == 0
+                              ? 0
+                              : errno;
+        slot.error = error;
+        if (error != 0)
+            halted_ = true;
+        done_ = ++done;
+        // The giver sleeps until a batch is done, or the queue halts.
+        if (error != 0 || done == wanted_)
+            done_.notify_one();
+    }
+}
+
+} // namespace fw

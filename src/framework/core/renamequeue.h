@@ -1,0 +1,77 @@
+#pragma once
+
+#include "framework/core/openfolders.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace fw {
+
+// Renames carried out by a thread of their own, one after another in the
+// order they were given, so that whoever gives them gets the next ones ready
+// meanwhile: on a large folder the rename's own time in the kernel then hides
+// the giver's work. Each is one renameat2 that never replaces.
+//
+// The first rename that fails halts the queue: nothing given after it is
+// carried out until resume(), so that the giver can deal with that one first
+// (try it again another way, or give it up) and every item is still renamed
+// in the order given, as if one thread did it all.
+//
+// The giver keeps the folders of the items open until their renames are
+// taken. Destroying the queue waits for the rename under way and drops the
+// ones not yet begun. Only one thread gives and takes.
+class RenameQueue {
+public:
+    explicit RenameQueue(uint32_t capacity = 256);
+    ~RenameQueue();
+    RenameQueue(const RenameQueue&) = delete;
+    RenameQueue& operator=(const RenameQueue&) = delete;
+
+    bool full() const { return given_ - taken_ == capacity_; }
+    // Renames given and not yet taken.
+    uint32_t waiting() const { return given_ - taken_; }
+    // Gives the rename of `from` to `to`; the queue must not be full.
+    void give(ItemAt from, ItemAt to);
+    // Whether the oldest rename not yet taken is done, without waiting.
+    bool oldestDone() const;
+    // Waits for the oldest rename not yet taken and takes it: 0 when done,
+    // else its errno, and the queue is halted until resume(). When the queue
+    // is full the wait lasts until half of it is done (or one fails), so
+    // that giver and renamer take turns a batch at a time, not a rename at a
+    // time.
+    int takeOldest();
+    // Lets the renames after a failed one go on.
+    void resume();
+    // Waits for the rename under way and forgets every one not yet taken,
+    // the ones not begun left undone; the queue is then empty.
+    void dropUndone();
+
+private:
+    struct Slot {
+        ItemAt from;
+        ItemAt to;
+        int error = 0;
+    };
+    void run();
+    void stopThread();
+
+    const uint32_t capacity_;
+    std::vector<Slot> slots_;
+    // Counts that only grow: renames given (by the giver), done (by the
+    // renamer) and taken (by the giver). given_ - taken_ <= capacity_.
+    std::atomic<uint32_t> given_{0};
+    std::atomic<uint32_t> done_{0};
+    uint32_t taken_ = 0;
+    // The giver, waiting, asks to be woken once done_ reaches this count.
+    std::atomic<uint32_t> wanted_{0};
+    std::atomic<bool> halted_{false};
+    std::atomic<bool> stopping_{false};
+    // What the renamer sleeps on while it has nothing to do or is halted:
+    // changed by every give, resume and stop.
+    std::atomic<uint32_t> signal_{0};
+    std::thread thread_;
+};
+
+} // namespace fw
