@@ -45,6 +45,23 @@ QString targetFolderOf(const QString& path) {
     return fw::lookUpFolder(path, folder) ? folder : path;
 }
 
+// Lets a halted queue go on when the failed rename has been dealt with,
+// however that ended.
+class ResumeAfter {
+public:
+    ResumeAfter(fw::RenameQueue& renames, bool halted) : renames_(renames), halted_(halted) {}
+    ~ResumeAfter() {
+        if (halted_)
+            renames_.resume();
+    }
+    ResumeAfter(const ResumeAfter&) = delete;
+    ResumeAfter& operator=(const ResumeAfter&) = delete;
+
+private:
+    fw::RenameQueue& renames_;
+    bool halted_;
+};
+
 } // namespace
 
 RenameButtonClass::RenameButtonClass(JobHost& host, FileOps& ops)
@@ -328,40 +345,43 @@ void RenameButtonClass::startRowAtOnce(int32_t row, fw::RenameQueue& renames) {
 }
 
 // Completes the rows waiting, in their order, as far as their renames are
-// done; with `all`, every one of them, waiting for the renames.
+// done; with `all`, every one of them, waiting for the renames. A row leaves
+// the queue before it is completed, so that one whose completion throws is
+// never completed twice, and a halted queue always goes on.
 void RenameButtonClass::completeRows(fw::RenameQueue& renames, bool all) {
     while (!waiting_.empty()) {
-        WaitingRow& row = waiting_.front();
+        if (waiting_.front().kind == WaitingRow::Renaming && !all && !renames.full() &&
+            !renames.oldestDone())
+            return;
+        WaitingRow row = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (row.kind != WaitingRow::Skipped)
+            state_.NewName = std::move(row.newName);
+        if (row.request)
+            state_.CurrentItem = row.request->sourcePath;
         switch (row.kind) {
         case WaitingRow::Skipped:
             skipRow();
             break;
         case WaitingRow::Failed:
-            state_.NewName = row.newName;
             placeInPlaceDone(false);
             break;
         case WaitingRow::Placed:
-            state_.NewName = row.newName;
-            state_.CurrentItem = row.request->sourcePath;
             placeInPlaceDone(recordPlaced(std::move(row.placed)));
             break;
         case WaitingRow::Renaming: {
-            if (!all && !renames.full() && !renames.oldestDone())
-                return;
             const bool renamed = renames.takeOldest() == 0;
-            state_.NewName = row.newName;
-            state_.CurrentItem = row.request->sourcePath;
             Placed placed;
-            // A rename that failed is tried again here, as place() would,
-            // before any rename given after it.
-            placer_.finishInPlace(*row.request, std::move(row.later), renamed, placed);
-            if (!renamed)
-                renames.resume();
+            {
+                // A rename that failed is tried again here, as place() would,
+                // before any rename given after it.
+                const ResumeAfter resume(renames, !renamed);
+                placer_.finishInPlace(*row.request, std::move(row.later), renamed, placed);
+            }
             placeInPlaceDone(recordPlaced(std::move(placed)));
             break;
         }
         }
-        waiting_.pop_front();
     }
 }
 

@@ -6,6 +6,21 @@
 
 namespace fw {
 
+namespace {
+
+// About 100 microseconds of pauses.
+constexpr int SpinsBeforeSleep = 2000;
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
+
 RenameQueue::RenameQueue(uint32_t capacity)
     : capacity_(std::max<uint32_t>(capacity, 2)), slots_(capacity_) {}
 
@@ -53,8 +68,16 @@ bool RenameQueue::oldestDone() const {
 
 int RenameQueue::takeOldest() {
     const uint32_t oldest = taken_;
+    // Short of full, the giver takes each rename as soon as it is done, so
+    // that the last ones are taken (and their rows completed) while the
+    // renamer still works: a rename takes microseconds, a sleep and a
+    // wake-up take longer.
+    if (!full())
+        for (int spin = 0;
+             spin < SpinsBeforeSleep && done_.load(std::memory_order_acquire) == oldest; ++spin)
+            pause();
     if (done_.load(std::memory_order_acquire) == oldest) {
-        const uint32_t want = full() ? oldest + capacity_ / 2 : given_.load();
+        const uint32_t want = full() ? oldest + capacity_ / 2 : oldest + 1;
         wanted_ = want;
         for (;;) {
             const uint32_t done = done_.load();

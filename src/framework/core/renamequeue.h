@@ -40,7 +40,7 @@ public:
     // else its errno, and the queue is halted until resume(). When the queue
     // is full the wait lasts until half of it is done (or one fails), so
     // that giver and renamer take turns a batch at a time, not a rename at a
-    // time.
+    // time; short of full the giver spins a little before it sleeps.
     int takeOldest();
     // Lets the renames after a failed one go on.
     void resume();
