@@ -21,6 +21,22 @@ protected:
     bool listingVouched() const {
         return !host.listedInodes.empty() && host.listedInodes.front() != 0;
     }
+    // Puts the walked rows in the order of that list of their items, as a
+    // sort of the window's list may.
+    void listInOrder(const QStringList& rels) {
+        const QStringList paths = host.paths, names = host.names;
+        const std::vector<fw::FolderTrail> trails = host.folders;
+        const std::vector<ino_t> inodes = host.listedInodes;
+        ASSERT_EQ(rels.size(), paths.size());
+        for (qsizetype i = 0; i < rels.size(); ++i) {
+            const qsizetype from = paths.indexOf(dir.filePath(rels[i]));
+            ASSERT_GE(from, 0) << rels[i].toStdString();
+            host.paths[i] = paths[from];
+            host.names[i] = names[from];
+            host.folders[size_t(i)] = trails[size_t(from)];
+            host.listedInodes[size_t(i)] = inodes[size_t(from)];
+        }
+    }
     static QString folderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
     // The name the index mode gives a row.
     static QString indexName(int row) { return QString::number(row); }
@@ -47,22 +63,32 @@ protected:
 constexpr const char* NotVouched =
     "the temporary folder's volume is not one whose listings a walk vouches for";
 
-// More rows than the renames that can wait at once, where many rows are to
-// take names that other rows' files hold now. Row by row in list order, a
-// row whose name is still held fails and keeps its file, and a row whose
-// name an earlier row freed gets it; so the outcome shows any row renamed
-// out of turn. Some rows are known by their path alone and are renamed the
-// way such rows are, between the others.
+// More rows than the renames that can wait at once, in runs of six rows
+// whose files hold the names the rows of their run are to get. In a run
+// whose every file holds the name the row before it is to get, each row's
+// name is freed just before it; in a run whose every file holds the name of
+// the row after it, each row but the last finds its name held, fails and
+// keeps its file, the file holding it being renamed only afterwards. Any
+// row renamed out of turn changes the outcome. Some of the first rows are
+// known by their path alone and are renamed the way such rows are, between
+// the others.
 TEST_F(WalkedRows, RenameStrictlyInListOrderPastTheQueuesCapacity) {
     constexpr int Files = 600;
-    for (int k = 0; k < Files; ++k)
-        put("src/" + (k % 3 == 0 ? QString::number(k) : QStringLiteral("f%1").arg(k)),
-            "file " + QByteArray::number(k));
+    QStringList list;
+    for (int i = 0; i < Files; ++i) {
+        const int run = i / 6, first = run * 6;
+        const bool freedBefore = run % 3 == 0, heldAfter = run % 3 == 1;
+        const QString name = freedBefore && i < first + 5 ? QString::number(i + 1)
+                             : heldAfter && i > first     ? QString::number(i - 1)
+                                                          : QStringLiteral("f%1").arg(i);
+        put("src/" + name, "file " + QByteArray::number(i));
+        list << "src/" + name;
+    }
     walkIntoBatch("src");
     if (!listingVouched())
         GTEST_SKIP() << NotVouched;
-    ASSERT_EQ(host.paths.size(), Files);
-    for (int i = 5; i < Files; i += 7)
+    listInOrder(list);
+    for (int i = 5; i < 120; i += 7)
         host.listedInodes[size_t(i)] = 0;
     const Tree before = tree();
 
@@ -72,7 +98,7 @@ TEST_F(WalkedRows, RenameStrictlyInListOrderPastTheQueuesCapacity) {
     int failures = 0, freedEarlier = 0;
     QSet<QString> freed;
     for (int i = 0; i < Files; ++i) {
-        const QString from = "src/" + host.names[i];
+        const QString from = list[i];
         const QString to = "src/" + indexName(i);
         renamed[size_t(i)] = from == to || !expected.count(to);
         if (!renamed[size_t(i)]) {
@@ -80,13 +106,13 @@ TEST_F(WalkedRows, RenameStrictlyInListOrderPastTheQueuesCapacity) {
             continue;
         }
         freedEarlier += freed.contains(to);
-        QByteArray content = expected[from];
+        const QByteArray content = expected[from];
         expected.erase(from);
         expected[to] = content;
         freed.insert(from);
     }
-    ASSERT_GT(failures, 0) << "some row finds its name held";
-    ASSERT_GT(freedEarlier, 0) << "some row takes a name an earlier row freed";
+    ASSERT_EQ(failures, Files / 6 / 3 * 5) << "the rows of every other run but its last";
+    ASSERT_GT(freedEarlier, Files / 6 / 3 * 4);
 
     ASSERT_TRUE(runJob());
     EXPECT_EQ(tree(), expected) << describe(tree());
@@ -113,27 +139,17 @@ TEST_F(WalkedRows, RowsOfSeveralFoldersAreEachRenamedInTheirOwn) {
     ASSERT_EQ(host.paths.size(), 120);
 
     // Runs of one to four rows from each folder in turn.
-    std::vector<std::vector<int>> byFolder(folders.size());
-    for (int i = 0; i < int(host.paths.size()); ++i)
-        byFolder[size_t(
-                     folders.indexOf(QDir(dir.path()).relativeFilePath(folderOf(host.paths[i]))))]
-            .push_back(i);
-    std::vector<int> order;
-    for (int run = 0; qsizetype(order.size()) < host.paths.size(); ++run)
-        for (std::vector<int>& rows : byFolder)
-            for (int n = 0; n < 1 + (run + int(order.size())) % 4 && !rows.empty(); ++n) {
-                order.push_back(rows.front());
-                rows.erase(rows.begin());
-            }
-    const QStringList paths = host.paths, names = host.names;
-    const std::vector<fw::FolderTrail> trails = host.folders;
-    const std::vector<ino_t> inodes = host.listedInodes;
-    for (size_t i = 0; i < order.size(); ++i) {
-        host.paths[qsizetype(i)] = paths[order[i]];
-        host.names[qsizetype(i)] = names[order[i]];
-        host.folders[i] = trails[size_t(order[i])];
-        host.listedInodes[i] = inodes[size_t(order[i])];
+    std::vector<QStringList> byFolder(size_t(folders.size()));
+    for (const QString& path : host.paths) {
+        const QString rel = QDir(dir.path()).relativeFilePath(path);
+        byFolder[size_t(folders.indexOf(rel.left(rel.lastIndexOf(u'/'))))] << rel;
     }
+    QStringList list;
+    for (int run = 0; list.size() < host.paths.size(); ++run)
+        for (QStringList& rows : byFolder)
+            for (int n = 0; n < 1 + (run + int(list.size())) % 4 && !rows.empty(); ++n)
+                list << rows.takeFirst();
+    listInOrder(list);
     const Tree before = tree();
     Tree expected;
     for (int i = 0; i < int(host.paths.size()); ++i)
