@@ -188,6 +188,31 @@ TEST_F(WalkedRows, AFileGoneSinceTheWalkFailsItsRowAlone) {
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
+// A row the list no longer holds ends the job with its error, once every
+// row before it, whose renames are under way, is complete: each renamed
+// file is journaled, so Undo finds them all.
+TEST_F(WalkedRows, AnErrorEndsTheJobOnlyOnceTheRowsBeforeItAreComplete) {
+    for (int k = 0; k < 100; ++k)
+        put(QStringLiteral("src/f%1").arg(k), QByteArray::number(k));
+    walkIntoBatch("src");
+    if (!listingVouched())
+        GTEST_SKIP() << NotVouched;
+    host.anzahlDatei += 2; // the list lost rows under the job
+    const Tree before = tree();
+    Tree expected;
+    for (int i = 0; i < int(host.paths.size()); ++i)
+        expected["src/" + indexName(i)] = readBytes(host.paths[i]);
+
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].startsWith("The renaming stopped because of an error"));
+    EXPECT_EQ(tree(), expected) << describe(tree());
+    expectRows(std::vector<bool>(host.paths.size(), true));
+
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree(), before) << describe(tree());
+}
+
 // The stop question comes between two rows: every row before it is renamed
 // and journaled, none after it is touched.
 TEST_F(WalkedRows, StopRequestAsksBeforeTheNextRow) {
