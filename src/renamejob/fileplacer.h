@@ -102,6 +102,11 @@ public:
     InPlaceStart startInPlace(const PlaceRequest& request, LaterRename& later, Placed& placed);
     void finishInPlace(const PlaceRequest& request, LaterRename later, bool renamed,
                        Placed& placed);
+    // Undo of a row in the same two halves, for a row renamed in place with
+    // no date to give back; `later.source` and `later.record` stay unused.
+    // Place answers a row that only revert() can revert.
+    InPlaceStart startRevert(const UndoRow& row, LaterRename& later, Reverted& reverted);
+    void finishRevert(const UndoRow& row, bool renamed, Reverted& reverted);
 
     // Hidden temporary items that could not be removed when their row ended;
     // the job's end tries again, and touches nothing else.
@@ -163,6 +168,8 @@ private:
     fw::Steps removeOwnedSteps(QString path, std::optional<FileIdentity> known,
                                std::shared_ptr<const MadeItems> made, fw::Result& result);
     fw::Steps moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted);
+    bool stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverted& reverted);
+    fw::Result renameBack(const UndoRow& row);
     fw::Result restoreDate(const UndoRow& row, const QString& path);
     bool stillThere(const QString& path, const FileIdentity& id);
 

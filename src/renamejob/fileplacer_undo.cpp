@@ -19,23 +19,9 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
         reverted = {true, {}};
         co_return;
     }
-    // A renamed or moved item goes back only into the folder it came from.
-    if (row.placement != Placement::Copy) {
-        fw::FolderId folder;
-        if (fw::Result r = ops_.holdFolder(folderOf(row.oldPath), row.oldFolder, folder); !r) {
-            reverted = {false, r};
-            co_return;
-        }
-    }
     FileIdentity now;
-    if (fw::Result r = ops_.identity(row.newPath, now); !r) {
-        reverted = {false, r};
+    if (!stillTheJobsItem(row, now, reverted))
         co_return;
-    }
-    if (!now.sameItem(row.identity)) {
-        reverted = {false, notTheSameItem(row.newPath)};
-        co_return;
-    }
     if (row.placement == Placement::Copy) {
         if (!now.unchangedSince(row.identity)) {
             reverted = {false,
@@ -52,7 +38,7 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
         co_return;
     }
     if (row.newPath != row.oldPath) {
-        const fw::Result r = renameWithinFolder(row.newPath, row.oldPath, row.identity);
+        const fw::Result r = renameBack(row);
         if (!r && r.errorCode == EXDEV && row.placement == Placement::Move &&
             !row.identity.isDirectory()) {
             fw::Steps moving = moveBackAcrossDevicesSteps(row, reverted);
@@ -66,6 +52,56 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
         }
     }
     reverted = {true, restoreDate(row, row.oldPath)};
+}
+
+// What every row's Undo asks before its item is touched: whether the item
+// where the job left it is still the one the job placed. False, with the
+// row's outcome, when it is not, or cannot be looked at.
+bool FilePlacer::stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverted& reverted) {
+    // A renamed or moved item goes back only into the folder it came from.
+    if (row.placement != Placement::Copy) {
+        fw::FolderId folder;
+        if (fw::Result r = ops_.holdFolder(folderOf(row.oldPath), row.oldFolder, folder); !r) {
+            reverted = {false, r};
+            return false;
+        }
+    }
+    if (fw::Result r = ops_.identity(row.newPath, now); !r) {
+        reverted = {false, r};
+        return false;
+    }
+    if (!now.sameItem(row.identity)) {
+        reverted = {false, notTheSameItem(row.newPath)};
+        return false;
+    }
+    return true;
+}
+
+fw::Result FilePlacer::renameBack(const UndoRow& row) {
+    return renameWithinFolder(row.newPath, row.oldPath, row.identity);
+}
+
+// Only a row renamed in place with no date to give back is started here:
+// the rename back is its last touch of the file.
+FilePlacer::InPlaceStart FilePlacer::startRevert(const UndoRow& row, LaterRename& later,
+                                                 Reverted& reverted) {
+    if (row.skipped || row.placement != Placement::InPlace || row.oldModificationDate.isValid())
+        return InPlaceStart::Place;
+    FileIdentity now;
+    if (!stillTheJobsItem(row, now, reverted))
+        return InPlaceStart::Done;
+    if (row.newPath == row.oldPath) {
+        reverted = {true, {}};
+        return InPlaceStart::Done;
+    }
+    if (!ops_.renameEnds(row.newPath, row.oldPath, later.from, later.to))
+        return InPlaceStart::Place;
+    return InPlaceStart::RenameLater;
+}
+
+void FilePlacer::finishRevert(const UndoRow& row, bool renamed, Reverted& reverted) {
+    const fw::Result r = renamed ? fw::Result::success() : renameBack(row);
+    reverted = {r.ok, r};
 }
 
 // The moved file goes back the way it came: a complete, flushed copy takes

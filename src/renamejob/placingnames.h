@@ -6,7 +6,9 @@
 #include "framework/core/result.h"
 
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
 #include <cerrno>
 
 // The names and answers the file placer's parts share.
@@ -16,6 +18,16 @@ constexpr int HiddenNameTries = 100;
 
 inline QString folderOf(const QString& path) {
     return fw::FolderItem(path).parent().path();
+}
+
+// A path's last part and the folder part before it, as views of the path:
+// for comparing, without a copy.
+inline QStringView nameIn(const QString& path) {
+    return QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+}
+
+inline QStringView folderIn(const QString& path) {
+    return QStringView(path).left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
 }
 
 inline QString joined(const QString& folder, const QString& name) {

@@ -19,8 +19,10 @@
 #include <cerrno>
 #include <cstdio>
 
+using placing::folderIn;
 using placing::folderOf;
 using placing::joined;
+using placing::nameIn;
 
 namespace {
 
@@ -31,11 +33,6 @@ QString nameOf(const QString& path) {
     return fw::FolderItem(path).name();
 }
 
-// The last part of a path, as FolderItem::name() gives it, without a copy.
-QStringView nameIn(const QString& path) {
-    return QStringView(path).mid(path.lastIndexOf(u'/') + 1);
-}
-
 // The folder the target's path leads to now, as the kernel finds it, never
 // by its text alone ("link/.." leaves the folder the link leads to). Should
 // it be gone already, the job ends at its first row as it does whenever the
@@ -44,23 +41,6 @@ QString targetFolderOf(const QString& path) {
     QString folder;
     return fw::lookUpFolder(path, folder) ? folder : path;
 }
-
-// Lets a halted queue go on when the failed rename has been dealt with,
-// however that ended.
-class ResumeAfter {
-public:
-    ResumeAfter(fw::RenameQueue& renames, bool halted) : renames_(renames), halted_(halted) {}
-    ~ResumeAfter() {
-        if (halted_)
-            renames_.resume();
-    }
-    ResumeAfter(const ResumeAfter&) = delete;
-    ResumeAfter& operator=(const ResumeAfter&) = delete;
-
-private:
-    fw::RenameQueue& renames_;
-    bool halted_;
-};
 
 } // namespace
 
@@ -375,7 +355,7 @@ void RenameButtonClass::completeRows(fw::RenameQueue& renames, bool all) {
             {
                 // A rename that failed is tried again here, as place() would,
                 // before any rename given after it.
-                const ResumeAfter resume(renames, !renamed);
+                const fw::RenameQueue::ResumeAfter resume(renames, !renamed);
                 placer_.finishInPlace(*row.request, std::move(row.later), renamed, placed);
             }
             placeInPlaceDone(recordPlaced(std::move(placed)));

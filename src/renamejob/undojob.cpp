@@ -3,9 +3,15 @@
 #include "framework/core/folderitem.h"
 #include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
+#include "renamejob/placingnames.h"
+
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <vector>
+
+using placing::folderIn;
+using placing::nameIn;
 
 namespace {
 
@@ -14,6 +20,14 @@ QString nameOf(const QString& path) {
 }
 
 } // namespace
+
+bool UndoJob::NamesUnderWay::mayHold(QStringView name) const {
+    return counts_[slot(name)] != 0;
+}
+
+size_t UndoJob::NamesUnderWay::slot(QStringView name) {
+    return qHash(name) % Slots;
+}
 
 bool UndoJob::Run() {
     if (task_.isRunning())
@@ -35,13 +49,17 @@ fw::Task UndoJob::Event_Run() {
     // gates as during a job.
     host_.setJobControls({.UndoButton = false, .EditUndo = false});
     const KeptFolders kept(ops_);
+    // Goes before the folders it renames in are let go.
+    fw::RenameQueue renames;
     UndoJournal& journal = host_.Journal();
     const int32_t rows = journal.count();
-    std::vector<bool> keep(size_t(rows), false);
-    for (int32_t i = rows - 1; i >= 0; --i) {
-        const UndoRow& row = journal.at(i);
-        host_.setJobProgress(rows - i, rows);
-        if (!row.skipped) {
+    keep_.assign(size_t(rows), false);
+    for (int32_t i = rows - 1; i >= 0;) {
+        UndoRow row = journal.at(i);
+        if (revertsAtOnce(row)) {
+            i = revertRowsAtOnce(renames, std::move(row), i, rows);
+        } else {
+            host_.setJobProgress(rows - i, rows);
             host_.setStageLamp(StageLamp::Write, true);
             Reverted outcome;
             fw::Steps reverting = placer_.revertSteps(row, outcome);
@@ -49,19 +67,14 @@ fw::Task UndoJob::Event_Run() {
                 auto pause = fw::yieldNow();
                 co_await pause;
             }
-            keep[size_t(i)] = !outcome.done;
-            if (!outcome.done)
-                ++kept_;
-            showRow(row, outcome);
-            host_.scrollListByOne();
-            host_.setStageLamp(StageLamp::Write, false);
-            host_.UpdateFolder(outcome.done ? row.oldPath : row.newPath);
+            completeRow(i, row, outcome);
+            --i;
         }
         auto pause = fw::yieldNow();
         co_await pause;
     }
     size_t index = 0;
-    journal.retain([&](const UndoRow&) { return keep[index++]; });
+    journal.retain([&](const UndoRow&) { return keep_[index++]; });
     endSteps();
     if (kept_ > 0) {
         fw::Awaitable<bool> closed;
@@ -70,6 +83,117 @@ fw::Task UndoJob::Event_Run() {
     }
     if (host_.Settings().QuitAfterJob)
         host_.quitApplication();
+}
+
+// A skipped row, and one renamed in place with no date to give back: nothing
+// to wait for, nothing to ask.
+bool UndoJob::revertsAtOnce(const UndoRow& row) {
+    return row.skipped ||
+           (row.placement == Placement::InPlace && !row.oldModificationDate.isValid());
+}
+
+// Such rows run as the job's own do (RenameButtonClass::renameRowsAtOnce):
+// until the time slice is used up, each rename carried out by the queue's
+// thread while the rows after it are made ready here, the rows completed in
+// their order, and every one of them before Undo gives way. A row is made
+// ready as it would be once the rows before it are reverted: one in another
+// folder, or whose item's name a rename under way touches, waits until those
+// renames are done. Starts with `first`, the journal's row i; gives the next
+// row to revert.
+int32_t UndoJob::revertRowsAtOnce(fw::RenameQueue& renames, UndoRow first, int32_t i,
+                                  int32_t rows) {
+    QElapsedTimer slice;
+    slice.start();
+    const qint64 sliceNs = fw::yieldTimeSlice().count();
+    UndoJournal& journal = host_.Journal();
+    try {
+        WaitingRow waiting{i, std::move(first), {}, {}, false};
+        for (;;) {
+            host_.setJobProgress(rows - i, rows);
+            if (!waiting.row.skipped)
+                startRow(renames, std::move(waiting));
+            if (--i < 0 || slice.nsecsElapsed() >= sliceNs)
+                break;
+            waiting = {i, journal.at(i), {}, {}, false};
+            if (!revertsAtOnce(waiting.row))
+                break;
+        }
+        completeRows(renames, true);
+    } catch (...) {
+        // A row that failed to start ends Undo after the rows before it,
+        // whose renames are under way, are complete.
+        try {
+            completeRows(renames, true);
+        } catch (...) {
+            renames.dropUndone();
+            waiting_.clear();
+            namesUnderWay_ = {};
+        }
+        throw;
+    }
+    return i;
+}
+
+// Starts one row: its rename given to the queue, or the row done at once.
+void UndoJob::startRow(fw::RenameQueue& renames, WaitingRow waiting) {
+    const UndoRow& row = waiting.row;
+    const QStringView folder = folderIn(row.oldPath);
+    if (renames.waiting() > 0 &&
+        (folder != queuedFolder_ || namesUnderWay_.mayHold(nameIn(row.newPath))))
+        completeRows(renames, true);
+    host_.setStageLamp(StageLamp::Write, true);
+    switch (placer_.startRevert(row, waiting.later, waiting.outcome)) {
+    case FilePlacer::InPlaceStart::Done:
+        break;
+    case FilePlacer::InPlaceStart::Place:
+        completeRows(renames, true);
+        waiting.outcome = placer_.revert(row);
+        break;
+    case FilePlacer::InPlaceStart::RenameLater:
+        if (renames.full())
+            completeRows(renames, false);
+        renames.give(std::move(waiting.later.from), std::move(waiting.later.to));
+        if (folder != queuedFolder_)
+            queuedFolder_ = folder.toString();
+        namesUnderWay_.add(nameIn(row.newPath));
+        namesUnderWay_.add(nameIn(row.oldPath));
+        waiting.renaming = true;
+        break;
+    }
+    waiting_.push_back(std::move(waiting));
+    completeRows(renames, false);
+}
+
+// Completes the rows waiting, in their order, as far as their renames are
+// done; with `all`, every one of them. A row leaves the queue before it is
+// completed, and a halted queue always goes on (as the job's own rows).
+void UndoJob::completeRows(fw::RenameQueue& renames, bool all) {
+    while (!waiting_.empty()) {
+        if (waiting_.front().renaming && !all && !renames.full() && !renames.oldestDone())
+            return;
+        WaitingRow waiting = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (waiting.renaming) {
+            namesUnderWay_.remove(nameIn(waiting.row.newPath));
+            namesUnderWay_.remove(nameIn(waiting.row.oldPath));
+            const bool renamed = renames.takeOldest() == 0;
+            // A rename that failed is tried again here, as revert() would,
+            // before any rename given after it.
+            const fw::RenameQueue::ResumeAfter resume(renames, !renamed);
+            placer_.finishRevert(waiting.row, renamed, waiting.outcome);
+        }
+        completeRow(waiting.index, waiting.row, waiting.outcome);
+    }
+}
+
+void UndoJob::completeRow(int32_t index, const UndoRow& row, const Reverted& outcome) {
+    keep_[size_t(index)] = !outcome.done;
+    if (!outcome.done)
+        ++kept_;
+    showRow(row, outcome);
+    host_.scrollListByOne();
+    host_.setStageLamp(StageLamp::Write, false);
+    host_.UpdateFolder(outcome.done ? row.oldPath : row.newPath);
 }
 
 void UndoJob::showRow(const UndoRow& row, const Reverted& outcome) {

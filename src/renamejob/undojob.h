@@ -1,12 +1,15 @@
 #pragma once
 
+#include "framework/core/renamequeue.h"
 #include "framework/core/task.h"
 #include "renamejob/fileops.h"
 #include "renamejob/fileplacer.h"
 #include "renamejob/jobhost.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <vector>
 
 // Undo of the last rename job, as a cooperative thread like the job itself so
 // that the window stays responsive through a long journal. It walks the
@@ -29,13 +32,47 @@ public:
 
 private:
     fw::Task Event_Run();
+    static bool revertsAtOnce(const UndoRow& row);
+    int32_t revertRowsAtOnce(fw::RenameQueue& renames, UndoRow first, int32_t i, int32_t rows);
+    struct WaitingRow;
+    void startRow(fw::RenameQueue& renames, WaitingRow waiting);
+    void completeRows(fw::RenameQueue& renames, bool all);
+    void completeRow(int32_t index, const UndoRow& row, const Reverted& outcome);
     void showRow(const UndoRow& row, const Reverted& outcome);
     void endSteps();
+
+    // Journal rows started and not yet completed, in their order, while rows
+    // that ask nothing run.
+    struct WaitingRow {
+        int32_t index;
+        UndoRow row;
+        FilePlacer::LaterRename later;
+        Reverted outcome;
+        bool renaming;
+    };
+    // The names that the renames under way touch, counted by a hash of each:
+    // a row whose item may bear one of them waits until they are done. Two
+    // names of one hash only make a row wait.
+    class NamesUnderWay {
+    public:
+        void add(QStringView name) { ++counts_[slot(name)]; }
+        void remove(QStringView name) { --counts_[slot(name)]; }
+        bool mayHold(QStringView name) const;
+
+    private:
+        static constexpr size_t Slots = 1 << 16;
+        static size_t slot(QStringView name);
+        std::vector<uint16_t> counts_ = std::vector<uint16_t>(Slots);
+    };
 
     JobHost& host_;
     FileOps& ops_;
     FilePlacer placer_;
     int32_t kept_ = 0;
+    std::vector<bool> keep_;
+    std::deque<WaitingRow> waiting_;
+    QString queuedFolder_;
+    NamesUnderWay namesUnderWay_;
     std::function<void()> ended_;
     fw::Task task_;
 };

@@ -48,6 +48,23 @@ public:
     // the ones not begun left undone; the queue is then empty.
     void dropUndone();
 
+    // Lets a halted queue go on once the failed rename has been dealt with,
+    // however that ended.
+    class ResumeAfter {
+    public:
+        ResumeAfter(RenameQueue& queue, bool halted) : queue_(queue), halted_(halted) {}
+        ~ResumeAfter() {
+            if (halted_)
+                queue_.resume();
+        }
+        ResumeAfter(const ResumeAfter&) = delete;
+        ResumeAfter& operator=(const ResumeAfter&) = delete;
+
+    private:
+        RenameQueue& queue_;
+        bool halted_;
+    };
+
 private:
     struct Slot {
         ItemAt from;
