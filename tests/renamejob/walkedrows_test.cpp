@@ -248,3 +248,47 @@ TEST_F(WalkedRows, StopRequestAsksBeforeTheNextRow) {
 }
 
 } // namespace
+
+// Undo of many walked rows, among which some cannot go back: a file took the
+// old name of one, another's file is gone. Those rows fail and stay in the
+// journal, their files untouched; every row before and after them, whose
+// renames back wait behind their failures, goes back.
+TEST_F(WalkedRows, UndoRevertsEveryRowButThoseThatCannotGoBack) {
+    constexpr int Files = 300;
+    for (int k = 0; k < Files; ++k)
+        put(QStringLiteral("src/f%1").arg(k), QByteArray::number(k));
+    walkIntoBatch("src");
+    if (!listingVouched())
+        GTEST_SKIP() << NotVouched;
+    ASSERT_TRUE(runJob());
+    const auto taken = [](int i) { return i % 7 == 3; };
+    const auto gone = [](int i) { return i % 11 == 5 && i % 7 != 3; };
+    Tree expected;
+    std::vector<int> kept;
+    for (int i = 0; i < Files; ++i) {
+        const QString oldRel = QDir(dir.path()).relativeFilePath(host.paths[i]);
+        const QString newRel = "src/" + indexName(i);
+        const QByteArray content = readBytes(dir.filePath(newRel));
+        if (taken(i)) {
+            put(oldRel, "took the name");
+            expected[oldRel] = "took the name";
+            expected[newRel] = content;
+        } else if (gone(i)) {
+            ASSERT_TRUE(QFile::remove(dir.filePath(newRel)));
+        } else {
+            expected[oldRel] = content;
+        }
+        if (taken(i) || gone(i))
+            kept.push_back(i);
+    }
+
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree(), expected) << describe(tree());
+    ASSERT_EQ(host.journal.count(), int32_t(kept.size()));
+    for (size_t k = 0; k < kept.size(); ++k) {
+        EXPECT_EQ(host.journal.at(int32_t(k)).row, kept[k]);
+        EXPECT_EQ(host.cell(kept[k]), JobTexts::UndoFailed);
+    }
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0], JobTexts::UndoIncomplete(int32_t(kept.size())));
+}
