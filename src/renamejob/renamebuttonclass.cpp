@@ -97,12 +97,12 @@ fw::Task RenameButtonClass::Event_Run() {
     startNumbering();
     const KeptFolders kept(ops_);
     // Goes before the folders it renames in are let go.
-    fw::RenameQueue renames;
+    UnderWay underWay([this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
     QString error;
     try {
         while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
             if (rowAsksNothing()) {
-                renameRowsAtOnce(renames);
+                renameRowsAtOnce(underWay);
             } else {
                 fw::Task row = processRow();
                 co_await row;
@@ -256,112 +256,80 @@ bool RenameButtonClass::rowAsksNothing() const {
 // would be once the rows before it are done: a row in another folder than
 // the renames under way waits until they are done, as does one that only
 // place() can place.
-void RenameButtonClass::renameRowsAtOnce(fw::RenameQueue& renames) {
+void RenameButtonClass::renameRowsAtOnce(UnderWay& underWay) {
     QElapsedTimer slice;
     slice.start();
     const qint64 sliceNs = fw::yieldTimeSlice().count();
     const int32_t end = state_.RowIndex + state_.RowsLeft;
     int32_t next = state_.RowIndex;
-    try {
+    underWay.run([&] {
         do {
-            startRowAtOnce(next++, renames);
-            completeRows(renames, false);
+            startRowAtOnce(next++, underWay);
+            underWay.complete(false);
         } while (next < end && slice.nsecsElapsed() < sliceNs);
-        completeRows(renames, true);
-    } catch (...) {
-        // A row that failed to start ends the job after the rows before it,
-        // whose renames are under way, are complete.
-        try {
-            completeRows(renames, true);
-        } catch (...) {
-            renames.dropUndone();
-            waiting_.clear();
-        }
-        throw;
-    }
+    });
 }
 
-void RenameButtonClass::startRowAtOnce(int32_t row, fw::RenameQueue& renames) {
+void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
     host_.setStageLamp(StageLamp::Read, true);
     WaitingRow waiting;
     const SourceName source = readSourceName(row);
     const std::optional<QString> name = composer_->compose(rule_, source, row);
     if (!name) {
         waiting.kind = WaitingRow::Skipped;
-        waiting_.push_back(std::move(waiting));
+        underWay.add(std::move(waiting));
         return;
     }
     waiting.request = startPlacing(*name, row);
     waiting.newName = state_.NewName;
     if (!waiting.request) {
         waiting.kind = WaitingRow::Failed;
-        waiting_.push_back(std::move(waiting));
+        underWay.add(std::move(waiting));
         return;
     }
     const PlaceRequest& request = *waiting.request;
-    const QStringView folder =
-        QStringView(request.sourcePath)
-            .left(std::max<qsizetype>(request.sourcePath.lastIndexOf(u'/'), 0));
-    if (renames.waiting() > 0 && folder != queuedFolder_)
-        completeRows(renames, true);
+    const QStringView folder = folderIn(request.sourcePath);
+    if (underWay.busyOutside(folder))
+        underWay.complete(true);
     sweepRowFolder(request);
     switch (placer_.startInPlace(request, waiting.later, waiting.placed)) {
     case FilePlacer::InPlaceStart::Done:
         break;
     case FilePlacer::InPlaceStart::Place:
-        completeRows(renames, true);
+        underWay.complete(true);
         waiting.placed = placer_.place(request);
         break;
-    case FilePlacer::InPlaceStart::RenameLater:
-        if (renames.full())
-            completeRows(renames, false);
-        renames.give(std::move(waiting.later.from), std::move(waiting.later.to));
-        if (folder != queuedFolder_)
-            queuedFolder_ = folder.toString();
-        waiting.kind = WaitingRow::Renaming;
-        break;
+    case FilePlacer::InPlaceStart::RenameLater: {
+        fw::ItemAt from = std::move(waiting.later.from), to = std::move(waiting.later.to);
+        underWay.addRenaming(std::move(waiting), std::move(from), std::move(to), folder);
+        return;
     }
-    waiting_.push_back(std::move(waiting));
+    }
+    underWay.add(std::move(waiting));
 }
 
-// Completes the rows waiting, in their order, as far as their renames are
-// done; with `all`, every one of them, waiting for the renames. A row leaves
-// the queue before it is completed, so that one whose completion throws is
-// never completed twice, and a halted queue always goes on.
-void RenameButtonClass::completeRows(fw::RenameQueue& renames, bool all) {
-    while (!waiting_.empty()) {
-        if (waiting_.front().kind == WaitingRow::Renaming && !all && !renames.full() &&
-            !renames.oldestDone())
-            return;
-        WaitingRow row = std::move(waiting_.front());
-        waiting_.pop_front();
-        if (row.kind != WaitingRow::Skipped)
-            state_.NewName = std::move(row.newName);
-        if (row.request)
-            state_.CurrentItem = row.request->sourcePath;
-        switch (row.kind) {
-        case WaitingRow::Skipped:
-            skipRow();
-            break;
-        case WaitingRow::Failed:
-            placeInPlaceDone(false);
-            break;
-        case WaitingRow::Placed:
-            placeInPlaceDone(recordPlaced(std::move(row.placed)));
-            break;
-        case WaitingRow::Renaming: {
-            const bool renamed = renames.takeOldest() == 0;
-            Placed placed;
-            {
-                // A rename that failed is tried again here, as place() would,
-                // before any rename given after it.
-                const fw::RenameQueue::ResumeAfter resume(renames, !renamed);
-                placer_.finishInPlace(*row.request, std::move(row.later), renamed, placed);
-            }
-            placeInPlaceDone(recordPlaced(std::move(placed)));
-            break;
-        }
-        }
+void RenameButtonClass::completeRowAtOnce(WaitingRow& row, bool renamed) {
+    if (row.kind != WaitingRow::Skipped)
+        state_.NewName = std::move(row.newName);
+    if (row.request)
+        state_.CurrentItem = row.request->sourcePath;
+    if (row.renaming) {
+        // A rename that failed is tried again here, as place() would.
+        Placed placed;
+        placer_.finishInPlace(*row.request, std::move(row.later), renamed, placed);
+        placeInPlaceDone(recordPlaced(std::move(placed)));
+        return;
+    }
+    switch (row.kind) {
+    case WaitingRow::Skipped:
+        skipRow();
+        break;
+    case WaitingRow::Failed:
+        placeInPlaceDone(false);
+        break;
+    case WaitingRow::Placed:
+        placeInPlaceDone(recordPlaced(std::move(row.placed)));
+        break;
     }
 }
 

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "framework/core/renamequeue.h"
 #include "framework/core/task.h"
 #include "naming/renamemode.h"
 #include "renamejob/fileops.h"
 #include "renamejob/fileplacer.h"
 #include "renamejob/jobhost.h"
 #include "renamejob/namecomposer.h"
+#include "renamejob/rowsunderway.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,9 +77,20 @@ private:
     fw::Task processRow();
     fw::Task answerStopRequest();
     bool rowAsksNothing() const;
-    void renameRowsAtOnce(fw::RenameQueue& renames);
-    void startRowAtOnce(int32_t row, fw::RenameQueue& renames);
-    void completeRows(fw::RenameQueue& renames, bool all);
+    // A row started while rows that ask nothing run, and not yet completed.
+    struct WaitingRow {
+        enum Kind { Skipped, Failed, Placed };
+        Kind kind = Placed;
+        bool renaming = false;
+        QString newName;
+        std::optional<PlaceRequest> request;
+        FilePlacer::LaterRename later;
+        ::Placed placed;
+    };
+    using UnderWay = RowsUnderWay<WaitingRow>;
+    void renameRowsAtOnce(UnderWay& underWay);
+    void startRowAtOnce(int32_t row, UnderWay& underWay);
+    void completeRowAtOnce(WaitingRow& row, bool renamed);
     void placeInPlace(const QString& name);
     void placeInPlaceDone(bool placed);
     fw::Task searchRandomName(naming::RenameRule rule, SourceName source);
@@ -110,18 +120,7 @@ private:
     NamingBlocks blocks_;
     RenameJobState state_;
     std::optional<QString> randomName_;
-    // Rows started and not yet completed, in their order, while rows that
-    // ask nothing run; and the folder of the renames they gave the queue.
-    struct WaitingRow {
-        enum Kind { Skipped, Failed, Placed, Renaming };
-        Kind kind = Placed;
-        QString newName;
-        std::optional<PlaceRequest> request;
-        FilePlacer::LaterRename later;
-        ::Placed placed;
-    };
-    std::deque<WaitingRow> waiting_;
-    QString queuedFolder_;
+
     bool ending_ = false;
     bool endRequested_ = false;
     std::function<void()> ended_;

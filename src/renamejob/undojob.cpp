@@ -50,14 +50,15 @@ fw::Task UndoJob::Event_Run() {
     host_.setJobControls({.UndoButton = false, .EditUndo = false});
     const KeptFolders kept(ops_);
     // Goes before the folders it renames in are let go.
-    fw::RenameQueue renames;
+    UnderWay underWay([this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
+    namesUnderWay_ = {};
     UndoJournal& journal = host_.Journal();
     const int32_t rows = journal.count();
     keep_.assign(size_t(rows), false);
     for (int32_t i = rows - 1; i >= 0;) {
         UndoRow row = journal.at(i);
         if (revertsAtOnce(row)) {
-            i = revertRowsAtOnce(renames, std::move(row), i, rows);
+            i = revertRowsAtOnce(underWay, std::move(row), i, rows);
         } else {
             host_.setJobProgress(rows - i, rows);
             host_.setStageLamp(StageLamp::Write, true);
@@ -100,90 +101,62 @@ bool UndoJob::revertsAtOnce(const UndoRow& row) {
 // folder, or whose item's name a rename under way touches, waits until those
 // renames are done. Starts with `first`, the journal's row i; gives the next
 // row to revert.
-int32_t UndoJob::revertRowsAtOnce(fw::RenameQueue& renames, UndoRow first, int32_t i,
-                                  int32_t rows) {
+int32_t UndoJob::revertRowsAtOnce(UnderWay& underWay, UndoRow first, int32_t i, int32_t rows) {
     QElapsedTimer slice;
     slice.start();
     const qint64 sliceNs = fw::yieldTimeSlice().count();
     UndoJournal& journal = host_.Journal();
-    try {
-        WaitingRow waiting{i, std::move(first), {}, {}, false};
+    underWay.run([&] {
+        WaitingRow waiting{i, std::move(first)};
         for (;;) {
             host_.setJobProgress(rows - i, rows);
             if (!waiting.row.skipped)
-                startRow(renames, std::move(waiting));
+                startRow(underWay, std::move(waiting));
             if (--i < 0 || slice.nsecsElapsed() >= sliceNs)
                 break;
-            waiting = {i, journal.at(i), {}, {}, false};
+            waiting = {i, journal.at(i)};
             if (!revertsAtOnce(waiting.row))
                 break;
         }
-        completeRows(renames, true);
-    } catch (...) {
-        // A row that failed to start ends Undo after the rows before it,
-        // whose renames are under way, are complete.
-        try {
-            completeRows(renames, true);
-        } catch (...) {
-            renames.dropUndone();
-            waiting_.clear();
-            namesUnderWay_ = {};
-        }
-        throw;
-    }
+    });
     return i;
 }
 
 // Starts one row: its rename given to the queue, or the row done at once.
-void UndoJob::startRow(fw::RenameQueue& renames, WaitingRow waiting) {
+void UndoJob::startRow(UnderWay& underWay, WaitingRow waiting) {
     const UndoRow& row = waiting.row;
     const QStringView folder = folderIn(row.oldPath);
-    if (renames.waiting() > 0 &&
-        (folder != queuedFolder_ || namesUnderWay_.mayHold(nameIn(row.newPath))))
-        completeRows(renames, true);
+    if (underWay.busyOutside(folder) || namesUnderWay_.mayHold(nameIn(row.newPath)))
+        underWay.complete(true);
     host_.setStageLamp(StageLamp::Write, true);
     switch (placer_.startRevert(row, waiting.later, waiting.outcome)) {
     case FilePlacer::InPlaceStart::Done:
         break;
     case FilePlacer::InPlaceStart::Place:
-        completeRows(renames, true);
+        underWay.complete(true);
         waiting.outcome = placer_.revert(row);
         break;
-    case FilePlacer::InPlaceStart::RenameLater:
-        if (renames.full())
-            completeRows(renames, false);
-        renames.give(std::move(waiting.later.from), std::move(waiting.later.to));
-        if (folder != queuedFolder_)
-            queuedFolder_ = folder.toString();
+    case FilePlacer::InPlaceStart::RenameLater: {
         namesUnderWay_.add(nameIn(row.newPath));
         namesUnderWay_.add(nameIn(row.oldPath));
-        waiting.renaming = true;
-        break;
+        fw::ItemAt from = std::move(waiting.later.from), to = std::move(waiting.later.to);
+        underWay.addRenaming(std::move(waiting), std::move(from), std::move(to), folder);
+        underWay.complete(false);
+        return;
     }
-    waiting_.push_back(std::move(waiting));
-    completeRows(renames, false);
+    }
+    underWay.add(std::move(waiting));
+    underWay.complete(false);
 }
 
-// Completes the rows waiting, in their order, as far as their renames are
-// done; with `all`, every one of them. A row leaves the queue before it is
-// completed, and a halted queue always goes on (as the job's own rows).
-void UndoJob::completeRows(fw::RenameQueue& renames, bool all) {
-    while (!waiting_.empty()) {
-        if (waiting_.front().renaming && !all && !renames.full() && !renames.oldestDone())
-            return;
-        WaitingRow waiting = std::move(waiting_.front());
-        waiting_.pop_front();
-        if (waiting.renaming) {
-            namesUnderWay_.remove(nameIn(waiting.row.newPath));
-            namesUnderWay_.remove(nameIn(waiting.row.oldPath));
-            const bool renamed = renames.takeOldest() == 0;
-            // A rename that failed is tried again here, as revert() would,
-            // before any rename given after it.
-            const fw::RenameQueue::ResumeAfter resume(renames, !renamed);
-            placer_.finishRevert(waiting.row, renamed, waiting.outcome);
-        }
-        completeRow(waiting.index, waiting.row, waiting.outcome);
+void UndoJob::completeRowAtOnce(WaitingRow& waiting, bool renamed) {
+    if (waiting.renaming) {
+        namesUnderWay_.remove(nameIn(waiting.row.newPath));
+        namesUnderWay_.remove(nameIn(waiting.row.oldPath));
+        // A rename that failed is tried again here, as revert() would.
+        placer_.finishRevert(waiting.row, renamed, waiting.outcome);
     }
+    completeRow(waiting.index, waiting.row, waiting.outcome);
 }
 
 void UndoJob::completeRow(int32_t index, const UndoRow& row, const Reverted& outcome) {

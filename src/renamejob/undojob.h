@@ -1,13 +1,12 @@
 #pragma once
 
-#include "framework/core/renamequeue.h"
 #include "framework/core/task.h"
 #include "renamejob/fileops.h"
 #include "renamejob/fileplacer.h"
 #include "renamejob/jobhost.h"
+#include "renamejob/rowsunderway.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -33,23 +32,23 @@ public:
 private:
     fw::Task Event_Run();
     static bool revertsAtOnce(const UndoRow& row);
-    int32_t revertRowsAtOnce(fw::RenameQueue& renames, UndoRow first, int32_t i, int32_t rows);
-    struct WaitingRow;
-    void startRow(fw::RenameQueue& renames, WaitingRow waiting);
-    void completeRows(fw::RenameQueue& renames, bool all);
+    // A journal row started while rows that ask nothing run, and not yet
+    // completed.
+    struct WaitingRow {
+        int32_t index = 0;
+        UndoRow row;
+        FilePlacer::LaterRename later = {};
+        Reverted outcome = {};
+        bool renaming = false;
+    };
+    using UnderWay = RowsUnderWay<WaitingRow>;
+    int32_t revertRowsAtOnce(UnderWay& underWay, UndoRow first, int32_t i, int32_t rows);
+    void startRow(UnderWay& underWay, WaitingRow waiting);
+    void completeRowAtOnce(WaitingRow& waiting, bool renamed);
     void completeRow(int32_t index, const UndoRow& row, const Reverted& outcome);
     void showRow(const UndoRow& row, const Reverted& outcome);
     void endSteps();
 
-    // Journal rows started and not yet completed, in their order, while rows
-    // that ask nothing run.
-    struct WaitingRow {
-        int32_t index;
-        UndoRow row;
-        FilePlacer::LaterRename later;
-        Reverted outcome;
-        bool renaming;
-    };
     // The names that the renames under way touch, counted by a hash of each:
     // a row whose item may bear one of them waits until they are done. Two
     // names of one hash only make a row wait.
@@ -70,8 +69,6 @@ private:
     FilePlacer placer_;
     int32_t kept_ = 0;
     std::vector<bool> keep_;
-    std::deque<WaitingRow> waiting_;
-    QString queuedFolder_;
     NamesUnderWay namesUnderWay_;
     std::function<void()> ended_;
     fw::Task task_;
