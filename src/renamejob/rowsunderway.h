@@ -31,6 +31,8 @@ public:
     }
     void add(Row row) { rows_.push_back(std::move(row)); }
     // A row whose rename, of `from` to `to` in that folder, goes to the queue.
+    // `folder` may view a path the row holds: it is read before the row is
+    // stored.
     void addRenaming(Row row, fw::ItemAt from, fw::ItemAt to, QStringView folder) {
         if (renames_.full())
             complete(false);
