@@ -22,9 +22,13 @@ namespace fw {
 // The giver keeps the folders of the items open until their renames are
 // taken. Destroying the queue waits for the rename under way and drops the
 // ones not yet begun. Only one thread gives and takes.
+//
+// A giver that must have every rename done before it goes on (a time slice's
+// end) waits for as many as the queue holds: the capacity bounds that wait
+// on a volume whose renames are slow, and a few dozen keep the renamer busy.
 class RenameQueue {
 public:
-    explicit RenameQueue(uint32_t capacity = 256);
+    explicit RenameQueue(uint32_t capacity = 64);
     ~RenameQueue();
     RenameQueue(const RenameQueue&) = delete;
     RenameQueue& operator=(const RenameQueue&) = delete;
