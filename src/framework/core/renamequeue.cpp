@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sched.h>
 
 namespace fw {
 
@@ -19,10 +20,28 @@ void pause() {
 #endif
 }
 
+// The processors this process may run on: with one, a second thread only
+// takes turns with the first.
+int processorsToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
+
 } // namespace
 
 RenameQueue::RenameQueue(uint32_t capacity)
-    : capacity_(std::max<uint32_t>(capacity, 2)), slots_(capacity_) {}
+    : capacity_(std::max<uint32_t>(capacity, 2)), slots_(capacity_),
+      alone_(processorsToRunOn() < 2) {}
+
+int RenameQueue::renameNoReplace(const Slot& slot) {
+    return ::renameat2(slot.from.folder, slot.from.name.constData(), slot.to.folder,
+                       slot.to.name.constData(), RENAME_NOREPLACE) == 0
+               ? 0
+               : errno;
+}
 
 RenameQueue::~RenameQueue() {
     stopThread();
@@ -55,6 +74,11 @@ void RenameQueue::give(ItemAt from, ItemAt to) {
     slot.from = std::move(from);
     slot.to = std::move(to);
     slot.error = 0;
+    if (alone_) {
+        given_.store(given + 1, std::memory_order_relaxed);
+        renameGivenAlone();
+        return;
+    }
     if (!thread_.joinable())
         thread_ = std::thread([this] { run(); });
     given_.store(given + 1, std::memory_order_release);
@@ -94,7 +118,22 @@ int RenameQueue::takeOldest() {
     return error;
 }
 
+// Nothing runs beside the giver: the renames given are done here, at once,
+// and a failure halts them just the same, until resume().
+void RenameQueue::renameGivenAlone() {
+    for (uint32_t done = done_; !halted_ && done != given_; done_ = ++done) {
+        Slot& slot = slots_[done % capacity_];
+        slot.error = renameNoReplace(slot);
+        halted_ = slot.error != 0;
+    }
+}
+
 void RenameQueue::resume() {
+    if (alone_) {
+        halted_ = false;
+        renameGivenAlone();
+        return;
+    }
     halted_ = false;
     ++signal_;
     signal_.notify_one();
@@ -113,10 +152,7 @@ void RenameQueue::run() {
         Slot& slot = slots_[done % capacity_];
         // The slot is the giver's again once done_ says so: nothing of it
         // is read after that.
-        const int error = ::renameat2(slot.from.folder, slot.from.name.constData(), slot.to.folder,
-                                      slot.to.name.constData(), RENAME_NOREPLACE) == 0
-                              ? 0
-                              : errno;
+        const int error = renameNoReplace(slot);
         slot.error = error;
         if (error != 0)
             halted_ = true;

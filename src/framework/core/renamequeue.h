@@ -23,6 +23,9 @@ namespace fw {
 // taken. Destroying the queue waits for the rename under way and drops the
 // ones not yet begun. Only one thread gives and takes.
 //
+// Where the process may run on one processor only, no thread is started:
+// each rename is done as it is given, in the same order, with the same halt.
+//
 // A giver that must have every rename done before it goes on (a time slice's
 // end) waits for as many as the queue holds: the capacity bounds that wait
 // on a volume whose renames are slow, and a few dozen keep the renamer busy.
@@ -77,9 +80,13 @@ private:
     };
     void run();
     void stopThread();
+    static int renameNoReplace(const Slot& slot);
+    void renameGivenAlone();
 
     const uint32_t capacity_;
     std::vector<Slot> slots_;
+    // With a single processor to run on, each rename is done as it is given.
+    const bool alone_;
     // Counts that only grow: renames given (by the giver), done (by the
     // renamer) and taken (by the giver). given_ - taken_ <= capacity_.
     std::atomic<uint32_t> given_{0};

@@ -9,17 +9,34 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <sched.h>
 #include <set>
 #include <unistd.h>
 
 namespace {
 
-class RenameQueueTest : public ::testing::Test {
+// Every case runs twice: with the processors the machine gives, where the
+// renames run on a thread of their own, and with the giving thread held to
+// one processor, where each is done as it is given.
+class RenameQueueTest : public ::testing::TestWithParam<bool> {
 protected:
     QTemporaryDir dir;
     int folder = -1;
+    cpu_set_t processors;
 
     void SetUp() override {
+        CPU_ZERO(&processors);
+        ASSERT_EQ(::sched_getaffinity(0, sizeof processors, &processors), 0);
+        if (GetParam()) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &processors)) {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+        }
         ASSERT_TRUE(dir.isValid());
         folder =
             ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -28,6 +45,7 @@ protected:
     void TearDown() override {
         if (folder >= 0)
             ::close(folder);
+        ::sched_setaffinity(0, sizeof processors, &processors);
     }
 
     fw::ItemAt at(const QByteArray& name) const { return {folder, name}; }
@@ -51,7 +69,7 @@ protected:
 // given last link first: any other order finds a name still taken, and a
 // rename never replaces. Past the capacity the giver takes the oldest of a
 // full queue before giving the next.
-TEST_F(RenameQueueTest, CarriesOutRenamesInTheOrderGiven) {
+TEST_P(RenameQueueTest, CarriesOutRenamesInTheOrderGiven) {
     struct Case {
         uint32_t capacity;
         int renames;
@@ -83,7 +101,7 @@ TEST_F(RenameQueueTest, CarriesOutRenamesInTheOrderGiven) {
 // Each failure halts the queue: no rename given after it is carried out,
 // however many are waiting, until the giver has taken the failure and
 // resumed; the ones after it are then carried out as given.
-TEST_F(RenameQueueTest, AFailureHaltsTheRenamesAfterItUntilResumed) {
+TEST_P(RenameQueueTest, AFailureHaltsTheRenamesAfterItUntilResumed) {
     struct Case {
         const char* what;
         uint32_t capacity;
@@ -146,7 +164,7 @@ TEST_F(RenameQueueTest, AFailureHaltsTheRenamesAfterItUntilResumed) {
 // is under its old name or its new one, never both and never neither, and a
 // halted queue stays halted to the end. A queue that dropped its renames
 // takes new ones as a fresh one would.
-TEST_F(RenameQueueTest, DroppingOrDestroyingWithRenamesWaitingLosesNoFile) {
+TEST_P(RenameQueueTest, DroppingOrDestroyingWithRenamesWaitingLosesNoFile) {
     struct Case {
         const char* what;
         bool destroy;
@@ -213,3 +231,8 @@ TEST_F(RenameQueueTest, DroppingOrDestroyingWithRenamesWaitingLosesNoFile) {
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Processors, RenameQueueTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OneProcessor" : "EveryProcessor";
+                         });
