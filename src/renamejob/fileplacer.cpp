@@ -136,7 +136,8 @@ void FilePlacer::placeInPlace(const PlaceRequest& request, Placed& placed) {
 // Only a row known by its folder's listing, with no date to set, is started
 // here: it looks at nothing of its own file before the rename, so whatever
 // the renames given before it do, it starts as it would after them.
-FilePlacer::InPlaceStart FilePlacer::startInPlace(const PlaceRequest& request, LaterRename& later,
+FilePlacer::InPlaceStart FilePlacer::startInPlace(const PlaceRequest& request, fw::ItemAt& from,
+                                                  fw::ItemAt& to, LaterRename& later,
                                                   Placed& placed) {
     FileIdentity listed;
     if (request.placement != Placement::InPlace || !identityFromListing(request, listed))
@@ -147,7 +148,7 @@ FilePlacer::InPlaceStart FilePlacer::startInPlace(const PlaceRequest& request, L
         finishInPlace(request, std::move(later), true, placed);
         return InPlaceStart::Done;
     }
-    if (!ops_.renameEnds(request.sourcePath, later.record.newPath, later.from, later.to))
+    if (!ops_.renameEnds(request.sourcePath, later.record.newPath, from, to))
         return InPlaceStart::Place;
     return InPlaceStart::RenameLater;
 }

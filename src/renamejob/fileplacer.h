@@ -87,25 +87,26 @@ public:
     // A row renamed in place in two halves, for a caller that has the rename
     // itself carried out by another thread meanwhile (fw::RenameQueue):
     // startInPlace() does all that comes before it; when it answers
-    // RenameLater, `later` holds the two items to rename and what the row
-    // needs afterwards, and finishInPlace() is given whether that rename was
-    // done. A rename that failed is then tried again, and dealt with, as
-    // place() deals with it. Done answers a row that is over already
-    // (`placed` says how), and Place a row that only place() can place.
+    // RenameLater, `from` and `to` are the two items to rename, `later` what
+    // the row needs afterwards, and finishInPlace() is given whether that
+    // rename was done. A rename that failed is then tried again, and dealt
+    // with, as place() deals with it. Done answers a row that is over
+    // already (`placed` says how), and Place a row that only place() can
+    // place.
     struct LaterRename {
-        fw::ItemAt from;
-        fw::ItemAt to;
         FileIdentity source;
         UndoRow record;
     };
     enum class InPlaceStart { Done, RenameLater, Place };
-    InPlaceStart startInPlace(const PlaceRequest& request, LaterRename& later, Placed& placed);
+    InPlaceStart startInPlace(const PlaceRequest& request, fw::ItemAt& from, fw::ItemAt& to,
+                              LaterRename& later, Placed& placed);
     void finishInPlace(const PlaceRequest& request, LaterRename later, bool renamed,
                        Placed& placed);
-    // Undo of a row in the same two halves, for a row renamed in place with
-    // no date to give back; `later.source` and `later.record` stay unused.
-    // Place answers a row that only revert() can revert.
-    InPlaceStart startRevert(const UndoRow& row, LaterRename& later, Reverted& reverted);
+    // Undo of a row in the same two halves, for a row revertsInHalves()
+    // takes; Place answers a row that only revert() can revert.
+    static bool revertsInHalves(const UndoRow& row);
+    InPlaceStart startRevert(const UndoRow& row, fw::ItemAt& from, fw::ItemAt& to,
+                             Reverted& reverted);
     void finishRevert(const UndoRow& row, bool renamed, Reverted& reverted);
 
     // Hidden temporary items that could not be removed when their row ended;

@@ -81,11 +81,16 @@ fw::Result FilePlacer::renameBack(const UndoRow& row) {
     return renameWithinFolder(row.newPath, row.oldPath, row.identity);
 }
 
-// Only a row renamed in place with no date to give back is started here:
-// the rename back is its last touch of the file.
-FilePlacer::InPlaceStart FilePlacer::startRevert(const UndoRow& row, LaterRename& later,
-                                                 Reverted& reverted) {
-    if (row.skipped || row.placement != Placement::InPlace || row.oldModificationDate.isValid())
+// A renamed item with no date to give back: the rename back is its last
+// touch of the file.
+bool FilePlacer::revertsInHalves(const UndoRow& row) {
+    return !row.skipped && row.placement == Placement::InPlace &&
+           !row.oldModificationDate.isValid();
+}
+
+FilePlacer::InPlaceStart FilePlacer::startRevert(const UndoRow& row, fw::ItemAt& from,
+                                                 fw::ItemAt& to, Reverted& reverted) {
+    if (!revertsInHalves(row))
         return InPlaceStart::Place;
     FileIdentity now;
     if (!stillTheJobsItem(row, now, reverted))
@@ -94,7 +99,7 @@ FilePlacer::InPlaceStart FilePlacer::startRevert(const UndoRow& row, LaterRename
         reverted = {true, {}};
         return InPlaceStart::Done;
     }
-    if (!ops_.renameEnds(row.newPath, row.oldPath, later.from, later.to))
+    if (!ops_.renameEnds(row.newPath, row.oldPath, from, to))
         return InPlaceStart::Place;
     return InPlaceStart::RenameLater;
 }

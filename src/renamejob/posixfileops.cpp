@@ -371,15 +371,13 @@ fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to)
 
 bool PosixFileOps::renameEnds(const QString& from, const QString& to, fw::ItemAt& a,
                               fw::ItemAt& b) {
-    std::optional<fw::ItemAt> first = folders_.at(from);
-    if (!first)
-        return false;
-    std::optional<fw::ItemAt> second = folders_.at(to, *first, from);
-    if (!second)
-        return false;
-    a = std::move(*first);
-    b = std::move(*second);
-    return true;
+    return atBoth(from, to,
+                  [&](const fw::ItemAt& first, const fw::ItemAt& second) {
+                      a = first;
+                      b = second;
+                      return fw::Result::success();
+                  })
+        .ok;
 }
 
 fw::Result PosixFileOps::exchange(const QString& a, const QString& b) {

@@ -292,18 +292,17 @@ void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
     if (underWay.busyOutside(folder))
         underWay.complete(true);
     sweepRowFolder(request);
-    switch (placer_.startInPlace(request, waiting.later, waiting.placed)) {
+    fw::ItemAt from, to;
+    switch (placer_.startInPlace(request, from, to, waiting.later, waiting.placed)) {
     case FilePlacer::InPlaceStart::Done:
         break;
     case FilePlacer::InPlaceStart::Place:
         underWay.complete(true);
         waiting.placed = placer_.place(request);
         break;
-    case FilePlacer::InPlaceStart::RenameLater: {
-        fw::ItemAt from = std::move(waiting.later.from), to = std::move(waiting.later.to);
+    case FilePlacer::InPlaceStart::RenameLater:
         underWay.addRenaming(std::move(waiting), std::move(from), std::move(to), folder);
         return;
-    }
     }
     underWay.add(std::move(waiting));
 }

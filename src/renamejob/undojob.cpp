@@ -89,8 +89,7 @@ fw::Task UndoJob::Event_Run() {
 // A skipped row, and one renamed in place with no date to give back: nothing
 // to wait for, nothing to ask.
 bool UndoJob::revertsAtOnce(const UndoRow& row) {
-    return row.skipped ||
-           (row.placement == Placement::InPlace && !row.oldModificationDate.isValid());
+    return row.skipped || FilePlacer::revertsInHalves(row);
 }
 
 // Such rows run as the job's own do (RenameButtonClass::renameRowsAtOnce):
@@ -129,7 +128,8 @@ void UndoJob::startRow(UnderWay& underWay, WaitingRow waiting) {
     if (underWay.busyOutside(folder) || namesUnderWay_.mayHold(nameIn(row.newPath)))
         underWay.complete(true);
     host_.setStageLamp(StageLamp::Write, true);
-    switch (placer_.startRevert(row, waiting.later, waiting.outcome)) {
+    fw::ItemAt from, to;
+    switch (placer_.startRevert(row, from, to, waiting.outcome)) {
     case FilePlacer::InPlaceStart::Done:
         break;
     case FilePlacer::InPlaceStart::Place:
@@ -139,7 +139,6 @@ void UndoJob::startRow(UnderWay& underWay, WaitingRow waiting) {
     case FilePlacer::InPlaceStart::RenameLater: {
         namesUnderWay_.add(nameIn(row.newPath));
         namesUnderWay_.add(nameIn(row.oldPath));
-        fw::ItemAt from = std::move(waiting.later.from), to = std::move(waiting.later.to);
         underWay.addRenaming(std::move(waiting), std::move(from), std::move(to), folder);
         underWay.complete(false);
         return;

@@ -37,7 +37,6 @@ private:
     struct WaitingRow {
         int32_t index = 0;
         UndoRow row;
-        FilePlacer::LaterRename later = {};
         Reverted outcome = {};
         bool renaming = false;
     };
