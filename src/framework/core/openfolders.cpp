@@ -147,8 +147,6 @@ const QString* OpenFolders::treeOf(QStringView folder) const {
 }
 
 void OpenFolders::closeAll() {
-    for (const Folder& folder : folders_)
-        ::close(folder.fd);
     folders_.clear();
 }
 
@@ -165,7 +163,7 @@ std::optional<ItemAt> OpenFolders::at(const QString& path) {
         const QStringList levels =
             folder.mid(base.size() == 1 ? 1 : base.size() + 1).toString().split(u'/');
         const Folder* kept = keeping_ ? open(base) : nullptr;
-        const int baseFd = kept ? kept->fd : keeping_ ? -1 : openFolder(base);
+        const int baseFd = kept ? *kept->fd : keeping_ ? -1 : openFolder(base);
         if (baseFd < 0)
             return std::nullopt;
         const int fd = openLevels(baseFd, levels);
@@ -180,7 +178,7 @@ std::optional<ItemAt> OpenFolders::at(const QString& path) {
     const Folder* kept = open(folder);
     if (!kept)
         return std::nullopt;
-    return ItemAt{kept->fd, name};
+    return ItemAt{*kept->fd, name, kept->fd};
 }
 
 std::optional<ItemAt> OpenFolders::at(const QString& path, const ItemAt& neighbour,
@@ -214,12 +212,11 @@ OpenFolders::Folder* OpenFolders::keepOpened(QStringView folder, int fd) {
                                        [](const Folder& f) { return !f.held; });
         forget(std::prev(last.base()));
     }
-    folders_.insert(folders_.begin(), Folder{folder.toString(), fd});
+    folders_.insert(folders_.begin(), Folder{folder.toString(), sharedFd(fd)});
     return &folders_.front();
 }
 
 void OpenFolders::forget(std::vector<Folder>::iterator folder) {
-    ::close(folder->fd);
     folders_.erase(folder);
 }
 
@@ -265,7 +262,7 @@ bool OpenFolders::hold(const QString& folder, const FolderTrail& trail, FolderId
             return false;
         if (!found->id) {
             FolderId id;
-            if (!folderIdOf(found->fd, id))
+            if (!folderIdOf(*found->fd, id))
                 return false;
             found->id = id;
         }

@@ -79,8 +79,10 @@ SharedFd sharedFd(int fd);
 
 // An item named relative to a folder: an open folder's descriptor and the
 // item's own name, or AT_FDCWD and its whole path; names as the file
-// system's bytes. A folder opened for this item alone is closed once the
-// last copy of it goes.
+// system's bytes. An item in an open folder keeps that folder open
+// (`owned`), whether it was opened for this item alone or kept by
+// OpenFolders: it is closed once every copy of the item, and OpenFolders,
+// have let it go.
 struct ItemAt {
     int folder;
     QByteArray name;
@@ -110,7 +112,8 @@ public:
     OpenFolders(const OpenFolders&) = delete;
     OpenFolders& operator=(const OpenFolders&) = delete;
 
-    // Starts or ends keeping folders open; ending closes every one.
+    // Starts or ends keeping folders open; ending closes every one as soon
+    // as no item found in it is held any more.
     void keep(bool keeping);
     // Where the item of that absolute path lies; nothing when its folder
     // cannot be opened (errno says why). The folder stays open at least until
@@ -140,7 +143,11 @@ public:
 private:
     struct Folder {
         QString path;
-        int fd;
+        // Shared with every item found in it: letting the folder go never
+        // closes it under an item still to be used (a rename carried out
+        // later by another thread), whose descriptor's number could
+        // otherwise name another folder by then.
+        SharedFd fd;
         std::optional<FolderId> id; // looked up when first held
         bool held = false;
         FolderTrail trail; // how it was reached when held with a trail of levels

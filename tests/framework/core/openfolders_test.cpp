@@ -211,3 +211,35 @@ TEST_F(OpenFoldersTest, AKeptFolderThatLeftItsPathGivesWayToTheOneExpected) {
     ASSERT_TRUE(folders.hold(dir.filePath("one"), idOf(dir.filePath("one")), seen));
     EXPECT_EQ(contentAt(*folders.at(a)), "new");
 }
+
+// An item found in a kept folder is named in that folder for as long as it
+// is held, though the folder is let go meanwhile (another took its path, or
+// many others were used): its descriptor is not closed under it, so it
+// cannot come to name the folder opened next.
+TEST_F(OpenFoldersTest, AnItemHeldNamesItsFolderAfterTheFolderIsLetGo) {
+    const QString a = make("one/a", "old");
+    make("other/a", "other");
+    const int before = openDescriptors();
+    {
+        fw::OpenFolders folders;
+        folders.keep(true);
+        const std::optional<fw::ItemAt> item = folders.at(a);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(QDir(dir.path()).rename("one", "one-away"));
+        make("one/a", "new");
+        fw::FolderId seen;
+        ASSERT_TRUE(folders.hold(dir.filePath("one"), idOf(dir.filePath("one")), seen));
+        EXPECT_EQ(contentAt(*folders.at(a)), "new") << "the folder held now";
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(folders.at(make(QString("f%1/item").arg(i), "x")));
+        const int opened = ::open(fw::encodeFileName(dir.filePath("other")).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_EQ(contentAt(*item), "old") << "the item's own folder, not one opened since";
+        EXPECT_TRUE(fw::renameNoReplaceAt(*item, fw::ItemAt{item->folder, "b"}, a, a).ok);
+        EXPECT_TRUE(QFile::exists(dir.filePath("one-away/b")));
+        EXPECT_TRUE(QFile::exists(dir.filePath("other/a")));
+        ::close(opened);
+        folders.keep(false);
+    }
+    EXPECT_EQ(openDescriptors(), before) << "the item's folder is closed once it goes";
+}
