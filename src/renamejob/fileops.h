@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // Identity of an item on disk as lstat sees it: the link itself, never what
 // it points to. Two paths name the same item when device and inode agree and,
@@ -83,6 +84,10 @@ public:
 
     // lstat: an ENOENT error means the item is not there.
     virtual fw::Result identity(const QString& path, FileIdentity& out) = 0;
+    // The folder at that absolute path, every link on the way followed (the
+    // last one too), then each folder above it as the kernel finds it by
+    // "..", up to the root: what a folder put there would lie inside.
+    virtual fw::Result folderAndAbove(const QString& folder, std::vector<FileIdentity>& chain) = 0;
     // Renames without ever replacing: EEXIST when the new name is taken. A
     // volume that cannot promise that (nor make a hard link instead) answers
     // EINVAL or EPERM, and the caller reserves the name itself.

@@ -172,6 +172,10 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
     UndoRow record;
     if (!startRecord(request, source, record, placed))
         co_return;
+    if (const fw::Result outside = outsideItself(request, source); !outside) {
+        placed = {outside, {}};
+        co_return;
+    }
     const QString dest = record.newPath;
     if (approved && approved->kind != Conflict::Replaceable)
         approved = nullptr;
@@ -194,6 +198,23 @@ fw::Steps FilePlacer::placeSteps(PlaceRequest request, const Conflict* approved,
         placeByCopySteps(request, dest, source, approved, std::move(record), placed);
     while (copying.next())
         co_yield fw::Step{};
+}
+
+// A folder never goes into itself: not when the target folder is that folder,
+// or lies anywhere inside it, however the target's path reaches it. Which
+// folder is which is told by identity, the target's and that of each folder
+// above it, never by the text of paths.
+fw::Result FilePlacer::outsideItself(const PlaceRequest& request, const FileIdentity& source) {
+    if (!source.isDirectory())
+        return fw::Result::success();
+    std::vector<FileIdentity> above;
+    if (const fw::Result r = ops_.folderAndAbove(request.targetFolder, above); !r)
+        return r;
+    for (const FileIdentity& folder : above) {
+        if (folder.sameItem(source))
+            return intoItself(request.sourcePath, request.placement == Placement::Move);
+    }
+    return fw::Result::success();
 }
 
 // In place, and moves within one file system: the file itself changes its

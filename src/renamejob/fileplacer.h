@@ -124,6 +124,7 @@ private:
     bool startRecord(const PlaceRequest& request, FileIdentity& source, UndoRow& record,
                      Placed& placed);
     void placeInPlace(const PlaceRequest& request, Placed& placed);
+    fw::Result outsideItself(const PlaceRequest& request, const FileIdentity& source);
     void placeByRename(const PlaceRequest& request, const FileIdentity& source, UndoRow record,
                        Placed& placed, bool& acrossDevices);
     fw::Steps replaceByRenameSteps(const PlaceRequest& request, const FileIdentity& source,

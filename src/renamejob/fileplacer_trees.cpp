@@ -2,6 +2,7 @@
 #include "renamejob/placingnames.h"
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 // Folder trees: copied into a hidden name level by level, and taken apart
@@ -25,7 +26,10 @@ fw::Steps FilePlacer::buildHiddenCopySteps(QString source, QString folder, QStri
 // Copies an item as it is: a folder with everything inside it, a link as a
 // link, each item made going into `made`. What was made of a failed copy is
 // removed again, and only that. The tree is walked with a stack of its own,
-// so no depth of folders can exhaust the call stack.
+// so no depth of folders can exhaust the call stack. A copy that comes upon
+// its own top folder inside what it copies (a target inside the source that
+// no look from the target up could tell, such as one reached through a bind
+// mount) fails there, before it would copy itself into itself.
 fw::Steps FilePlacer::copyTreeSteps(QString from, QString to, std::shared_ptr<MadeItems> made,
                                     fw::Result& r) {
     struct Pending {
@@ -50,6 +54,7 @@ fw::Steps FilePlacer::copyTreeSteps(QString from, QString to, std::shared_ptr<Ma
         }
     } madeTop{*this, to, made};
     FileIdentity madeItem;
+    std::optional<FileIdentity> topFolder;
     r = fw::Result::success();
     while (r && !stack.empty()) {
         if (stack.back().entered) {
@@ -74,8 +79,14 @@ fw::Steps FilePlacer::copyTreeSteps(QString from, QString to, std::shared_ptr<Ma
             r = ops_.syncFile(item.to);
             continue;
         }
+        if (topFolder && id.sameItem(*topFolder)) {
+            r = intoItself(from, false);
+            break;
+        }
         if (r = ops_.makeFolder(item.to, madeItem); !r)
             break;
+        if (isTop)
+            topFolder = madeItem;
         made->add(madeItem);
         madeTop.made = madeTop.made || isTop;
         stack.back().entered = true;

@@ -63,4 +63,11 @@ inline fw::Result notTheSameItem(const QString& path) {
                                path + QStringLiteral(": no longer the item the job placed there"));
 }
 
+inline fw::Result intoItself(const QString& folder, bool moving) {
+    return fw::Result::failure(EINVAL, folder + (moving ? QStringLiteral(": a folder is not moved "
+                                                                         "into itself")
+                                                        : QStringLiteral(": a folder is not copied "
+                                                                         "into itself")));
+}
+
 } // namespace placing

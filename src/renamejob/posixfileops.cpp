@@ -363,6 +363,27 @@ fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
     return fw::Result::success();
 }
 
+fw::Result PosixFileOps::folderAndAbove(const QString& folder, std::vector<FileIdentity>& chain) {
+    // Deeper than any path the kernel takes at once, yet bounded, should a
+    // file system never give a folder that is its own "..".
+    constexpr int MaxLevels = 1 << 16;
+    chain.clear();
+    auto level = std::make_unique<Descriptor>(
+        ::open(encoded(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int i = 0; level->valid() && i < MaxLevels; ++i) {
+        FileIdentity id;
+        if (!identityOf(level->get(), "", AT_EMPTY_PATH, id))
+            return failed(folder);
+        // Only the root is its own "..".
+        if (!chain.empty() && fw::SameItemOnDisk(id, chain.back()))
+            return fw::Result::success();
+        chain.push_back(id);
+        level = std::make_unique<Descriptor>(
+            ::openat(level->get(), "..", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return level->valid() ? fw::Result::failure(ELOOP, folder) : failed(folder);
+}
+
 fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to) {
     return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
         return fw::renameNoReplaceAt(a, b, from, to);

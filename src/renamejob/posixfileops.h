@@ -12,6 +12,7 @@ public:
                           fw::FolderId& seen) override;
     void enterTree(const QString& top) override;
     fw::Result identity(const QString& path, FileIdentity& out) override;
+    fw::Result folderAndAbove(const QString& folder, std::vector<FileIdentity>& chain) override;
     fw::Result renameNoReplace(const QString& from, const QString& to) override;
     bool renameEnds(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) override;
     fw::Result exchange(const QString& a, const QString& b) override;

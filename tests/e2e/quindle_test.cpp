@@ -240,15 +240,19 @@ void layBigFolder(const QTemporaryDir& work, int files) {
 }
 
 // A preset that copies into the target folder, quitting after the job or not.
-void writeCopyingPreset(const QTemporaryDir& target, bool quitAfterJob) {
+void writeCopyingPreset(const QString& target, bool quitAfterJob) {
     ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
     ASSERT_TRUE(
         fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
                        keyTableFactoryPairs({{"UseCopyFile", "True"},
-                                             {"DefaultTargetFolder", target.path()},
+                                             {"DefaultTargetFolder", target},
                                              {"NamePrefix", "holiday_"},
                                              {"QuitAfterJob", quitAfterJob ? "True" : "False"}})));
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+}
+
+void writeCopyingPreset(const QTemporaryDir& target, bool quitAfterJob) {
+    writeCopyingPreset(target.path(), quitAfterJob);
 }
 
 // Waits until something appears in the folder: the job has begun to copy.
@@ -296,6 +300,33 @@ TEST(Quindle, ASignalEndsItAsClosingTheWindowDoes) {
         EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
             << "the window wrote its place on closing";
     }
+}
+
+// A folder is never copied into itself: with the target folder inside a
+// folder of the batch (here reached through a link), that folder's row fails
+// before anything is made and leaves nothing behind, where the copy used to
+// copy its own growing copy into itself level by level; the other rows are
+// copied.
+TEST(Quindle, AFolderIsNeverCopiedIntoItself) {
+    TempPreferences prefs;
+    QTemporaryDir work;
+    QTemporaryDir links;
+    ASSERT_TRUE(work.isValid() && links.isValid());
+    ASSERT_TRUE(QDir().mkpath(work.filePath("album/inner")));
+    ASSERT_TRUE(writeBytes(work.filePath("album/one.jpg"), "1"));
+    ASSERT_TRUE(writeBytes(work.filePath("b.txt"), "b"));
+    const QString target = links.filePath("to inner");
+    ASSERT_TRUE(QFile::link(work.filePath("album/inner"), target));
+    writeCopyingPreset(target, true);
+
+    QProcess quindle;
+    ASSERT_TRUE(runQuindle(prefs, work.path().toUtf8(), {work.path().toUtf8()}, quindle))
+        << "Quindle did not quit after the job";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(work.path()), QStringList({"album", "b.txt"}));
+    EXPECT_EQ(entriesOf(work.filePath("album")), QStringList({"inner", "one.jpg"}));
+    EXPECT_EQ(entriesOf(work.filePath("album/inner")), QStringList({"holiday_02.txt"}));
+    EXPECT_EQ(readBytes(work.filePath("album/inner/holiday_02.txt")), "b");
 }
 
 // What a killed Quindle leaves is swept by the next one where it is surely

@@ -31,6 +31,9 @@ public:
     fw::Result identity(const QString& p, FileIdentity& out) override {
         return hit("identity", p) ? fail(p) : real_.identity(p, out);
     }
+    fw::Result folderAndAbove(const QString& p, std::vector<FileIdentity>& chain) override {
+        return hit("folderAndAbove", p) ? fail(p) : real_.folderAndAbove(p, chain);
+    }
     fw::Result renameNoReplace(const QString& a, const QString& b) override {
         return hit("renameNoReplace", b) ? fail(b) : real_.renameNoReplace(a, b);
     }

@@ -949,3 +949,95 @@ TEST_F(FilePlacerTest, ARemovalInStepsRemovesThatNameAndSaysWhyNot) {
         }
     }
 }
+
+// A folder is never copied or moved into itself, whichever way the target
+// folder's path reaches it: the row fails before anything is made, and the
+// tree stays as it was. A target beside the folder, or above it, is fine.
+TEST_F(FilePlacerTest, AFolderIsNeverCopiedOrMovedIntoItself) {
+    put("src/album", "<dir>");
+    put("src/album/one.jpg", "1");
+    put("src/album/deep", "<dir>");
+    put("src/album/deep/deeper", "<dir>");
+    const auto link = [&](const QString& to, const QString& rel) {
+        return ::symlink(QFile::encodeName(to).constData(),
+                         QFile::encodeName(dir.filePath(rel)).constData()) == 0;
+    };
+    ASSERT_TRUE(link(src + "/album/deep", "to deep"));
+    ASSERT_TRUE(link(dir.filePath("to deep"), "to the link"));
+    ASSERT_TRUE(link(src + "/album", "to album"));
+    ASSERT_TRUE(link(src + "/album/deep/deeper/../..", "up and down"));
+    const Tree before = tree();
+    const struct {
+        Placement placement;
+        QString target;
+        bool refused;
+    } cases[] = {
+        {Placement::Copy, "src/album", true},
+        {Placement::Copy, "src/album/deep", true},
+        {Placement::Copy, "src/album/deep/deeper", true},
+        {Placement::Copy, "to deep", true},
+        {Placement::Copy, "to the link", true},
+        {Placement::Copy, "to album", true},
+        {Placement::Copy, "up and down", true},
+        {Placement::Copy, "src/album/deep/../../album/deep", true},
+        {Placement::Move, "src/album", true},
+        {Placement::Move, "src/album/deep", true},
+        {Placement::Move, "to the link", true},
+        {Placement::Copy, "src", false},
+        {Placement::Copy, "dst", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString() + (c.placement == Placement::Move ? " (move)" : ""));
+        FaultyFileOps logged(ops);
+        FilePlacer placer(logged);
+        PlaceRequest r = request(c.placement, "src/album", "Album copy");
+        r.targetFolder = dir.filePath(c.target);
+        const Placed placed = placer.place(r);
+        EXPECT_EQ(placed.result.ok, !c.refused);
+        if (!c.refused) {
+            QDir(r.targetFolder + "/Album copy").removeRecursively();
+            continue;
+        }
+        EXPECT_EQ(placed.result.errorCode, EINVAL);
+        EXPECT_TRUE(placed.result.error.contains("into itself"))
+            << placed.result.error.toStdString();
+        EXPECT_EQ(tree(), before) << describe(tree());
+        for (const QString& call : logged.log)
+            EXPECT_FALSE(call.startsWith("make") || call.startsWith("copy") ||
+                         call.startsWith("rename"))
+                << call.toStdString();
+    }
+}
+
+// Where no look from the target folder up finds the folder copied (the
+// target reached through a bind mount of a folder inside it, say), the copy
+// still stops once it comes upon its own top folder inside what it copies,
+// and leaves nothing behind.
+TEST_F(FilePlacerTest, ACopyThatComesUponItselfStopsAndLeavesNothing) {
+    class BlindAbove : public FaultyFileOps {
+    public:
+        using FaultyFileOps::FaultyFileOps;
+        fw::Result folderAndAbove(const QString&, std::vector<FileIdentity>& chain) override {
+            chain.clear();
+            return fw::Result::success();
+        }
+    };
+    put("src/album", "<dir>");
+    put("src/album/one.jpg", "1");
+    put("src/album/deep", "<dir>");
+    put("src/album/deep/two.jpg", "2");
+    const Tree before = tree();
+    for (const QString target : {"src/album", "src/album/deep"}) {
+        SCOPED_TRACE(target.toStdString());
+        BlindAbove blind(ops);
+        FilePlacer placer(blind);
+        PlaceRequest r = request(Placement::Copy, "src/album", "Album copy");
+        r.targetFolder = dir.filePath(target);
+        const Placed placed = placer.place(r);
+        EXPECT_FALSE(placed.result.ok);
+        EXPECT_TRUE(placed.result.error.contains("into itself"))
+            << placed.result.error.toStdString();
+        placer.removeLeftovers();
+        EXPECT_EQ(tree(), before) << describe(tree());
+    }
+}

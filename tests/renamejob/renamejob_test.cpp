@@ -643,6 +643,33 @@ TEST_F(RenameJob, AVanishedSourceFailsItsRowOnly) {
     EXPECT_EQ(host.journal.UndoNameArray(1), UndoJournal::UndoSkipMarker);
 }
 
+// A folder of the batch whose target folder lies inside it (or is it) fails
+// its row before anything is made, with nothing left behind; the rows after
+// it go on.
+TEST_F(RenameJob, AFolderCopiedOrMovedIntoItselfFailsItsRowOnly) {
+    for (const Placement placement : {Placement::Copy, Placement::Move}) {
+        SCOPED_TRACE(placement == Placement::Copy ? "copy" : "move");
+        startLinkCase();
+        put("src/album/inner", "<dir>");
+        put("src/album/one", "1");
+        addToBatch("src/album");
+        addFile("a", "A");
+        placeInto(placement);
+        host.settings.DefaultTargetFolder = src + "/album/inner";
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
+        EXPECT_EQ(host.cell(1), "1");
+        EXPECT_EQ(host.journal.UndoNameArray(0), UndoJournal::UndoSkipMarker);
+        Tree expected{{"src/album", "<dir>"},
+                      {"src/album/inner", "<dir>"},
+                      {"src/album/one", "1"},
+                      {"src/album/inner/1", "A"}};
+        if (placement == Placement::Copy)
+            expected["src/a"] = "A";
+        EXPECT_EQ(tree(), expected) << describe(tree());
+    }
+}
+
 // A name list or a preset can bring control characters: a row whose new
 // name holds one that its file's own name does not fails and keeps its file,
 // the other rows go on. A file already named with a line feed keeps it.
