@@ -3,17 +3,16 @@
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
 #include "framework/core/pagearray.h"
+#include "framework/core/volumes.h"
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
@@ -180,23 +179,12 @@ bool isBundle(QByteArrayView name) {
 
 // Local file systems whose listings give each item its own inode number,
 // stable while it lives, and whose birth times come from this machine's
-// clock. Elsewhere a listing may give other numbers (FUSE, overlay, FAT's
-// made-up ones), or times come from another machine's clock (network
-// volumes).
+// clock (fw::VolumeKind). Elsewhere a listing may give other numbers (FUSE,
+// overlay, FAT's made-up ones), or times come from another machine's clock
+// (network volumes).
 bool listsOwnNumbers(int folder) {
-    struct statfs fs;
-    if (::fstatfs(folder, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case F2FS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
+    const fw::VolumeKind kind = fw::volumeKindAt(folder);
+    return !kind.changesIdentity && !kind.numbersMadeUp;
 }
 
 // Whether the walk vouches for the inode numbers a folder's listing gave its
@@ -230,8 +218,10 @@ ino_t listedInode(const Listing::Entry& entry, bool vouched) {
 bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& name, ino_t listed) {
     struct statx stx;
     return listed != 0 &&
-           ::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &stx) == 0 &&
-           stx.stx_ino == listed && makedev(stx.stx_dev_major, stx.stx_dev_minor) == id.device;
+           ::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &stx) ==
+               0 &&
+           stx.stx_ino == listed && makedev(stx.stx_dev_major, stx.stx_dev_minor) == id.device &&
+           fw::birthNsOf(stx) != 0;
 }
 
 QString Item::name() const {

@@ -64,8 +64,10 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
 fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect expect = {});
 
 // Whether the item of that name in an open folder, looked at itself, bears
-// the inode number its listing gave it, on the folder's device. A walk asks
-// it of one item in each folder before it vouches for the folder's listing.
+// the inode number its listing gave it, on the folder's device, and a birth
+// time: an item known by its listing is told from one that took its number
+// later by its birth time alone. A walk asks it of one item in each folder
+// before it vouches for the folder's listing.
 bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& name, ino_t listed);
 
 // Deletes everything inside folder, hidden entries included, and keeps the

@@ -2,13 +2,43 @@
 
 #include "framework/core/clock.h"
 
+#include <algorithm>
+#include <sys/stat.h>
+
 bool FileIdentity::sameItem(const FileIdentity& other) const {
-    return fw::SameItemOnDisk(*this, other) && !madeSinceListing(other) &&
-           !other.madeSinceListing(*this);
+    const KnownBy by = std::max(knownBy, other.knownBy);
+    if (by == KnownBy::WhatIsKept)
+        return sameByWhatIsKept(other);
+    return sameByNumber(other) && (by != KnownBy::ChangeTime || changedNs == other.changedNs);
+}
+
+bool FileIdentity::sameByNumber(const FileIdentity& other) const {
+    return fw::SameItemOnDisk(*this, other) &&
+           (handle == 0 || other.handle == 0 || handle == other.handle) &&
+           !madeSinceListing(other) && !other.madeSinceListing(*this);
+}
+
+bool FileIdentity::sameByWhatIsKept(const FileIdentity& other) const {
+    return device == other.device && (mode & S_IFMT) == (other.mode & S_IFMT) &&
+           (birthNs == 0 || other.birthNs == 0 || birthNs == other.birthNs) &&
+           (isDirectory() || (size == other.size && modifiedNs == other.modifiedNs));
 }
 
 bool FileIdentity::madeSinceListing(const FileIdentity& listed) const {
-    return listed.listedNs != 0 && birthNs != 0 && fw::mayBeMadeSince(birthNs, listed.listedNs);
+    return listed.listedNs != 0 && listedNs == 0 &&
+           (birthNs == 0 || fw::mayBeMadeSince(birthNs, listed.listedNs));
+}
+
+bool FileIdentity::looksAgainAfterOperation() const {
+    return listedNs == 0 && (volume.changesIdentity || (birthNs == 0 && handle == 0));
+}
+
+FileIdentity FileIdentity::recordedAfter() const {
+    FileIdentity recorded = *this;
+    recorded.knownBy = volume.numbersMadeUp          ? KnownBy::WhatIsKept
+                       : birthNs == 0 && handle == 0 ? KnownBy::ChangeTime
+                                                     : KnownBy::Number;
+    return recorded;
 }
 
 bool FileIdentity::unchangedSince(const FileIdentity& then) const {

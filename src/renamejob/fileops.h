@@ -3,28 +3,51 @@
 #include "framework/core/openfolders.h"
 #include "framework/core/result.h"
 #include "framework/core/steps.h"
+#include "framework/core/volumes.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
+
+// How a later look tells an item from another one that took its place
+// under its name.
+enum class KnownBy : uint8_t {
+    // Device and inode, and the birth time, the file handle or the listing
+    // where there is one.
+    Number,
+    // Device and inode, and the change time the job's own operation gave
+    // the item: a volume that keeps neither birth times nor file handles.
+    ChangeTime,
+    // What a volume that makes its numbers up keeps (VolumeKind): the name
+    // (the item is looked for under the name the job gave it), the device,
+    // the kind and, for anything but a folder, the size and modification
+    // time, and the birth time where kept.
+    WhatIsKept,
+};
 
 // Identity of an item on disk as lstat sees it: the link itself, never what
 // it points to. Two paths name the same item when device and inode agree and,
 // where the file system records it, so does the birth time: a file deleted
 // and made anew may get the old inode number back, and then differs in its
 // birth time unless both were made within the same tick of the kernel's
-// clock.
+// clock. Where the volume keeps no birth times, the item's file handle,
+// which carries its inode's generation, tells the two apart instead.
 //
 // An identity may also come from the listing of the item's folder rather
 // than from the item itself: its folder's device and the inode number listed
 // for its name, and the file clock as the listing began (listedNs); mode,
 // birth time and state are unknown then. The listed item was there when the
 // listing began, so an item made at or after that reading is another one
-// that took its number, and never the same item.
+// that took its number, and never the same item; and an item without a
+// birth time cannot show that it was not.
+//
+// What a rename job records for Undo goes by knownBy: taken after the job's
+// operation where the volume may change identities (see recordedAfter()).
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -35,6 +58,12 @@ struct FileIdentity {
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
     qint64 listedNs = 0; // 0 unless the identity comes from a listing
+    // Where no birth time is kept: a digest of the item's file handle; 0
+    // where there is none.
+    quint64 handle = 0;
+    // What the item's volume keeps, as the look found it.
+    fw::VolumeKind volume;
+    KnownBy knownBy = KnownBy::Number;
 
     bool sameItem(const FileIdentity& other) const;
     // The same item, and as it was then: anything but a folder (whose dates
@@ -45,11 +74,21 @@ struct FileIdentity {
     bool isDirectory() const;
     bool isRegularFile() const;
     bool isSymLink() const;
+    // Whether what Undo goes by must be taken after the job's operation on
+    // the item: where the volume may change it, and where only the change
+    // time that operation gives tells the item from another. Never for an
+    // identity from a listing, which the walk vouches for only on volumes
+    // that keep identities and birth times.
+    bool looksAgainAfterOperation() const;
+    // This look, taken after the job's operation, as Undo is to go by it.
+    FileIdentity recordedAfter() const;
 
 private:
     // Whether this item, as looked at, may have been made since the listing
     // that gave `listed` began.
     bool madeSinceListing(const FileIdentity& listed) const;
+    bool sameByNumber(const FileIdentity& other) const;
+    bool sameByWhatIsKept(const FileIdentity& other) const;
 };
 
 // Every file-system call the rename job and Undo make, behind one seam so that

@@ -6,6 +6,7 @@
 #include "framework/core/leftovers.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace placing;
@@ -272,8 +273,23 @@ void FilePlacer::finishRename(const PlaceRequest& request, const FileIdentity& s
         placed = {r, acrossDevices ? std::move(record) : UndoRow()};
         return;
     }
-    record.identity = source;
+    record.identity =
+        source.looksAgainAfterOperation() ? identityAfter(record.newPath, source) : source;
     placed = {fw::Result::success(), std::move(record)};
+}
+
+// The item as the job's rename left it, as Undo is to know it: looked at
+// again where the volume may have changed its identity, or where only the
+// change time the rename gave it tells it from another. The look must find
+// an item of the kind and size the rename took; should it not (another
+// took the name at once), what was known before stays, which may make Undo
+// refuse the row but never take another item for it.
+FileIdentity FilePlacer::identityAfter(const QString& path, const FileIdentity& before) {
+    FileIdentity now;
+    if (!ops_.identity(path, now) || (now.mode & S_IFMT) != (before.mode & S_IFMT) ||
+        (!before.isDirectory() && now.size != before.size))
+        return before;
+    return now.recordedAfter();
 }
 
 // Copies, and moves to another file system: the new item takes a name only
@@ -358,7 +374,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     // touched since it was made: Undo removes it only while it is so.
     if (FileIdentity now; ops_.identity(dest, now) && now.sameItem(made))
         made = now;
-    record.identity = made;
+    record.identity = made.recordedAfter();
     if (made.isDirectory())
         record.madeItems = std::move(madeItems);
     placed = {fw::Result::success(), std::move(record)};

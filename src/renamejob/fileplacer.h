@@ -135,6 +135,7 @@ private:
                       const fw::Result& r, Placed& placed, bool& acrossDevices);
     // Work in steps keeps its own copies of what it is given: it runs after
     // the call that started it has returned.
+    FileIdentity identityAfter(const QString& path, const FileIdentity& before);
     fw::Steps placeByCopySteps(PlaceRequest request, QString dest, FileIdentity src,
                                const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result holdSourceFolder(const PlaceRequest& request, fw::FolderId& seen);

@@ -7,6 +7,7 @@
 #include "framework/core/folderitem.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,6 +72,28 @@ bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
         return false;
     identityFrom(stx, out);
     return true;
+}
+
+// A digest of an item's file handle, which the file system makes of its
+// inode's number and generation (ext4, XFS): another item given the number
+// later has another handle. Nothing (errno says why) where the volume gives
+// no handle.
+std::optional<quint64> handleOf(const fw::ItemAt& item) {
+    alignas(struct file_handle) unsigned char buffer[sizeof(struct file_handle) + MAX_HANDLE_SZ];
+    auto* handle = reinterpret_cast<struct file_handle*>(buffer);
+    handle->handle_bytes = MAX_HANDLE_SZ;
+    int mountId = 0;
+    if (::name_to_handle_at(item.folder, item.name.constData(), handle, &mountId, 0) != 0)
+        return std::nullopt;
+    // FNV-1a over the handle's type and bytes; 0 stands for "none".
+    quint64 digest = 14695981039346656037ull;
+    const auto mix = [&](unsigned byte) { digest = (digest ^ (byte & 0xff)) * 1099511628211ull; };
+    for (int shift = 0; shift < 32; shift += 8)
+        mix(unsigned(handle->handle_type) >> shift);
+    const unsigned char* bytes = buffer + offsetof(struct file_handle, f_handle);
+    for (unsigned i = 0; i < handle->handle_bytes && i < MAX_HANDLE_SZ; ++i)
+        mix(bytes[i]);
+    return digest == 0 ? 1 : digest;
 }
 
 // A descriptor of its own for an item's folder, for work that may end after
@@ -329,6 +352,37 @@ fw::Result copyLink(const fw::ItemAt& from, const fw::ItemAt& to, const struct s
 
 void PosixFileOps::keepFoldersOpen(bool keep) {
     folders_.keep(keep);
+    keeping_ = keep;
+    volumes_.clear();
+}
+
+PosixFileOps::Volume& PosixFileOps::volumeOf(const fw::ItemAt& item, dev_t device) {
+    if (!keeping_)
+        volumes_.clear();
+    const auto known = std::find_if(volumes_.begin(), volumes_.end(),
+                                    [&](const Volume& v) { return v.device == device; });
+    if (known != volumes_.end())
+        return *known;
+    Volume volume{device};
+    // The item itself, not its folder: a folder may be a mount's root.
+    const Descriptor fd(
+        ::openat(item.folder, item.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    volume.kind = fd.valid() ? fw::volumeKindAt(fd.get()) : fw::volumeKindOf(0);
+    volumes_.push_back(volume);
+    return volumes_.back();
+}
+
+void PosixFileOps::completeIdentity(const fw::ItemAt& item, FileIdentity& out) {
+    Volume& volume = volumeOf(item, out.device);
+    out.volume = volume.kind;
+    if (out.birthNs == 0 && !volume.kind.numbersMadeUp && volume.handles) {
+        const int error = errno;
+        const std::optional<quint64> handle = handleOf(item);
+        if (!handle && (errno == EOPNOTSUPP || errno == ENOSYS))
+            volume.handles = false;
+        out.handle = handle.value_or(0);
+        errno = error;
+    }
 }
 
 fw::Result PosixFileOps::holdFolder(const QString& folder, const fw::FolderTrail& expected,
@@ -360,6 +414,7 @@ fw::Result PosixFileOps::identity(const QString& path, FileIdentity& out) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
     if (!item || !identityOf(item->folder, item->name.constData(), AT_SYMLINK_NOFOLLOW, out))
         return failed(path);
+    completeIdentity(*item, out);
     return fw::Result::success();
 }
 
@@ -671,6 +726,7 @@ fw::Result PosixFileOps::identityAndDates(const QString& path, FileIdentity& out
                          IdentityMask | STATX_CTIME | STATX_MTIME, &stx) != 0)
         return failed(path);
     identityFrom(stx, out);
+    completeIdentity(*item, out);
     created = fw::creationDateOf(stx);
     modified = fw::modificationDateOf(stx);
     return fw::Result::success();

@@ -3,6 +3,9 @@
 #include "renamejob/fileops.h"
 
 #include "framework/core/openfolders.h"
+#include "framework/core/volumes.h"
+
+#include <vector>
 
 // The file operations on the real file system.
 class PosixFileOps : public FileOps {
@@ -40,5 +43,20 @@ private:
     template <typename Operation>
     fw::Result atBoth(const QString& a, const QString& b, Operation operation);
 
+    // Fills in what the item's volume keeps (see FileIdentity): its kind,
+    // and the item's file handle where the volume keeps no birth times.
+    void completeIdentity(const fw::ItemAt& item, FileIdentity& out);
+    // What a volume keeps, looked up once per volume while a job keeps its
+    // folders, and at every look otherwise: a device's number may name
+    // another volume once the first is gone.
+    struct Volume {
+        dev_t device = 0;
+        fw::VolumeKind kind;
+        bool handles = true; // until the volume refuses them
+    };
+    Volume& volumeOf(const fw::ItemAt& item, dev_t device);
+
     fw::OpenFolders folders_;
+    bool keeping_ = false;
+    std::vector<Volume> volumes_;
 };

@@ -29,7 +29,7 @@ std::optional<SplitPath> splitPath(const QString& path) {
 // refused by recordCompactly(): a field added to UndoRow has to be added
 // to both, and this size tells whoever adds one.
 #if defined(__linux__) && defined(__x86_64__)
-static_assert(sizeof(UndoRow) == 200, "a new UndoRow field: keep it in compact rows too");
+static_assert(sizeof(UndoRow) == 216, "a new UndoRow field: keep it in compact rows too");
 #endif
 
 void UndoJournal::clear() {
@@ -61,9 +61,9 @@ void UndoJournal::recordPlaced(UndoRow row) {
 // A row renamed in place within its folder, with nothing but its names,
 // folder and identity to keep, is kept compactly; false for any other.
 bool UndoJournal::recordCompactly(const UndoRow& row) {
+    const std::optional<Stamp> stamp = stampOf(row.identity);
     if (row.placement != Placement::InPlace || row.madeItems || row.oldCreationDate.isValid() ||
-        row.oldModificationDate.isValid() ||
-        (row.identity.birthNs != 0 && row.identity.listedNs != 0))
+        row.oldModificationDate.isValid() || !stamp)
         return false;
     const std::optional<SplitPath> oldPath = splitPath(row.oldPath);
     const std::optional<SplitPath> newPath = splitPath(row.newPath);
@@ -82,11 +82,50 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     entry.newName = *newName;
     entry.device = row.identity.device;
     entry.inode = row.identity.inode;
-    entry.listed = row.identity.listedNs != 0;
-    entry.bornOrListedNs = entry.listed ? row.identity.listedNs : row.identity.birthNs;
+    entry.stampKind = *stamp;
+    switch (*stamp) {
+    case Stamp::None:
+        break;
+    case Stamp::Born:
+        entry.stamp = quint64(row.identity.birthNs);
+        break;
+    case Stamp::Listed:
+        entry.stamp = quint64(row.identity.listedNs);
+        break;
+    case Stamp::Handle:
+        entry.stamp = row.identity.handle;
+        break;
+    case Stamp::Changed:
+        entry.stamp = quint64(row.identity.changedNs);
+        break;
+    }
     entry.mode = row.identity.mode;
     entries_.append(entry);
     return true;
+}
+
+// The one thing besides its number that a compact row keeps of its item's
+// identity; nothing when it needs more (a volume whose numbers are made up
+// is gone by the item's state, see KnownBy).
+std::optional<UndoJournal::Stamp> UndoJournal::stampOf(const FileIdentity& identity) {
+    switch (identity.knownBy) {
+    case KnownBy::WhatIsKept:
+        return std::nullopt;
+    case KnownBy::ChangeTime:
+        if (identity.birthNs != 0 || identity.listedNs != 0 || identity.handle != 0)
+            return std::nullopt;
+        return Stamp::Changed;
+    case KnownBy::Number:
+        break;
+    }
+    const int stamps =
+        int(identity.birthNs != 0) + int(identity.listedNs != 0) + int(identity.handle != 0);
+    if (stamps > 1)
+        return std::nullopt;
+    return identity.birthNs != 0    ? Stamp::Born
+           : identity.listedNs != 0 ? Stamp::Listed
+           : identity.handle != 0   ? Stamp::Handle
+                                    : Stamp::None;
 }
 
 QString UndoJournal::pathOf(const Entry& entry, const NameRef& name) const {
@@ -112,7 +151,23 @@ UndoRow UndoJournal::at(int32_t index) const {
     row.identity.device = entry.device;
     row.identity.inode = entry.inode;
     row.identity.mode = entry.mode;
-    (entry.listed ? row.identity.listedNs : row.identity.birthNs) = entry.bornOrListedNs;
+    switch (entry.stampKind) {
+    case Stamp::None:
+        break;
+    case Stamp::Born:
+        row.identity.birthNs = qint64(entry.stamp);
+        break;
+    case Stamp::Listed:
+        row.identity.listedNs = qint64(entry.stamp);
+        break;
+    case Stamp::Handle:
+        row.identity.handle = entry.stamp;
+        break;
+    case Stamp::Changed:
+        row.identity.changedNs = qint64(entry.stamp);
+        row.identity.knownBy = KnownBy::ChangeTime;
+        break;
+    }
     row.oldFolder = folders_[entry.index].trail;
     return row;
 }

@@ -51,10 +51,12 @@ struct UndoRow {
 // table that holds each folder's path once, and its old and new names in one
 // shared store of names, one byte a letter where the name allows it. Undo of
 // such a row asks only whether the item is the one the job renamed, so of
-// its identity the state (size, modification and change times) is not kept.
-// Any other row (copied, moved, dated, or one whose paths are not its folder
-// and names) is kept whole. at() gives every row back as the job recorded
-// it, but for the state of a compact row's item, which reads as 0.
+// its identity the state (size, modification and change times) is not kept,
+// but for a change time that tells the item (KnownBy::ChangeTime). Any
+// other row (copied, moved, dated, one whose paths are not its folder and
+// names, or one known by its state) is kept whole. at() gives every row
+// back as the job recorded it, but for the state of a compact row's item,
+// which reads as 0, and its volume's kind, which Undo does not need.
 class UndoJournal {
 public:
     static const QString UndoSkipMarker;
@@ -94,13 +96,16 @@ public:
 private:
     enum class Kind : uint8_t { Skipped, Compact, Whole };
     using NameRef = fw::NameStore::Ref;
+    // What tells a compact row's item from another that took its number:
+    // one of its birth time, the time its folder's listing began, its file
+    // handle's digest, or the change time the job's rename gave it (see
+    // KnownBy); an identity that holds two of them is kept whole.
+    enum class Stamp : uint8_t { None, Born, Listed, Handle, Changed };
     // The identity is held field by field, so that an entry packs tight.
     struct Entry {
         dev_t device = 0;
         ino_t inode = 0;
-        // The item's birth time, or where its identity came from a listing
-        // (listed), the time that listing began; never both.
-        qint64 bornOrListedNs = 0;
+        quint64 stamp = 0;
         int32_t row = 0;
         // Compact: the folder's index; Whole: the index into whole_.
         uint32_t index = 0;
@@ -108,8 +113,9 @@ private:
         NameRef oldName;
         NameRef newName;
         Kind kind = Kind::Skipped;
-        bool listed = false;
+        Stamp stampKind = Stamp::None;
     };
+    static std::optional<Stamp> stampOf(const FileIdentity& identity);
     const Entry* find(int32_t row) const;
     template <class Compact, class Whole>
     QString listText(int32_t row, Compact compact, Whole whole) const;

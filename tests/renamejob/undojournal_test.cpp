@@ -32,9 +32,15 @@ void expectSameRow(const UndoRow& got, const UndoRow& want, const char* what) {
     EXPECT_EQ(got.identity.mode, want.identity.mode) << what;
     EXPECT_EQ(got.identity.birthNs, want.identity.birthNs) << what;
     EXPECT_EQ(got.identity.listedNs, want.identity.listedNs) << what;
+    EXPECT_EQ(got.identity.handle, want.identity.handle) << what;
+    EXPECT_EQ(got.identity.knownBy, want.identity.knownBy) << what;
+    if (want.identity.knownBy == KnownBy::ChangeTime) {
+        EXPECT_EQ(got.identity.changedNs, want.identity.changedNs) << what;
+    }
     // Undo of a rename in place asks only whether the item is the one
-    // renamed: the item's state then need not be kept.
-    if (want.placement != Placement::InPlace) {
+    // renamed: the item's state then need not be kept, unless it is what
+    // tells the item.
+    if (want.placement != Placement::InPlace || want.identity.knownBy == KnownBy::WhatIsKept) {
         EXPECT_EQ(got.identity.size, want.identity.size) << what;
         EXPECT_EQ(got.identity.modifiedNs, want.identity.modifiedNs) << what;
         EXPECT_EQ(got.identity.changedNs, want.identity.changedNs) << what;
@@ -86,6 +92,16 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
     UndoRow listed = inPlace(0, folder, "m.jpg", "n.jpg", 46, fw::FolderId{7, 11, 111, 5000});
     listed.identity = {7, 46};
     listed.identity.listedNs = 5000;
+    // Known by what volumes without birth times keep instead.
+    UndoRow byHandle = inPlace(0, folder, "o.jpg", "p.jpg", 48, photos);
+    byHandle.identity.birthNs = 0;
+    byHandle.identity.handle = 0xfeedface12345678ull;
+    UndoRow byChangeTime = inPlace(0, folder, "q.jpg", "r.jpg", 49, photos);
+    byChangeTime.identity.birthNs = 0;
+    byChangeTime.identity.knownBy = KnownBy::ChangeTime;
+    UndoRow byState = inPlace(0, folder, "s.jpg", "t.jpg", 50, photos);
+    byState.identity.birthNs = 0;
+    byState.identity.knownBy = KnownBy::WhatIsKept;
     const Case cases[] = {
         {"a plain row", inPlace(0, folder, "photo 1.jpg", "renamed 1.jpg", 30, photos)},
         {"a second row in the same folder",
@@ -110,6 +126,9 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
         {"an item known by its folder's listing", listed},
         {"back in the folder known by its identity alone",
          inPlace(0, folder, "photo 5.jpg", "r 5.jpg", 47, photos)},
+        {"an item known by its file handle", byHandle},
+        {"an item known by the change time the job gave it", byChangeTime},
+        {"an item on a volume that makes its numbers up", byState},
     };
     UndoJournal journal;
     int32_t row = 0;

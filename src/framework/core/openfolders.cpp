@@ -1,6 +1,7 @@
 #include "framework/core/openfolders.h"
 
 #include "framework/core/filenames.h"
+#include "framework/core/volumes.h"
 
 #include <QStringView>
 
@@ -112,6 +113,10 @@ bool folderIdOf(int fd, FolderId& out) {
     out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     out.inode = stx.stx_ino;
     out.birthNs = birthNsOf(stx);
+    const VolumeKind kind = volumeKindAt(fd);
+    if (kind.changesIdentity)
+        out.birthNs = 0;
+    out.numbersMadeUp = kind.numbersMadeUp;
     return true;
 }
 

@@ -32,8 +32,18 @@ struct FolderId {
     // (fw::fileClockNs()), where the walk vouches for the inode numbers its
     // listing gave the items; 0 otherwise. Not part of which folder it is.
     qint64 listedNs = 0;
+    // On a volume that makes inode numbers up (VolumeKind), a folder's number
+    // changes once the kernel lets it go: the folder is then known by its
+    // device, and by the names that lead to it, which every look at a
+    // folder goes by anyway.
+    bool numbersMadeUp = false;
 
-    bool sameFolder(const FolderId& other) const { return SameItemOnDisk(*this, other); }
+    bool sameFolder(const FolderId& other) const {
+        if (numbersMadeUp || other.numbersMadeUp)
+            return device == other.device &&
+                   (birthNs == 0 || other.birthNs == 0 || birthNs == other.birthNs);
+        return SameItemOnDisk(*this, other);
+    }
 };
 
 // How a folder was reached from a given one: the given folder first, then
@@ -70,7 +80,9 @@ int openLevels(int from, const QStringList& names, const FolderTrail* trail = nu
                qsizetype firstLevel = 0);
 
 // The folder an open descriptor names; false (errno says why) when it
-// cannot be looked at.
+// cannot be looked at. Where the volume may change an item's birth time
+// (VolumeKind::changesIdentity: an overlay gives a folder of its lower layer
+// a new one once anything in it changes), the folder is known without it.
 bool folderIdOf(int fd, FolderId& out);
 
 // An open descriptor that is closed with the last copy of it.

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace fw {
+
+// What a kind of volume keeps of its items, by its file system's type
+// (statfs's f_type): how an item looked at now can be told, later, from
+// another one that took its place.
+struct VolumeKind {
+    // Inode numbers are handed out by the driver while the kernel holds an
+    // item, and change once it lets the item go (FUSE, FAT): an item is
+    // recognised later only by what the volume keeps of it.
+    bool numbersMadeUp = false;
+    // An operation may give an item another identity: an overlay copies an
+    // item of its lower layer up when it is renamed, with a new birth time
+    // (and on some, a new number), and of a volume of a kind not known here
+    // nothing is promised. An item's identity is then taken after the
+    // operation, and a folder's birth time is not gone by.
+    bool changesIdentity = false;
+};
+
+// The local file systems whose items keep their own inode numbers, which
+// their folders' listings give, and their birth times (where kept) whatever
+// is done to them: ext2/3/4, XFS, Btrfs, tmpfs, F2FS. Every other kind
+// changes identities (VolumeKind::changesIdentity).
+VolumeKind volumeKindOf(unsigned long fsType);
+// The kind of the volume an open descriptor lies on; one that cannot be
+// looked at counts as a kind not known.
+VolumeKind volumeKindAt(int fd);
+
+} // namespace fw

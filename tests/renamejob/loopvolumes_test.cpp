@@ -1,0 +1,268 @@
+#include "jobfixture.h"
+
+#include "renamejob/jobtexts.h"
+#include "support/inodenumbers.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The tools live in the system's folders, which a user's PATH may lack.
+QString tool(const QString& name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty()
+               ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"})
+               : found;
+}
+
+// Runs a tool to its end; false when it could not run or failed.
+bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return false;
+    if (output)
+        *output = process.readAllStandardOutput().trimmed();
+    return true;
+}
+
+// Lets the kernel go of every item it holds that is not in use, as memory
+// pressure would.
+bool dropCaches() {
+    ::sync();
+    const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, "2", 1) == 1;
+    return ::close(fd) == 0 && written;
+}
+
+// The batch folder "src" is a volume of its own, mounted for the test (as
+// root) on an image in a folder beside the test's, or an overlay of two
+// folders there; whatever is mounted goes again at the end.
+class LoopVolume : public JobFixture {
+protected:
+    QTemporaryDir outside;
+    QString loop;
+    bool mounted = false;
+
+    void TearDown() override { unmount(); }
+
+    // An image of that many MiB made by a mkfs tool, attached to a loop
+    // device; a plain reason why not otherwise.
+    std::optional<QString> makeImage(const QString& mkfs, QStringList arguments, int mib) {
+        if (tool(mkfs).isEmpty() || tool("losetup").isEmpty())
+            return mkfs + " or losetup is not installed";
+        const QString image = outside.filePath("volume.img");
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(mib) << 20))
+            return QStringLiteral("no image could be made");
+        file.close();
+        arguments << image;
+        if (!run(tool(mkfs), arguments))
+            return mkfs + " failed";
+        QByteArray attached;
+        if (!run(tool("losetup"), {"-f", "--show", image}, &attached))
+            return QStringLiteral("no loop device could be attached here (root and free loop "
+                                  "devices are needed)");
+        loop = QString::fromLocal8Bit(attached);
+        return std::nullopt;
+    }
+    std::optional<QString> mountExt4(int inodeSize) {
+        if (auto why = makeImage("mkfs.ext4", {"-q", "-F", "-I", QString::number(inodeSize)}, 32))
+            return why;
+        if (!run(tool("mount"), {"-t", "ext4", loop, src}))
+            return QStringLiteral("the ext4 image could not be mounted here");
+        mounted = true;
+        return std::nullopt;
+    }
+    std::optional<QString> mountExfat() {
+        struct stat st;
+        if (::stat("/dev/fuse", &st) != 0)
+            return QStringLiteral("no /dev/fuse on this machine, so no FUSE volume can be mounted");
+        if (tool("mount.exfat-fuse").isEmpty())
+            return QStringLiteral("mount.exfat-fuse (exfat-fuse) is not installed");
+        if (auto why = makeImage("mkfs.exfat", {}, 16))
+            return why;
+        if (!run(tool("mount.exfat-fuse"), {loop, src}))
+            return QStringLiteral("the exFAT image could not be mounted through FUSE here");
+        mounted = true;
+        return std::nullopt;
+    }
+    // An overlay of the folder "lower" under the folder "upper", both
+    // beside the test's folder, on the same volume as it.
+    std::optional<QString> mountOverlay() {
+        const QString options = QStringLiteral("lowerdir=%1,upperdir=%2,workdir=%3")
+                                    .arg(outside.filePath("lower"), outside.filePath("upper"),
+                                         outside.filePath("work"));
+        if (!QDir().mkpath(outside.filePath("work")) ||
+            !run(tool("mount"), {"-t", "overlay", "overlay", "-o", options, src}))
+            return QStringLiteral("no overlay could be mounted here (root is needed)");
+        mounted = true;
+        return std::nullopt;
+    }
+    void unmount() {
+        if (mounted && !run(tool("umount"), {src}))
+            run(tool("fusermount"), {"-u", src});
+        mounted = false;
+        if (!loop.isEmpty())
+            run(tool("losetup"), {"-d", loop});
+        loop.clear();
+    }
+    void putOutside(const QString& rel, const QByteArray& content) {
+        const QString path = outside.filePath(rel);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(writeBytes(path, content)) << rel.toStdString();
+    }
+    // The user deletes a file and saves a new one of that name, which the
+    // volume gives the freed inode number (tried for where it keeps its own).
+    void replace(const QString& path, const QByteArray& content, bool sameNumber) {
+        const ino_t number = inodeOf(path);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(src + "/aside"));
+        if (!sameNumber || !makeFileWithInode(path, number, content, src + "/aside")) {
+            ASSERT_TRUE(writeBytes(path, content));
+        }
+    }
+    void emptySrc() {
+        for (const QFileInfo& item :
+             QDir(src).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(item.isDir() ? QDir(item.filePath()).removeRecursively()
+                                     : QFile::remove(item.filePath()));
+    }
+    // Where the job placed the item of that row's old path.
+    QString placedAt(const QString& oldPath) const {
+        for (const UndoRow& row : host.journal.rows())
+            if (row.oldPath == oldPath)
+                return row.newPath;
+        return {};
+    }
+    void append(const QString& path, const QByteArray& more) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append) && file.write(more) == more.size());
+    }
+    Tree treeWithout(const QStringList& tops) const {
+        Tree t = tree();
+        std::erase_if(t, [&](const auto& item) {
+            return std::any_of(tops.begin(), tops.end(), [&](const QString& top) {
+                return item.first == top || item.first.startsWith(top + u'/');
+            });
+        });
+        return t;
+    }
+};
+
+} // namespace
+
+// On ext4 with 128-byte inodes no birth time is kept, and a freed inode
+// number goes to the next new file at once. The walk vouches for no listing
+// there, and Undo tells the user's new file under a reused number from the
+// job's by its file handle: it stays, while a file the user only changed
+// goes back, as on ext4 with birth times.
+TEST_F(LoopVolume, Ext4UndoTellsAReusedNumberFromTheItemWithOrWithoutBirthTimes) {
+    for (const int inodeSize : {128, 256}) {
+        SCOPED_TRACE("ext4 with " + std::to_string(inodeSize) + "-byte inodes");
+        if (const auto why = mountExt4(inodeSize))
+            GTEST_SKIP() << why->toStdString();
+        freshHost();
+        arrange({{"src/a.txt", "A"}, {"src/b.txt", "B"}, {"src/c.txt", "C"}});
+        walkIntoBatch("src");
+        ASSERT_EQ(host.paths.size(), 3);
+        for (const ino_t listed : host.listedInodes)
+            EXPECT_EQ(listed != 0, inodeSize == 256) << "the listing vouched for";
+        ASSERT_TRUE(runJob());
+        const QString renamedB = placedAt(src + "/b.txt");
+        const QString renamedC = placedAt(src + "/c.txt");
+        ASSERT_FALSE(renamedB.isEmpty() || renamedC.isEmpty());
+        replace(renamedB, "the user's new file", true);
+        append(renamedC, " and more");
+
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(treeWithout({"src/aside", "src/lost+found"}),
+                  Tree({{"src/a.txt", "A"},
+                        {renamedB.mid(dir.path().size() + 1), "the user's new file"},
+                        {"src/c.txt", "C and more"}}))
+            << describe(tree());
+        EXPECT_EQ(host.journal.count(), 1);
+        unmount();
+    }
+}
+
+// Renaming an item of an overlay's lower layer copies it up, with a new
+// birth time, and its folder with it: Undo takes back every row, of the
+// lower layer and of the upper one.
+TEST_F(LoopVolume, OverlayUndoTakesBackItemsCopiedUpByTheJob) {
+    putOutside("lower/a.txt", "A");
+    putOutside("lower/b.txt", "B");
+    putOutside("lower/d/c.txt", "C");
+    putOutside("upper/u.txt", "U");
+    if (const auto why = mountOverlay())
+        GTEST_SKIP() << why->toStdString();
+    const Tree before = tree();
+    ASSERT_EQ(before.size(), 5u) << describe(before);
+    walkIntoBatch("src");
+    ASSERT_EQ(host.paths.size(), 4);
+    ASSERT_TRUE(runJob());
+    ASSERT_EQ(tree().count("src/a.txt") + tree().count("src/d/c.txt"), 0u) << describe(tree());
+
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree(), before) << describe(tree());
+    EXPECT_TRUE(host.journal.isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// On exFAT through FUSE the driver makes inode numbers up, for files and
+// folders, and makes them up anew once the kernel has let the items go:
+// Undo still takes every row back by what the volume keeps, and still
+// refuses a file the user replaced or changed since.
+TEST_F(LoopVolume, FuseUndoKnowsItemsWhoseNumbersWereMadeUpAnew) {
+    if (const auto why = mountExfat())
+        GTEST_SKIP() << why->toStdString();
+    if (!dropCaches())
+        GTEST_SKIP() << "the kernel's caches cannot be dropped here (root is needed)";
+    for (const bool userActs : {false, true}) {
+        SCOPED_TRACE(userActs ? "the user replaced one file and changed another"
+                              : "nobody touched the files");
+        freshHost();
+        emptySrc();
+        const Tree before = {{"src/a.txt", "A"},
+                             {"src/b.txt", "B"},
+                             {"src/F", "<dir>"},
+                             {"src/F/c.txt", "C"},
+                             {"src/G", "<dir>"}};
+        arrange(before);
+        walkIntoBatch("src");
+        addToBatch("src/G");
+        ASSERT_EQ(host.paths.size(), 4);
+        ASSERT_TRUE(runJob());
+        const QString renamedB = placedAt(src + "/b.txt");
+        const QString renamedC = placedAt(src + "/F/c.txt");
+        ASSERT_FALSE(renamedB.isEmpty() || renamedC.isEmpty());
+        if (userActs) {
+            replace(renamedB, "the user's new file", false);
+            append(renamedC, " and more");
+        }
+        ASSERT_TRUE(dropCaches());
+
+        ASSERT_TRUE(runUndo());
+        Tree after = before;
+        if (userActs) {
+            after.erase("src/b.txt");
+            after.erase("src/F/c.txt");
+            after[renamedB.mid(dir.path().size() + 1)] = "the user's new file";
+            after[renamedC.mid(dir.path().size() + 1)] = "C and more";
+        }
+        EXPECT_EQ(treeWithout({"src/aside"}), after) << describe(tree());
+        EXPECT_EQ(host.journal.count(), userActs ? 2 : 0);
+    }
+}
