@@ -204,7 +204,9 @@ fw::Task RenameButtonClass::processRow() {
         placeInPlace(*name);
         co_return;
     }
-    const std::optional<PlaceRequest> request = startPlacing(*name, st.RowIndex);
+    std::optional<PlaceRequest> request = startPlacing(*name, st.RowIndex);
+    if (request && ownItemGone(request->sourcePath, nullptr))
+        request.reset();
     bool placed = false;
     if (request) {
         const Conflict conflict = placer_.conflictAt(*request);
@@ -282,6 +284,8 @@ void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
     }
     waiting.request = startPlacing(*name, row);
     waiting.newName = state_.NewName;
+    if (waiting.request && ownItemGone(waiting.request->sourcePath, &underWay))
+        waiting.request.reset();
     if (!waiting.request) {
         waiting.kind = WaitingRow::Failed;
         underWay.add(std::move(waiting));
@@ -301,9 +305,14 @@ void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
         waiting.placed = placer_.place(request);
         break;
     case FilePlacer::InPlaceStart::RenameLater:
+        // The rows after it are made ready as if its rename were done; a
+        // rename that fails leaves its row unplaced in the journal.
+        state_.placedNames.add(waiting.later.record.newPath, row);
         underWay.addRenaming(std::move(waiting), std::move(from), std::move(to), folder);
         return;
     }
+    if (waiting.placed.result)
+        state_.placedNames.add(waiting.placed.record.newPath, row);
     underWay.add(std::move(waiting));
 }
 
@@ -316,7 +325,7 @@ void RenameButtonClass::completeRowAtOnce(WaitingRow& row, bool renamed) {
         // A rename that failed is tried again here, as place() would.
         Placed placed;
         placer_.finishInPlace(*row.request, std::move(row.later), renamed, placed);
-        placeInPlaceDone(recordPlaced(std::move(placed)));
+        placeInPlaceDone(recordPlaced(std::move(placed), true));
         return;
     }
     switch (row.kind) {
@@ -327,7 +336,7 @@ void RenameButtonClass::completeRowAtOnce(WaitingRow& row, bool renamed) {
         placeInPlaceDone(false);
         break;
     case WaitingRow::Placed:
-        placeInPlaceDone(recordPlaced(std::move(row.placed)));
+        placeInPlaceDone(recordPlaced(std::move(row.placed), true));
         break;
     }
 }
@@ -335,7 +344,9 @@ void RenameButtonClass::completeRowAtOnce(WaitingRow& row, bool renamed) {
 // The placing stage and completion of a row renamed in place: nothing to
 // ask, nothing to wait for.
 void RenameButtonClass::placeInPlace(const QString& name) {
-    const std::optional<PlaceRequest> request = startPlacing(name, state_.RowIndex);
+    std::optional<PlaceRequest> request = startPlacing(name, state_.RowIndex);
+    if (request && ownItemGone(request->sourcePath, nullptr))
+        request.reset();
     bool placed = false;
     if (request) {
         sweepRowFolder(*request);
@@ -412,9 +423,27 @@ void RenameButtonClass::sweepRowFolder(const PlaceRequest& request) {
     state_.lastSweptFolder = folder;
 }
 
-bool RenameButtonClass::recordPlaced(Placed result) {
+// A row is the item the batch's intake saw, never whatever stands at its path
+// later. An item that an earlier row of this job placed there is not the
+// row's own, which is gone: the row fails as a missing file does, and the
+// item stays as its own row left it. Which paths the job placed items at is
+// known without a look at the disk; only a row whose path may be one of
+// them waits for the rows under way, and then their records tell for sure.
+bool RenameButtonClass::ownItemGone(const QString& path, UnderWay* underWay) {
+    if (!state_.placedNames.mayHold(path))
+        return false;
+    if (underWay)
+        underWay->complete(true);
+    const std::vector<int32_t> rows = state_.placedNames.rowsMaybeAt(path);
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](int32_t row) { return host_.Journal().UndoPfadArray(row) == path; });
+}
+
+bool RenameButtonClass::recordPlaced(Placed result, bool named) {
     if (!result.result)
         return false;
+    if (!named)
+        state_.placedNames.add(result.record.newPath, state_.RowIndex);
     state_.CurrentItem = result.record.newPath;
     result.record.row = state_.RowIndex;
     host_.Journal().recordPlaced(std::move(result.record));
@@ -544,4 +573,5 @@ void RenameButtonClass::endBlock() {
     journal.NameNummerUndo = s.NameNummer;
     host_.CreatName();
     placer_.removeLeftovers();
+    state_.placedNames.clear();
 }

@@ -6,6 +6,7 @@
 #include "renamejob/fileplacer.h"
 #include "renamejob/jobhost.h"
 #include "renamejob/namecomposer.h"
+#include "renamejob/placednames.h"
 #include "renamejob/rowsunderway.h"
 
 #include <QDateTime>
@@ -42,6 +43,9 @@ struct RenameJobState {
     // lay in, which spares the next row of that folder any look at its path.
     QSet<QString> sweptFolders;
     std::optional<fw::FolderId> lastSweptFolder;
+    // Where the job's rows have placed items so far, rows under way
+    // included.
+    PlacedNames placedNames;
 };
 
 // The rename job: one cooperative thread that the main window's Rename
@@ -102,8 +106,10 @@ private:
     std::optional<PlaceRequest> startPlacing(const QString& composed, int32_t row);
     void sweepFolder(const QString& folder);
     void sweepRowFolder(const PlaceRequest& request);
-    // Journals a placed row; false for a row that failed.
-    bool recordPlaced(Placed result);
+    bool ownItemGone(const QString& path, UnderWay* underWay);
+    // Journals a placed row; false for a row that failed. Unless `named`,
+    // where the row placed its item counts from now on.
+    bool recordPlaced(Placed result, bool named = false);
     bool completeRow(bool placed);
     void skipRow(); // given up, or no name could be composed
     void stepCounters();

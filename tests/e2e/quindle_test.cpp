@@ -98,20 +98,22 @@ quint16 freePort() {
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
-// The program started on a remote screen in a folder of a.txt and b.txt,
-// with both; start() is true once the screen answers.
+// The program started on a remote screen in a folder of a.txt and b.txt (or
+// the two files named), with both; start() is true once the screen answers.
 struct TwoFilesOnScreen {
     QTemporaryDir work;
     QTemporaryDir runtime;
     QProcess quindle;
     RemoteScreen screen;
+    QString first = QStringLiteral("a.txt");
+    QString second = QStringLiteral("b.txt");
 
     bool start(const TempPreferences& prefs) {
         const quint16 port = freePort();
-        return work.isValid() && port != 0 && writeBytes(work.filePath("a.txt"), "a") &&
-               writeBytes(work.filePath("b.txt"), "b") &&
-               startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt", "b.txt"}, quindle,
-                            QStringLiteral("vnc:size=800x600:port=%1").arg(port)) &&
+        return work.isValid() && port != 0 && writeBytes(work.filePath(first), "a") &&
+               writeBytes(work.filePath(second), "b") &&
+               startQuindle(prefs, runtime, work.path().toUtf8(), {first.toUtf8(), second.toUtf8()},
+                            quindle, QStringLiteral("vnc:size=800x600:port=%1").arg(port)) &&
                screen.connect(port, QDeadlineTimer(60000)) && screen.sync(QDeadlineTimer(60000));
     }
 
@@ -229,6 +231,33 @@ TEST(Quindle, RenameByHandWaitsForAPresetWhenNoneCouldBeLoaded) {
     // Had the first Rename renamed the files, nothing would be left for the
     // second, and the program would not quit.
     run.expectRenamedByTheQuittingPreset();
+}
+
+// A row is the file the program was given, never one that an earlier row
+// placed under its name: holiday_01.txt, deleted after it was listed, has its
+// name taken by a.txt's row, and its own row then fails, where it used to
+// rename a.txt's file a second time, to holiday_02.txt.
+TEST(Quindle, ARowWhoseFileIsGoneNeverRenamesTheFileAnEarlierRowPlacedThere) {
+    TempPreferences prefs;
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Another"), factoryPresetPairs()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Holiday"), quittingHolidayPreset()));
+    ASSERT_TRUE(writeBytes(PreferenceFiles::statusFile().path(), "no plist"));
+
+    TwoFilesOnScreen run;
+    run.second = QStringLiteral("holiday_01.txt");
+    ASSERT_TRUE(run.start(prefs));
+    RemoteScreen& screen = run.screen;
+    const QPoint window = contentOrigin(screen);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_TRUE(QFile::remove(run.work.filePath(run.second)));
+    chooseSecondPresetAndRename(screen, window);
+
+    ASSERT_TRUE(endsByItself(run.quindle)) << "Quindle did not quit after the job";
+    EXPECT_EQ(run.quindle.exitCode(), 0);
+    EXPECT_EQ(QDir(run.work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"holiday_01.txt"}));
+    EXPECT_EQ(readBytes(run.work.filePath("holiday_01.txt")), "a");
 }
 
 // A folder "big" of small files inside the work folder: given the work

@@ -670,6 +670,31 @@ TEST_F(RenameJob, AFolderCopiedOrMovedIntoItselfFailsItsRowOnly) {
     }
 }
 
+// Copies and moves alike: a row whose file is gone since the intake never
+// takes the item an earlier row placed under its name, here with the target
+// folder the batch's own.
+TEST_F(RenameJob, ACopiedOrMovedRowWhoseFileIsGoneNeverTakesAnItemTheJobPlaced) {
+    for (const Placement placement : {Placement::Copy, Placement::Move}) {
+        SCOPED_TRACE(placement == Placement::Copy ? "copy" : "move");
+        startLinkCase();
+        addFile("a", "A");
+        addFile("x", "X");
+        ASSERT_TRUE(QFile::remove(src + "/x"));
+        useNames({"x", "y"});
+        placeInto(placement);
+        host.settings.DefaultTargetFolder = src;
+        ASSERT_TRUE(runJob());
+        EXPECT_EQ(host.cell(1), JobTexts::RenamingFailed);
+        Tree expected{{"src/x", "A"}};
+        if (placement == Placement::Copy)
+            expected["src/a"] = "A";
+        EXPECT_EQ(tree(), expected) << describe(tree());
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(tree(), Tree({{"src/a", "A"}})) << describe(tree());
+        EXPECT_TRUE(host.messages.isEmpty());
+    }
+}
+
 // A name list or a preset can bring control characters: a row whose new
 // name holds one that its file's own name does not fails and keeps its file,
 // the other rows go on. A file already named with a line feed keeps it.

@@ -292,3 +292,79 @@ TEST_F(WalkedRows, UndoRevertsEveryRowButThoseThatCannotGoBack) {
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages[0], JobTexts::UndoIncomplete(int32_t(kept.size())));
 }
+
+// A row is the item the intake saw, never one that an earlier row of the job
+// placed under its name: with that row's own file gone since the intake, the
+// row fails as a missing file does, and the file placed there stays as its
+// own row left it; Undo then brings back every row that was renamed. Rows
+// walked and files given one by one alike. A name that a row was to take but
+// did not (it was taken) leaves the file under it to its own row.
+TEST_F(WalkedRows, ARowWhoseFileIsGoneNeverTakesTheFileAnEarlierRowPlacedThere) {
+    const QString failed = JobTexts::RenamingFailed;
+    const struct {
+        const char* what;
+        Tree files;
+        QStringList order;
+        QStringList gone;
+        QStringList names;
+        Tree afterJob;
+        QStringList cells;
+    } cases[] = {
+        {"x deleted: a takes x, and the row of x renames nothing",
+         {{"src/a", "A"}, {"src/x", "X"}},
+         {"src/a", "src/x"},
+         {"src/x"},
+         {"x", "y"},
+         {{"src/x", "A"}},
+         {"x", failed}},
+        {"x and y deleted: neither row after a renames a's file on",
+         {{"src/a", "A"}, {"src/x", "X"}, {"src/y", "Y"}},
+         {"src/a", "src/x", "src/y"},
+         {"src/x", "src/y"},
+         {"x", "y", "z"},
+         {{"src/x", "A"}},
+         {"x", failed, failed}},
+        {"nothing deleted: a finds x taken, and x is renamed by its own row",
+         {{"src/a", "A"}, {"src/x", "X"}},
+         {"src/a", "src/x"},
+         {},
+         {"x", "y"},
+         {{"src/a", "A"}, {"src/y", "X"}},
+         {failed, "y"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool walked : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (walked ? ", walked" : ", given one by one"));
+            freshHost();
+            ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkdir(src));
+            arrange(c.files);
+            if (walked) {
+                walkIntoBatch("src");
+                listInOrder(c.order);
+            } else {
+                for (const QString& rel : c.order)
+                    addToBatch(rel);
+            }
+            Tree left = c.files;
+            for (const QString& rel : c.gone) {
+                ASSERT_TRUE(QFile::remove(dir.filePath(rel)));
+                left.erase(rel);
+            }
+            useNames(c.names);
+
+            ASSERT_TRUE(runJob());
+            EXPECT_EQ(tree(), c.afterJob) << describe(tree());
+            for (int row = 0; row < c.cells.size(); ++row) {
+                EXPECT_EQ(host.cell(row), c.cells[row]) << "row " << row;
+                EXPECT_EQ(host.journal.UndoNameArray(row) == UndoJournal::UndoSkipMarker,
+                          c.cells[row] == failed)
+                    << "row " << row;
+            }
+
+            ASSERT_TRUE(runUndo());
+            EXPECT_EQ(tree(), left) << describe(tree());
+            EXPECT_TRUE(host.journal.isEmpty());
+            EXPECT_TRUE(host.messages.isEmpty());
+        }
+    }
+}
