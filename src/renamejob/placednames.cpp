@@ -2,6 +2,21 @@
 
 #include <QHash>
 
+namespace {
+
+// At most three slots in four are used, so that a look soon finds a free
+// one, mostly within the cache line it starts in.
+size_t slotsFor(size_t paths) {
+    return paths + paths / 3 + 64;
+}
+
+} // namespace
+
+void PlacedNames::reserve(size_t paths) {
+    if (slotsFor(paths) > slots_.size())
+        resize(slotsFor(paths));
+}
+
 void PlacedNames::clear() {
     slots_.clear();
     slots_.shrink_to_fit();
@@ -16,24 +31,24 @@ uint32_t PlacedNames::hashOf(const QString& path) {
 template <class Each> void PlacedNames::probe(uint32_t hash, Each each) const {
     if (slots_.empty())
         return;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask; slots_[i].row >= 0; i = (i + 1) & mask) {
+    for (size_t i = firstSlot(hash); slots_[i].row >= 0; i = nextSlot(i)) {
         if (slots_[i].hash == hash)
             each(slots_[i].row);
     }
 }
 
 void PlacedNames::add(const QString& path, int32_t row) {
-    // At most half the slots are used, so that a look soon finds a free one.
-    if (2 * (used_ + 1) > slots_.size())
-        grow();
-    const uint32_t hash = hashOf(path);
-    const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
-    while (slots_[i].row >= 0)
-        i = (i + 1) & mask;
-    slots_[i] = {hash, row};
+    if (slotsFor(used_ + 1) > slots_.size())
+        resize(2 * slotsFor(used_ + 1));
+    place({hashOf(path), row});
     ++used_;
+}
+
+void PlacedNames::place(const Slot& slot) {
+    size_t i = firstSlot(slot.hash);
+    while (slots_[i].row >= 0)
+        i = nextSlot(i);
+    slots_[i] = slot;
 }
 
 bool PlacedNames::mayHold(const QString& path) const {
@@ -48,16 +63,11 @@ std::vector<int32_t> PlacedNames::rowsMaybeAt(const QString& path) const {
     return rows;
 }
 
-void PlacedNames::grow() {
+void PlacedNames::resize(size_t count) {
     const std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? size_t(1024) : 2 * old.size(), Slot{});
-    const size_t mask = slots_.size() - 1;
+    slots_.assign(count, Slot{});
     for (const Slot& slot : old) {
-        if (slot.row < 0)
-            continue;
-        size_t i = slot.hash & mask;
-        while (slots_[i].row >= 0)
-            i = (i + 1) & mask;
-        slots_[i] = slot;
+        if (slot.row >= 0)
+            place(slot);
     }
 }

@@ -13,6 +13,9 @@
 // for sure by those rows' records.
 class PlacedNames {
 public:
+    // Room for that many paths, so that a job of known size never grows the
+    // table, nor holds two of them while it grows.
+    void reserve(size_t paths);
     void clear();
     void add(const QString& path, int32_t row);
     // Whether some row may have placed an item at that path.
@@ -28,9 +31,13 @@ private:
         int32_t row = -1;
     };
     static uint32_t hashOf(const QString& path);
+    // The slot a hash is looked for from: its place in the table's range.
+    size_t firstSlot(uint32_t hash) const { return size_t((uint64_t(hash) * slots_.size()) >> 32); }
+    size_t nextSlot(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
     // The slots to look at for a hash, up to the first free one.
     template <class Each> void probe(uint32_t hash, Each each) const;
-    void grow();
+    void place(const Slot& slot);
+    void resize(size_t count);
 
     std::vector<Slot> slots_;
     size_t used_ = 0;

@@ -167,6 +167,7 @@ void RenameButtonClass::startNumbering() {
     state_.StartNumber = s.NameNummer;
     host_.Journal().clear();
     host_.Journal().reserve(state_.RowsLeft);
+    state_.placedNames.reserve(size_t(std::max(state_.RowsLeft, 0)));
     host_.Journal().StatusUndo = false;
 }
 
