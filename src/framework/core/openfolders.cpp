@@ -96,7 +96,7 @@ int openLevels(int from, const QStringList& names, const FolderTrail* trail, qsi
             continue;
         FolderId id;
         const bool looked = folderIdOf(fd, id);
-        if (!looked || !trail->level(firstLevel + i).sameFolder(id)) {
+        if (!looked || !id.isStill(trail->level(firstLevel + i))) {
             const int error = looked ? ESTALE : errno;
             ::close(fd);
             errno = error;
@@ -237,9 +237,7 @@ bool OpenFolders::hold(const QString& folder, const FolderTrail& trail, FolderId
     if (trail.levels() > 1)
         return holdByTrail(folder, trail, seen);
     const FolderId* const expected = trail.known() ? &trail.folder() : nullptr;
-    const auto isExpected = [&](const FolderId& id) {
-        return !expected || expected->sameFolder(id);
-    };
+    const auto isExpected = [&](const FolderId& id) { return !expected || id.isStill(*expected); };
     if (!keeping_) {
         const int fd = openFolder(folder);
         if (fd < 0)
@@ -316,7 +314,7 @@ bool OpenFolders::holdByTrail(const QString& folder, const FolderTrail& trail, F
     if (topFd < 0)
         return false;
     FolderId id;
-    if (!folderIdOf(topFd, id) || !trail.level(0).sameFolder(id)) {
+    if (!folderIdOf(topFd, id) || !id.isStill(trail.level(0))) {
         const int error = id.inode == 0 ? errno : ESTALE;
         ::close(topFd);
         errno = error;

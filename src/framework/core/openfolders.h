@@ -33,16 +33,19 @@ struct FolderId {
     // listing gave the items; 0 otherwise. Not part of which folder it is.
     qint64 listedNs = 0;
     // On a volume that makes inode numbers up (VolumeKind), a folder's number
-    // changes once the kernel lets it go: the folder is then known by its
-    // device, and by the names that lead to it, which every look at a
-    // folder goes by anyway.
+    // changes once the kernel lets it go: a later look knows the folder by
+    // its device and the names that lead to it (isStill()).
     bool numbersMadeUp = false;
 
-    bool sameFolder(const FolderId& other) const {
-        if (numbersMadeUp || other.numbersMadeUp)
-            return device == other.device &&
-                   (birthNs == 0 || other.birthNs == 0 || birthNs == other.birthNs);
-        return SameItemOnDisk(*this, other);
+    bool sameFolder(const FolderId& other) const { return SameItemOnDisk(*this, other); }
+    // Whether this folder, found now by the names that led to `expected`,
+    // is that folder: the same one or, where numbers are made up, one on
+    // its device.
+    bool isStill(const FolderId& expected) const {
+        if (numbersMadeUp || expected.numbersMadeUp)
+            return device == expected.device &&
+                   (birthNs == 0 || expected.birthNs == 0 || birthNs == expected.birthNs);
+        return sameFolder(expected);
     }
 };
 
