@@ -6,6 +6,7 @@
 #include "shell/ui/aboutquindlewindow.h"
 
 #include <QImage>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTest>
 
@@ -74,13 +75,35 @@ TEST_F(AboutTest, AnyKeyClosesItWithoutQuitting) {
         {Qt::Key_X, Qt::NoModifier},
         {Qt::Key_R, Qt::ControlModifier}, // a menu shortcut that nothing here carries out
         {Qt::Key_W, Qt::ControlModifier},
+        // Keys without a text of their own.
+        {Qt::Key_F1, Qt::NoModifier},
+        {Qt::Key_F2, Qt::NoModifier},
+        {Qt::Key_F5, Qt::NoModifier},
+        {Qt::Key_F12, Qt::NoModifier},
+        {Qt::Key_F5, Qt::ShiftModifier},
+        {Qt::Key_Insert, Qt::NoModifier},
+        {Qt::Key_Print, Qt::NoModifier},
+        {Qt::Key_Menu, Qt::NoModifier},
     };
     for (const auto& [key, modifiers] : keys) {
         AboutQuindleWindow& about = openAbout();
         QTest::keyClick(&about, key, modifiers);
-        EXPECT_FALSE(aboutOpen()) << key;
+        EXPECT_FALSE(aboutOpen()) << QKeySequence(key).toString().toStdString();
     }
     EXPECT_FALSE(app.QuitRequested());
+}
+
+// A modifier pressed on its own is the first half of a chord such as
+// Ctrl+Q: the window waits for the key it modifies.
+TEST_F(AboutTest, AModifierAloneLeavesItOpen) {
+    AboutQuindleWindow& about = openAbout();
+    for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}) {
+        QTest::keyClick(&about, key);
+        EXPECT_TRUE(aboutOpen()) << QKeySequence(key).toString().toStdString();
+    }
+    QTest::keyClick(&about, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(aboutOpen());
+    EXPECT_TRUE(app.QuitRequested());
 }
 
 TEST_F(AboutTest, CtrlQInItQuits) {

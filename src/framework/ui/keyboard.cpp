@@ -55,7 +55,9 @@ QString specialKeyText(int key) {
     }
 }
 
-bool isModifierKey(int key) {
+} // namespace
+
+bool IsModifierKey(int key) {
     switch (key) {
     case Qt::Key_Shift:
     case Qt::Key_Control:
@@ -74,15 +76,13 @@ bool isModifierKey(int key) {
     }
 }
 
-} // namespace
-
 bool CommandKey() {
     return current().testFlag(Qt::ControlModifier);
 }
 
 QString KeyText(const QKeyEvent& event) {
     const int key = event.key();
-    if (isModifierKey(key))
+    if (IsModifierKey(key))
         return QString();
     if (QString special = specialKeyText(key); !special.isEmpty())
         return special;

@@ -20,6 +20,10 @@ bool CommandKey();
 // for a press of a modifier key alone.
 QString KeyText(const QKeyEvent& event);
 
+// Whether the key is one that modifies others (Shift, Ctrl, Alt, Meta, the
+// locks), pressed on its own.
+bool IsModifierKey(int key);
+
 // Whether a key's text is that letter, in either case: the test for a
 // command key such as Command-W.
 bool IsLetter(const QString& key, char letter);

@@ -7,6 +7,8 @@
 #include "shell/ui/pictures.h"
 #include "shell/ui/quindleapp.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 static_assert(fw::HooksFit<AboutQuindleWindow>(AboutQuindleLayout::Controls,
@@ -63,6 +65,15 @@ bool AboutQuindleWindow::Event_KeyDown(const QString& key) {
         App().Quit(0);
     }
     return false;
+}
+
+// A key without a text of its own (a function key, Insert, Print) reaches no
+// key handler, yet it closes the window as any other key does. A modifier
+// pressed on its own is only the start of a chord.
+void AboutQuindleWindow::keyPressEvent(QKeyEvent* event) {
+    fw::Window::keyPressEvent(event);
+    if (fw::Keyboard::KeyText(*event).isEmpty() && !fw::Keyboard::IsModifierKey(event->key()))
+        Close();
 }
 
 bool AboutQuindleWindow::Event_MouseDown(int, int) {

@@ -56,6 +56,7 @@ public:
 protected:
     void Layout() override;
     void CreateControls() override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The open About window, built when none is open.
