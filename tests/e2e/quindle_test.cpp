@@ -405,6 +405,64 @@ TEST(Quindle, TheNextStartSweepsWhatAKilledOneLeft) {
     EXPECT_EQ(entriesOf(target.filePath("holiday_01")).size(), 300);
 }
 
+// A preset of that rename mode that quits after the job, the current one.
+void writeQuittingModePreset(const char* mode) {
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(
+        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+                       keyTableFactoryPairs({{"RenameMenuIDX", mode}, {"QuitAfterJob", "True"}})));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+}
+
+// Upper and lower case keep each byte of a name that is not UTF-8, whatever
+// the language the program runs in: two Latin-1 names that differ in one
+// such byte stay two names, where the case modes used to write a replacement
+// mark over it (and the second row then found its new name taken). An "i"
+// goes up to "I" in Turkish too, as in every other language.
+TEST(Quindle, TheCaseModesKeepTheBytesOfNamesInEveryLanguage) {
+    const struct {
+        const char* mode;
+        RawTree before;
+        RawTree after;
+    } modes[] = {
+        {"13",
+         {{"na\xefve.txt", "1"}, {"caf\xe8.txt", "2"}, {"caf\xe9.txt", "3"}, {"istanbul.txt", "4"}},
+         {{"NA\xefVE.txt", "1"},
+          {"CAF\xe8.txt", "2"},
+          {"CAF\xe9.txt", "3"},
+          {"ISTANBUL.txt", "4"}}},
+        {"12",
+         {{"OL\xc9 OL\xc9.txt", "1"}, {"IZMIR.txt", "2"}},
+         {{"ol\xc9 ol\xc9.txt", "1"}, {"izmir.txt", "2"}}},
+    };
+    for (const char* language : {"C", "C.UTF-8", "tr_TR.UTF-8"}) {
+        for (const auto& m : modes) {
+            SCOPED_TRACE(std::string(language) + ", mode " + m.mode);
+            TempPreferences prefs;
+            writeQuittingModePreset(m.mode);
+            QTemporaryDir work;
+            ASSERT_TRUE(work.isValid());
+            const QByteArray root = work.path().toUtf8();
+            const RawFolderCleaner cleaner(root);
+            ASSERT_TRUE(layRawTree(root, m.before));
+            QList<QByteArray> names;
+            for (const auto& [name, content] : m.before)
+                names << name;
+
+            QProcessEnvironment env;
+            env.insert("LANG", language);
+            env.insert("LC_ALL", language);
+            QTemporaryDir runtime;
+            QProcess quindle;
+            ASSERT_TRUE(startQuindle(prefs, runtime, root, names, quindle,
+                                     QStringLiteral("offscreen"), env));
+            ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
+            EXPECT_EQ(quindle.exitCode(), 0);
+            EXPECT_EQ(rawTreeOf(root), m.after);
+        }
+    }
+}
+
 // Every argument names a document, as its bytes, relative to the folder the
 // program was started in.
 struct StartCase {

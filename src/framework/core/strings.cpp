@@ -56,12 +56,43 @@ QString ReplaceAll(const QString& s, const QString& find, const QString& replace
     return out.replace(find, replacement, Qt::CaseSensitive);
 }
 
+namespace {
+
+// Whether the unit at i is a surrogate that no pair claims.
+bool loneSurrogateAt(const QString& s, qsizetype i) {
+    return s[i].isSurrogate() && !IsPairAt(s, i) && !pairEndsAt(s, i);
+}
+
+// Qt's case mappings write the replacement mark over every lone surrogate
+// after the first letter they change. A lone surrogate is a byte of a file
+// name that is not UTF-8 and has no case: the runs of text between them are
+// converted on their own, and each one is kept as it is, so the name still
+// reaches the file system with that byte.
+template <class Convert> QString convertedKeepingBytes(const QString& s, Convert convert) {
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate(); }))
+        return convert(s);
+    QString out;
+    out.reserve(s.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!loneSurrogateAt(s, i))
+            continue;
+        out += convert(s.sliced(start, i - start));
+        out += s[i];
+        start = i + 1;
+    }
+    out += convert(s.sliced(start));
+    return out;
+}
+
+} // namespace
+
 QString Uppercase(const QString& s) {
-    return s.toUpper();
+    return convertedKeepingBytes(s, [](const QString& run) { return run.toUpper(); });
 }
 
 QString Lowercase(const QString& s) {
-    return s.toLower();
+    return convertedKeepingBytes(s, [](const QString& run) { return run.toLower(); });
 }
 
 QStringList Split(const QString& s, const QString& separator) {

@@ -25,6 +25,9 @@ qsizetype UnitsOfFirst(const QString& s, int n);
 // Every occurrence of find replaced by replacement. An empty find changes
 // nothing.
 QString ReplaceAll(const QString& s, const QString& find, const QString& replacement);
+// The full case mappings of Unicode, the same in every locale (an "i" goes
+// up to "I" in Turkish too). A lone surrogate, a byte of a file name that is
+// not UTF-8, has no case and stays as it is.
 QString Uppercase(const QString& s);
 QString Lowercase(const QString& s);
 // Splits on every occurrence of the separator; an empty text gives one empty field.
