@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QProcess>
@@ -258,6 +259,89 @@ TEST(Quindle, ARowWhoseFileIsGoneNeverRenamesTheFileAnEarlierRowPlacedThere) {
     EXPECT_EQ(QDir(run.work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"holiday_01.txt"}));
     EXPECT_EQ(readBytes(run.work.filePath("holiday_01.txt")), "a");
+}
+
+// A preset of that name that renames by index with its own prefix ("zeta_"
+// for Zeta) and quits after the job.
+fw::Result writeNamedQuittingPreset(const QString& name) {
+    return fw::writePlist(
+        PreferenceFiles::presetFile(name),
+        keyTableFactoryPairs(
+            {{"NamePrefix", name.section(u' ', 0, 0).toLower() + u'_'}, {"QuitAfterJob", "True"}}));
+}
+
+// The window's content on the screen, once the window is there.
+QPoint shownContent(RemoteScreen& screen) {
+    const QDeadlineTimer deadline(60000);
+    QPoint window;
+    while (window.isNull() && !deadline.hasExpired())
+        window = contentOrigin(screen);
+    return window;
+}
+
+// The next start selects the preset selected when the program quit, though
+// preset files were added or deleted by hand while it ran: the status file
+// gets that preset's row in the presets folder as it is at the quit. It used
+// to get the row the preset had when the menu was last filled, so a preset
+// added before it made the next start rename at once by another preset's
+// rules, and one deleted before it made the next start select nothing. A
+// preset whose own file was deleted has no row, and the next start selects
+// none rather than another.
+TEST(Quindle, TheNextStartSelectsThePresetSelectedAtTheQuit) {
+    const struct {
+        const char* what;
+        const char* added;
+        const char* deleted;
+        const char* row;
+        bool zetaAtTheNextStart;
+    } cases[] = {
+        {"a preset added before it", "Beta", nullptr, "3", true},
+        {"a preset deleted before it", nullptr, "Alpha", "1", true},
+        {"the selected preset deleted", nullptr, "Zeta", "-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempPreferences prefs;
+        ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+        for (const char* name : {"Alpha", "Default Set", "Zeta"})
+            ASSERT_TRUE(writeNamedQuittingPreset(name));
+        // Zeta, the third row, is selected; the window stands at 100, 100.
+        ASSERT_TRUE(PreferenceFiles::FirstStatus("2", "100", "100"));
+
+        QTemporaryDir work;
+        QTemporaryDir runtime;
+        QProcess quindle;
+        RemoteScreen screen;
+        const quint16 port = freePort();
+        ASSERT_TRUE(work.isValid() && port != 0);
+        ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {}, quindle,
+                                 QStringLiteral("vnc:size=800x600:port=%1").arg(port)));
+        ASSERT_TRUE(screen.connect(port, QDeadlineTimer(60000)));
+        ASSERT_FALSE(shownContent(screen).isNull()) << "the window was never shown";
+
+        // By hand, or by a sync tool, while the program runs.
+        if (c.added) {
+            ASSERT_TRUE(writeNamedQuittingPreset(c.added));
+        }
+        if (c.deleted) {
+            ASSERT_TRUE(QFile::remove(PreferenceFiles::presetFile(c.deleted).path()));
+        }
+        screen.chord(RemoteScreen::ControlLeft, 'q');
+        ASSERT_TRUE(endsByItself(quindle)) << "Ctrl+Q did not quit";
+        EXPECT_EQ(quindle.exitCode(), 0);
+        EXPECT_EQ(valueOnDisk(PreferenceFiles::statusFile().path(), "PresetStatus").toStdString(),
+                  c.row);
+        if (!c.zetaAtTheNextStart)
+            continue;
+
+        // Started with a file, the program renames it by Zeta's rules and quits.
+        ASSERT_TRUE(writeBytes(work.filePath("urlaub.jpg"), "urlaub"));
+        QProcess next;
+        ASSERT_TRUE(runQuindle(prefs, work.path().toUtf8(), {"urlaub.jpg"}, next))
+            << "the file was not renamed by a quitting preset";
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+                  "zeta_01.jpg");
+    }
 }
 
 // A folder "big" of small files inside the work folder: given the work

@@ -20,7 +20,7 @@
 class RemoteScreen {
 public:
     // Key symbols of the X Window System, which the protocol speaks.
-    enum Key : uint32_t { Return = 0xff0d, Down = 0xff54 };
+    enum Key : uint32_t { Return = 0xff0d, Down = 0xff54, ControlLeft = 0xffe3 };
 
     // Connects once the program listens, and introduces the viewer.
     bool connect(quint16 port, QDeadlineTimer deadline) {
@@ -74,6 +74,13 @@ public:
     void press(uint32_t key) {
         keyEvent(key, true);
         keyEvent(key, false);
+    }
+
+    // The key pressed while the modifier is held down ('q' with ControlLeft).
+    void chord(uint32_t modifier, uint32_t key) {
+        keyEvent(modifier, true);
+        press(key);
+        keyEvent(modifier, false);
     }
 
 private:

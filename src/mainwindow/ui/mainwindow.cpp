@@ -169,8 +169,22 @@ void MainWindow::placeWindow(const QString& left, const QString& top) {
 }
 
 void MainWindow::Event_Close() {
-    App().FirstStatus(fw::Str(int64_t(PreS)), fw::Str(int64_t(Left())), fw::Str(int64_t(Top())));
+    App().FirstStatus(fw::Str(int64_t(rowForNextStart())), fw::Str(int64_t(Left())),
+                      fw::Str(int64_t(Top())));
     App().Quit(0);
+}
+
+// The next start selects the row it reads in a menu it fills from the presets
+// folder as it then is, so the row written is the current preset's in the
+// folder now, found by its name: presets added or deleted by hand while the
+// program ran no longer shift it onto another preset. A preset whose file is
+// gone has no row there, and the next start selects none rather than a
+// stranger's rules. Without a chosen preset the remembered row stays.
+int32_t MainWindow::rowForNextStart() const {
+    if (currentPreset_.isEmpty())
+        return PreS;
+    return int32_t(
+        PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu).indexOf(currentPreset_));
 }
 
 // The start-up wait counts from the moment the window is there to be seen,

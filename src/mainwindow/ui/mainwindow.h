@@ -233,6 +233,7 @@ protected:
 private:
     void condenseLampLabels();
     void placeWindow(const QString& left, const QString& top);
+    int32_t rowForNextStart() const;
     void setStatusLamps(const presets::StatusLamps& lamps);
     IntakeOptions intakeOptions() const;
     void finishIntake(const IntakeOutcome& outcome);
