@@ -3,6 +3,7 @@
 #include "presets/presetformat.h"
 
 #include "framework/core/filenames.h"
+#include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 #include "framework/core/plist.h"
 
@@ -41,6 +42,9 @@ fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
 
 fw::Result ensureAtStartUp() {
     const fw::FolderItem preferences = fw::FolderItem::preferencesFolder();
+    // What a killed run noted as made (a placeholder under a new name, a
+    // file set aside) is put right before any file is taken in.
+    fw::recoverNotedLeftovers();
     // A save cut short by a kill leaves its temporary beside the file, where
     // no unnamed file could be had (exFAT): swept before anything is saved.
     fw::sweepLeftovers(fw::encodeFileName(preferences.path()));

@@ -129,7 +129,9 @@ public:
     virtual fw::Result folderAndAbove(const QString& folder, std::vector<FileIdentity>& chain) = 0;
     // Renames without ever replacing: EEXIST when the new name is taken. A
     // volume that cannot promise that (nor make a hard link instead) answers
-    // EINVAL or EPERM, and the caller reserves the name itself.
+    // EINVAL, ENOSYS or EOPNOTSUPP, and the caller reserves the name itself
+    // (renameOverPlaceholder()). EPERM is a refusal of permission, as in an
+    // append-only folder, and a placeholder would only be left behind.
     virtual fw::Result renameNoReplace(const QString& from, const QString& to) = 0;
     // Where the two items of such a rename lie, looked up now for a rename
     // carried out later by another thread (fw::RenameQueue), as
@@ -142,6 +144,16 @@ public:
     // Swaps two existing items atomically; EINVAL where the file system
     // cannot.
     virtual fw::Result exchange(const QString& a, const QString& b) = 0;
+    // Renames `from` over the empty placeholder made for it at `to` (see
+    // makeFile() and makeFolder()), at once after a look that finds `to`
+    // still that placeholder as it was made, and EEXIST when anything else
+    // has the name: what another program wrote into the placeholder stays.
+    // Both items are found before the look, so that nothing but the rename
+    // itself follows it; what another program saves under the name in that
+    // instant is still replaced, which no volume that needs a placeholder
+    // lets anyone prevent.
+    virtual fw::Result renameOverPlaceholder(const QString& from, const QString& to,
+                                             const FileIdentity& placeholder) = 0;
     // Plain rename that replaces the item at `to`: only over a regular file
     // the user agreed to replace where exchange() is not available, over a
     // placeholder of our own, or for a folder on a volume that refuses to

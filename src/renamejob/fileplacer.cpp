@@ -1,8 +1,10 @@
 #include "renamejob/fileplacer.h"
+#include "renamejob/notedleftovers.h"
 #include "renamejob/placingnames.h"
 
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
+#include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 
 #include <cerrno>
@@ -324,10 +326,11 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
         co_return;
     }
     bool replaced = false;
+    noted::SetAside asideNote(ops_);
     if (approved) {
         // The swap leaves the user's file under the copy's hidden name: the
         // complete copy takes a set-aside name first.
-        r = renameToSetAside(built, dest);
+        r = renameToSetAside(built, dest, asideNote);
         if (r)
             r = swapIn(built, dest, *approved, replaced);
         if (!r) {
@@ -483,15 +486,19 @@ fw::Result FilePlacer::swapIn(const QString& from, const QString& dest, const Co
 
 // Gives the hidden item `built` a set-aside name that carries the name of
 // `dest`, the file it is about to be swapped with.
-fw::Result FilePlacer::renameToSetAside(QString& built, const QString& dest) {
+fw::Result FilePlacer::renameToSetAside(QString& built, const QString& dest,
+                                        noted::SetAside& note) {
     fw::Result r;
     for (int i = 0; i < HiddenNameTries; ++i) {
         const QString aside = joined(folderOf(built), setAsideName(dest));
+        if (r = note.take(aside, dest); !r)
+            break;
         r = renameNeverReplacing(built, aside);
         if (r)
             built = aside;
         if (r || r.errorCode != EEXIST)
             break;
+        note.drop();
     }
     return r;
 }
@@ -543,14 +550,19 @@ fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to
     if (!ops_.identity(to, there) || !(there.sameItem(id) || takesAsOne(from, to)))
         return taken(to);
     QString aside;
+    noted::SetAside note(ops_);
     for (int i = 0; i < HiddenNameTries; ++i) {
         aside = joined(folderOf(from), setAsideName(from));
+        if (r = note.take(aside, from); !r)
+            return r;
         r = renameNeverReplacing(from, aside);
         if (r || r.errorCode != EEXIST)
             break;
+        note.drop();
     }
     if (!r)
         return r;
+    fw::killPointForTests("set-aside");
     r = renameNeverReplacing(aside, to);
     if (r)
         return r;
@@ -578,7 +590,9 @@ bool FilePlacer::takesAsOne(const QString& from, const QString& to) {
 // no-replace rename and hard links (FAT and exFAT through FUSE, many network
 // volumes) has the new name reserved first, by an exclusive create of an
 // empty item of the source's kind, which the rename then takes over; when the
-// rename fails, the placeholder goes again.
+// rename fails, the placeholder goes again. It is noted before it is made
+// (fw::notePlaceholder()), so that a kill between its making and the rename
+// over it leaves nothing for good.
 fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& to) {
     fw::Result r = ops_.renameNoReplace(from, to);
     if (r || !refusesNoReplace(r.errorCode))
@@ -586,20 +600,48 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
     FileIdentity source;
     if (r = ops_.identity(from, source); !r)
         return r;
+    fw::NoteId note = 0;
+    if (r = noted::placeholder(to, note); !r)
+        return r;
     FileIdentity placeholder;
     r = source.isDirectory() ? ops_.makeFolder(to, placeholder) : ops_.makeFile(to, placeholder);
-    if (!r)
+    if (!r) {
+        fw::forgetNote(note);
         return r;
-    r = stillThere(to, placeholder) ? ops_.renameReplacing(from, to) : taken(to);
-    if (r)
+    }
+    noted::placeholderMade(note, placeholder);
+    fw::killPointForTests("placeholder");
+    r = ops_.renameOverPlaceholder(from, to, placeholder);
+    if (r) {
+        fw::forgetNote(note);
         return r;
-    removeOwned(to, placeholder);
+    }
+    if (r.errorCode == EEXIST)
+        r = taken(to);
+    if (!removePlaceholder(to, placeholder))
+        return fw::Result::failure(r.errorCode, r.error +
+                                                    QStringLiteral("; the empty placeholder ") +
+                                                    to + QStringLiteral(" could not be removed"));
+    fw::forgetNote(note);
     // A volume that will not rename a folder over the empty folder reserved
     // for it will not rename it over any other item either; and a folder's
     // rename could replace nothing but an empty folder anyway.
     if (source.isDirectory() && r.errorCode == EPERM)
         return ops_.renameReplacing(from, to);
     return r;
+}
+
+// Whether the placeholder made at path is gone again: removed now while it
+// is still as it was made. Anything else under its name, another program's
+// file saved into it say, is no placeholder of ours any more, and stays.
+bool FilePlacer::removePlaceholder(const QString& path, const FileIdentity& made) {
+    FileIdentity now;
+    if (const fw::Result there = ops_.identity(path, now); !there)
+        return there.errorCode == ENOENT;
+    if (!now.unchangedSince(made))
+        return true;
+    const fw::Result removed = made.isDirectory() ? ops_.removeFolder(path) : ops_.removeFile(path);
+    return removed || removed.errorCode == ENOENT || removed.errorCode == ENOTEMPTY;
 }
 
 void FilePlacer::removeLeftovers() {

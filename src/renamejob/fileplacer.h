@@ -2,6 +2,7 @@
 
 #include "renamejob/fileops.h"
 #include "renamejob/madeitems.h"
+#include "renamejob/notedleftovers.h"
 #include "renamejob/undojournal.h"
 
 #include <QDateTime>
@@ -143,6 +144,7 @@ private:
     fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
     bool takesAsOne(const QString& from, const QString& to);
     fw::Result renameNeverReplacing(const QString& from, const QString& to);
+    bool removePlaceholder(const QString& path, const FileIdentity& made);
     fw::Steps removeCopiedSteps(QString path, FileIdentity copied, fw::Result& result);
     fw::Steps moveOverApprovedSteps(QString from, QString dest, Conflict approved,
                                     fw::Result& result);
@@ -151,7 +153,7 @@ private:
     fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, QDateTime date,
                                   FileIdentity& made, std::shared_ptr<const MadeItems>& madeItems,
                                   fw::Result& result);
-    fw::Result renameToSetAside(QString& built, const QString& dest);
+    fw::Result renameToSetAside(QString& built, const QString& dest, noted::SetAside& note);
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Result putBack(const QString& aside, const QString& dest, const FileIdentity& copy,
                        std::shared_ptr<const MadeItems> copyItems);

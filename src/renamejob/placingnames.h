@@ -49,9 +49,10 @@ inline QString setAsideName(const QString& path) {
 }
 
 // What a volume answers a rename that must not replace when it cannot
-// promise that, nor make a hard link instead.
+// promise that, nor make a hard link instead. EPERM is no such answer: it
+// refuses permission, which a placeholder would not get round.
 inline bool refusesNoReplace(int error) {
-    return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 inline fw::Result taken(const QString& path) {

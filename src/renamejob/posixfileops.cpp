@@ -464,6 +464,17 @@ fw::Result PosixFileOps::exchange(const QString& a, const QString& b) {
     });
 }
 
+fw::Result PosixFileOps::renameOverPlaceholder(const QString& from, const QString& to,
+                                               const FileIdentity& placeholder) {
+    return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
+        FileIdentity now;
+        if (!identityOf(b.folder, b.name.constData(), AT_SYMLINK_NOFOLLOW, now) ||
+            !now.unchangedSince(placeholder))
+            return fw::Result::fromErrno(EEXIST, to);
+        return check(::renameat(a.folder, a.name.constData(), b.folder, b.name.constData()), to);
+    });
+}
+
 fw::Result PosixFileOps::renameReplacing(const QString& from, const QString& to) {
     return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
         return check(::renameat(a.folder, a.name.constData(), b.folder, b.name.constData()), to);

@@ -19,6 +19,8 @@ public:
     fw::Result renameNoReplace(const QString& from, const QString& to) override;
     bool renameEnds(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) override;
     fw::Result exchange(const QString& a, const QString& b) override;
+    fw::Result renameOverPlaceholder(const QString& from, const QString& to,
+                                     const FileIdentity& placeholder) override;
     fw::Result renameReplacing(const QString& from, const QString& to) override;
     fw::Steps copyFileSteps(QString from, QString to, FileIdentity& made,
                             fw::Result& result) override;

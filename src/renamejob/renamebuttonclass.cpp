@@ -4,6 +4,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
+#include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 #include "framework/core/pathlookup.h"
 #include "framework/core/strings.h"
@@ -411,7 +412,15 @@ void RenameButtonClass::sweepFolder(const QString& folder) {
     if (state_.sweptFolders.contains(folder))
         return;
     state_.sweptFolders.insert(folder);
-    fw::sweepLeftovers(fw::encodeFileName(folder));
+    const QByteArray path = fw::encodeFileName(folder);
+    // What a killed run noted as made there is put right first: a
+    // placeholder may hold the name that a set-aside file goes back to.
+    if (!state_.notedFolders)
+        state_.notedFolders = fw::foldersWithNotedLeftovers();
+    if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), path) !=
+        state_.notedFolders->end())
+        fw::recoverNotedLeftovers(&path);
+    fw::sweepLeftovers(path);
 }
 
 void RenameButtonClass::sweepRowFolder(const PlaceRequest& request) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The state of one run of the rename job.
 struct RenameJobState {
@@ -46,6 +47,9 @@ struct RenameJobState {
     // Where the job's rows have placed items so far, rows under way
     // included.
     PlacedNames placedNames;
+    // The folders named by what killed runs noted as made (as the file
+    // system's bytes), read at the first sweep.
+    std::optional<std::vector<QByteArray>> notedFolders;
 };
 
 // The rename job: one cooperative thread that the main window's Rename

@@ -40,6 +40,11 @@ public:
     fw::Result exchange(const QString& a, const QString& b) override {
         return hit("exchange", b) ? fail(b) : real_.exchange(a, b);
     }
+    fw::Result renameOverPlaceholder(const QString& a, const QString& b,
+                                     const FileIdentity& placeholder) override {
+        return hit("renameOverPlaceholder", b) ? fail(b)
+                                               : real_.renameOverPlaceholder(a, b, placeholder);
+    }
     fw::Result renameReplacing(const QString& a, const QString& b) override {
         return hit("renameReplacing", b) ? fail(b) : real_.renameReplacing(a, b);
     }

@@ -62,7 +62,7 @@ public:
 
 // A volume that refuses renames which must not replace, as FAT and exFAT
 // through FUSE do: the kernel's flag is refused (EINVAL), and so is the hard
-// link tried instead (EPERM).
+// link tried instead, which the file layer answers as EOPNOTSUPP.
 class RefusesNoReplaceOps : public FaultyFileOps {
 public:
     RefusesNoReplaceOps(FileOps& real, int refusal) : FaultyFileOps(real), refusal_(refusal) {}
@@ -283,7 +283,7 @@ TEST_F(FilePlacerTest, AVolumeRefusingNoReplaceRenamesStillNeverReplaces) {
          Placement::InPlace,
          "src/a",
          "b",
-         "renameReplacing",
+         "renameOverPlaceholder",
          false,
          {{"src/a", "A"}}},
         {"a name the volume refuses fails with nothing lost",
@@ -299,7 +299,7 @@ TEST_F(FilePlacerTest, AVolumeRefusingNoReplaceRenamesStillNeverReplaces) {
          Placement::InPlace,
          "src/F",
          "G",
-         "renameReplacing",
+         "renameOverPlaceholder",
          true,
          {{"src/G", "<dir>"}, {"src/G/x", "X"}}},
         {"a copy built under a hidden name takes its name the same way",
@@ -311,9 +311,9 @@ TEST_F(FilePlacerTest, AVolumeRefusingNoReplaceRenamesStillNeverReplaces) {
          true,
          {{"src/F", "<dir>"}, {"src/F/x", "X"}, {"dst/G", "<dir>"}, {"dst/G/x", "X"}}},
     };
-    for (const int refusal : {EINVAL, EPERM}) {
+    for (const int refusal : {EINVAL, ENOSYS, EOPNOTSUPP}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.fault) + (refusal == EINVAL ? " (EINVAL)" : " (EPERM)"));
+            SCOPED_TRACE(std::string(c.fault) + " (" + std::strerror(refusal) + ")");
             QDir(src).removeRecursively();
             QDir(dst).removeRecursively();
             ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));

@@ -1,6 +1,7 @@
 #include "framework/core/leftovers.h"
 
 #include "framework/core/descriptor.h"
+#include "framework/core/reservednames.h"
 
 #include <atomic>
 #include <cerrno>
@@ -133,10 +134,10 @@ bool removeTree(int parent, const QByteArray& name) {
 }
 
 // A set-aside file goes back under its own name only where that is free:
-// nothing is ever replaced.
-bool putBack(int folder, const QByteArray& name, const QByteArray& ownName) {
-    return !ownName.isEmpty() && ::renameat2(folder, name.constData(), folder, ownName.constData(),
-                                             RENAME_NOREPLACE) == 0;
+// nothing is ever replaced, on a volume without no-replace renames too.
+bool putBack(int folder, const QByteArray& folderPath, const QByteArray& name,
+             const QByteArray& ownName) {
+    return !ownName.isEmpty() && renameNeverReplacingAt(folder, folderPath, name, ownName) == 0;
 }
 
 } // namespace
@@ -194,7 +195,7 @@ Swept sweepLeftovers(const QByteArray& folderPath) {
             st.st_uid != ::geteuid())
             continue;
         if (ours->kind == Leftover::SetAside) {
-            if (putBack(folder.get(), name, ours->ownName))
+            if (putBack(folder.get(), folderPath, name, ours->ownName))
                 ++swept.putBack;
             else
                 ++swept.kept;

@@ -1,6 +1,7 @@
 #include "framework/core/openfolders.h"
 
 #include "framework/core/filenames.h"
+#include "framework/core/reservednames.h"
 #include "framework/core/volumes.h"
 
 #include <QStringView>
@@ -347,12 +348,20 @@ Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fr
     const char* b = to.name.constData();
     if (::renameat2(from.folder, a, to.folder, b, RENAME_NOREPLACE) == 0)
         return Result::success();
-    if (const int error = errno; error != EINVAL && error != ENOSYS)
-        return Result::fromErrno(error, toPath);
+    if (const int error = errno; error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return Result::fromErrno(cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error, toPath);
     // File systems without the flag: a hard link fails on a taken name just
-    // as well, and only then is the old name let go.
-    if (::linkat(from.folder, a, to.folder, b, 0) != 0)
-        return Result::fromErrno(errno, toPath);
+    // as well, and only then is the old name let go. A folder takes no link
+    // anywhere.
+    if (::linkat(from.folder, a, to.folder, b, 0) != 0) {
+        const int error = errno;
+        struct stat st {};
+        const bool folder = error == EPERM &&
+                            ::fstatat(from.folder, a, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISDIR(st.st_mode);
+        return Result::fromErrno(folder || cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error,
+                                 toPath);
+    }
     if (::unlinkat(from.folder, a, 0) != 0) {
         const int error = errno;
         ::unlinkat(to.folder, b, 0);

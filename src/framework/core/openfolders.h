@@ -185,7 +185,9 @@ private:
 };
 
 // What FolderItem does to an item, done to one named relative to a folder.
-// The paths name the items in errors.
+// The paths name the items in errors. A rename that must not replace answers
+// EOPNOTSUPP where the volume cannot promise that, nor make a hard link
+// instead (see cannotPromiseNoReplace()).
 Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fromPath,
                          const QString& toPath);
 QDateTime creationDateAt(const ItemAt& item);

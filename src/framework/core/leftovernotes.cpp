@@ -1,0 +1,428 @@
+#include "framework/core/leftovernotes.h"
+
+#include "framework/core/descriptor.h"
+#include "framework/core/filenames.h"
+#include "framework/core/folderitem.h"
+#include "framework/core/reservednames.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+
+constexpr QByteArrayView NotesPrefix = ".quindle-notes-";
+constexpr QByteArrayView Header = "quindle notes 1\n";
+constexpr QByteArrayView End = "end\n";
+// Far more than a process ever notes at once.
+constexpr off_t MaxNotesSize = off_t(1) << 20;
+
+struct Note {
+    NoteId id = 0;
+    bool placeholder = true;
+    QByteArray folder;
+    QByteArray name;
+    QByteArray ownName; // a set-aside item's
+    bool made = false;  // a placeholder's state is known
+    MadeState state;
+};
+
+// Bytes as one word of a line: any byte may be in a name but a space or a
+// line break may not be in a word, and an empty word would vanish.
+QByteArray word(QByteArrayView bytes) {
+    return '=' + bytes.toByteArray().toPercentEncoding();
+}
+
+std::optional<QByteArray> bytesOf(QByteArrayView w) {
+    if (!w.startsWith('='))
+        return std::nullopt;
+    return QByteArray::fromPercentEncoding(w.sliced(1).toByteArray());
+}
+
+QByteArray lineOf(const Note& note) {
+    const QByteArray id = QByteArray::number(note.id);
+    if (!note.placeholder)
+        return "a " + id + ' ' + word(note.folder) + ' ' + word(note.name) + ' ' +
+               word(note.ownName) + '\n';
+    const MadeState& s = note.state;
+    QByteArray line = "p " + id + ' ' + word(note.folder) + ' ' + word(note.name);
+    for (const qint64 n : {qint64(note.made), qint64(s.device), qint64(s.inode), qint64(s.mode),
+                           s.size, s.modifiedNs, s.changedNs})
+        line += ' ' + QByteArray::number(n);
+    return line + '\n';
+}
+
+std::optional<Note> noteOf(QByteArrayView line) {
+    const QList<QByteArray> w = line.toByteArray().split(' ');
+    Note note;
+    bool ok = w.size() >= 4;
+    note.id = ok ? w[1].toULongLong(&ok) : 0;
+    const std::optional<QByteArray> folder = ok ? bytesOf(w[2]) : std::nullopt;
+    const std::optional<QByteArray> name = ok ? bytesOf(w[3]) : std::nullopt;
+    if (!folder || !name || folder->isEmpty() || name->isEmpty() || name->contains('/'))
+        return std::nullopt;
+    note.folder = *folder;
+    note.name = *name;
+    if (w[0] == "a" && w.size() == 5) {
+        const std::optional<QByteArray> own = bytesOf(w[4]);
+        if (!own || own->isEmpty() || own->contains('/'))
+            return std::nullopt;
+        note.placeholder = false;
+        note.ownName = *own;
+        return note;
+    }
+    if (w[0] != "p" || w.size() != 11)
+        return std::nullopt;
+    qint64 n[7];
+    for (int i = 0; i < 7 && ok; ++i)
+        n[i] = w[4 + i].toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    note.made = n[0] != 0;
+    note.state = {dev_t(n[1]), ino_t(n[2]), mode_t(n[3]), n[4], n[5], n[6]};
+    return note;
+}
+
+QByteArray textOf(const std::vector<Note>& notes) {
+    QByteArray text = Header.toByteArray();
+    for (const Note& note : notes)
+        text += lineOf(note);
+    return text + End.toByteArray();
+}
+
+// The notes up to the end line; a file cut short by a kill in the middle
+// of a write gives the whole lines it has. Nothing when it is no notes file.
+std::optional<std::vector<Note>> notesOf(QByteArrayView text) {
+    if (!text.startsWith(Header))
+        return std::nullopt;
+    std::vector<Note> notes;
+    qsizetype at = Header.size();
+    while (at < text.size()) {
+        const qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            break;
+        const QByteArrayView line = text.sliced(at, end - at);
+        at = end + 1;
+        if (line == End.first(End.size() - 1))
+            break;
+        if (const std::optional<Note> note = noteOf(line))
+            notes.push_back(*note);
+    }
+    return notes;
+}
+
+// Writes all of text at the file's start, and cuts off what an earlier,
+// longer text left after it.
+bool writeWhole(int fd, QByteArrayView text, qsizetype before) {
+    for (qsizetype done = 0; done < text.size();) {
+        const ssize_t n = ::pwrite(fd, text.data() + done, size_t(text.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    if (text.size() < before && ::ftruncate(fd, text.size()) != 0) {
+        // What stays after the end line is never read: the file only stays
+        // longer than it needs to be.
+    }
+    return true;
+}
+
+bool lockWhole(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+QByteArray notesFolder() {
+    return encodeFileName(FolderItem::preferencesFolder().path());
+}
+
+// This process's notes, and the file that holds them, made when the first
+// note is taken and kept, locked, for as long as the process lives. A child
+// made by fork() starts notes of its own.
+class ProcessNotes {
+public:
+    static ProcessNotes& get() {
+        static ProcessNotes notes;
+        return notes;
+    }
+
+    ~ProcessNotes() {
+        if (fd_ < 0 || owner_ != ::getpid())
+            return;
+        // Notes still held stay for the next start, which then puts right
+        // what they name.
+        if (notes_.empty())
+            ::unlink(path_.constData());
+        ::close(fd_);
+    }
+
+    NoteId add(Note note) {
+        const std::lock_guard lock(mutex_);
+        if (!open())
+            return 0;
+        note.id = ++last_;
+        notes_.push_back(std::move(note));
+        if (write())
+            return last_;
+        const int error = errno;
+        notes_.pop_back();
+        errno = error;
+        return 0;
+    }
+
+    void made(NoteId id, const MadeState& state) {
+        const std::lock_guard lock(mutex_);
+        if (Note* note = find(id)) {
+            note->made = true;
+            note->state = state;
+            write();
+        }
+    }
+
+    void forget(NoteId id) {
+        const std::lock_guard lock(mutex_);
+        if (Note* note = find(id)) {
+            notes_.erase(notes_.begin() + (note - notes_.data()));
+            write();
+        }
+    }
+
+private:
+    Note* find(NoteId id) {
+        if (owner_ != ::getpid())
+            return nullptr;
+        const auto it =
+            std::find_if(notes_.begin(), notes_.end(), [id](const Note& n) { return n.id == id; });
+        return it == notes_.end() ? nullptr : &*it;
+    }
+
+    bool open() {
+        if (fd_ >= 0 && owner_ == ::getpid())
+            return true;
+        // A descriptor and a lock from the parent process: the parent keeps
+        // both.
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        notes_.clear();
+        const QByteArray folder = notesFolder();
+        for (int i = 0; i < 100 && fd_ < 0; ++i) {
+            struct timespec now {};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            path_ = folder + '/' + NotesPrefix.toByteArray() + QByteArray::number(::getpid()) +
+                    '-' + QByteArray::number(qint64(now.tv_nsec) + i);
+            fd_ =
+                ::open(path_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ < 0 && errno != EEXIST)
+                return false;
+        }
+        if (fd_ < 0)
+            return false;
+        if (!lockWhole(fd_)) {
+            const int error = errno;
+            ::unlink(path_.constData());
+            ::close(fd_);
+            fd_ = -1;
+            errno = error;
+            return false;
+        }
+        owner_ = ::getpid();
+        written_ = 0;
+        return true;
+    }
+
+    bool write() {
+        const QByteArray text = textOf(notes_);
+        if (!writeWhole(fd_, text, written_))
+            return false;
+        written_ = text.size();
+        return true;
+    }
+
+    std::mutex mutex_;
+    pid_t owner_ = 0;
+    int fd_ = -1;
+    QByteArray path_;
+    std::vector<Note> notes_;
+    NoteId last_ = 0;
+    qsizetype written_ = 0;
+};
+
+// The names of the notes files in the notes folder.
+std::vector<QByteArray> notesFilesIn(int folder) {
+    std::vector<QByteArray> names;
+    const int listing = ::dup(folder);
+    if (listing < 0)
+        return names;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.startsWith(NotesPrefix))
+            names.push_back(name.toByteArray());
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// A notes file of a process that is gone, locked for as long as it is open:
+// nothing where its process still runs (it holds the lock), where another
+// process puts it right now, or where it is no notes file of this user.
+struct LockedNotes {
+    std::unique_ptr<Descriptor> fd;
+    std::vector<Note> notes;
+    qsizetype size = 0;
+};
+
+std::optional<LockedNotes> lockedNotes(int folder, const QByteArray& name) {
+    auto fd = std::make_unique<Descriptor>(
+        ::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd->valid() || ::fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || st.st_size > MaxNotesSize || !lockWhole(fd->get()))
+        return std::nullopt;
+    // Another process may have put it right and removed it just before.
+    if (::fstat(fd->get(), &st) != 0 || st.st_nlink == 0)
+        return std::nullopt;
+    QByteArray text(qsizetype(st.st_size), '\0');
+    qsizetype read = 0;
+    while (read < text.size()) {
+        const ssize_t n = ::pread(fd->get(), text.data() + read, size_t(text.size() - read), read);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        read += n;
+    }
+    text.truncate(read);
+    std::optional<std::vector<Note>> notes = notesOf(text);
+    // A file of ours that holds nothing yet: its process was killed as it
+    // made it.
+    if (!notes && !text.isEmpty())
+        return std::nullopt;
+    return LockedNotes{std::move(fd), notes.value_or(std::vector<Note>()), read};
+}
+
+Descriptor openNotedFolder(const Note& note) {
+    return Descriptor(
+        ::open(note.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+}
+
+// Puts right what one note names; false while it cannot be done now.
+bool putRight(const Note& note, Recovered& done) {
+    if (note.placeholder && !note.made)
+        return true; // never known as made, so nothing there is known as ours
+    const Descriptor folder = openNotedFolder(note);
+    if (!folder.valid())
+        return false;
+    if (note.placeholder) {
+        const int error = removePlaceholderAt(folder.get(), note.name.constData(), note.state);
+        done.removed += error == 0;
+        return placeholderGone(error);
+    }
+    struct stat st {};
+    if (::fstatat(folder.get(), note.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    const int error = renameNeverReplacingAt(folder.get(), note.folder, note.name, note.ownName);
+    done.putBack += error == 0;
+    done.kept += error == EEXIST;
+    return error == 0 || error == EEXIST;
+}
+
+void recoverFile(int notesDir, const QByteArray& name, const QByteArray* only, Recovered& done) {
+    std::optional<LockedNotes> file = lockedNotes(notesDir, name);
+    if (!file)
+        return;
+    // A placeholder may hold the own name of an item set aside: it goes
+    // first.
+    std::stable_sort(file->notes.begin(), file->notes.end(),
+                     [](const Note& a, const Note& b) { return a.placeholder > b.placeholder; });
+    std::vector<Note> kept;
+    for (const Note& note : file->notes)
+        if ((only && note.folder != *only) || !putRight(note, done))
+            kept.push_back(note);
+    if (kept.empty())
+        ::unlinkat(notesDir, name.constData(), 0);
+    else if (kept.size() != file->notes.size())
+        writeWhole(file->fd->get(), textOf(kept), file->size);
+}
+
+} // namespace
+
+NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name) {
+    Note note;
+    note.folder = folder.toByteArray();
+    note.name = name.toByteArray();
+    return ProcessNotes::get().add(std::move(note));
+}
+
+void notePlaceholderMade(NoteId note, const MadeState& made) {
+    if (note != 0)
+        ProcessNotes::get().made(note, made);
+}
+
+NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName) {
+    Note note;
+    note.placeholder = false;
+    note.folder = folder.toByteArray();
+    note.name = name.toByteArray();
+    note.ownName = ownName.toByteArray();
+    return ProcessNotes::get().add(std::move(note));
+}
+
+void forgetNote(NoteId note) {
+    if (note != 0)
+        ProcessNotes::get().forget(note);
+}
+
+Recovered recoverNotedLeftovers(const QByteArray* folder) {
+    Recovered done;
+    const Descriptor notes(
+        ::open(notesFolder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (!notes.valid())
+        return done;
+    for (const QByteArray& name : notesFilesIn(notes.get()))
+        recoverFile(notes.get(), name, folder, done);
+    return done;
+}
+
+std::vector<QByteArray> foldersWithNotedLeftovers() {
+    std::vector<QByteArray> folders;
+    const Descriptor notes(
+        ::open(notesFolder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (!notes.valid())
+        return folders;
+    for (const QByteArray& name : notesFilesIn(notes.get()))
+        if (const std::optional<LockedNotes> file = lockedNotes(notes.get(), name))
+            for (const Note& note : file->notes)
+                if (std::find(folders.begin(), folders.end(), note.folder) == folders.end())
+                    folders.push_back(note.folder);
+    return folders;
+}
+
+void killPointForTests(const char* point) {
+    static const QByteArray chosen = qgetenv("QUINDLE_KILL_AT");
+    if (!chosen.isEmpty() && chosen == point)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace fw

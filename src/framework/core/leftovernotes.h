@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QtGlobal>
+
+#include <sys/types.h>
+#include <vector>
+
+namespace fw {
+
+// What an item was like when it was made, for a later look to tell it still
+// as it was.
+struct MadeState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+};
+
+// Notes each running process keeps, in a file of its own in the preferences
+// folder, of the items it is about to make that a kill it cannot catch
+// (kill -9, a crash) would leave where they do harm:
+// - an empty placeholder under a user's new name, made where a volume cannot
+//   rename without replacing (see renameNeverReplacingAt());
+// - a user's item set aside under a hidden name of ours, by a change of
+//   letter case alone or by a replace.
+// Each is noted before it is made, and forgotten once it is gone again. The
+// process holds a lock on its file for as long as it lives, so that another
+// one can tell for sure that it is gone, from whichever PID namespace.
+//
+// A note's number, or 0 when the note could not be written (errno says
+// why): the item must then not be made. Folders are whole paths, names an
+// item's name in that folder, both as the file system's bytes.
+using NoteId = quint64;
+NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name);
+// The placeholder, once made, as it was made: only while it is still so is
+// it taken for ours.
+void notePlaceholderMade(NoteId note, const MadeState& made);
+NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName);
+// The noted item is gone again: renamed over, removed or put back. 0 is no
+// note.
+void forgetNote(NoteId note);
+
+// What recoverNotedLeftovers() did.
+struct Recovered {
+    int removed = 0; // placeholders
+    int putBack = 0; // set-aside items under their own names again
+    int kept = 0;    // set-aside items whose own name is taken
+};
+
+// Puts right what the notes of processes that are gone name, in every
+// folder or, given one, in that folder only: a placeholder still empty and
+// unchanged is removed, a set-aside item goes back under its own name where
+// that is free (through a placeholder where the volume needs one), and
+// nothing else is ever touched. A note whose folder cannot be reached now
+// (a card taken out) is kept for a later start.
+Recovered recoverNotedLeftovers(const QByteArray* folder = nullptr);
+// The folders that notes of processes that are gone name, for a caller that
+// recovers folder by folder.
+std::vector<QByteArray> foldersWithNotedLeftovers();
+
+// Ends the process at once, as kill -9 would, where the environment's
+// QUINDLE_KILL_AT names this point: for tests of what a kill leaves.
+void killPointForTests(const char* point);
+
+} // namespace fw

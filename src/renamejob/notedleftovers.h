@@ -1,0 +1,44 @@
+#pragma once
+
+#include "renamejob/fileops.h"
+
+#include "framework/core/leftovernotes.h"
+#include "framework/core/result.h"
+
+#include <QString>
+
+// The placer's side of fw::notePlaceholder() and fw::noteSetAside(): what a
+// kill would leave where it does harm is noted before it is made, by path.
+namespace noted {
+
+// Notes the placeholder about to be made at path; a failure when it cannot
+// be noted, and then it must not be made.
+fw::Result placeholder(const QString& path, fw::NoteId& note);
+// The placeholder as makeFile() or makeFolder() made it.
+void placeholderMade(fw::NoteId note, const FileIdentity& made);
+
+// The note of a user's item about to be set aside under a hidden name of
+// ours, kept while anything has that name: forgotten at the latest when it
+// goes, once nothing has the hidden name any more (the item went back,
+// onward, or was removed as agreed).
+class SetAside {
+public:
+    explicit SetAside(FileOps& ops) : ops_(ops) {}
+    ~SetAside() { forgetOnceGone(); }
+    SetAside(const SetAside&) = delete;
+    SetAside& operator=(const SetAside&) = delete;
+
+    // Notes that the item at ownPath is about to be set aside as aside;
+    // a failure when it cannot be noted, and then it must not be.
+    fw::Result take(const QString& aside, const QString& ownPath);
+    // The item was not set aside under that name after all.
+    void drop();
+    void forgetOnceGone();
+
+private:
+    FileOps& ops_;
+    QString aside_;
+    fw::NoteId note_ = 0;
+};
+
+} // namespace noted

@@ -1,0 +1,162 @@
+#include "quindleprocess.h"
+#include "support/testenv.h"
+#include "support/volumes.h"
+
+#include "presets/preferencefiles.h"
+#include "presets/presetformat.h"
+
+#include "framework/core/plist.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failure messages for the names the tests compare.
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// The current preset renames by index with the prefix "holiday_" and quits
+// after the job.
+void writeQuittingHolidayPreset() {
+    fw::PlistPairs preset = factoryPresetPairs();
+    for (auto& [key, value] : preset) {
+        if (key == "QuitAfterJob")
+            value = "True";
+        else if (key == "NamePrefix")
+            value = "holiday_";
+    }
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(
+        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+}
+
+// Runs the program on the files of a folder, by their names, with extra
+// in its environment; true once it has ended, whichever way.
+bool runOn(const TempPreferences& prefs, const QString& folder, const QStringList& names,
+           QProcess& quindle, const QProcessEnvironment& extra = {}) {
+    QTemporaryDir runtime;
+    QList<QByteArray> paths;
+    for (const QString& name : names)
+        paths << (folder + '/' + name).toUtf8();
+    return startQuindle(prefs, runtime, folder.toUtf8(), paths, quindle,
+                        QStringLiteral("offscreen"), extra) &&
+           endsByItself(quindle);
+}
+
+QProcessEnvironment killedAt(const QString& point) {
+    QProcessEnvironment env;
+    env.insert("QUINDLE_KILL_AT", point);
+    return env;
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QStringList notesIn(const TempPreferences& prefs) {
+    return QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// In an append-only folder (chattr +a) every rename is refused, while new
+// files may still be made there: each row fails, and the folder keeps its
+// files and gains no empty file under a new name.
+TEST(QuindleOnOtherVolumes, AnAppendOnlyFolderGetsNoEmptyFilesUnderTheNewNames) {
+    TempPreferences prefs;
+    writeQuittingHolidayPreset();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QStringList names = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+    volumes::AppendOnlyFolder folder;
+    const QString why = folder.make(work.path(), "ao", [&](const QString& path) {
+        for (const QString& name : names)
+            if (!writeBytes(path + '/' + name, name.toUtf8()))
+                return false;
+        return true;
+    });
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+
+    QProcess quindle;
+    ASSERT_TRUE(runOn(prefs, folder.path(), names, quindle)) << "Quindle did not quit";
+    EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(entriesOf(folder.path()), names);
+    EXPECT_EQ(notesIn(prefs), QStringList());
+}
+
+namespace {
+
+// The files lie on an exFAT card mounted through FUSE, which renames only
+// by replacing: each new name is reserved by an empty placeholder first.
+class QuindleOnACard : public ::testing::Test {
+protected:
+    TempPreferences prefs;
+    QTemporaryDir work;
+    QString card;
+    volumes::LoopVolume volume;
+
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid());
+        card = work.filePath("card");
+        ASSERT_TRUE(QDir().mkdir(card));
+        if (const QString why = volume.mountExfat(card); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        writeQuittingHolidayPreset();
+    }
+};
+
+} // namespace
+
+// A kill -9 between the placeholder and the rename over it leaves an empty
+// file under the new name. The next start removes it before it takes in any
+// file, so that it neither takes the empty file into the batch nor finds the
+// name taken: the photos get the names the first run would have given them.
+TEST_F(QuindleOnACard, APlaceholderThatAKillLeftIsGoneAtTheNextStart) {
+    ASSERT_TRUE(writeBytes(card + "/photo.JPG", "P") && writeBytes(card + "/view.JPG", "V"));
+    const QStringList photos = {"photo.JPG", "view.JPG"};
+    QProcess killed;
+    ASSERT_TRUE(runOn(prefs, card, photos, killed, killedAt("placeholder")));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    ASSERT_EQ(entriesOf(card), QStringList({"holiday_01.JPG", "photo.JPG", "view.JPG"}));
+    EXPECT_EQ(readBytes(card + "/holiday_01.JPG"), "");
+    EXPECT_EQ(notesIn(prefs).size(), 1);
+
+    QProcess quindle;
+    ASSERT_TRUE(runOn(prefs, card, photos, quindle)) << "Quindle did not quit";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(card), QStringList({"holiday_01.JPG", "holiday_02.JPG"}));
+    EXPECT_EQ(readBytes(card + "/holiday_01.JPG"), "P");
+    EXPECT_EQ(readBytes(card + "/holiday_02.JPG"), "V");
+    EXPECT_EQ(notesIn(prefs), QStringList());
+}
+
+// A kill -9 in the middle of a change of letter case leaves the file under
+// a hidden name of ours, its own name free. The next start puts it back
+// under its own name, through a placeholder of its own as the card needs,
+// before it takes in the file it was started with; the job then renames it.
+TEST_F(QuindleOnACard, AFileThatAKillLeftSetAsideIsBackAtTheNextStart) {
+    ASSERT_TRUE(writeBytes(card + "/HOLIDAY_01.txt", "H"));
+    QProcess killed;
+    ASSERT_TRUE(runOn(prefs, card, {"HOLIDAY_01.txt"}, killed, killedAt("set-aside")));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    const QStringList left = entriesOf(card);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().startsWith(".quindle-kept-")) << left.first().toStdString();
+
+    QProcess quindle;
+    ASSERT_TRUE(runOn(prefs, card, {"HOLIDAY_01.txt"}, quindle)) << "Quindle did not quit";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(card), QStringList({"holiday_01.txt"}));
+    EXPECT_EQ(readBytes(card + "/holiday_01.txt"), "H");
+    EXPECT_EQ(notesIn(prefs), QStringList());
+}
