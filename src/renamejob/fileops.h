@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/openfolders.h"
+#include "framework/core/renamequeue.h"
 #include "framework/core/result.h"
 #include "framework/core/steps.h"
 #include "framework/core/volumes.h"
@@ -93,8 +94,11 @@ private:
 
 // Every file-system call the rename job and Undo make, behind one seam so that
 // tests can make any of them fail. Paths are absolute. No operation replaces
-// an existing item unless its name says so.
-class FileOps {
+// an existing item unless its name says so. The renames that a job gives to
+// its queue (fw::RenameQueue) go through here too: renameQueued() carries
+// out one that renameEnds() made ready, and startQueueThread() starts the
+// queue's thread.
+class FileOps : public fw::QueueRenamer {
 public:
     virtual ~FileOps() = default;
 
@@ -136,7 +140,9 @@ public:
     // Where the two items of such a rename lie, looked up now for a rename
     // carried out later by another thread (fw::RenameQueue), as
     // renameNoReplace() would look them up; false where the rename must go
-    // through renameNoReplace() itself.
+    // through renameNoReplace() itself. renameQueued() then tries the
+    // kernel's no-replace rename alone: a volume that refuses it fails that
+    // rename, which the caller tries again through renameNoReplace().
     virtual bool renameEnds(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) {
         (void)from, (void)to, (void)a, (void)b;
         return false;

@@ -55,6 +55,11 @@ inline QString UndoIncomplete(qint64 rows) {
            EOL +
            QStringLiteral("Please look at the rows marked ''Undo failed.'' and try Undo again!");
 }
+inline QString UndoError(const QString& what) {
+    return QStringLiteral("Undo stopped because of an error: ") + what + EOL + EOL +
+           QStringLiteral("The rows marked ''Undo failed.'' keep their new names. Please check "
+                          "the files in the list and try Undo again!");
+}
 inline QString JobError(const QString& what) {
     return QStringLiteral("The renaming stopped because of an error: ") + what + EOL + EOL +
            QStringLiteral("Please check the files in the list and try it again!");

@@ -95,12 +95,14 @@ fw::Task RenameButtonClass::Event_Run() {
         }
         sweepFolder(state_.TargetFolderItem);
     }
-    startNumbering();
     const KeptFolders kept(ops_);
     // Goes before the folders it renames in are let go.
-    UnderWay underWay([this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
+    UnderWay underWay(ops_,
+                      [this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
     QString error;
     try {
+        // A journal that cannot be had stops the job with its message too.
+        startNumbering();
         while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
             if (rowAsksNothing()) {
                 renameRowsAtOnce(underWay);
@@ -131,6 +133,7 @@ fw::Task RenameButtonClass::Event_Run() {
 void RenameButtonClass::setUp() {
     state_ = RenameJobState{};
     ending_ = false;
+    journalRoom_ = 0;
     randomName_.reset();
     host_.setJobControls({.PrefButton = false, .UndoButton = false, .EditUndo = false});
     state_.JobStartDate = fw::now();
@@ -277,6 +280,7 @@ void RenameButtonClass::renameRowsAtOnce(UnderWay& underWay) {
 void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
     host_.setStageLamp(StageLamp::Read, true);
     WaitingRow waiting;
+    waiting.index = row;
     const SourceName source = readSourceName(row);
     const std::optional<QString> name = composer_->compose(rule_, source, row);
     if (!name) {
@@ -298,6 +302,7 @@ void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
     if (underWay.busyOutside(folder))
         underWay.complete(true);
     sweepRowFolder(request);
+    waiting.journalRoom = reserveJournal(request);
     fw::ItemAt from, to;
     switch (placer_.startInPlace(request, from, to, waiting.later, waiting.placed)) {
     case FilePlacer::InPlaceStart::Done:
@@ -319,6 +324,8 @@ void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
 }
 
 void RenameButtonClass::completeRowAtOnce(WaitingRow& row, bool renamed) {
+    journalRoom_ -= row.journalRoom;
+    catchUpWith(row.index);
     if (row.kind != WaitingRow::Skipped)
         state_.NewName = std::move(row.newName);
     if (row.request)
@@ -343,6 +350,26 @@ void RenameButtonClass::completeRowAtOnce(WaitingRow& row, bool renamed) {
     }
 }
 
+// The journal's room for a row renamed in place, taken before its rename is
+// given: once the item has its new name, the row is journaled whatever
+// memory is left then. The rows not yet completed hold theirs meanwhile.
+qsizetype RenameButtonClass::reserveJournal(const PlaceRequest& request) {
+    const qsizetype room = UndoJournal::nameBytes(nameIn(request.sourcePath), request.newName);
+    host_.Journal().reserveInPlace(folderIn(request.sourcePath), request.sourceFolder,
+                                   journalRoom_ + room);
+    journalRoom_ += room;
+    return room;
+}
+
+// A row completed after one whose completion failed midway takes its own
+// place in the list and the journal all the same.
+void RenameButtonClass::catchUpWith(int32_t row) {
+    const int32_t behind = row - state_.RowIndex;
+    state_.RowIndex += behind;
+    state_.RowsLeft -= behind;
+    state_.RowCounter += behind;
+}
+
 // The placing stage and completion of a row renamed in place: nothing to
 // ask, nothing to wait for.
 void RenameButtonClass::placeInPlace(const QString& name) {
@@ -352,7 +379,10 @@ void RenameButtonClass::placeInPlace(const QString& name) {
     bool placed = false;
     if (request) {
         sweepRowFolder(*request);
-        placed = recordPlaced(placer_.place(*request));
+        const qsizetype room = reserveJournal(*request);
+        Placed result = placer_.place(*request);
+        journalRoom_ -= room;
+        placed = recordPlaced(std::move(result));
     }
     placeInPlaceDone(placed);
 }
@@ -452,11 +482,12 @@ bool RenameButtonClass::ownItemGone(const QString& path, UnderWay* underWay) {
 bool RenameButtonClass::recordPlaced(Placed result, bool named) {
     if (!result.result)
         return false;
-    if (!named)
-        state_.placedNames.add(result.record.newPath, state_.RowIndex);
     state_.CurrentItem = result.record.newPath;
     result.record.row = state_.RowIndex;
+    // Journaled first: what follows may want memory.
     host_.Journal().recordPlaced(std::move(result.record));
+    if (!named)
+        state_.placedNames.add(state_.CurrentItem, state_.RowIndex);
     if (copyOrMove())
         host_.UpdateFolder(state_.CurrentItem);
     return true;

@@ -89,6 +89,9 @@ private:
     struct WaitingRow {
         enum Kind { Skipped, Failed, Placed };
         Kind kind = Placed;
+        int32_t index = 0;
+        // The journal's room held for the row (reserveJournal).
+        qsizetype journalRoom = 0;
         bool renaming = false;
         QString newName;
         std::optional<PlaceRequest> request;
@@ -99,6 +102,8 @@ private:
     void renameRowsAtOnce(UnderWay& underWay);
     void startRowAtOnce(int32_t row, UnderWay& underWay);
     void completeRowAtOnce(WaitingRow& row, bool renamed);
+    qsizetype reserveJournal(const PlaceRequest& request);
+    void catchUpWith(int32_t row);
     void placeInPlace(const QString& name);
     void placeInPlaceDone(bool placed);
     fw::Task searchRandomName(naming::RenameRule rule, SourceName source);
@@ -130,6 +135,8 @@ private:
     NamingBlocks blocks_;
     RenameJobState state_;
     std::optional<QString> randomName_;
+    // The journal's room held for the rows not yet completed.
+    qsizetype journalRoom_ = 0;
 
     bool ending_ = false;
     bool endRequested_ = false;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "framework/core/renamequeue.h"
+#include "renamejob/fileops.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -16,14 +18,20 @@
 // after it. A row is made ready as it would be once the rows before it are
 // complete, so the renames under way all lie in one folder, and a row of
 // another folder waits until they are done. A Row says whether it gave a
-// rename (`renaming`, set here).
+// rename (`renaming`, set here). The renames go through the job's file
+// operations.
+//
+// Every row given is completed, whatever fails: a row whose completion
+// throws leaves the rows after it to be completed all the same, each in its
+// turn, and the first failure is thrown once they are. So a rename that was
+// done always reaches its own row.
 template <class Row> class RowsUnderWay {
 public:
     // Completes a row; `renamed` says, of a row that gave a rename, whether
     // it was done.
     using Complete = std::function<void(Row& row, bool renamed)>;
 
-    explicit RowsUnderWay(Complete complete) : complete_(std::move(complete)) {}
+    RowsUnderWay(FileOps& ops, Complete complete) : renames_(ops), complete_(std::move(complete)) {}
 
     // Whether a row of that folder must wait for the renames under way.
     bool busyOutside(QStringView folder) const {
@@ -33,54 +41,75 @@ public:
     // A row whose rename, of `from` to `to` in that folder, goes to the queue.
     // `folder` may view a path the row holds: it is read before the row is
     // stored.
+    // Whatever may fail for want of memory is done before the rename is
+    // given: a rename given always has its row.
     void addRenaming(Row row, fw::ItemAt from, fw::ItemAt to, QStringView folder) {
         if (renames_.full())
             complete(false);
-        renames_.give(std::move(from), std::move(to));
         if (folder != folder_)
             folder_ = folder.toString();
         row.renaming = true;
         rows_.push_back(std::move(row));
+        try {
+            renames_.give(std::move(from), std::move(to));
+        } catch (...) {
+            rows_.pop_back();
+            throw;
+        }
     }
     // Completes the rows whose renames are done, or with `all` every row,
     // waiting for their renames.
     void complete(bool all) {
+        std::exception_ptr failure;
         while (!rows_.empty()) {
             if (rows_.front().renaming && !all && !renames_.full() && !renames_.oldestDone())
-                return;
+                break;
             // A row leaves before it is completed, so that one whose
             // completion throws is never completed twice.
             Row row = std::move(rows_.front());
             rows_.pop_front();
-            if (!row.renaming) {
-                complete_(row, false);
-                continue;
+            try {
+                completeOne(row);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
             }
-            const bool renamed = renames_.takeOldest() == 0;
-            const fw::RenameQueue::ResumeAfter resume(renames_, !renamed);
-            complete_(row, renamed);
         }
+        if (failure)
+            std::rethrow_exception(failure);
     }
     // Starts rows (`start` runs until the time slice is used up), then
     // completes them all. A row that fails to start ends the run once the
-    // rows before it, whose renames are under way, are complete; should a
-    // completion fail, the renames not yet begun are left undone.
+    // rows before it, whose renames are under way, are complete; the first
+    // failure is thrown then.
     template <class Start> void run(Start start) {
+        std::exception_ptr failure;
         try {
             start();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
             complete(true);
         } catch (...) {
-            try {
-                complete(true);
-            } catch (...) {
-                renames_.dropUndone();
-                rows_.clear();
-            }
-            throw;
+            if (!failure)
+                failure = std::current_exception();
         }
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
 private:
+    void completeOne(Row& row) {
+        if (!row.renaming) {
+            complete_(row, false);
+            return;
+        }
+        const bool renamed = renames_.takeOldest() == 0;
+        const fw::RenameQueue::ResumeAfter resume(renames_, !renamed);
+        complete_(row, renamed);
+    }
+
     fw::RenameQueue renames_;
     std::deque<Row> rows_;
     QString folder_;

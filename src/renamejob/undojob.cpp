@@ -50,40 +50,69 @@ fw::Task UndoJob::Event_Run() {
     host_.setJobControls({.UndoButton = false, .EditUndo = false});
     const KeptFolders kept(ops_);
     // Goes before the folders it renames in are let go.
-    UnderWay underWay([this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
+    UnderWay underWay(ops_,
+                      [this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
     namesUnderWay_ = {};
     UndoJournal& journal = host_.Journal();
     const int32_t rows = journal.count();
     keep_.assign(size_t(rows), false);
-    for (int32_t i = rows - 1; i >= 0;) {
-        UndoRow row = journal.at(i);
-        if (revertsAtOnce(row)) {
-            i = revertRowsAtOnce(underWay, std::move(row), i, rows);
-        } else {
-            host_.setJobProgress(rows - i, rows);
-            host_.setStageLamp(StageLamp::Write, true);
-            Reverted outcome;
-            fw::Steps reverting = placer_.revertSteps(row, outcome);
-            while (reverting.next()) {
-                auto pause = fw::yieldNow();
-                co_await pause;
+    reached_ = rows;
+    QString error;
+    try {
+        for (int32_t i = rows - 1; i >= 0;) {
+            UndoRow row = journal.at(i);
+            if (revertsAtOnce(row)) {
+                i = revertRowsAtOnce(underWay, std::move(row), i, rows);
+            } else {
+                host_.setJobProgress(rows - i, rows);
+                host_.setStageLamp(StageLamp::Write, true);
+                Reverted outcome;
+                fw::Steps reverting = placer_.revertSteps(row, outcome);
+                while (reverting.next()) {
+                    auto pause = fw::yieldNow();
+                    co_await pause;
+                }
+                completeRow(i, row, outcome);
+                --i;
             }
-            completeRow(i, row, outcome);
-            --i;
+            auto pause = fw::yieldNow();
+            co_await pause;
         }
-        auto pause = fw::yieldNow();
-        co_await pause;
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
     }
+    if (!error.isEmpty())
+        keepRowsNotReached();
     size_t index = 0;
     journal.retain([&](const UndoRow&) { return keep_[index++]; });
     endSteps();
-    if (kept_ > 0) {
+    if (!error.isEmpty()) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(JobTexts::UndoError(error), MessageIcon::Caution, closed);
+        co_await closed;
+    } else if (kept_ > 0) {
         fw::Awaitable<bool> closed;
         host_.showMessage(JobTexts::UndoIncomplete(kept_), MessageIcon::Caution, closed);
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)
         host_.quitApplication();
+}
+
+// Undo ended early: the rows it had not reached are kept, marked as not
+// reverted, and stay on offer.
+void UndoJob::keepRowsNotReached() {
+    UndoJournal& journal = host_.Journal();
+    for (int32_t i = 0; i < reached_; ++i) {
+        const UndoRow row = journal.at(i);
+        if (row.skipped)
+            continue;
+        keep_[size_t(i)] = true;
+        ++kept_;
+        host_.setListCell(row.row, ListColumn::NewName, JobTexts::UndoFailed);
+    }
 }
 
 // A skipped row, and one renamed in place with no date to give back: nothing
@@ -149,6 +178,9 @@ void UndoJob::startRow(UnderWay& underWay, WaitingRow waiting) {
 }
 
 void UndoJob::completeRowAtOnce(WaitingRow& waiting, bool renamed) {
+    // Kept unless it is seen reverted: a completion that fails midway keeps
+    // its row.
+    keep_[size_t(waiting.index)] = true;
     if (waiting.renaming) {
         namesUnderWay_.remove(nameIn(waiting.row.newPath));
         namesUnderWay_.remove(nameIn(waiting.row.oldPath));
@@ -159,6 +191,7 @@ void UndoJob::completeRowAtOnce(WaitingRow& waiting, bool renamed) {
 }
 
 void UndoJob::completeRow(int32_t index, const UndoRow& row, const Reverted& outcome) {
+    reached_ = index;
     keep_[size_t(index)] = !outcome.done;
     if (!outcome.done)
         ++kept_;

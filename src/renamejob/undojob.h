@@ -17,6 +17,8 @@
 // placed, whatever the options say now; it never overwrites, touches only the
 // very items the job left, and keeps the rows it could not revert in the
 // journal (Undo stays on offer for them) with "Undo failed." in the list.
+// An error that ends it early is shown, and every row it had not reverted
+// by then is kept and marked the same way.
 //
 // The window calls Run() from the Undo button and the Edit menu's "&Undo" and
 // blocks the same inputs as during a job while isRunning().
@@ -45,6 +47,7 @@ private:
     void startRow(UnderWay& underWay, WaitingRow waiting);
     void completeRowAtOnce(WaitingRow& waiting, bool renamed);
     void completeRow(int32_t index, const UndoRow& row, const Reverted& outcome);
+    void keepRowsNotReached();
     void showRow(const UndoRow& row, const Reverted& outcome);
     void endSteps();
 
@@ -68,6 +71,9 @@ private:
     FilePlacer placer_;
     int32_t kept_ = 0;
     std::vector<bool> keep_;
+    // The journal's rows from this one on have been dealt with: rows go from
+    // the last to the first, and are completed in that order.
+    int32_t reached_ = 0;
     NamesUnderWay namesUnderWay_;
     std::function<void()> ended_;
     fw::Task task_;

@@ -39,6 +39,16 @@ void UndoJournal::clear() {
     names_.clear();
 }
 
+void UndoJournal::reserveInPlace(QStringView folder, const fw::FolderTrail& trail,
+                                 qsizetype nameBytes) {
+    entries_.reserveMore(1);
+    names_.reserveFree(nameBytes);
+    // The row's folder is the one found last, which its record then finds
+    // without a look-up of its own.
+    if (trail.known())
+        folders_.indexOf(folder, trail);
+}
+
 void UndoJournal::recordSkipped(int32_t row) {
     Entry skipped;
     skipped.row = row;

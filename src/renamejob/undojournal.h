@@ -66,6 +66,15 @@ public:
     void clear();
     // Room for a job of that many rows, each of which leaves one entry.
     void reserve(int32_t rows) { entries_.reserveToFill(entries_.size() + std::max(rows, 0)); }
+    // Room, taken now, to record rows renamed in place in that folder (as
+    // that trail reaches it) whose names take nameBytes in all (see
+    // nameBytes()): recording them later needs no memory, so a row whose
+    // item is renamed meanwhile is journaled whatever memory is left then.
+    // Throws std::bad_alloc where the system has none to give.
+    void reserveInPlace(QStringView folder, const fw::FolderTrail& trail, qsizetype nameBytes);
+    static qsizetype nameBytes(QStringView oldName, QStringView newName) {
+        return fw::NameStore::bytesFor(oldName.size()) + fw::NameStore::bytesFor(newName.size());
+    }
 
     int32_t count() const { return int32_t(entries_.size()); }
     bool isEmpty() const { return entries_.isEmpty(); }

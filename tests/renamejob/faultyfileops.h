@@ -2,15 +2,28 @@
 
 #include "renamejob/fileops.h"
 
+#include <QSet>
+
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 // Passes every operation to the real file system, except that the n-th one
-// (counted from 1 over all operations), or the first of the kind named by
-// failFirst, fails with the chosen error and changes nothing. `before` runs
-// ahead of every operation, with the operation's name and the path it names,
-// for a test that changes the disk at a chosen moment.
+// (counted from 1 over all operations), the first of the kind named by
+// failFirst, or every one on a path of failPaths, fails with the chosen error
+// and changes nothing. `before` runs ahead of every operation, with the
+// operation's name and the path it names, for a test that changes the disk
+// at a chosen moment.
+//
+// A rename given to the job's queue ("renameQueued", by the path it renames
+// to) is counted, logged and decided as it is made ready (renameEnds), on the
+// job's own thread and in the order of every other operation; the queue
+// carries out that decision in its turn. With refuseThreads no thread can be
+// started, as under a task limit.
 class FaultyFileOps : public FileOps {
 public:
     explicit FaultyFileOps(FileOps& real) : real_(real) {}
@@ -19,6 +32,9 @@ public:
     int failAt = 0;
     int error = EIO;
     const char* failFirst = nullptr;
+    QSet<QString> failPaths;
+    bool refuseThreads = false;
+    int threadsStarted = 0;
     QStringList log;
     std::function<void(const QString& op, const QString& path)> before;
 
@@ -36,6 +52,35 @@ public:
     }
     fw::Result renameNoReplace(const QString& a, const QString& b) override {
         return hit("renameNoReplace", b) ? fail(b) : real_.renameNoReplace(a, b);
+    }
+    bool renameEnds(const QString& a, const QString& b, fw::ItemAt& from, fw::ItemAt& to) override {
+        if (!real_.renameEnds(a, b, from, to))
+            return false;
+        const int decided = hit("renameQueued", b) ? error : 0;
+        const std::lock_guard lock(queuedMutex_);
+        queued_.push_back({to.folder, to.name, decided});
+        return true;
+    }
+    // On the queue's thread: nothing here but the decision taken as the
+    // rename was made ready.
+    int renameQueued(const fw::ItemAt& from, const fw::ItemAt& to) override {
+        int decided = 0;
+        {
+            const std::lock_guard lock(queuedMutex_);
+            for (auto it = queued_.begin(); it != queued_.end(); ++it)
+                if (it->folder == to.folder && it->name == to.name) {
+                    decided = it->error;
+                    queued_.erase(it);
+                    break;
+                }
+        }
+        return decided != 0 ? decided : real_.renameQueued(from, to);
+    }
+    std::thread startQueueThread(std::function<void()> run) override {
+        if (refuseThreads)
+            throw std::system_error(EAGAIN, std::generic_category(), "no thread to be had");
+        ++threadsStarted;
+        return real_.startQueueThread(std::move(run));
     }
     fw::Result exchange(const QString& a, const QString& b) override {
         return hit("exchange", b) ? fail(b) : real_.exchange(a, b);
@@ -85,6 +130,7 @@ public:
     fw::Result setModificationDate(const QString& p, const QDateTime& when) override {
         return hit("setModificationDate", p) ? fail(p) : real_.setModificationDate(p, when);
     }
+    // Reading dates never fails; identityAndDates() goes through identity().
     QDateTime creationDate(const QString& p) override { return real_.creationDate(p); }
     QDateTime modificationDate(const QString& p) override { return real_.modificationDate(p); }
 
@@ -94,11 +140,12 @@ private:
         log << QString::fromLatin1(op) + u' ' + path;
         if (before)
             before(QString::fromLatin1(op), path);
+        bool failing = calls == failAt || failPaths.contains(path);
         if (failFirst && std::strcmp(op, failFirst) == 0) {
             failFirst = nullptr;
-            return true;
+            failing = true;
         }
-        return calls == failAt;
+        return failing;
     }
     fw::Result fail(const QString& path) { return fw::Result::fromErrno(error, path); }
     fw::Steps failed(const QString& path, fw::Result& result) {
@@ -107,6 +154,13 @@ private:
     }
 
     FileOps& real_;
+    struct Queued {
+        int folder;
+        QByteArray name;
+        int error;
+    };
+    std::mutex queuedMutex_;
+    std::deque<Queued> queued_;
 };
 
 // Two file systems: "src" and "dst" lie on different ones, so that renames

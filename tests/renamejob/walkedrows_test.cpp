@@ -1,9 +1,14 @@
 #include "jobfixture.h"
 
+#include "faultyfileops.h"
+#include "framework/core/pagearray.h"
 #include "framework/core/task.h"
 #include "renamejob/jobtexts.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <new>
 
 using namespace std::chrono_literals;
 
@@ -368,3 +373,226 @@ TEST_F(WalkedRows, ARowWhoseFileIsGoneNeverTakesTheFileAnEarlierRowPlacedThere) 
         }
     }
 }
+
+namespace {
+
+// Walked rows whose renames meet faults on their way through the queue: a
+// rename that fails, a thread that cannot be started, memory that runs out.
+class QueueFaults : public WalkedRows {
+protected:
+    static constexpr int Files = 150;
+    Tree before;
+
+    void SetUp() override {
+        WalkedRows::SetUp();
+        for (int k = 0; k < Files; ++k)
+            put(QStringLiteral("src/a-rather-long-file-name-%1").arg(k, 4, 10, QChar(u'0')),
+                QByteArray::number(k));
+    }
+    // A fresh batch of the folder's files, as a walk takes them in.
+    bool walk() {
+        freshHost();
+        walkIntoBatch("src");
+        before = tree();
+        return listingVouched() && host.paths.size() == Files;
+    }
+    QString newPath(int row) const { return folderOf(host.paths[row]) + u'/' + indexName(row); }
+    QByteArray content(int row) const {
+        return before.at(QDir(dir.path()).relativeFilePath(host.paths[row]));
+    }
+
+    // Each row as the disk shows it after the job: its file renamed,
+    // journaled under that row and shown; or untouched, and not journaled
+    // as placed. Gives which rows were renamed.
+    std::vector<bool> expectJournalFollowsDisk() {
+        std::vector<bool> renamed(Files);
+        for (int i = 0; i < Files; ++i) {
+            SCOPED_TRACE(testing::Message() << "row " << i);
+            renamed[size_t(i)] = QFileInfo::exists(newPath(i));
+            EXPECT_NE(renamed[size_t(i)], QFileInfo::exists(host.paths[i]));
+            EXPECT_EQ(readBytes(renamed[size_t(i)] ? newPath(i) : host.paths[i]), content(i));
+            EXPECT_EQ(host.journal.isPlacedName(i, indexName(i)), renamed[size_t(i)]);
+            if (renamed[size_t(i)]) {
+                EXPECT_EQ(host.journal.UndoPfadArray(i), newPath(i));
+                EXPECT_EQ(host.cell(i), indexName(i));
+            }
+        }
+        return renamed;
+    }
+    // Undo with nothing in its way gives back every name.
+    void expectUndoGivesAllBack() {
+        ASSERT_TRUE(runUndo());
+        EXPECT_EQ(tree(), before) << describe(tree());
+        EXPECT_TRUE(host.journal.isEmpty());
+    }
+};
+
+constexpr bool NoThreads = false;
+
+// Each row ends as its own rename did, whichever of them fail and whether
+// a thread can be started for them or not: a rename that fails is tried
+// again once its turn comes, a row whose rename failed for good keeps its
+// file, and every file renamed is journaled under its own row. Where trying
+// a rename again runs out of memory, the job stops with its message once
+// the rows under way are complete.
+TEST_F(QueueFaults, EachRowEndsAsItsOwnRenameDidWhateverTheQueueMeets) {
+    struct Case {
+        const char* what;
+        std::vector<int> failing; // rows whose rename fails however often it is tried
+        bool threads = true;
+        bool failsOnce = false;   // the first rename given fails, and goes through when tried again
+        bool outOfMemory = false; // trying a failing row again runs out of memory
+    };
+    const Case cases[] = {
+        {"no thread can be started", {}, NoThreads},
+        {"the first rename fails", {0}},
+        {"a rename in the middle of a run fails", {70}},
+        {"the last rename fails", {Files - 1}},
+        {"a rename fails once and goes through when tried again", {}, true, true},
+        {"a rename fails where no thread can be started", {70}, NoThreads},
+        {"a rename fails and runs out of memory as it is tried again", {70}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!walk())
+            GTEST_SKIP() << NotVouched;
+        FaultyFileOps faulty(ops);
+        faulty.refuseThreads = !c.threads;
+        if (c.failsOnce)
+            faulty.failFirst = "renameQueued";
+        QSet<QString> failing;
+        for (int row : c.failing)
+            failing.insert(newPath(row));
+        faulty.failPaths = failing;
+        if (c.outOfMemory)
+            faulty.before = [&](const QString& op, const QString& path) {
+                if (op == "renameNoReplace" && failing.contains(path))
+                    throw std::bad_alloc();
+            };
+
+        ASSERT_TRUE(runJob(faulty));
+        EXPECT_GT(faulty.log.filter("renameQueued ").size(), 0) << "the queue was reached";
+        if (!c.threads) {
+            EXPECT_EQ(faulty.threadsStarted, 0);
+        }
+        const std::vector<bool> renamed = expectJournalFollowsDisk();
+        for (int i = 0; i < Files; ++i) {
+            const bool fails = failing.contains(newPath(i));
+            if (fails || !c.outOfMemory || i < c.failing.front()) {
+                EXPECT_EQ(renamed[size_t(i)], !fails) << "row " << i;
+            }
+            if (fails && !c.outOfMemory) {
+                EXPECT_EQ(host.cell(i), JobTexts::RenamingFailed) << "row " << i;
+            }
+        }
+        if (c.outOfMemory) {
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages[0].startsWith("The renaming stopped because of an error"));
+        } else {
+            EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(' ').toStdString();
+        }
+        expectUndoGivesAllBack();
+        if (HasFailure())
+            return;
+    }
+}
+
+// The journal cannot grow, from the job's start on or while rows are under
+// way: the job stops with its message, every file it renamed is journaled
+// under its own row, none after the stop is touched, and Undo gives every
+// name back.
+TEST_F(QueueFaults, AJournalThatCannotGrowStopsTheJobWithEveryRenameJournaled) {
+    bool stoppedMidRun = false;
+    for (long grants = 0; grants < 4; ++grants) {
+        SCOPED_TRACE(testing::Message() << grants << " growths given");
+        if (!walk())
+            GTEST_SKIP() << NotVouched;
+        fw::pages::giveOnly(grants);
+        const bool ran = runJob();
+        fw::pages::giveOnly(-1);
+        ASSERT_TRUE(ran);
+        const std::vector<bool> renamed = expectJournalFollowsDisk();
+        const auto done = std::count(renamed.begin(), renamed.end(), true);
+        for (int i = 1; i < Files; ++i)
+            EXPECT_LE(renamed[size_t(i)], renamed[size_t(i - 1)]) << "row " << i;
+        if (done < Files) {
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages[0].startsWith("The renaming stopped because of an error"));
+        }
+        stoppedMidRun = stoppedMidRun || (done > 0 && done < Files);
+        expectUndoGivesAllBack();
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(stoppedMidRun);
+}
+
+// Undo meets a revert that fails for good, no thread to be had, or a
+// shortage of memory that ends it early: each row it could not revert stays
+// under its new name, in the journal, marked "Undo failed.", with Undo on
+// offer and a message; a later Undo gives the rest back.
+TEST_F(QueueFaults, UndoKeepsAndShowsEveryRowItCouldNotRevert) {
+    struct Case {
+        const char* what;
+        std::vector<int> failing; // rows whose revert fails however often it is tried
+        bool threads = true;
+        int outOfMemoryAt = -1; // the row whose revert runs out of memory as it is made ready
+    };
+    const Case cases[] = {
+        {"no thread can be started", {}, NoThreads},
+        {"the first revert fails", {Files - 1}},
+        {"a revert in the middle fails", {70}},
+        {"the last revert fails", {0}},
+        {"a revert fails where no thread can be started", {70}, NoThreads},
+        {"Undo runs out of memory in the middle", {}, true, 70},
+        {"Undo runs out of memory where no thread can be started", {}, NoThreads, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!walk())
+            GTEST_SKIP() << NotVouched;
+        ASSERT_TRUE(runJob());
+        ASSERT_EQ(host.journal.count(), Files);
+        host.cells.clear();
+        FaultyFileOps faulty(ops);
+        faulty.refuseThreads = !c.threads;
+        for (int row : c.failing)
+            faulty.failPaths.insert(host.paths[row]);
+        const QString outOfMemory = c.outOfMemoryAt < 0 ? QString() : host.paths[c.outOfMemoryAt];
+        faulty.before = [&](const QString& op, const QString& path) {
+            if (op == "renameQueued" && path == outOfMemory)
+                throw std::bad_alloc();
+        };
+
+        ASSERT_TRUE(runUndo(faulty));
+        EXPECT_GT(faulty.log.filter("renameQueued ").size(), 0) << "the queue was reached";
+        int kept = 0;
+        for (int i = 0; i < Files; ++i) {
+            SCOPED_TRACE(testing::Message() << "row " << i);
+            const bool reverted = !faulty.failPaths.contains(host.paths[i]) && i > c.outOfMemoryAt;
+            EXPECT_EQ(readBytes(reverted ? host.paths[i] : newPath(i)), content(i));
+            EXPECT_EQ(host.journal.isPlacedName(i, indexName(i)), !reverted);
+            EXPECT_EQ(host.cell(i),
+                      reverted ? QFileInfo(host.paths[i]).fileName() : JobTexts::UndoFailed);
+            kept += !reverted;
+        }
+        EXPECT_EQ(host.journal.count(), kept);
+        EXPECT_EQ(host.undoButton, kept > 0);
+        if (c.outOfMemoryAt >= 0) {
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages[0].startsWith("Undo stopped because of an error"))
+                << host.messages[0].toStdString();
+        } else if (kept > 0) {
+            EXPECT_EQ(host.messages, QStringList({JobTexts::UndoIncomplete(kept)}));
+        } else {
+            EXPECT_TRUE(host.messages.isEmpty());
+        }
+        if (kept > 0)
+            expectUndoGivesAllBack();
+        EXPECT_EQ(tree(), before) << describe(tree());
+        if (HasFailure())
+            return;
+    }
+}
+
+} // namespace

@@ -40,21 +40,22 @@ quint32 FolderTable::find(QStringView path, const FolderTrail& trail, Key makeKe
     const auto same = [&](const Folder& f) {
         return samePath(f.path, path) && sameLevels(f.trail, trail);
     };
-    if (!folders_.empty() && same(folders_.back()))
-        return quint32(folders_.size() - 1);
+    if (last_ < folders_.size() && same(folders_[last_]))
+        return last_;
     const QString key = makeKey();
     const auto found = lookup_.constFind(key);
     if (found != lookup_.cend() && same(folders_[*found]))
-        return *found;
+        return last_ = *found;
     folders_.push_back({key, trail});
     const quint32 index = quint32(folders_.size() - 1);
     lookup_.insert(key, index);
-    return index;
+    return last_ = index;
 }
 
 void FolderTable::clear() {
     folders_.clear();
     lookup_.clear();
+    last_ = 0;
 }
 
 } // namespace fw

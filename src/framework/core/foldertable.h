@@ -23,8 +23,8 @@ public:
     // The number of the folder of that path reached by that very trail,
     // level by level, not merely one leading to the same folder: a row gives
     // back exactly what it was given. A folder met for the first time is
-    // added. Items come folder by folder, so the last folder is looked at
-    // first.
+    // added. Items come folder by folder, so the folder found last is
+    // looked at first.
     quint32 indexOf(QStringView path, const FolderTrail& trail);
     // The same; a new folder keeps a copy of path that shares its text.
     quint32 indexOf(const QString& path, const FolderTrail& trail);
@@ -37,6 +37,8 @@ private:
     template <class Key> quint32 find(QStringView path, const FolderTrail& trail, Key key);
 
     std::vector<Folder> folders_;
+    // The folder found or added last.
+    quint32 last_ = 0;
     // The last folder added for each path.
     QHash<QString, quint32> lookup_;
 };

@@ -31,6 +31,12 @@ public:
     // them.
     std::optional<Ref> addFileName(QByteArrayView bytes);
 
+    // Room for `bytes` more, taken now: texts added that take no more than
+    // that (see bytesFor) need no memory then.
+    void reserveFree(qsizetype bytes) { bytes_.reserveMore(bytes); }
+    // The most that adding a text of that length takes.
+    static qsizetype bytesFor(qsizetype length) { return 2 * length + 1; }
+
     QString text(Ref ref) const;
     // Calls f with the text as a QLatin1StringView or a QStringView.
     template <class F> decltype(auto) visit(Ref ref, F&& f) const {

@@ -1,5 +1,6 @@
 #include "framework/core/pagearray.h"
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <sys/mman.h>
@@ -19,7 +20,25 @@ size_t pageSize() {
     return page;
 }
 
+// Mappings and growths still to be given before the shortage a test asked
+// for; negative while none was asked for.
+std::atomic<long> grantsLeft{-1};
+
+void takeGrant() {
+    long left = grantsLeft.load(std::memory_order_relaxed);
+    while (left >= 0) {
+        if (left == 0)
+            throw std::bad_alloc();
+        if (grantsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
+            return;
+    }
+}
+
 } // namespace
+
+void giveOnly(long grants) {
+    grantsLeft = grants;
+}
 
 size_t rounded(size_t bytes) {
     const size_t page = pageSize();
@@ -27,6 +46,7 @@ size_t rounded(size_t bytes) {
 }
 
 void* map(size_t bytes, bool huge) {
+    takeGrant();
     void* const at =
         ::mmap(nullptr, rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (at == MAP_FAILED)
@@ -37,6 +57,7 @@ void* map(size_t bytes, bool huge) {
 }
 
 void* remap(void* at, size_t bytes, size_t newBytes) {
+    takeGrant();
     void* const moved = ::mremap(at, rounded(bytes), rounded(newBytes), MREMAP_MAYMOVE);
     if (moved == MAP_FAILED)
         throw std::bad_alloc();

@@ -25,6 +25,10 @@ size_t rounded(size_t bytes);
 // fault for each page as rows are written one by one. Where the system
 // cannot, they are taken as they are written, as ever.
 void take(void* at, size_t bytes);
+// For a test of a shortage: the system gives that many more mappings and
+// growths, and refuses every one after them as it does when it has no memory
+// to give; a negative count gives all again.
+void giveOnly(long grants);
 } // namespace pages
 
 // An array of plain values for a great many rows, in pages of its own: it

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sched.h>
+#include <system_error>
 
 namespace fw {
 
@@ -32,19 +34,40 @@ int processorsToRunOn() {
 
 } // namespace
 
-RenameQueue::RenameQueue(uint32_t capacity)
-    : capacity_(std::max<uint32_t>(capacity, 2)), slots_(capacity_),
-      alone_(processorsToRunOn() < 2) {}
-
-int RenameQueue::renameNoReplace(const Slot& slot) {
-    return ::renameat2(slot.from.folder, slot.from.name.constData(), slot.to.folder,
-                       slot.to.name.constData(), RENAME_NOREPLACE) == 0
+int QueueRenamer::renameQueued(const ItemAt& from, const ItemAt& to) {
+    return ::renameat2(from.folder, from.name.constData(), to.folder, to.name.constData(),
+                       RENAME_NOREPLACE) == 0
                ? 0
                : errno;
 }
 
+std::thread QueueRenamer::startQueueThread(std::function<void()> run) {
+    return std::thread(std::move(run));
+}
+
+QueueRenamer& QueueRenamer::system() {
+    static QueueRenamer renamer;
+    return renamer;
+}
+
+RenameQueue::RenameQueue(QueueRenamer& renamer, uint32_t capacity)
+    : renamer_(renamer), capacity_(std::max<uint32_t>(capacity, 2)), slots_(capacity_),
+      alone_(processorsToRunOn() < 2) {}
+
 RenameQueue::~RenameQueue() {
     stopThread();
+}
+
+// Where no thread is to be had (a task limit met, or no memory for one), the
+// renames are done on the giver's thread, as with a single processor.
+void RenameQueue::startThread() {
+    try {
+        thread_ = renamer_.startQueueThread([this] { run(); });
+    } catch (const std::system_error&) {
+        alone_ = true;
+    } catch (const std::bad_alloc&) {
+        alone_ = true;
+    }
 }
 
 void RenameQueue::stopThread() {
@@ -74,13 +97,13 @@ void RenameQueue::give(ItemAt from, ItemAt to) {
     slot.from = std::move(from);
     slot.to = std::move(to);
     slot.error = 0;
+    if (!alone_ && !thread_.joinable())
+        startThread();
     if (alone_) {
         given_.store(given + 1, std::memory_order_relaxed);
         renameGivenAlone();
         return;
     }
-    if (!thread_.joinable())
-        thread_ = std::thread([this] { run(); });
     given_.store(given + 1, std::memory_order_release);
     ++signal_;
     signal_.notify_one();
@@ -123,7 +146,7 @@ int RenameQueue::takeOldest() {
 void RenameQueue::renameGivenAlone() {
     for (uint32_t done = done_; !halted_ && done != given_; done_ = ++done) {
         Slot& slot = slots_[done % capacity_];
-        slot.error = renameNoReplace(slot);
+        slot.error = renamer_.renameQueued(slot.from, slot.to);
         halted_ = slot.error != 0;
     }
 }
@@ -152,7 +175,7 @@ void RenameQueue::run() {
         Slot& slot = slots_[done % capacity_];
         // The slot is the giver's again once done_ says so: nothing of it
         // is read after that.
-        const int error = renameNoReplace(slot);
+        const int error = renamer_.renameQueued(slot.from, slot.to);
         slot.error = error;
         if (error != 0)
             halted_ = true;

@@ -4,15 +4,33 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
 namespace fw {
 
+// What a queue renames with and how it starts its thread: the system's own
+// calls, unless whoever gives the renames stands in for them (its own file
+// operations, a test's faults).
+class QueueRenamer {
+public:
+    virtual ~QueueRenamer() = default;
+    // Renames without ever replacing: 0, or the errno. Runs on the queue's
+    // own thread, or on the giver's where the queue has none; it touches
+    // nothing else that the giver uses.
+    virtual int renameQueued(const ItemAt& from, const ItemAt& to);
+    // Starts the queue's thread; throws std::system_error where the system
+    // starts none, as std::thread does.
+    virtual std::thread startQueueThread(std::function<void()> run);
+    // The system's own.
+    static QueueRenamer& system();
+};
+
 // Renames carried out by a thread of their own, one after another in the
 // order they were given, so that whoever gives them gets the next ones ready
 // meanwhile: on a large folder the rename's own time in the kernel then hides
-// the giver's work. Each is one renameat2 that never replaces.
+// the giver's work. Each is one rename that never replaces (QueueRenamer).
 //
 // The first rename that fails halts the queue: nothing given after it is
 // carried out until resume(), so that the giver can deal with that one first
@@ -23,15 +41,17 @@ namespace fw {
 // taken. Destroying the queue waits for the rename under way and drops the
 // ones not yet begun. Only one thread gives and takes.
 //
-// Where the process may run on one processor only, no thread is started:
-// each rename is done as it is given, in the same order, with the same halt.
+// Where the process may run on one processor only, or no thread can be
+// started (a task limit met), no thread runs: each rename is done as it is
+// given, in the same order, with the same halt.
 //
 // A giver that must have every rename done before it goes on (a time slice's
 // end) waits for as many as the queue holds: the capacity bounds that wait
 // on a volume whose renames are slow, and a few dozen keep the renamer busy.
 class RenameQueue {
 public:
-    explicit RenameQueue(uint32_t capacity = 64);
+    explicit RenameQueue(uint32_t capacity = 64) : RenameQueue(QueueRenamer::system(), capacity) {}
+    explicit RenameQueue(QueueRenamer& renamer, uint32_t capacity = 64);
     ~RenameQueue();
     RenameQueue(const RenameQueue&) = delete;
     RenameQueue& operator=(const RenameQueue&) = delete;
@@ -39,7 +59,8 @@ public:
     bool full() const { return given_ - taken_ == capacity_; }
     // Renames given and not yet taken.
     uint32_t waiting() const { return given_ - taken_; }
-    // Gives the rename of `from` to `to`; the queue must not be full.
+    // Gives the rename of `from` to `to`; the queue must not be full. Never
+    // throws: where no thread can be started the rename is done here.
     void give(ItemAt from, ItemAt to);
     // Whether the oldest rename not yet taken is done, without waiting.
     bool oldestDone() const;
@@ -79,14 +100,16 @@ private:
         int error = 0;
     };
     void run();
+    void startThread();
     void stopThread();
-    static int renameNoReplace(const Slot& slot);
     void renameGivenAlone();
 
+    QueueRenamer& renamer_;
     const uint32_t capacity_;
     std::vector<Slot> slots_;
-    // With a single processor to run on, each rename is done as it is given.
-    const bool alone_;
+    // With a single processor to run on, or where no thread could be started,
+    // each rename is done as it is given.
+    bool alone_;
     // Counts that only grow: renames given (by the giver), done (by the
     // renamer) and taken (by the giver). given_ - taken_ <= capacity_.
     std::atomic<uint32_t> given_{0};

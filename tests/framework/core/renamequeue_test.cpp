@@ -11,23 +11,42 @@
 #include <memory>
 #include <sched.h>
 #include <set>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
-// Every case runs twice: with the processors the machine gives, where the
-// renames run on a thread of their own, and with the giving thread held to
-// one processor, where each is done as it is given.
-class RenameQueueTest : public ::testing::TestWithParam<bool> {
+enum class Threads { EveryProcessor, OneProcessor, NoneToBeHad };
+
+// Starts no thread, as a task limit (RLIMIT_NPROC, a container's) refuses one.
+class NoThreads : public fw::QueueRenamer {
+public:
+    int tries = 0;
+    std::thread startQueueThread(std::function<void()>) override {
+        ++tries;
+        throw std::system_error(EAGAIN, std::generic_category(), "no thread to be had");
+    }
+};
+
+// Every case runs three times: with the processors the machine gives, where
+// the renames run on a thread of their own; with the giving thread held to
+// one processor; and where no thread can be started. In the last two each
+// rename is done as it is given.
+class RenameQueueTest : public ::testing::TestWithParam<Threads> {
 protected:
     QTemporaryDir dir;
     int folder = -1;
     cpu_set_t processors;
+    NoThreads noThreads;
+
+    fw::QueueRenamer& renamer() {
+        return GetParam() == Threads::NoneToBeHad ? noThreads : fw::QueueRenamer::system();
+    }
 
     void SetUp() override {
         CPU_ZERO(&processors);
         ASSERT_EQ(::sched_getaffinity(0, sizeof processors, &processors), 0);
-        if (GetParam()) {
+        if (GetParam() == Threads::OneProcessor) {
             cpu_set_t one;
             CPU_ZERO(&one);
             for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
@@ -79,7 +98,7 @@ TEST_P(RenameQueueTest, CarriesOutRenamesInTheOrderGiven) {
         SCOPED_TRACE(testing::Message() << "capacity " << c.capacity << ", " << c.renames);
         for (int i = 0; i < c.renames; ++i)
             make(named("n", i), QByteArray::number(i));
-        fw::RenameQueue queue(c.capacity);
+        fw::RenameQueue queue(renamer(), c.capacity);
         int failed = 0;
         for (int i = c.renames - 1; i >= 0; --i) {
             while (queue.full())
@@ -122,7 +141,7 @@ TEST_P(RenameQueueTest, AFailureHaltsTheRenamesAfterItUntilResumed) {
             if (c.taken.count(i))
                 make(named("b", i), "taken");
         }
-        fw::RenameQueue queue(c.capacity);
+        fw::RenameQueue queue(renamer(), c.capacity);
         int given = 0;
         int taken = 0;
         const auto takeOne = [&] {
@@ -183,7 +202,7 @@ TEST_P(RenameQueueTest, DroppingOrDestroyingWithRenamesWaitingLosesNoFile) {
             make(named("a", i), named("a", i));
         if (c.firstFails)
             make("b0", "taken");
-        auto queue = std::make_unique<fw::RenameQueue>(512);
+        auto queue = std::make_unique<fw::RenameQueue>(renamer(), 512);
         for (int i = 0; i < Count; ++i)
             queue->give(at(named("a", i)), at(named("b", i)));
         if (c.destroy)
@@ -232,7 +251,17 @@ TEST_P(RenameQueueTest, DroppingOrDestroyingWithRenamesWaitingLosesNoFile) {
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Processors, RenameQueueTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "OneProcessor" : "EveryProcessor";
+INSTANTIATE_TEST_SUITE_P(Processors, RenameQueueTest,
+                         ::testing::Values(Threads::EveryProcessor, Threads::OneProcessor,
+                                           Threads::NoneToBeHad),
+                         [](const ::testing::TestParamInfo<Threads>& info) {
+                             switch (info.param) {
+                             case Threads::EveryProcessor:
+                                 return "EveryProcessor";
+                             case Threads::OneProcessor:
+                                 return "OneProcessor";
+                             case Threads::NoneToBeHad:
+                                 break;
+                             }
+                             return "NoThreadToBeHad";
                          });
