@@ -185,6 +185,41 @@ TEST_F(IntakeFixture, ATreeDeeperThanTheFilesLeftToOpenIsWalkedWhole) {
     EXPECT_TRUE(QDir(comb).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
+// A folder the walk let go while a folder inside it waits is opened again
+// only as the very folder it was: put another in its place meanwhile, and
+// nothing of that other folder is taken, though it holds a folder of the
+// same name as the one waiting.
+TEST_F(IntakeFixture, AFolderPutInThePlaceOfOneLetGoIsNotWalked) {
+    constexpr int Depth = 40;
+    const QString comb = path("comb");
+    ASSERT_TRUE(layComb(comb, Depth));
+    const auto only = [](const QString& folder, const QString& start) {
+        const QStringList found = QDir(folder).entryList({start + "*"}, QDir::Dirs);
+        return found.size() == 1 ? folder + "/" + found.first() : QString();
+    };
+    const QString level = only(comb, "m");
+    const QString tooth = only(level, "t");
+    ASSERT_FALSE(tooth.isEmpty());
+    bool swapped = false;
+    QStringList taken;
+    FolderWalk::WalkEnd end;
+    FolderWalk::subfolderSteps(
+        fw::FolderItem(comb),
+        [&](const FolderWalk::Item& item) {
+            taken << item.name();
+            if (swapped || item.folder.levels() != Depth + 1)
+                return;
+            swapped = QDir().rename(level, path("moved")) && QDir().mkpath(tooth) &&
+                      !makeFile(tooth.mid(root.path().size() + 1) + "/intruder").isEmpty();
+        },
+        end)
+        .finish();
+    ASSERT_TRUE(swapped);
+    EXPECT_FALSE(taken.contains("intruder"));
+    EXPECT_FALSE(end.allRead);
+    EXPECT_TRUE(end.listed) << end.listed.error.toStdString();
+}
+
 // A walk that cannot open a folder for want of open files says so, where a
 // folder that is not there gives nothing, as an empty one does.
 TEST_F(IntakeFixture, AWalkThatCannotOpenAFolderSaysSo) {
