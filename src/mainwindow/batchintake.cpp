@@ -66,6 +66,9 @@ fw::Steps BatchIntake::runSteps(DropBuffer drop, DropOrigin origin, IntakeOption
         taking = DragDropFolders(drop, options, showStatus, outcome);
     while (taking.next())
         co_yield fw::Step{};
+    // What could not be listed whole is not taken: nothing is left to sort.
+    if (!outcome.listed)
+        co_return;
     fw::Steps sorting = batch_.sortSteps();
     while (sorting.next())
         co_yield fw::Step{};
@@ -137,19 +140,20 @@ fw::Steps BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptio
     };
     const auto expect = [this](qsizetype items) { batch_.reserveMore(items); };
     // A folder that cannot be read adds nothing, as an empty one does.
-    bool read = false;
+    FolderWalk::WalkEnd end;
     fw::Steps walk;
     if (options.SubFolderStatus) {
         outcome.statusShown = true;
         outcome.statusText = IntakeTexts::SearchingSubfolders;
         if (showStatus)
             showStatus(IntakeTexts::SearchingSubfolders);
-        walk = FolderWalk::subfolderSteps(folder, take, read, expect);
+        walk = FolderWalk::subfolderSteps(folder, take, end, expect);
     } else {
-        walk = FolderWalk::visibleEntrySteps(folder, take, read, expect);
+        walk = FolderWalk::visibleEntrySteps(folder, take, end, expect);
     }
     while (walk.next())
         co_yield fw::Step{};
+    outcome.listed = end.listed;
     if (options.SubFolderStatus)
         outcome.statusText = loadCountText(count_).value_or(IntakeTexts::NoFiles);
     showLoadCount(outcome);

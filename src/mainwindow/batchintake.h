@@ -3,6 +3,7 @@
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
 
+#include "framework/core/result.h"
 #include "framework/core/steps.h"
 
 #include <QString>
@@ -45,6 +46,10 @@ struct IntakeOutcome {
     bool statusShown = false;          // the status text was made visible
     std::optional<QString> statusText; // the status text's last new text
     bool renameEnabled = false;        // Rename after the intake; Undo is always off
+    // A success, or the failure that kept the walk of a dropped folder from
+    // listing all of it (see FolderWalk::WalkEnd): the intake then changes
+    // nothing, and the window says so.
+    fw::Result listed;
 };
 
 // Takes dropped or opened items into the FileBatch: stale batch reset,

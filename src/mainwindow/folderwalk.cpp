@@ -106,34 +106,187 @@ private:
     std::unique_ptr<char[]> bytes_;
 };
 
-// An open folder, closed with the last copy: a folder stays open while a
-// folder inside it still waits to be read, so that each level is opened
-// from the level above it, never by a path.
-using Fd = fw::SharedFd;
+class Levels;
+
+// A folder of a walk, as the walk reaches it again: its name in the folder
+// above it (the whole path for the folder the walk was given), its identity
+// once read, and its descriptor while it is open. A folder is kept while a
+// folder inside it still waits to be read.
+struct Level {
+    Level(Levels& levels, std::shared_ptr<Level> above, QByteArray name)
+        : levels(levels), above(std::move(above)), name(std::move(name)) {}
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    Levels& levels;
+    const std::shared_ptr<Level> above;
+    const QByteArray name;
+    fw::FolderId id;
+    int fd = -1;
+};
+using LevelRef = std::shared_ptr<Level>;
+
+// How many folders of a walk stay open at most: enough that a walk of an
+// ordinary tree never opens a folder twice, few enough that no depth of
+// folders comes near the limit of open files.
+constexpr size_t OpenLevels = 16;
+
+// The open folders of a walk: only the few used last stay open. A folder
+// let go is opened again when a folder inside it is to be read: from the
+// folder above it (itself opened again the same way), never through a
+// link, and it must be the very folder it was; the folder the walk was
+// given is opened again by its path.
+class Levels {
+public:
+    Levels() = default;
+    Levels(const Levels&) = delete;
+    Levels& operator=(const Levels&) = delete;
+
+    // The level's folder, open; -1 (errno says why) when it cannot be opened
+    // again, ESTALE when another folder stands in its place.
+    int open(Level& level);
+    // Opens an item of a level's open folder (or, without one, the item of
+    // that whole path) with those flags. When no more files may be opened,
+    // the folders kept open but that one are let go and the open is tried
+    // once more.
+    int openIn(Level* folder, const char* name, int flags);
+    // The level's folder is open on fd from now on.
+    void opened(Level& level, int fd);
+    // The level goes: its folder is closed.
+    void closed(Level& level);
+
+private:
+    void use(Level& level);
+    bool letGoAllBut(const Level* kept);
+
+    std::vector<Level*> open_; // the least recently used first
+};
+
+Level::~Level() {
+    levels.closed(*this);
+}
+
+int Levels::open(Level& level) {
+    if (level.fd >= 0) {
+        use(level);
+        return level.fd;
+    }
+    // The levels let go from this one up to the nearest one still open, or
+    // to the folder the walk was given; then each opened from the one above.
+    std::vector<Level*> chain{&level};
+    while (chain.back()->above && chain.back()->above->fd < 0)
+        chain.push_back(chain.back()->above.get());
+    for (auto next = chain.rbegin(); next != chain.rend(); ++next) {
+        Level* const above = (*next)->above.get();
+        if (above)
+            use(*above);
+        // O_NOFOLLOW with O_PATH would open a link itself: O_DIRECTORY
+        // refuses it then.
+        const int fd =
+            openIn(above, (*next)->name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        fw::FolderId id;
+        if (!fw::folderIdOf(fd, id) || !(*next)->id.sameFolder(id)) {
+            const int error = id.inode != 0 ? ESTALE : errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        opened(**next, fd);
+    }
+    return level.fd;
+}
+
+int Levels::openIn(Level* folder, const char* name, int flags) {
+    const int in = folder ? folder->fd : AT_FDCWD;
+    const int fd = ::openat(in, name, flags);
+    if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || !letGoAllBut(folder))
+        return fd;
+    return ::openat(in, name, flags);
+}
+
+void Levels::opened(Level& level, int fd) {
+    closed(level);
+    level.fd = fd;
+    open_.push_back(&level);
+    if (open_.size() > OpenLevels) {
+        Level* const oldest = open_.front();
+        open_.erase(open_.begin());
+        ::close(oldest->fd);
+        oldest->fd = -1;
+    }
+}
+
+void Levels::closed(Level& level) {
+    if (level.fd < 0)
+        return;
+    std::erase(open_, &level);
+    ::close(level.fd);
+    level.fd = -1;
+}
+
+void Levels::use(Level& level) {
+    const auto at = std::find(open_.begin(), open_.end(), &level);
+    if (at != open_.end())
+        std::rotate(at, at + 1, open_.end());
+}
+
+bool Levels::letGoAllBut(const Level* kept) {
+    bool letGo = false;
+    for (Level* level : open_) {
+        if (level == kept)
+            continue;
+        ::close(level->fd);
+        level->fd = -1;
+        letGo = true;
+    }
+    std::erase_if(open_, [](const Level* level) { return level->fd < 0; });
+    return letGo;
+}
+
+// A folder the user may not read, or one that went or became something else
+// while the walk ran, gives nothing, as an empty one does; any other failure
+// (no more files may be opened, memory ran short, the volume failed) leaves
+// the walk's listing unfinished.
+bool leavesListingWhole(int error) {
+    return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR ||
+           error == ELOOP || error == ESTALE;
+}
+
+void noteUnread(const fw::Result& result, WalkEnd& end) {
+    end.allRead = false;
+    if (end.listed && !leavesListingWhole(result.errorCode))
+        end.listed = result;
+}
 
 // Reads one folder's entries with their kind as the folder itself records
-// it; a link is never looked through. The folder is the one of that name in
-// the open folder `in` (or AT_FDCWD and its whole path); opened gives it
-// open, for the folders inside it. Also gives the folder's identity, so a
-// walk can tell a folder it has already been in. The entries are complete
-// only once result is a success. The entries are read straight from the
-// descriptor into buffer, with none of a directory stream's setting up per
-// folder. name is the file system's bytes; path names the folder in errors.
-// The folder's identity carries the file clock as the reading began
-// (FolderId::listedNs).
-fw::Steps readFolderSteps(Fd in, QByteArray name, QString path, Listing& entries, fw::FolderId& id,
-                          fw::Result& result, const ReadBuffer& buffer, Fd& opened) {
+// it; a link is never looked through. The folder is the level's, opened in
+// the folder above it (or by its whole path) and left open in the level,
+// for the folders inside it. Also gives the folder's identity, so a walk can
+// tell a folder it has already been in. The entries are complete only once
+// result is a success. The entries are read straight from the descriptor
+// into buffer, with none of a directory stream's setting up per folder.
+// path names the folder in errors. The folder's identity carries the file
+// clock as the reading began (FolderId::listedNs).
+fw::Steps readFolderSteps(Levels& levels, LevelRef folder, QString path, Listing& entries,
+                          fw::Result& result, const ReadBuffer& buffer) {
     entries.clear();
-    opened.reset();
+    if (folder->above && levels.open(*folder->above) < 0) {
+        result = fw::Result::fromErrno(errno, path);
+        co_return;
+    }
     // O_NOFOLLOW: a folder swapped for a link since it was listed is refused,
     // not entered; and no level above it is looked up again.
-    const int fd = ::openat(in ? *in : AT_FDCWD, name.constData(),
-                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = levels.openIn(folder->above.get(), folder->name.constData(),
+                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         result = fw::Result::fromErrno(errno, path);
         co_return;
     }
-    opened = fw::sharedFd(fd);
+    levels.opened(*folder, fd);
+    fw::FolderId& id = folder->id;
     if (!fw::folderIdOf(fd, id)) {
         result = fw::Result::fromErrno(errno, path);
         co_return;
@@ -166,10 +319,10 @@ fw::Steps readFolderSteps(Fd in, QByteArray name, QString path, Listing& entries
     result = fw::Result::success();
 }
 
-fw::Result readFolder(const Fd& in, const QByteArray& name, const QString& path, Listing& entries,
-                      fw::FolderId& id, const ReadBuffer& buffer, Fd& opened) {
+fw::Result readFolder(Levels& levels, const LevelRef& folder, const QString& path, Listing& entries,
+                      const ReadBuffer& buffer) {
     fw::Result result;
-    readFolderSteps(in, name, path, entries, id, result, buffer, opened).finish();
+    readFolderSteps(levels, folder, path, entries, result, buffer).finish();
     return result;
 }
 
@@ -232,25 +385,27 @@ QString Item::path() const {
     return fw::joinedPath(folderPath, name());
 }
 
-fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect) {
-    read = false;
+fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect) {
+    end = {.allRead = false};
     if (!folder.isDirectory())
         co_return;
     fw::waitForFileClockTick();
     Listing entries;
-    fw::FolderId id;
     fw::Result result;
     const ReadBuffer buffer;
-    Fd opened;
-    fw::Steps reading = readFolderSteps({}, fw::encodeFileName(folder.path()), folder.path(),
-                                        entries, id, result, buffer, opened);
+    Levels levels;
+    const LevelRef top =
+        std::make_shared<Level>(levels, nullptr, fw::encodeFileName(folder.path()));
+    fw::Steps reading = readFolderSteps(levels, top, folder.path(), entries, result, buffer);
     while (reading.next())
         co_yield fw::Step{};
-    if (!result)
+    if (!result) {
+        noteUnread(result, end);
         co_return;
-    read = true;
-    const bool vouched = vouchForListing(*opened, id, entries);
-    const fw::FolderTrail trail(id);
+    }
+    end.allRead = true;
+    const bool vouched = vouchForListing(top->fd, top->id, entries);
+    const fw::FolderTrail trail(top->id);
     if (expect)
         expect(entries.count());
     size_t handed = 0;
@@ -264,46 +419,46 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect
 }
 
 bool visibleEntries(const fw::FolderItem& folder, const Take& take) {
-    bool read = false;
-    visibleEntrySteps(folder, take, read).finish();
-    return read;
+    WalkEnd end;
+    visibleEntrySteps(folder, take, end).finish();
+    return end.allRead;
 }
 
-fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect expect) {
-    allRead = true;
+fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect) {
+    end = {};
     if (!folder.isDirectory())
         co_return;
     fw::waitForFileClockTick();
-    // A folder waiting to be read: its name in the open folder above it, and
-    // how the walk reached that one.
+    // A folder waiting to be read, and how the walk reached the one above it.
     struct Pending {
         QString path;
-        QByteArray name;
-        Fd in;
+        LevelRef folder;
         fw::FolderTrail above;
     };
+    Levels levels;
     Visited visited;
-    std::vector<Pending> pending{{folder.path(), fw::encodeFileName(folder.path()), {}, {}}};
+    std::vector<Pending> pending{
+        {folder.path(),
+         std::make_shared<Level>(levels, nullptr, fw::encodeFileName(folder.path())),
+         {}}};
     Listing entries;
     const ReadBuffer buffer;
     while (!pending.empty()) {
         const Pending next = std::move(pending.back());
         pending.pop_back();
         const QString& path = next.path;
-        fw::FolderId id;
         fw::Result result;
-        Fd opened;
-        fw::Steps reading =
-            readFolderSteps(next.in, next.name, path, entries, id, result, buffer, opened);
+        fw::Steps reading = readFolderSteps(levels, next.folder, path, entries, result, buffer);
         while (reading.next())
             co_yield fw::Step{};
         if (!result) {
-            allRead = false;
+            noteUnread(result, end);
             continue;
         }
+        fw::FolderId& id = next.folder->id;
         if (!firstVisit(visited, id))
             continue;
-        const bool vouched = vouchForListing(*opened, id, entries);
+        const bool vouched = vouchForListing(next.folder->fd, id, entries);
         const fw::FolderTrail trail =
             next.above.known() ? next.above.below(id) : fw::FolderTrail(id);
         if (expect)
@@ -311,8 +466,10 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
         size_t handed = 0;
         for (const Listing::Entry entry : entries) {
             if (entry.directory && !isBundle(entry.name))
-                pending.push_back({fw::joinedPath(path, fw::decodeFileName(entry.name)),
-                                   entry.name.toByteArray(), opened, trail});
+                pending.push_back(
+                    {fw::joinedPath(path, fw::decodeFileName(entry.name)),
+                     std::make_shared<Level>(levels, next.folder, entry.name.toByteArray()),
+                     trail});
             else if (!isDotName(entry.name))
                 take(Item{path, entry.name, entry.directory, trail, listedInode(entry, vouched)});
             if (++handed % EntriesPerStep == 0)
@@ -322,9 +479,9 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect
 }
 
 bool SubfolderLoop(const fw::FolderItem& folder, const Take& take) {
-    bool allRead = true;
-    subfolderSteps(folder, take, allRead).finish();
-    return allRead;
+    WalkEnd end;
+    subfolderSteps(folder, take, end).finish();
+    return end.allRead;
 }
 
 fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
@@ -336,47 +493,49 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
             first = result;
     };
     // A folder is emptied when first met and removed when met again on the
-    // way back, after everything inside it. Each is named in the open
-    // folder above it, never by a path.
+    // way back, after everything inside it. Each is named in the folder
+    // above it, never by a path.
     struct Step {
         QString path;
-        QByteArray name;
-        Fd in;
+        LevelRef folder;
         bool emptied;
     };
+    Levels levels;
     Visited visited;
-    std::vector<Step> steps{{folder.path(), fw::encodeFileName(folder.path()), {}, false}};
+    std::vector<Step> steps{
+        {folder.path(), std::make_shared<Level>(levels, nullptr, fw::encodeFileName(folder.path())),
+         false}};
     Listing entries;
     const ReadBuffer buffer;
     while (!steps.empty()) {
         Step step = std::move(steps.back());
         steps.pop_back();
-        const bool isTop = !step.in;
+        Level* const above = step.folder->above.get();
         if (step.emptied) {
-            if (::unlinkat(*step.in, step.name.constData(), AT_REMOVEDIR) != 0)
+            const int in = levels.open(*above);
+            if (in < 0 || ::unlinkat(in, step.folder->name.constData(), AT_REMOVEDIR) != 0)
                 note(fw::Result::fromErrno(errno, step.path));
             continue;
         }
-        fw::FolderId id;
-        Fd opened;
-        const fw::Result read =
-            readFolder(step.in, step.name, step.path, entries, id, buffer, opened);
-        if (!read || !firstVisit(visited, id)) {
+        const fw::Result read = readFolder(levels, step.folder, step.path, entries, buffer);
+        const bool firstTime = read && firstVisit(visited, step.folder->id);
+        if (!firstTime)
             note(read ? fw::Result::failure(ELOOP, step.path + QStringLiteral(": met twice"))
                       : read);
-            if (!isTop)
-                steps.push_back({step.path, step.name, step.in, true});
+        if (above)
+            steps.push_back({step.path, step.folder, true});
+        if (!firstTime)
             continue;
-        }
-        if (!isTop)
-            steps.push_back({step.path, step.name, step.in, true});
+        const int fd = step.folder->fd;
         for (const Listing::Entry entry : entries) {
             const auto path = [&] {
                 return fw::joinedPath(step.path, fw::decodeFileName(entry.name));
             };
             if (entry.directory)
-                steps.push_back({path(), entry.name.toByteArray(), opened, false});
-            else if (::unlinkat(*opened, entry.name.data(), 0) != 0)
+                steps.push_back(
+                    {path(), std::make_shared<Level>(levels, step.folder, entry.name.toByteArray()),
+                     false});
+            else if (::unlinkat(fd, entry.name.data(), 0) != 0)
                 note(fw::Result::fromErrno(errno, path()));
         }
     }

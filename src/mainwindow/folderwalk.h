@@ -57,11 +57,24 @@ bool SubfolderLoop(const fw::FolderItem& folder, const Take& take);
 // that room for them is made at once.
 using Expect = std::function<void(qsizetype items)>;
 
+// How a walk ended: allRead says what the walk's result says. A folder that
+// the user may not read, or one that went or became something else while the
+// walk ran, gives nothing, as an empty one does; a folder that could not be
+// read for any other reason (no more files may be opened, memory ran short,
+// the volume failed) leaves the listing unfinished: listed is then the first
+// such failure, a success otherwise.
+struct WalkEnd {
+    bool allRead = true;
+    fw::Result listed;
+};
+
 // The same two walks in steps of a bounded amount of work, for a caller that
-// gives way to the event loop between them; the flag says at the end what
-// the walk's result says.
-fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, bool& read, Expect expect = {});
-fw::Steps subfolderSteps(fw::FolderItem folder, Take take, bool& allRead, Expect expect = {});
+// gives way to the event loop between them; end says at the end how the walk
+// ended. A walk keeps only a few folders open whatever the depth of the tree:
+// a folder let go is opened again from the one above it when a folder inside
+// it is to be read, and must be the very folder it was.
+fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect = {});
+fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect = {});
 
 // Whether the item of that name in an open folder, looked at itself, bears
 // the inode number its listing gave it, on the folder's device, and a birth

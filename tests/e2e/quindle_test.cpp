@@ -1,5 +1,6 @@
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
+#include "support/deeptrees.h"
 #include "support/rawfiles.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -11,8 +12,10 @@
 #include "framework/core/plist.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QProcess>
@@ -545,6 +548,49 @@ TEST(Quindle, TheCaseModesKeepTheBytesOfNamesInEveryLanguage) {
             EXPECT_EQ(rawTreeOf(root), m.after);
         }
     }
+}
+
+// Given a folder with the subfolder option, under the limit of 256 open
+// files of `prlimit --nofile=256`, the program renames every file of a tree
+// 400 levels deep whose every level has a folder waiting beside the one the
+// walk goes down. The walk used to keep a folder open for each such level,
+// ran out of files to open and left 456 of the 1,201 files out without a
+// word, and the job then ended as if all were done.
+TEST(Quindle, ATreeDeeperThanTheLimitOfOpenFilesIsRenamedWhole) {
+    constexpr int Depth = 400;
+    TempPreferences prefs;
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    fw::PlistPairs preset = quittingHolidayPreset();
+    for (auto& [key, value] : preset) {
+        if (key == "SubFolder")
+            value = "True";
+    }
+    ASSERT_TRUE(
+        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString comb = work.filePath("comb");
+    ASSERT_TRUE(layComb(comb, Depth));
+
+    QTemporaryDir runtime;
+    QProcess quindle;
+    ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {comb.toUtf8()}, quindle,
+                             QStringLiteral("offscreen"), {}, 256));
+    ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    int renamed = 0;
+    int left = 0;
+    QDirIterator files(comb, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file = files.nextFileInfo();
+        if (file.fileName().startsWith("holiday_"))
+            ++renamed;
+        else
+            ++left;
+    }
+    EXPECT_EQ(renamed, 3 * Depth + 1);
+    EXPECT_EQ(left, 0);
 }
 
 // Every argument names a document, as its bytes, relative to the folder the

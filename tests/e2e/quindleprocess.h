@@ -8,17 +8,19 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 // Starts the built program headless in a folder with the arguments exactly as
 // given: QProcess takes arguments as text, so the child starts the program
 // itself with their bytes. The platform is the headless one unless given;
-// extra adds to the environment or overrides it.
+// extra adds to the environment or overrides it; openFiles, when not 0, is
+// the program's limit of open files, as `prlimit --nofile` would set it.
 inline bool startQuindle(const TempPreferences& prefs, const QTemporaryDir& runtime,
                          const QByteArray& folder, const QList<QByteArray>& arguments,
                          QProcess& quindle, const QString& platform = QStringLiteral("offscreen"),
-                         const QProcessEnvironment& extra = {}) {
+                         const QProcessEnvironment& extra = {}, rlim_t openFiles = 0) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", prefs.path());
     // A runtime folder of its own, so no other running Quindle takes the files.
@@ -40,6 +42,9 @@ inline bool startQuindle(const TempPreferences& prefs, const QTemporaryDir& runt
     argv.push_back(nullptr);
     const QByteArray where = folder;
     quindle.setChildProcessModifier([&] {
+        const struct rlimit limit = {openFiles, openFiles};
+        if (openFiles != 0 && ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(126);
         if (::chdir(where.constData()) == 0)
             ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);

@@ -5,6 +5,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
+#include "support/deeptrees.h"
 #include "support/inodenumbers.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,97 @@ TEST_F(IntakeFixture, DeepTreesAreWalkedWithoutRecursion) {
     EXPECT_EQ(found, QStringList({leaf}));
     EXPECT_TRUE(FolderWalk::SubfolderDeleteLoop(fw::FolderItem(path("deep"))));
     EXPECT_TRUE(QDir(path("deep")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A tree deeper than the files the process may still open, with a folder
+// waiting beside the one the walk goes down at every level: every file is
+// found and the listing is whole, and the tree is emptied. The walk used to
+// keep each such level open, ran out of files to open, and left the waiting
+// folders out.
+TEST_F(IntakeFixture, ATreeDeeperThanTheFilesLeftToOpenIsWalkedWhole) {
+    constexpr int Depth = 150;
+    const QString comb = path("comb");
+    ASSERT_TRUE(layComb(comb, Depth));
+    for (const int spare : {40, 3}) {
+        SCOPED_TRACE(spare);
+        int found = 0;
+        FolderWalk::WalkEnd end;
+        {
+            const FewOpenFiles few(spare);
+            ASSERT_TRUE(few.set());
+            FolderWalk::subfolderSteps(
+                fw::FolderItem(comb), [&](const FolderWalk::Item&) { ++found; }, end)
+                .finish();
+        }
+        EXPECT_EQ(found, 3 * Depth + 1);
+        EXPECT_TRUE(end.allRead);
+        EXPECT_TRUE(end.listed) << end.listed.error.toStdString();
+    }
+    fw::Result emptied;
+    {
+        const FewOpenFiles few(3);
+        ASSERT_TRUE(few.set());
+        emptied = FolderWalk::SubfolderDeleteLoop(fw::FolderItem(comb));
+    }
+    EXPECT_TRUE(emptied) << emptied.error.toStdString();
+    EXPECT_TRUE(QDir(comb).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A folder the walk let go while a folder inside it waits is opened again
+// only as the very folder it was: put another in its place meanwhile, and
+// nothing of that other folder is taken, though it holds a folder of the
+// same name as the one waiting.
+TEST_F(IntakeFixture, AFolderPutInThePlaceOfOneLetGoIsNotWalked) {
+    constexpr int Depth = 40;
+    const QString comb = path("comb");
+    ASSERT_TRUE(layComb(comb, Depth));
+    const auto only = [](const QString& folder, const QString& start) {
+        const QStringList found = QDir(folder).entryList({start + "*"}, QDir::Dirs);
+        return found.size() == 1 ? folder + "/" + found.first() : QString();
+    };
+    const QString level = only(comb, "m");
+    const QString tooth = only(level, "t");
+    ASSERT_FALSE(tooth.isEmpty());
+    bool swapped = false;
+    QStringList taken;
+    FolderWalk::WalkEnd end;
+    FolderWalk::subfolderSteps(
+        fw::FolderItem(comb),
+        [&](const FolderWalk::Item& item) {
+            taken << item.name();
+            if (swapped || item.folder.levels() != Depth + 1)
+                return;
+            swapped = QDir().rename(level, path("moved")) && QDir().mkpath(tooth) &&
+                      !makeFile(tooth.mid(root.path().size() + 1) + "/intruder").isEmpty();
+        },
+        end)
+        .finish();
+    ASSERT_TRUE(swapped);
+    EXPECT_FALSE(taken.contains("intruder"));
+    EXPECT_FALSE(end.allRead);
+    EXPECT_TRUE(end.listed) << end.listed.error.toStdString();
+}
+
+// A walk that cannot open a folder for want of open files says so, where a
+// folder that is not there gives nothing, as an empty one does.
+TEST_F(IntakeFixture, AWalkThatCannotOpenAFolderSaysSo) {
+    makeFile("tree/a.txt");
+    const auto nothing = [](const FolderWalk::Item&) { ADD_FAILURE() << "an item was taken"; };
+    FolderWalk::WalkEnd visible, whole;
+    {
+        const FewOpenFiles few(0);
+        ASSERT_TRUE(few.set());
+        FolderWalk::visibleEntrySteps(fw::FolderItem(path("tree")), nothing, visible).finish();
+        FolderWalk::subfolderSteps(fw::FolderItem(path("tree")), nothing, whole).finish();
+    }
+    for (const FolderWalk::WalkEnd& end : {visible, whole}) {
+        EXPECT_FALSE(end.allRead);
+        EXPECT_EQ(end.listed.errorCode, EMFILE);
+        EXPECT_TRUE(end.listed.error.startsWith(path("tree"))) << end.listed.error.toStdString();
+    }
+    FolderWalk::WalkEnd missing;
+    FolderWalk::subfolderSteps(fw::FolderItem(path("missing")), nothing, missing).finish();
+    EXPECT_TRUE(missing.listed);
 }
 
 // A folder whose entries take many reads of the folder: every item is

@@ -1,4 +1,5 @@
 #include "mainwintest.h"
+#include "support/deeptrees.h"
 
 #include "shell/ui/menu.h"
 
@@ -6,6 +7,7 @@
 
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 
 #include <QFontMetrics>
@@ -86,6 +88,40 @@ TEST_F(Intake, ADroppedFolder) {
             << c.fault;
         const int app = int(c.rows.indexOf("Beta.app"));
         EXPECT_EQ(main.FileListeBox().Picture(app), fw::RowPicture::Folder) << c.fault;
+        main.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A dropped folder that cannot be listed to its end (no more files may be
+// opened) adds none of its files and says so: the rows waiting, their count
+// and Rename stay as they were. Such a drop used to add what had been found
+// so far, or nothing, without a word.
+TEST_F(Intake, ADroppedFolderThatCannotBeListedWholeChangesNothingAndSaysSo) {
+    const QString folder = makeFolder("drop");
+    makeFile("drop/top.txt");
+    makeFile("drop/inner/deep.txt");
+    for (const bool subFolders : {false, true}) {
+        SCOPED_TRACE(subFolders ? "with subfolders" : "without subfolders");
+        MainWindow& main =
+            openWith({{"AddFiles", "True"}, {"SubFolder", subFolders ? "True" : "False"}});
+        ASSERT_TRUE(drop(main, {makeFile("a.txt"), makeFile("b.txt")}));
+        const qsizetype shown = dialogs.Texts().size();
+        {
+            const FewOpenFiles few(0);
+            ASSERT_TRUE(few.set());
+            ASSERT_TRUE(drop(main, {folder}));
+        }
+        EXPECT_EQ(rowNames(main), QStringList({"a.txt", "b.txt"}));
+        EXPECT_EQ(app.AnzahlDatei, 2);
+        EXPECT_EQ(main.JobMonitorFeld().Text(), "2 Files  loaded . . .");
+        EXPECT_TRUE(main.RenameButton().Enabled());
+        ASSERT_EQ(dialogs.Texts().size(), shown + 1);
+        const QString text = dialogs.Texts().back();
+        EXPECT_TRUE(text.startsWith("Can not load all files of the dropped folder."))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(folder + ": " + QString::fromLocal8Bit(strerror(EMFILE))))
+            << text.toStdString();
         main.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

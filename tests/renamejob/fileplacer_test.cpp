@@ -2,6 +2,7 @@
 
 #include "faultyfileops.h"
 #include "renamejob/fileplacer.h"
+#include "support/deeptrees.h"
 
 #include "framework/core/filenames.h"
 #include "framework/core/leftovers.h"
@@ -592,6 +593,29 @@ TEST_F(FilePlacerTest, AFolderCopyThatFailsAnywhereLeavesNoPartOfIt) {
         QDir(dst).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dst));
     }
+}
+
+// A folder deeper than the files the process may still open is copied whole
+// and its copy taken back whole: a copy and a removal open each level of a
+// tree from the one above it when they need it, and hold none of them.
+TEST_F(FilePlacerTest, ATreeDeeperThanTheFilesLeftToOpenIsCopiedAndRemovedWhole) {
+    constexpr int Depth = 50;
+    ASSERT_TRUE(layComb(src + "/comb", Depth));
+    const Tree source = treeOf(src + "/comb");
+    FilePlacer placer(ops);
+    Placed placed;
+    Reverted reverted;
+    {
+        const FewOpenFiles few(12);
+        ASSERT_TRUE(few.set());
+        placed = placer.place(request(Placement::Copy, "src/comb", "Copy"));
+        if (placed.result.ok)
+            reverted = placer.revert(placed.record);
+    }
+    ASSERT_TRUE(placed.result.ok) << placed.result.error.toStdString();
+    EXPECT_TRUE(reverted.done) << reverted.result.error.toStdString();
+    EXPECT_TRUE(treeOf(dst).empty());
+    EXPECT_EQ(treeOf(src + "/comb"), source);
 }
 
 // What a folder copy made is removed when it fails or is cut short, and

@@ -4,6 +4,7 @@
 #include "framework/core/pagearray.h"
 #include "framework/core/task.h"
 #include "renamejob/jobtexts.h"
+#include "support/deeptrees.h"
 
 #include <QSet>
 
@@ -168,6 +169,25 @@ TEST_F(WalkedRows, RowsOfSeveralFoldersAreEachRenamedInTheirOwn) {
 
     ASSERT_TRUE(runUndo());
     EXPECT_EQ(tree(), before) << describe(tree());
+}
+
+// Rows of a tree deeper than the files the process may still open, each
+// in a folder of its own, are all renamed and all taken back: the job holds
+// a bounded number of folders open whatever the depth of the rows' folders.
+TEST_F(WalkedRows, RowsOfATreeDeeperThanTheFilesLeftToOpenAreAllRenamed) {
+    constexpr int Depth = 150;
+    ASSERT_TRUE(layComb(src + "/comb", Depth));
+    walkIntoBatch("src/comb");
+    ASSERT_EQ(host.paths.size(), 3 * Depth + 1);
+    const Tree before = tree();
+    const auto underFewOpenFiles = [](const std::function<bool()>& run) {
+        const FewOpenFiles few(100);
+        return few.set() && run();
+    };
+    ASSERT_TRUE(underFewOpenFiles([&] { return runJob(); }));
+    expectRows(std::vector<bool>(host.paths.size(), true));
+    ASSERT_TRUE(underFewOpenFiles([&] { return runUndo(); }));
+    EXPECT_EQ(tree(), before);
 }
 
 // A file gone since the walk fails its row alone: the rows after it, whose

@@ -1,10 +1,12 @@
 #include "mainwindow/ui/mainwindow.h"
 
+#include "mainwindow/ui/mainwindowtexts.h"
 #include "mainwindow/ui/pendingintake.h"
 #include "shell/ui/menu.h"
 #include "shell/ui/quindleapp.h"
 
 #include "framework/core/task.h"
+#include "framework/ui/dialogs.h"
 #include "framework/ui/handlerguard.h"
 #include "framework/ui/listbox.h"
 
@@ -122,7 +124,9 @@ void MainWindow::endIntake() {
         // A failed intake changes nothing.
         fw::ReportUnhandledError(QStringLiteral("the intake"), done->error);
     } else {
-        if (!done->outcome.refused) {
+        // Neither a refused intake nor one that could not list all of a
+        // dropped folder changes the batch.
+        if (!done->outcome.refused && done->outcome.listed) {
             batch_ = std::move(done->batch);
             App().AnzahlDatei = done->count;
         }
@@ -157,6 +161,16 @@ void MainWindow::finishIntake(const IntakeOutcome& outcome) {
     // While a job runs, its batch and journal stay as they are.
     if (outcome.refused)
         return;
+    if (!outcome.listed) {
+        // No part of the folder is taken, and the rows, Undo and Rename stay
+        // as they were; the status text no longer says that subfolders are
+        // searched.
+        if (outcome.statusShown)
+            JobMonitorFeld().SetText(
+                BatchIntake::loadCountText(App().AnzahlDatei).value_or(IntakeTexts::NoFiles));
+        fw::Dialogs::MsgBox(MainWindowTexts::FolderNotLoaded(outcome.listed.error), this);
+        return;
+    }
     if (outcome.batchRestarted)
         journal_.clear();
     if (outcome.statusShown)

@@ -26,6 +26,15 @@ inline QString NamesDoNotMatch(int64_t names, int64_t items) {
            fw::Str(names) + QStringLiteral(" items into the main window.");
 }
 
+// A dropped folder that could not be listed to its end; error names the
+// folder that could not be read, and why.
+inline QString FolderNotLoaded(const QString& error) {
+    return QStringLiteral("Can not load all files of the dropped folder.") + EOL + EOL +
+           QStringLiteral("No file of the folder has been loaded. This folder could not be "
+                          "read:") +
+           EOL + error + EOL + EOL + QStringLiteral("Please check the folder and drop it again.");
+}
+
 inline QString ErrorUpdating(const QString& path) {
     return QStringLiteral("Error updating ") + path;
 }
