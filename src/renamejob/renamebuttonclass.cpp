@@ -434,8 +434,11 @@ void RenameButtonClass::sweepRowFolder(const PlaceRequest& request) {
     if (folder && state_.lastSweptFolder && folder->sameFolder(*state_.lastSweptFolder))
         return;
     const QString path = fw::FolderItem(request.sourcePath).parent().path();
+    if (!folder && !state_.lastSweptFolder && path == state_.heldRowPath)
+        return;
     state_.lastSweptFolder = folder;
     state_.heldRowFolder.release();
+    state_.heldRowPath = path;
     const fw::Descriptor opened(fw::openFolderByTrail(path, request.sourceFolder));
     if (!opened.valid())
         return;

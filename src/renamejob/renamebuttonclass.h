@@ -52,6 +52,7 @@ struct RenameJobState {
     // for the whole job, and the folder of the rows placed now.
     fw::LeftoverFolder heldTarget;
     fw::LeftoverFolder heldRowFolder;
+    QString heldRowPath; // the row folder last held, by its path
     // What a sweep could not remove, told at the job's end: the first
     // folder, and why.
     QString sweepFolder;
