@@ -2,17 +2,15 @@
 
 #include "framework/core/descriptor.h"
 #include "framework/core/foldertree.h"
+#include "framework/core/volumes.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,8 +20,6 @@ namespace fw {
 namespace {
 
 constexpr QByteArrayView Prefix = ".quindle-";
-// The kernel's NTFS driver (ntfs3), which <linux/magic.h> does not name.
-constexpr decltype(statfs::f_type) NtfsMagic = 0x7366746e;
 
 QByteArrayView kindWord(Leftover kind) {
     switch (kind) {
@@ -60,41 +56,6 @@ std::optional<qint64> numberAt(QByteArrayView name, qsizetype& at) {
 // others, is kept out by the lock of the folder instead (LeftoverFolder).
 bool processGone(pid_t process) {
     return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
-}
-
-// Volumes whose locks reach every process that can use them: one machine's
-// own disks and memory. A network volume may be used from another machine
-// at the same time, whose locks need not reach this one (a folder's lock on
-// NFS stays on each machine), and a volume through FUSE leaves locks to the
-// program behind it, unless that volume lies on a disk of this machine.
-bool locksReachEveryUser(int folder) {
-    struct statfs volume {};
-    if (::fstatfs(folder, &volume) != 0)
-        return false;
-    switch (volume.f_type) {
-    case EXT4_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case RAMFS_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case NILFS_SUPER_MAGIC:
-    case MSDOS_SUPER_MAGIC:
-    case EXFAT_SUPER_MAGIC:
-    case REISERFS_SUPER_MAGIC:
-    case UDF_SUPER_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-    case NtfsMagic:
-        return true;
-    case FUSE_SUPER_MAGIC: {
-        // Only a volume on a block device ("fuseblk") has a device number
-        // of its own.
-        struct stat st {};
-        return ::fstat(folder, &st) == 0 && major(st.st_dev) != 0;
-    }
-    default:
-        return false;
-    }
 }
 
 bool isLeftover(const char* name) {
