@@ -7,6 +7,8 @@
 #include "framework/core/leftovers.h"
 #include "framework/core/plist.h"
 
+#include <cstdio>
+
 namespace PreferenceFiles {
 
 fw::FolderItem presetsFolder() {
@@ -47,8 +49,12 @@ fw::Result ensureAtStartUp() {
     fw::recoverNotedLeftovers();
     // A save cut short by a kill leaves its temporary beside the file, where
     // no unnamed file could be had (exFAT): swept before anything is saved.
-    fw::sweepLeftovers(fw::encodeFileName(preferences.path()));
-    fw::sweepLeftovers(fw::encodeFileName(presetsFolder().path()));
+    for (const fw::FolderItem& folder : {preferences, presetsFolder()}) {
+        // No window yet to tell it in.
+        if (const fw::Swept swept = fw::sweepLeftovers(fw::encodeFileName(folder.path()));
+            swept.unfinished > 0)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(folder.path()), swept.error.constData());
+    }
     if (!preferences.exists()) {
         // A brand-new account may not have its Preferences folder yet.
         if (fw::Result made = preferences.createAsFolder(); !made)

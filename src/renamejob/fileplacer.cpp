@@ -549,6 +549,9 @@ fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to
     FileIdentity there;
     if (!ops_.identity(to, there) || !(there.sameItem(id) || takesAsOne(from, to)))
         return taken(to);
+    // While the item stands aside, it is nobody's leftover (Undo holds no
+    // folder otherwise).
+    const fw::LeftoverFolder held(fw::encodeFileName(folderOf(from)));
     QString aside;
     noted::SetAside note(ops_);
     for (int i = 0; i < HiddenNameTries; ++i) {

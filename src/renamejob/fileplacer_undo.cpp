@@ -112,6 +112,8 @@ void FilePlacer::finishRevert(const UndoRow& row, bool renamed, Reverted& revert
 // The moved file goes back the way it came: a complete, flushed copy takes
 // the old name, and only then is the moved item removed.
 fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted) {
+    // Its copy, under a hidden name until it is whole, is nobody's leftover.
+    const fw::LeftoverFolder held(fw::encodeFileName(folderOf(row.oldPath)));
     FileIdentity copy;
     std::shared_ptr<const MadeItems> copyItems;
     fw::Result r;

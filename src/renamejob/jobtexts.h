@@ -65,4 +65,12 @@ inline QString JobError(const QString& what) {
            QStringLiteral("Please check the files in the list and try it again!");
 }
 
+// Hidden items that an interrupted run left in a folder (a copy cut short)
+// and that a later job could not remove.
+inline QString SweepUnfinished(const QString& folder, const QString& what) {
+    return QStringLiteral("What an interrupted renaming left in the folder ''") + folder +
+           QStringLiteral("'' could not all be removed: ") + what + EOL + EOL +
+           QStringLiteral("Its hidden items stay there.");
+}
+
 } // namespace JobTexts

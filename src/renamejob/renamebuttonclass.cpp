@@ -2,6 +2,7 @@
 #include "renamejob/placingnames.h"
 
 #include "framework/core/clock.h"
+#include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
@@ -124,6 +125,12 @@ fw::Task RenameButtonClass::Event_Run() {
     if (!error.isEmpty()) {
         fw::Awaitable<bool> closed;
         host_.showMessage(JobTexts::JobError(error), MessageIcon::Caution, closed);
+        co_await closed;
+    }
+    if (!state_.sweepError.isEmpty()) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(JobTexts::SweepUnfinished(state_.sweepFolder, state_.sweepError),
+                          MessageIcon::Caution, closed);
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)
@@ -437,30 +444,58 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
 
 // A job that was killed may have left a part-made copy, or a file it had set
 // aside, in a folder this one places items in: each such folder is swept
-// once, before its first item is placed.
+// once, before its first item is placed, and then held while this job places
+// items there.
 void RenameButtonClass::sweepFolder(const QString& folder) {
-    if (state_.sweptFolders.contains(folder))
-        return;
-    state_.sweptFolders.insert(folder);
     const QByteArray path = fw::encodeFileName(folder);
-    // What a killed run noted as made there is put right first: a
-    // placeholder may hold the name that a set-aside file goes back to.
-    if (!state_.notedFolders)
-        state_.notedFolders = fw::foldersWithNotedLeftovers();
-    if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), path) !=
-        state_.notedFolders->end())
-        fw::recoverNotedLeftovers(&path);
-    fw::sweepLeftovers(path);
+    if (!state_.sweptFolders.contains(folder)) {
+        state_.sweptFolders.insert(folder);
+        // What a killed run noted as made there is put right first: a
+        // placeholder may hold the name that a set-aside file goes back to.
+        if (!state_.notedFolders)
+            state_.notedFolders = fw::foldersWithNotedLeftovers();
+        if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), path) !=
+            state_.notedFolders->end())
+            fw::recoverNotedLeftovers(&path);
+        noteSwept(fw::sweepLeftovers(path), folder);
+    }
+    state_.heldTarget = fw::LeftoverFolder(path);
 }
 
+// A row's folder is reached as the intake reached it, never through a level
+// swapped for a link since: one that is no longer so is neither swept nor
+// held, and its rows fail when they are placed.
 void RenameButtonClass::sweepRowFolder(const PlaceRequest& request) {
     std::optional<fw::FolderId> folder;
     if (request.sourceFolder.known())
         folder = request.sourceFolder.folder();
     if (folder && state_.lastSweptFolder && folder->sameFolder(*state_.lastSweptFolder))
         return;
-    sweepFolder(fw::FolderItem(request.sourcePath).parent().path());
+    const QString path = fw::FolderItem(request.sourcePath).parent().path();
+    if (!folder && !state_.lastSweptFolder && path == state_.heldRowPath)
+        return;
     state_.lastSweptFolder = folder;
+    state_.heldRowFolder.release();
+    state_.heldRowPath = path;
+    const fw::Descriptor opened(fw::openFolderByTrail(path, request.sourceFolder));
+    if (!opened.valid())
+        return;
+    if (!state_.sweptFolders.contains(path)) {
+        state_.sweptFolders.insert(path);
+        noteSwept(fw::sweepLeftoversAt(opened.get()), path);
+    }
+    state_.heldRowFolder = fw::LeftoverFolder(opened.get());
+}
+
+void RenameButtonClass::noteSwept(const fw::Swept& swept, const QString& folder) {
+    if (swept.unfinished == 0)
+        return;
+    const QString error = fw::decodeFileName(swept.error);
+    std::fprintf(stderr, "%s: %s\n", qPrintable(folder), qPrintable(error));
+    if (state_.sweepError.isEmpty()) {
+        state_.sweepFolder = folder;
+        state_.sweepError = error;
+    }
 }
 
 // A row is the item the batch's intake saw, never whatever stands at its path
@@ -615,4 +650,6 @@ void RenameButtonClass::endBlock() {
     host_.CreatName();
     placer_.removeLeftovers();
     state_.placedNames.clear();
+    state_.heldTarget.release();
+    state_.heldRowFolder.release();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/leftovers.h"
 #include "framework/core/task.h"
 #include "naming/renamemode.h"
 #include "renamejob/fileops.h"
@@ -50,6 +51,16 @@ struct RenameJobState {
     // The folders named by what killed runs noted as made (as the file
     // system's bytes), read at the first sweep.
     std::optional<std::vector<QByteArray>> notedFolders;
+    // Held while the job may leave items of its own there, so that no sweep
+    // of another process takes them for a killed job's: the target folder
+    // for the whole job, and the folder of the rows placed now.
+    fw::LeftoverFolder heldTarget;
+    fw::LeftoverFolder heldRowFolder;
+    QString heldRowPath; // the row folder last held, by its path
+    // What a sweep could not remove, told at the job's end: the first
+    // folder, and why.
+    QString sweepFolder;
+    QString sweepError;
 };
 
 // The rename job: one cooperative thread that the main window's Rename
@@ -115,6 +126,7 @@ private:
     std::optional<PlaceRequest> startPlacing(const QString& composed, int32_t row);
     void sweepFolder(const QString& folder);
     void sweepRowFolder(const PlaceRequest& request);
+    void noteSwept(const fw::Swept& swept, const QString& folder);
     bool ownItemGone(const QString& path, UnderWay* underWay);
     // Journals a placed row; false for a row that failed. Unless `named`,
     // where the row placed its item counts from now on.

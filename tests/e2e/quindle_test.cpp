@@ -1,6 +1,7 @@
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/deeptrees.h"
+#include "support/goneprocess.h"
 #include "support/rawfiles.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -19,6 +20,7 @@
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -356,13 +358,14 @@ void layBigFolder(const QTemporaryDir& work, int files) {
 }
 
 // A preset that copies into the target folder, quitting after the job or not.
-void writeCopyingPreset(const QString& target, bool quitAfterJob) {
+void writeCopyingPreset(const QString& target, bool quitAfterJob,
+                        const QString& prefix = QStringLiteral("holiday_")) {
     ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
     ASSERT_TRUE(
         fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
                        keyTableFactoryPairs({{"UseCopyFile", "True"},
                                              {"DefaultTargetFolder", target},
-                                             {"NamePrefix", "holiday_"},
+                                             {"NamePrefix", prefix},
                                              {"QuitAfterJob", quitAfterJob ? "True" : "False"}})));
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
 }
@@ -591,6 +594,119 @@ TEST(Quindle, ATreeDeeperThanTheLimitOfOpenFilesIsRenamedWhole) {
     }
     EXPECT_EQ(renamed, 3 * Depth + 1);
     EXPECT_EQ(left, 0);
+}
+
+// A wrapper that starts a program in a PID namespace of its own, where it
+// gets the number `inside`; nothing where the machine allows no such
+// namespace, or no choice of numbers in it.
+QList<QByteArray> inPidNamespace(pid_t inside) {
+    const QByteArray script = "echo " + QByteArray::number(inside - 1) +
+                              " > /proc/sys/kernel/ns_last_pid || exit 125; \"$@\" & wait $!";
+    const QByteArray unshare = QStandardPaths::findExecutable("unshare").toUtf8();
+    if (unshare.isEmpty())
+        return {};
+    const QList<QByteArray> wrapper{unshare, "--pid", "--fork", "--mount-proc",
+                                    "sh",    "-c",    script,   "sh"};
+    QProcess probe;
+    probe.start(QString::fromUtf8(wrapper.first()), [&] {
+        QStringList args;
+        for (const QByteArray& a : wrapper.mid(1))
+            args << QString::fromUtf8(a);
+        return args << "sh"
+                    << "-c"
+                    << "echo $$";
+    }());
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0 ||
+        probe.readAllStandardOutput().trimmed() != QByteArray::number(inside))
+        return {};
+    return wrapper;
+}
+
+// The number, here, of the process that has the number `inside` in a PID
+// namespace below this one; 0 when there is none.
+pid_t outerNumberOf(pid_t inside) {
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t outer = entry.toInt(&number);
+        if (!number || outer == inside)
+            continue;
+        QFile status("/proc/" + entry + "/status");
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() == 3 && fields[0] == "NSpid:" && fields[1].toInt() == outer &&
+                fields[2].toInt() == inside)
+                return outer;
+        }
+    }
+    return 0;
+}
+
+// Waits until a process has stopped on a signal.
+bool hasStopped(pid_t process) {
+    for (int look = 0; look < 1000000; ++look) {
+        QFile stat("/proc/" + QString::number(process) + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype after = text.lastIndexOf(')');
+        if (after > 0 && text.mid(after + 2, 1) == "T")
+            return true;
+        QThread::yieldCurrentThread();
+    }
+    return false;
+}
+
+// Two Quindles copy into one folder, the first from a PID namespace of its
+// own (a sandboxed or containerised copy), where its number is one that no
+// process has here. The second's job, which sweeps the folder before it
+// places anything, keeps the first's part-made copy, though no process here
+// has its maker's number: the first holds the folder while it copies. Both
+// copies come out whole.
+TEST(Quindle, ASweepKeepsWhatAQuindleInAnotherPidNamespaceIsStillMaking) {
+    const pid_t inside = goneProcess();
+    const QList<QByteArray> wrapper = inPidNamespace(inside);
+    if (wrapper.isEmpty())
+        GTEST_SKIP() << "this machine allows no PID namespace (unshare --pid) with a chosen "
+                        "number in it";
+    QTemporaryDir target;
+    QTemporaryDir work;
+    QTemporaryDir otherWork;
+    ASSERT_TRUE(target.isValid() && work.isValid() && otherWork.isValid());
+    TempPreferences firstPrefs;
+    writeCopyingPreset(target, true);
+    layBigFolder(work, 300);
+    TempPreferences secondPrefs;
+    writeCopyingPreset(target.path(), true, QStringLiteral("second_"));
+    ASSERT_TRUE(writeBytes(otherWork.filePath("notes.txt"), "notes"));
+
+    QTemporaryDir runtime;
+    QProcess first;
+    ASSERT_TRUE(startQuindle(firstPrefs, runtime, work.path().toUtf8(), {work.path().toUtf8()},
+                             first, QStringLiteral("offscreen"), {}, 0, wrapper));
+    ASSERT_TRUE(waitForAnEntry(target.path()));
+    const pid_t outer = outerNumberOf(inside);
+    ASSERT_NE(outer, 0) << "the first Quindle runs as " << inside << " in its namespace";
+    ASSERT_EQ(::kill(outer, SIGSTOP), 0);
+    const bool stopped = hasStopped(outer);
+    const QStringList making = entriesOf(target.path());
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(making.size(), 1);
+    const std::optional<fw::LeftoverName> partMade = fw::parseLeftoverName(making.first().toUtf8());
+    ASSERT_TRUE(partMade && partMade->kind == fw::Leftover::PartMade && partMade->process == inside)
+        << making.first().toStdString() << ": stopped after its copy was done";
+
+    QProcess second;
+    const bool secondEnded =
+        runQuindle(secondPrefs, otherWork.path().toUtf8(), {"notes.txt"}, second);
+    EXPECT_EQ(entriesOf(target.path()), QStringList({making.first(), "second_01.txt"}));
+    ASSERT_EQ(::kill(outer, SIGCONT), 0);
+    ASSERT_TRUE(secondEnded);
+    ASSERT_TRUE(endsByItself(first));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(entriesOf(target.path()), QStringList({"holiday_01", "second_01.txt"}));
+    EXPECT_EQ(entriesOf(target.filePath("holiday_01")).size(), 300);
 }
 
 // Every argument names a document, as its bytes, relative to the folder the

@@ -16,11 +16,14 @@
 // given: QProcess takes arguments as text, so the child starts the program
 // itself with their bytes. The platform is the headless one unless given;
 // extra adds to the environment or overrides it; openFiles, when not 0, is
-// the program's limit of open files, as `prlimit --nofile` would set it.
+// the program's limit of open files, as `prlimit --nofile` would set it. A
+// wrapper (a program and its arguments) starts the program in its place,
+// given the program and its arguments after its own.
 inline bool startQuindle(const TempPreferences& prefs, const QTemporaryDir& runtime,
                          const QByteArray& folder, const QList<QByteArray>& arguments,
                          QProcess& quindle, const QString& platform = QStringLiteral("offscreen"),
-                         const QProcessEnvironment& extra = {}, rlim_t openFiles = 0) {
+                         const QProcessEnvironment& extra = {}, rlim_t openFiles = 0,
+                         const QList<QByteArray>& wrapper = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", prefs.path());
     // A runtime folder of its own, so no other running Quindle takes the files.
@@ -35,8 +38,8 @@ inline bool startQuindle(const TempPreferences& prefs, const QTemporaryDir& runt
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     QByteArray binary(QUINDLE_BINARY);
-    QList<QByteArray> args = arguments;
-    std::vector<char*> argv{binary.data()};
+    QList<QByteArray> args = wrapper + QList<QByteArray>{binary} + arguments;
+    std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);

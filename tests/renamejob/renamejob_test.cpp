@@ -992,6 +992,29 @@ TEST_F(RenameJob, ALevelOfAWalkedTreeSwappedForALinkFailsItsRowsAndNothingOutsid
     }
 }
 
+// The same swap, of a level above the rows' folder, after the walk: the
+// folder the link leads to is not the rows' folder, and what a gone process
+// left there is neither swept nor touched.
+TEST_F(RenameJob, TheSweepOfARowsFolderFollowsNoLevelSwappedForALink) {
+    ASSERT_NO_FATAL_FAILURE(startLinkCase());
+    QDir(dir.filePath("elsewhere")).removeRecursively();
+    const QString gone = QString::number(goneProcess());
+    const Tree outside = {{"other/b", "<dir>"},
+                          {"other/b/.quindle-part-" + gone + "-1", "a gone process's copy"},
+                          {"other/b/.quindle-kept-" + gone + "-2-g.txt", "set aside"}};
+    arrange({{"src/drop/a/b", "<dir>"}, {"src/drop/a/b/f.txt", "f"}});
+    arrange(outside);
+    walkIntoBatch("src/drop");
+    swapForLink("src/drop/a", "elsewhere", "other");
+
+    ASSERT_TRUE(runJob());
+    Tree expected = {{"src/drop", "<dir>"},    {"src/drop/a", "<link>"},   {"elsewhere", "<dir>"},
+                     {"elsewhere/b", "<dir>"}, {"elsewhere/b/f.txt", "f"}, {"other", "<dir>"}};
+    expected.insert(outside.begin(), outside.end());
+    EXPECT_EQ(tree(), expected) << describe(tree());
+    EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
+}
+
 // A middle level of a folder being copied swapped for a link to a folder
 // outside it, just before the copy goes below it: nothing from outside is
 // copied, the row fails, and no part of its copy stays; the next row is

@@ -1,15 +1,16 @@
 #include "framework/core/leftovers.h"
 
 #include "framework/core/descriptor.h"
+#include "framework/core/foldertree.h"
 #include "framework/core/reservednames.h"
+#include "framework/core/volumes.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -51,86 +52,15 @@ std::optional<qint64> numberAt(QByteArrayView name, qsizetype& at) {
     return name.sliced(start, at - start).toLongLong();
 }
 
-// Gone for sure: no process has that number now. One that has it, another
-// user's included, may still be the one that made the item.
+// Not gone where a process of that number runs here: it may still be the one
+// that made the item. A maker in another PID namespace, where numbers are
+// others, is kept out by the lock of the folder instead (LeftoverFolder).
 bool processGone(pid_t process) {
     return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
 }
 
-int openFolderAt(int folder, const char* name) {
-    return ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// The names in an open folder, "." and ".." left out; only those keep() takes
-// where it is given, so that a folder of a million files need not be held.
-std::vector<QByteArray> namesIn(int folder, bool (*keep)(QByteArrayView) = nullptr) {
-    std::vector<QByteArray> names;
-    const int listing = ::dup(folder);
-    if (listing < 0)
-        return names;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return names;
-    }
-    ::rewinddir(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        if (name != "." && name != ".." && (!keep || keep(name)))
-            names.push_back(name.toByteArray());
-    }
-    ::closedir(dir);
-    return names;
-}
-
-// Removes an item with everything inside it: each folder opened from its
-// parent, so that a link is removed as itself and never followed, and with a
-// stack of its own, so that no depth of folders can exhaust the call stack.
-bool removeTree(int parent, const QByteArray& name) {
-    if (::unlinkat(parent, name.constData(), 0) == 0)
-        return true;
-    if (errno != EISDIR && errno != EPERM)
-        return errno == ENOENT;
-    struct Level {
-        int parent; // borrowed from the level below, or the caller's
-        QByteArray name;
-        std::unique_ptr<fw::Descriptor> folder;
-        std::vector<QByteArray> names;
-    };
-    std::vector<Level> stack;
-    stack.push_back({parent, name, nullptr, {}});
-    bool whole = true;
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (!level.folder) {
-            level.folder = std::make_unique<fw::Descriptor>(
-                openFolderAt(level.parent, level.name.constData()));
-            if (!level.folder->valid()) {
-                whole = false;
-                stack.pop_back();
-                continue;
-            }
-            level.names = namesIn(level.folder->get());
-        }
-        if (level.names.empty()) {
-            const int at = level.parent;
-            const QByteArray done = level.name;
-            stack.pop_back();
-            if (::unlinkat(at, done.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-                whole = false;
-            continue;
-        }
-        const QByteArray next = std::move(level.names.back());
-        level.names.pop_back();
-        const int inside = level.folder->get();
-        if (::unlinkat(inside, next.constData(), 0) == 0 || errno == ENOENT)
-            continue;
-        if (errno == EISDIR || errno == EPERM)
-            stack.push_back({inside, next, nullptr, {}});
-        else
-            whole = false;
-    }
-    return whole;
+bool isLeftover(const char* name) {
+    return name[0] == '.' && bool(parseLeftoverName(name));
 }
 
 // A set-aside file goes back under its own name only where that is free:
@@ -180,13 +110,27 @@ std::optional<LeftoverName> parseLeftoverName(QByteArrayView name) {
     return parsed;
 }
 
-Swept sweepLeftovers(const QByteArray& folderPath) {
+Swept sweepLeftovers(const QByteArray& folder) {
+    const Descriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return fd.valid() ? sweepLeftoversAt(fd.get()) : Swept{};
+}
+
+Swept sweepLeftoversAt(int folderFd) {
     Swept swept;
-    const fw::Descriptor folder(openFolderAt(AT_FDCWD, folderPath.constData()));
+    const Descriptor folder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         return swept;
-    const auto isLeftover = [](QByteArrayView name) { return bool(parseLeftoverName(name)); };
-    for (const QByteArray& name : namesIn(folder.get(), isLeftover)) {
+    // Held until the sweep ends, by this descriptor alone: a process that
+    // makes leftovers here holds the folder shared for as long as they may
+    // be in use, and waits meanwhile for this sweep to end.
+    if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 || !locksReachEveryUser(folder.get())) {
+        swept.inUse = true;
+        return swept;
+    }
+    const std::optional<std::vector<QByteArray>> names = namesInFolder(folder.get(), isLeftover);
+    if (!names)
+        return swept;
+    for (const QByteArray& name : *names) {
         const std::optional<LeftoverName> ours = parseLeftoverName(name);
         if (!ours || !processGone(ours->process))
             continue;
@@ -204,10 +148,57 @@ Swept sweepLeftovers(const QByteArray& folderPath) {
         // A save temporary is only ever a file.
         if (ours->kind == Leftover::Save && !S_ISREG(st.st_mode))
             continue;
-        if (removeTree(folder.get(), name))
+        QByteArray error;
+        if (removeTreeAt(folder.get(), name, error)) {
             ++swept.removed;
+        } else if (++swept.unfinished == 1) {
+            swept.error = error;
+        }
     }
     return swept;
+}
+
+LeftoverFolder::LeftoverFolder(const QByteArray& folder) {
+    hold(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+LeftoverFolder::LeftoverFolder(int folder) {
+    hold(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+void LeftoverFolder::hold(int fd) {
+    if (fd < 0)
+        return;
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_SH);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+LeftoverFolder::~LeftoverFolder() {
+    release();
+}
+
+LeftoverFolder::LeftoverFolder(LeftoverFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+LeftoverFolder& LeftoverFolder::operator=(LeftoverFolder&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void LeftoverFolder::release() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 } // namespace fw

@@ -40,14 +40,55 @@ struct Swept {
     int removed = 0;
     int putBack = 0;
     int kept = 0; // set-aside files whose own name is taken, or that could not go back
+    // Nothing was touched: a process may still be using what lies there. Some
+    // process holds the folder (LeftoverFolder), or the volume is one whose
+    // locks may not reach every process that uses it (a network volume).
+    bool inUse = false;
+    // Leftovers of gone processes that could not be removed whole, and why
+    // the first of them could not ("name: reason").
+    int unfinished = 0;
+    QByteArray error;
 };
 
 // Sweeps what processes that are gone left in folder (the path as the file
 // system's bytes): removes save temporaries and part-made copies (a folder
-// with everything in it, links taken as themselves, opened level by level),
-// and puts each set-aside file back under its own name where that is free,
-// never replacing anything. Only items of this user under names of our own
-// making are touched, and only those whose process no longer runs.
+// with everything in it, links taken as themselves, opened level by level,
+// with a bounded number of descriptors whatever its depth), and puts each
+// set-aside file back under its own name where that is free, never replacing
+// anything. Only items of this user under names of our own making are
+// touched, and only while no process holds the folder: the sweep holds it
+// itself, against every other process of the machine, before it looks at
+// anything there.
 Swept sweepLeftovers(const QByteArray& folder);
+// The same for an open folder's descriptor (an O_PATH one will do).
+Swept sweepLeftoversAt(int folder);
+
+// A folder held for the leftovers this process may make in it: while it is
+// held, no sweep of any process on this machine, in whatever PID namespace,
+// touches anything there. Taking it waits for a sweep under way there to
+// end. A lock of the open folder, so that it lasts exactly as long as the
+// holder, however the holder ends; holding many folders at once is not meant
+// (one descriptor each).
+class LeftoverFolder {
+public:
+    LeftoverFolder() = default;
+    // The folder at that path, or that an open descriptor names.
+    explicit LeftoverFolder(const QByteArray& folder);
+    explicit LeftoverFolder(int folder);
+    ~LeftoverFolder();
+    LeftoverFolder(LeftoverFolder&& other) noexcept;
+    LeftoverFolder& operator=(LeftoverFolder&& other) noexcept;
+    LeftoverFolder(const LeftoverFolder&) = delete;
+    LeftoverFolder& operator=(const LeftoverFolder&) = delete;
+
+    // False where the folder could not be opened or locked; nothing of
+    // ours can then be made there that a sweep could find and read anyway.
+    bool held() const { return fd_ >= 0; }
+    void release();
+
+private:
+    void hold(int fd);
+    int fd_ = -1;
+};
 
 } // namespace fw

@@ -107,6 +107,35 @@ int openLevels(int from, const QStringList& names, const FolderTrail* trail, qsi
     return fd;
 }
 
+int openFolderByTrail(const QString& folder, const FolderTrail& trail) {
+    // The folder given to the walk lies as many levels up the path as the
+    // trail has levels below it.
+    QStringList names;
+    QStringView top(folder);
+    for (qsizetype i = 1; i < trail.levels(); ++i) {
+        const qsizetype slash = top.lastIndexOf(u'/');
+        if (slash <= 0 || slash == top.size() - 1) {
+            errno = ESTALE;
+            return -1;
+        }
+        names.prepend(top.mid(slash + 1).toString());
+        top = top.left(slash);
+    }
+    const int topFd = openFolder(top);
+    if (topFd < 0 || !trail.known())
+        return topFd;
+    FolderId id;
+    if (!folderIdOf(topFd, id) || !id.isStill(trail.level(0))) {
+        const int error = id.inode == 0 ? errno : ESTALE;
+        ::close(topFd);
+        errno = error;
+        return -1;
+    }
+    const int fd = openLevels(topFd, names, &trail, 1);
+    closeKeepingErrno(topFd);
+    return fd;
+}
+
 bool folderIdOf(int fd, FolderId& out) {
     struct statx stx;
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &stx) != 0)
@@ -298,31 +327,7 @@ bool OpenFolders::holdByTrail(const QString& folder, const FolderTrail& trail, F
         if (kept != folders_.end())
             forget(kept);
     }
-    // The folder given to the walk lies as many levels up the path as the
-    // trail has levels below it.
-    QStringList names;
-    QStringView top(folder);
-    for (qsizetype i = 1; i < trail.levels(); ++i) {
-        const qsizetype slash = top.lastIndexOf(u'/');
-        if (slash <= 0 || slash == top.size() - 1) {
-            errno = ESTALE;
-            return false;
-        }
-        names.prepend(top.mid(slash + 1).toString());
-        top = top.left(slash);
-    }
-    const int topFd = openFolder(top);
-    if (topFd < 0)
-        return false;
-    FolderId id;
-    if (!folderIdOf(topFd, id) || !id.isStill(trail.level(0))) {
-        const int error = id.inode == 0 ? errno : ESTALE;
-        ::close(topFd);
-        errno = error;
-        return false;
-    }
-    const int fd = openLevels(topFd, names, &trail, 1);
-    closeKeepingErrno(topFd);
+    const int fd = openFolderByTrail(folder, trail);
     if (fd < 0)
         return false;
     if (!folderIdOf(fd, seen)) {

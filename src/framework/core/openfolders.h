@@ -82,6 +82,13 @@ private:
 int openLevels(int from, const QStringList& names, const FolderTrail* trail = nullptr,
                qsizetype firstLevel = 0);
 
+// Opens the folder of that absolute path as the trail says it was reached:
+// the trail's given folder, that many levels up the path, by its path, and
+// each level below it from the one above, never through a link, each the
+// folder the trail names (ESTALE otherwise). Without a trail, the folder at
+// the path. An O_PATH descriptor, or -1 with errno.
+int openFolderByTrail(const QString& folder, const FolderTrail& trail);
+
 // The folder an open descriptor names; false (errno says why) when it
 // cannot be looked at. Where the volume may change an item's birth time
 // (VolumeKind::changesIdentity: an overlay gives a folder of its lower layer

@@ -27,4 +27,12 @@ VolumeKind volumeKindOf(unsigned long fsType);
 // looked at counts as a kind not known.
 VolumeKind volumeKindAt(int fd);
 
+// Whether the locks of the volume an open descriptor lies on reach every
+// process that can use it: those of one machine's own disks and memory. A
+// network volume may be used from another machine at the same time, whose
+// locks need not reach this one (a folder's lock on NFS stays on each
+// machine), and a volume through FUSE leaves locks to the program behind
+// it, unless that volume lies on a disk of this machine.
+bool locksReachEveryUser(int fd);
+
 } // namespace fw

@@ -6,6 +6,11 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +117,137 @@ TEST(LeftoverSweep, RemovesOnlyWhatGoneProcessesMadeAndPutsSetAsideFilesBack) {
     EXPECT_EQ(swept.removed, 3);
     EXPECT_EQ(swept.putBack, 1);
     EXPECT_EQ(swept.kept, 2);
+}
+
+// While any process holds the folder (a job placing items there, in
+// whatever PID namespace), a sweep touches nothing in it, even what is named
+// for a process of a number that runs nowhere here; once it is let go, the
+// next sweep clears it.
+TEST(LeftoverSweep, TouchesNothingInAFolderAnotherProcessHolds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray root = dir.path().toUtf8();
+    const RawFolderCleaner cleaner(root);
+    const pid_t gone = goneProcess();
+    const RawTree before{
+        {nameOf("part", gone, 1), "<dir>"},
+        {nameOf("part", gone, 1) + "/a.txt", "being copied"},
+        {nameOf("save", gone, 2), "being saved"},
+        {nameOf("kept", gone, 3, "b.txt"), "set aside"},
+    };
+    ASSERT_TRUE(layRawTree(root, before));
+
+    // A held folder is held by its open file description: another one of
+    // this very process is as foreign to it as another process's.
+    fw::LeftoverFolder held(root);
+    ASSERT_TRUE(held.held());
+    const fw::Swept whileHeld = fw::sweepLeftovers(root);
+    EXPECT_TRUE(whileHeld.inUse);
+    EXPECT_EQ(rawTreeOf(root), before);
+
+    held.release();
+    const fw::Swept after = fw::sweepLeftovers(root);
+    EXPECT_FALSE(after.inUse);
+    EXPECT_EQ(after.removed, 2);
+    EXPECT_EQ(rawTreeOf(root), (RawTree{{"b.txt", "set aside"}}));
+}
+
+// A part-made copy of a folder of that many levels, each level one file and
+// one folder, laid level by level so that no path grows long.
+bool layDeepLeftover(const QByteArray& root, const QByteArray& name, int depth) {
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QByteArray level = name;
+    for (int i = 0; fd >= 0 && i < depth; ++i) {
+        if (::mkdirat(fd, level.constData(), 0700) != 0)
+            break;
+        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        const int file = fd < 0 ? -1 : ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (file < 0 || ::close(file) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        level = "d";
+        if (i == depth - 1) {
+            ::close(fd);
+            return true;
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return false;
+}
+
+// Sweeps root in a child process that may open no file numbered `limit` or
+// above, nothing but the standard streams open (`aboveOpen`: that many files
+// besides them), which tells what the sweep did through a pipe.
+bool sweepUnderLimit(const QByteArray& root, rlim_t limit, bool aboveOpen, fw::Swept& out) {
+    constexpr int Report = 1000; // above any limit set here
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::dup2(channel[1], Report) != Report || ::close_range(3, Report - 1, 0) != 0)
+            ::_exit(2);
+        const rlim_t cap = aboveOpen ? 3 + limit : limit;
+        const rlimit open{cap, cap};
+        if (::setrlimit(RLIMIT_NOFILE, &open) != 0)
+            ::_exit(2);
+        const fw::Swept swept = fw::sweepLeftovers(root);
+        const int counts[] = {swept.removed, swept.unfinished, int(swept.error.size())};
+        const bool written = ::write(Report, counts, sizeof counts) == ssize_t(sizeof counts);
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(channel[1]);
+    int counts[3] = {};
+    const bool read = child > 0 && ::read(channel[0], counts, sizeof counts) == sizeof counts;
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    out.removed = counts[0];
+    out.unfinished = counts[1];
+    out.error = QByteArray(counts[2], 'x');
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A killed copy's part-made folder 600 levels deep goes whole under a limit
+// of 256 open files: the sweep keeps a few levels open, whatever the depth.
+// Where even those cannot be had, the sweep says that it could not finish
+// and why, and what is left stays as it is.
+TEST(LeftoverSweep, ATreeOfAnyDepthGoesUnderALimitOfOpenFilesOrTheSweepSaysWhyNot) {
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        bool aboveOpen;
+        int removed;
+        int unfinished;
+    };
+    const Case cases[] = {
+        {"256 open files", 256, false, 1, 0},
+        {"three more than open already", 3, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray root = dir.path().toUtf8();
+        const RawFolderCleaner cleaner(root);
+        const QByteArray part = nameOf("part", goneProcess(), 1);
+        ASSERT_TRUE(layDeepLeftover(root, part, 600));
+
+        fw::Swept swept;
+        ASSERT_TRUE(sweepUnderLimit(root, c.limit, c.aboveOpen, swept));
+        EXPECT_EQ(swept.removed, c.removed);
+        EXPECT_EQ(swept.unfinished, c.unfinished);
+        EXPECT_EQ(swept.error.isEmpty(), c.unfinished == 0);
+        struct stat st {};
+        EXPECT_EQ(::fstatat(AT_FDCWD, (root + '/' + part).constData(), &st, AT_SYMLINK_NOFOLLOW),
+                  c.removed ? -1 : 0);
+    }
 }
 
 } // namespace
