@@ -187,8 +187,10 @@ int Levels::open(Level& level) {
             openIn(above, (*next)->name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return -1;
+        // Found again by the names that led to it: on a volume that makes
+        // numbers up, its number may have changed meanwhile.
         fw::FolderId id;
-        if (!fw::folderIdOf(fd, id) || !(*next)->id.sameFolder(id)) {
+        if (!fw::folderIdOf(fd, id) || !id.isStill((*next)->id)) {
             const int error = id.inode != 0 ? ESTALE : errno;
             ::close(fd);
             errno = error;
