@@ -450,13 +450,7 @@ void RenameButtonClass::sweepFolder(const QString& folder) {
     const QByteArray path = fw::encodeFileName(folder);
     if (!state_.sweptFolders.contains(folder)) {
         state_.sweptFolders.insert(folder);
-        // What a killed run noted as made there is put right first: a
-        // placeholder may hold the name that a set-aside file goes back to.
-        if (!state_.notedFolders)
-            state_.notedFolders = fw::foldersWithNotedLeftovers();
-        if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), path) !=
-            state_.notedFolders->end())
-            fw::recoverNotedLeftovers(&path);
+        recoverNoted(path);
         noteSwept(fw::sweepLeftovers(path), folder);
     }
     state_.heldTarget = fw::LeftoverFolder(path);
@@ -482,9 +476,22 @@ void RenameButtonClass::sweepRowFolder(const PlaceRequest& request) {
         return;
     if (!state_.sweptFolders.contains(path)) {
         state_.sweptFolders.insert(path);
-        noteSwept(fw::sweepLeftoversAt(opened.get()), path);
+        const QByteArray bytes = fw::encodeFileName(path);
+        recoverNoted(bytes);
+        noteSwept(fw::sweepLeftoversAt(opened.get(), bytes), path);
     }
     state_.heldRowFolder = fw::LeftoverFolder(opened.get());
+}
+
+// What a killed run noted as made in a folder is put right before the folder
+// is swept: a placeholder may hold the name that a set-aside file goes back
+// to.
+void RenameButtonClass::recoverNoted(const QByteArray& folder) {
+    if (!state_.notedFolders)
+        state_.notedFolders = fw::foldersWithNotedLeftovers();
+    if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), folder) !=
+        state_.notedFolders->end())
+        fw::recoverNotedLeftovers(&folder);
 }
 
 void RenameButtonClass::noteSwept(const fw::Swept& swept, const QString& folder) {

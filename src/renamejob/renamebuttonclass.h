@@ -126,6 +126,7 @@ private:
     std::optional<PlaceRequest> startPlacing(const QString& composed, int32_t row);
     void sweepFolder(const QString& folder);
     void sweepRowFolder(const PlaceRequest& request);
+    void recoverNoted(const QByteArray& folder);
     void noteSwept(const fw::Swept& swept, const QString& folder);
     bool ownItemGone(const QString& path, UnderWay* underWay);
     // Journals a placed row; false for a row that failed. Unless `named`,

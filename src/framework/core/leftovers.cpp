@@ -112,10 +112,10 @@ std::optional<LeftoverName> parseLeftoverName(QByteArrayView name) {
 
 Swept sweepLeftovers(const QByteArray& folder) {
     const Descriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return fd.valid() ? sweepLeftoversAt(fd.get()) : Swept{};
+    return fd.valid() ? sweepLeftoversAt(fd.get(), folder) : Swept{};
 }
 
-Swept sweepLeftoversAt(int folderFd) {
+Swept sweepLeftoversAt(int folderFd, const QByteArray& folderPath) {
     Swept swept;
     const Descriptor folder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())

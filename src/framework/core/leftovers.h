@@ -60,8 +60,9 @@ struct Swept {
 // itself, against every other process of the machine, before it looks at
 // anything there.
 Swept sweepLeftovers(const QByteArray& folder);
-// The same for an open folder's descriptor (an O_PATH one will do).
-Swept sweepLeftoversAt(int folder);
+// The same for an open folder's descriptor (an O_PATH one will do); folderPath
+// names it, for the note a put-back through a placeholder leaves.
+Swept sweepLeftoversAt(int folder, const QByteArray& folderPath);
 
 // A folder held for the leftovers this process may make in it: while it is
 // held, no sweep of any process on this machine, in whatever PID namespace,
