@@ -223,6 +223,9 @@ TEST_F(IntakeFixture, AFolderPutInThePlaceOfOneLetGoIsNotWalked) {
 // A walk that cannot open a folder for want of open files says so, where a
 // folder that is not there gives nothing, as an empty one does.
 TEST_F(IntakeFixture, AWalkThatCannotOpenAFolderSaysSo) {
+    if (SanitizersNeedDescriptors)
+        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own, so no test here "
+                        "can take them all";
     makeFile("tree/a.txt");
     const auto nothing = [](const FolderWalk::Item&) { ADD_FAILURE() << "an item was taken"; };
     FolderWalk::WalkEnd visible, whole;

@@ -98,6 +98,9 @@ TEST_F(Intake, ADroppedFolder) {
 // and Rename stay as they were. Such a drop used to add what had been found
 // so far, or nothing, without a word.
 TEST_F(Intake, ADroppedFolderThatCannotBeListedWholeChangesNothingAndSaysSo) {
+    if (SanitizersNeedDescriptors)
+        GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own, so no test here "
+                        "can take them all";
     const QString folder = makeFolder("drop");
     makeFile("drop/top.txt");
     makeFile("drop/inner/deep.txt");

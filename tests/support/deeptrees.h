@@ -87,6 +87,17 @@ inline rlim_t openFilesLimitFor(int spare) {
 
 // Lowers this process's limit of open files for as long as it lives, so that
 // no more than `spare` descriptors can be opened beside those open now.
+// The sanitizers' runtime tells whether memory can be read by writing it into
+// a pipe of its own: with no descriptor left, every such look fails and is
+// reported as a fault of the code under test. Tests that leave none are
+// skipped in such a build.
+inline constexpr bool SanitizersNeedDescriptors =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 class FewOpenFiles {
 public:
     explicit FewOpenFiles(int spare) {
