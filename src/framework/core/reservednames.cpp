@@ -1,70 +1,24 @@
 #include "framework/core/reservednames.h"
 
 #include "framework/core/descriptor.h"
+#include "framework/core/volumes.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <mutex>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/sysmacros.h>
-#include <utility>
-#include <vector>
 
 namespace fw {
 
 namespace {
 
-// The kinds of volume that make no hard links and refuse the kernel's
-// no-replace rename, and answer EPERM to a link.
-constexpr unsigned long NoLinkVolumes[] = {
-    FUSE_SUPER_MAGIC, MSDOS_SUPER_MAGIC, EXFAT_SUPER_MAGIC,
-    SMB_SUPER_MAGIC,  CIFS_SUPER_MAGIC,  SMB2_SUPER_MAGIC,
-};
-
-bool ofKindWithoutLinks(const ItemAt& item) {
+// Whether the volume that holds item makes no hard links and refuses the
+// kernel's no-replace rename, by its kind. Asked only after a refusal, so a
+// look at the volume each time costs nothing worth keeping an answer for.
+bool volumeRefusesLinks(const ItemAt& item) {
     const Descriptor fd(
         ::openat(item.folder, item.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct statfs volume {};
-    if (!fd.valid() || ::fstatfs(fd.get(), &volume) != 0)
-        return false;
-    return std::find(std::begin(NoLinkVolumes), std::end(NoLinkVolumes),
-                     static_cast<unsigned long>(volume.f_type)) != std::end(NoLinkVolumes);
-}
-
-// The kernel's number of the mount that holds an item, which it never gives
-// another mount while the system runs (a device's numbers it does give
-// again, to the next card put in); 0 where it gives none (before Linux 6.8).
-quint64 mountNumberOf(const ItemAt& item) {
-    constexpr unsigned UniqueMountNumber = 0x4000; // STATX_MNT_ID_UNIQUE
-    struct statx stx {};
-    if (::statx(item.folder, item.name.constData(), AT_SYMLINK_NOFOLLOW, UniqueMountNumber, &stx) !=
-            0 ||
-        !(stx.stx_mask & UniqueMountNumber))
-        return 0;
-    return stx.stx_mnt_id;
-}
-
-// Whether the volume that holds item makes no hard links, by its kind,
-// remembered for each mount the kernel numbers for good.
-bool volumeRefusesLinks(const ItemAt& item) {
-    static std::mutex mutex;
-    static std::vector<std::pair<quint64, bool>> known;
-    const quint64 mount = mountNumberOf(item);
-    if (mount != 0) {
-        const std::lock_guard lock(mutex);
-        for (const auto& [number, refuses] : known)
-            if (number == mount)
-                return refuses;
-    }
-    const bool refuses = ofKindWithoutLinks(item);
-    if (mount != 0) {
-        const std::lock_guard lock(mutex);
-        known.emplace_back(mount, refuses);
-    }
-    return refuses;
+    return fd.valid() && refusesLinksAt(fd.get());
 }
 
 qint64 nsOf(const struct statx_timestamp& t) {

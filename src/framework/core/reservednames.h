@@ -14,10 +14,9 @@ namespace fw {
 // replace (RENAME_NOREPLACE, or the hard link tried in its stead), says that
 // it cannot promise such a rename at all, so that the new name has to be
 // reserved first: EINVAL, ENOSYS and EOPNOTSUPP; EPERM only on a volume of a
-// kind known to refuse both (FUSE, FAT, exFAT, SMB), as its type says,
-// looked up once for each mount where the kernel numbers mounts for good. Any other EPERM refuses
-// permission (an append-only folder, say), which a placeholder would not get round: it could only
-// be left behind.
+// kind known to refuse both (fw::refusesLinksAt()). Any other EPERM refuses
+// permission (an append-only folder, say), which a placeholder would not get
+// round: it could only be left behind.
 bool cannotPromiseNoReplace(const ItemAt& item, int error);
 
 // An item's state as a look at it now finds it (an empty name looks at the

@@ -68,4 +68,21 @@ bool locksReachEveryUser(int fd) {
     }
 }
 
+bool refusesLinksAt(int fd) {
+    struct statfs volume {};
+    if (::fstatfs(fd, &volume) != 0)
+        return false;
+    switch (volume.f_type) {
+    case FUSE_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace fw

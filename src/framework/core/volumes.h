@@ -35,4 +35,9 @@ VolumeKind volumeKindAt(int fd);
 // it, unless that volume lies on a disk of this machine.
 bool locksReachEveryUser(int fd);
 
+// Whether the volume an open descriptor lies on makes no hard links and
+// refuses the kernel's no-replace rename, answering EPERM to a link: FUSE,
+// FAT, exFAT and SMB volumes. One that cannot be looked at does not count.
+bool refusesLinksAt(int fd);
+
 } // namespace fw
