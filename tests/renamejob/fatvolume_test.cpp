@@ -1,32 +1,9 @@
 #include "jobfixture.h"
 
 #include "renamejob/jobtexts.h"
-
-#include <QProcess>
-#include <QStandardPaths>
-
-#include <optional>
-#include <sys/stat.h>
+#include "support/volumes.h"
 
 namespace {
-
-// The tools live in the system's folders, which a user's PATH may lack.
-QString tool(const QString& name) {
-    const QString found = QStandardPaths::findExecutable(name);
-    return found.isEmpty()
-               ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"})
-               : found;
-}
-
-// Runs a tool to its end; its output, or nothing when it failed.
-std::optional<QByteArray> run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
 
 // The batch folder "src" is an exFAT volume mounted through FUSE, as a camera
 // card or USB stick often is: it refuses renames that must not replace and
@@ -36,42 +13,15 @@ std::optional<QByteArray> run(const QString& program, const QStringList& argumen
 // loop device.
 class FatVolume : public JobFixture {
 protected:
-    QTemporaryDir imageDir;
-    QString loop;
-    bool mounted = false;
+    volumes::LoopVolume card;
 
     void SetUp() override {
         JobFixture::SetUp();
-        struct stat st;
-        if (::stat("/dev/fuse", &st) != 0)
-            GTEST_SKIP() << "no /dev/fuse on this machine, so no FUSE volume can be mounted";
-        const QString mkfs = tool("mkfs.exfat");
-        const QString mountExfat = tool("mount.exfat-fuse");
-        const QString losetup = tool("losetup");
-        if (mkfs.isEmpty() || mountExfat.isEmpty() || losetup.isEmpty())
-            GTEST_SKIP() << "mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse) or losetup "
-                            "is not installed";
-        const QString image = imageDir.filePath("card.img");
-        QFile file(image);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(16 << 20));
-        file.close();
-        ASSERT_TRUE(run(mkfs, {image}));
-        const std::optional<QByteArray> attached = run(losetup, {"-f", "--show", image});
-        if (!attached)
-            GTEST_SKIP() << "no loop device could be attached here (root and free loop "
-                            "devices are needed)";
-        loop = QString::fromLocal8Bit(attached->trimmed());
-        if (!run(mountExfat, {loop, src}))
-            GTEST_SKIP() << "the exFAT image could not be mounted through FUSE here";
-        mounted = true;
+        if (const QString why = card.mountExfat(src); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
     }
 
-    void TearDown() override {
-        if (mounted && !run(tool("umount"), {src}))
-            run(tool("fusermount"), {"-u", src});
-        if (!loop.isEmpty())
-            run(tool("losetup"), {"-d", loop});
-    }
+    void TearDown() override { card.unmount(); }
 };
 
 } // namespace

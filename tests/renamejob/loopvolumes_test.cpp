@@ -2,9 +2,7 @@
 
 #include "renamejob/jobtexts.h"
 #include "support/inodenumbers.h"
-
-#include <QProcess>
-#include <QStandardPaths>
+#include "support/volumes.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -13,28 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The tools live in the system's folders, which a user's PATH may lack.
-QString tool(const QString& name) {
-    const QString found = QStandardPaths::findExecutable(name);
-    return found.isEmpty()
-               ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"})
-               : found;
-}
-
-// Runs a tool to its end; false when it could not run or failed.
-bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
-    if (program.isEmpty())
-        return false;
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return false;
-    if (output)
-        *output = process.readAllStandardOutput().trimmed();
-    return true;
-}
 
 // Lets the kernel go of every item it holds that is not in use, as memory
 // pressure would.
@@ -53,72 +29,24 @@ bool dropCaches() {
 class LoopVolume : public JobFixture {
 protected:
     QTemporaryDir outside;
-    QString loop;
-    bool mounted = false;
+    volumes::LoopVolume volume;
 
     void TearDown() override { unmount(); }
 
-    // An image of that many MiB made by a mkfs tool, attached to a loop
-    // device; a plain reason why not otherwise.
-    std::optional<QString> makeImage(const QString& mkfs, QStringList arguments, int mib) {
-        if (tool(mkfs).isEmpty() || tool("losetup").isEmpty())
-            return mkfs + " or losetup is not installed";
-        const QString image = outside.filePath("volume.img");
-        QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(mib) << 20))
-            return QStringLiteral("no image could be made");
-        file.close();
-        arguments << image;
-        if (!run(tool(mkfs), arguments))
-            return mkfs + " failed";
-        QByteArray attached;
-        if (!run(tool("losetup"), {"-f", "--show", image}, &attached))
-            return QStringLiteral("no loop device could be attached here (root and free loop "
-                                  "devices are needed)");
-        loop = QString::fromLocal8Bit(attached);
-        return std::nullopt;
+    static std::optional<QString> why(const QString& notMounted) {
+        return notMounted.isEmpty() ? std::nullopt : std::optional<QString>(notMounted);
     }
     std::optional<QString> mountExt4(int inodeSize) {
-        if (auto why = makeImage("mkfs.ext4", {"-q", "-F", "-I", QString::number(inodeSize)}, 32))
-            return why;
-        if (!run(tool("mount"), {"-t", "ext4", loop, src}))
-            return QStringLiteral("the ext4 image could not be mounted here");
-        mounted = true;
-        return std::nullopt;
+        return why(volume.mountExt4(src, {"-I", QString::number(inodeSize)}));
     }
-    std::optional<QString> mountExfat() {
-        struct stat st;
-        if (::stat("/dev/fuse", &st) != 0)
-            return QStringLiteral("no /dev/fuse on this machine, so no FUSE volume can be mounted");
-        if (tool("mount.exfat-fuse").isEmpty())
-            return QStringLiteral("mount.exfat-fuse (exfat-fuse) is not installed");
-        if (auto why = makeImage("mkfs.exfat", {}, 16))
-            return why;
-        if (!run(tool("mount.exfat-fuse"), {loop, src}))
-            return QStringLiteral("the exFAT image could not be mounted through FUSE here");
-        mounted = true;
-        return std::nullopt;
-    }
+    std::optional<QString> mountExfat() { return why(volume.mountExfat(src)); }
     // An overlay of the folder "lower" under the folder "upper", both
     // beside the test's folder, on the same volume as it.
     std::optional<QString> mountOverlay() {
-        const QString options = QStringLiteral("lowerdir=%1,upperdir=%2,workdir=%3")
-                                    .arg(outside.filePath("lower"), outside.filePath("upper"),
-                                         outside.filePath("work"));
-        if (!QDir().mkpath(outside.filePath("work")) ||
-            !run(tool("mount"), {"-t", "overlay", "overlay", "-o", options, src}))
-            return QStringLiteral("no overlay could be mounted here (root is needed)");
-        mounted = true;
-        return std::nullopt;
+        return why(volume.mountOverlay(outside.filePath("lower"), outside.filePath("upper"),
+                                       outside.filePath("work"), src));
     }
-    void unmount() {
-        if (mounted && !run(tool("umount"), {src}))
-            run(tool("fusermount"), {"-u", src});
-        mounted = false;
-        if (!loop.isEmpty())
-            run(tool("losetup"), {"-d", loop});
-        loop.clear();
-    }
+    void unmount() { volume.unmount(); }
     void putOutside(const QString& rel, const QByteArray& content) {
         const QString path = outside.filePath(rel);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));

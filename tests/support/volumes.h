@@ -63,14 +63,30 @@ public:
         return {};
     }
 
-    // An ext4 volume; empty when mounted, else why not.
-    QString mountExt4(const QString& at) {
+    // An ext4 volume, made with those options of mkfs.ext4 besides its own;
+    // empty when mounted, else why not.
+    QString mountExt4(const QString& at, const QStringList& options = {}) {
         if (tool("mkfs.ext4").isEmpty() || tool("mount").isEmpty())
             return "mkfs.ext4 or mount is not installed";
-        if (const QString why = attachImage("mkfs.ext4", {"-q"}); !why.isEmpty())
+        if (const QString why = attachImage("mkfs.ext4", QStringList{"-q", "-F"} + options);
+            !why.isEmpty())
             return why;
-        if (!run(tool("mount"), {loop_, at}))
+        if (!run(tool("mount"), {"-t", "ext4", loop_, at}))
             return "the ext4 image could not be mounted here";
+        mounted_ = at;
+        return {};
+    }
+
+    // An overlay of the folder lower under the folder upper (work beside
+    // them, on the same volume), mounted on at; empty when mounted, else why
+    // not.
+    QString mountOverlay(const QString& lower, const QString& upper, const QString& work,
+                         const QString& at) {
+        const QString options =
+            QStringLiteral("lowerdir=%1,upperdir=%2,workdir=%3").arg(lower, upper, work);
+        if (!QDir().mkpath(work) ||
+            !run(tool("mount"), {"-t", "overlay", "overlay", "-o", options, at}))
+            return "no overlay could be mounted here (root is needed)";
         mounted_ = at;
         return {};
     }
