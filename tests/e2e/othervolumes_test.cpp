@@ -22,22 +22,6 @@ static void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-// The current preset renames by index with the prefix "holiday_" and quits
-// after the job.
-void writeQuittingHolidayPreset() {
-    fw::PlistPairs preset = factoryPresetPairs();
-    for (auto& [key, value] : preset) {
-        if (key == "QuitAfterJob")
-            value = "True";
-        else if (key == "NamePrefix")
-            value = "holiday_";
-    }
-    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
-    ASSERT_TRUE(
-        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset));
-    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
-}
-
 // Runs the program on the files of a folder, by their names, with extra
 // in its environment; true once it has ended, whichever way.
 bool runOn(const TempPreferences& prefs, const QString& folder, const QStringList& names,
@@ -73,7 +57,7 @@ QStringList notesIn(const TempPreferences& prefs) {
 // files and gains no empty file under a new name.
 TEST(QuindleOnOtherVolumes, AnAppendOnlyFolderGetsNoEmptyFilesUnderTheNewNames) {
     TempPreferences prefs;
-    writeQuittingHolidayPreset();
+    writeQuittingPreset();
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QStringList names = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
@@ -111,7 +95,7 @@ protected:
         ASSERT_TRUE(QDir().mkdir(card));
         if (const QString why = volume.mountExfat(card); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        writeQuittingHolidayPreset();
+        writeQuittingPreset();
     }
 };
 

@@ -36,28 +36,6 @@
 
 namespace {
 
-// A preset that renames by index with the prefix "holiday_" and quits after
-// the job.
-fw::PlistPairs quittingHolidayPreset() {
-    fw::PlistPairs preset = factoryPresetPairs();
-    for (auto& [key, value] : preset) {
-        if (key == "QuitAfterJob")
-            value = "True";
-        else if (key == "NamePrefix")
-            value = "holiday_";
-    }
-    return preset;
-}
-
-// A Preferences folder whose current preset is the quitting holiday one, so
-// that the program started with files renames them by itself and ends.
-void writeQuittingPreset() {
-    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
-    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
-                               quittingHolidayPreset()));
-    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
-}
-
 // Starts the built program headless and waits for it to end; true when it
 // ended by itself.
 bool runQuindle(const TempPreferences& prefs, const QByteArray& folder,

@@ -2,7 +2,13 @@
 
 #include "support/testenv.h"
 
+#include "presets/preferencefiles.h"
+#include "presets/presetformat.h"
+
+#include "framework/core/plist.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,6 +17,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // Starts the built program headless in a folder with the arguments exactly as
 // given: QProcess takes arguments as text, so the child starts the program
@@ -65,4 +73,26 @@ inline bool endsByItself(QProcess& quindle) {
         quindle.waitForFinished(60000);
     }
     return ended;
+}
+
+// A preset that renames by index with the prefix "holiday_" and quits after
+// the job.
+inline fw::PlistPairs quittingHolidayPreset() {
+    fw::PlistPairs preset = factoryPresetPairs();
+    for (auto& [key, value] : preset) {
+        if (key == "QuitAfterJob")
+            value = "True";
+        else if (key == "NamePrefix")
+            value = "holiday_";
+    }
+    return preset;
+}
+
+// A Preferences folder whose current preset is the quitting holiday one, so
+// that the program started with files renames them by itself and ends.
+inline void writeQuittingPreset() {
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+                               quittingHolidayPreset()));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
 }
