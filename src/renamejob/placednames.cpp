@@ -2,72 +2,92 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
-// At most three slots in four are used, so that a look soon finds a free
+// At most three slotCount in four are used, so that a look soon comes to a free
 // one, mostly within the cache line it starts in.
 size_t slotsFor(size_t paths) {
-    return paths + paths / 3 + 64;
+    return paths + paths / 3 + 1;
+}
+
+// The slot a hash is looked for from: its place in the table's range.
+size_t firstSlot(uint64_t hash, size_t slotCount) {
+    return size_t((uint64_t(uint32_t(hash)) * slotCount) >> 32);
+}
+
+size_t nextSlot(size_t i, size_t slotCount) {
+    return i + 1 == slotCount ? 0 : i + 1;
+}
+
+// From bits of the hash that do not pick the slot; never 0.
+uint8_t tagOf(uint64_t hash) {
+    return uint8_t(1 + (hash >> 32) % 255);
 }
 
 } // namespace
 
+uint64_t PlacedNames::hashOf(const QString& path) {
+    // Mixed, so that every bit of the hash depends on the whole path where
+    // qHash gives fewer than 64 bits.
+    uint64_t h = uint64_t(qHash(path, size_t(0)));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+void PlacedNames::addTable(size_t room) {
+    Table& table = tables_.emplace_back();
+    try {
+        table.tags.assign(slotsFor(room), 0);
+        table.rows.resize(slotsFor(room));
+    } catch (...) {
+        tables_.pop_back();
+        throw;
+    }
+    table.room = room;
+}
+
 void PlacedNames::reserve(size_t paths) {
-    if (slotsFor(paths) > slots_.size())
-        resize(slotsFor(paths));
+    const size_t left = tables_.empty() ? 0 : tables_.back().room - tables_.back().used;
+    if (paths > left)
+        addTable(std::max<size_t>(paths, 64));
 }
 
 void PlacedNames::clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
-    used_ = 0;
-}
-
-uint32_t PlacedNames::hashOf(const QString& path) {
-    const uint64_t hash = qHash(path, size_t(0));
-    return uint32_t(hash ^ (hash >> 32));
-}
-
-template <class Each> void PlacedNames::probe(uint32_t hash, Each each) const {
-    if (slots_.empty())
-        return;
-    for (size_t i = firstSlot(hash); slots_[i].row >= 0; i = nextSlot(i)) {
-        if (slots_[i].hash == hash)
-            each(slots_[i].row);
-    }
+    tables_.clear();
+    tables_.shrink_to_fit();
 }
 
 void PlacedNames::add(const QString& path, int32_t row) {
-    if (slotsFor(used_ + 1) > slots_.size())
-        resize(2 * slotsFor(used_ + 1));
-    place({hashOf(path), row});
-    ++used_;
-}
-
-void PlacedNames::place(const Slot& slot) {
-    size_t i = firstSlot(slot.hash);
-    while (slots_[i].row >= 0)
-        i = nextSlot(i);
-    slots_[i] = slot;
-}
-
-bool PlacedNames::mayHold(const QString& path) const {
-    bool found = false;
-    probe(hashOf(path), [&](int32_t) { found = true; });
-    return found;
+    if (tables_.empty() || tables_.back().used == tables_.back().room)
+        addTable(tables_.empty() ? 64 : 2 * tables_.back().room);
+    Table& table = tables_.back();
+    const uint64_t hash = hashOf(path);
+    const size_t slotCount = table.tags.size();
+    size_t i = firstSlot(hash, slotCount);
+    while (table.tags[i] != 0)
+        i = nextSlot(i, slotCount);
+    table.tags[i] = tagOf(hash);
+    table.rows[i] = row;
+    ++table.used;
 }
 
 std::vector<int32_t> PlacedNames::rowsMaybeAt(const QString& path) const {
     std::vector<int32_t> rows;
-    probe(hashOf(path), [&](int32_t row) { rows.push_back(row); });
-    return rows;
-}
-
-void PlacedNames::resize(size_t count) {
-    const std::vector<Slot> old = std::move(slots_);
-    slots_.assign(count, Slot{});
-    for (const Slot& slot : old) {
-        if (slot.row >= 0)
-            place(slot);
+    if (tables_.empty())
+        return rows;
+    const uint64_t hash = hashOf(path);
+    const uint8_t tag = tagOf(hash);
+    for (const Table& table : tables_) {
+        const size_t slotCount = table.tags.size();
+        for (size_t i = firstSlot(hash, slotCount); table.tags[i] != 0;
+             i = nextSlot(i, slotCount)) {
+            if (table.tags[i] == tag)
+                rows.push_back(table.rows[i]);
+        }
     }
+    return rows;
 }

@@ -509,14 +509,18 @@ void RenameButtonClass::noteSwept(const fw::Swept& swept, const QString& folder)
 // later. An item that an earlier row of this job placed there is not the
 // row's own, which is gone: the row fails as a missing file does, and the
 // item stays as its own row left it. Which paths the job placed items at is
-// known without a look at the disk; only a row whose path may be one of
-// them waits for the rows under way, and then their records tell for sure.
+// known without a look at the disk; a row whose path may be one of them
+// asks those rows' records, and waits for the rows under way only where one
+// of them is among those rows.
 bool RenameButtonClass::ownItemGone(const QString& path, UnderWay* underWay) {
-    if (!state_.placedNames.mayHold(path))
-        return false;
-    if (underWay)
-        underWay->complete(true);
     const std::vector<int32_t> rows = state_.placedNames.rowsMaybeAt(path);
+    if (rows.empty())
+        return false;
+    const auto among = [&](const WaitingRow& waiting) {
+        return std::find(rows.begin(), rows.end(), waiting.index) != rows.end();
+    };
+    if (underWay && underWay->any(among))
+        underWay->complete(true);
     return std::any_of(rows.begin(), rows.end(),
                        [&](int32_t row) { return host_.Journal().UndoPfadArray(row) == path; });
 }

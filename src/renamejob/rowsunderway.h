@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -38,6 +39,10 @@ public:
         return renames_.waiting() > 0 && folder != folder_;
     }
     void add(Row row) { rows_.push_back(std::move(row)); }
+    // Whether any row not yet completed is one that `pick` picks.
+    template <class Pick> bool any(Pick pick) const {
+        return std::any_of(rows_.begin(), rows_.end(), pick);
+    }
     // A row whose rename, of `from` to `to` in that folder, goes to the queue.
     // `folder` may view a path the row holds: it is read before the row is
     // stored.

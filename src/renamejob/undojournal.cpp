@@ -35,6 +35,7 @@ static_assert(sizeof(UndoRow) == 216, "a new UndoRow field: keep it in compact r
 void UndoJournal::clear() {
     entries_.clear();
     whole_.clear();
+    devices_.clear();
     folders_.clear();
     names_.clear();
 }
@@ -43,6 +44,8 @@ void UndoJournal::reserveInPlace(QStringView folder, const fw::FolderTrail& trai
                                  qsizetype nameBytes) {
     entries_.reserveMore(1);
     names_.reserveFree(nameBytes);
+    if (devices_.size() == devices_.capacity() && devices_.size() < MostDevices)
+        devices_.reserve(std::max<size_t>(4, 2 * devices_.size()));
     // The row's folder is the one found last, which its record then finds
     // without a look-up of its own.
     if (trail.known())
@@ -71,6 +74,9 @@ void UndoJournal::recordPlaced(UndoRow row) {
 // A row renamed in place within its folder, with nothing but its names,
 // folder and identity to keep, is kept compactly; false for any other.
 bool UndoJournal::recordCompactly(const UndoRow& row) {
+#if defined(__linux__) && defined(__x86_64__)
+    static_assert(sizeof(Entry) == 48, "every row of a job has an entry: keep it small");
+#endif
     const std::optional<Stamp> stamp = stampOf(row.identity);
     if (row.placement != Placement::InPlace || row.madeItems || row.oldCreationDate.isValid() ||
         row.oldModificationDate.isValid() || !stamp)
@@ -79,6 +85,9 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     const std::optional<SplitPath> newPath = splitPath(row.newPath);
     if (!oldPath || !newPath || oldPath->folder != newPath->folder ||
         newPath->name != QStringView(row.newName) || folders_.size() >= UINT32_MAX)
+        return false;
+    const std::optional<uint16_t> device = deviceIndex(row.identity.device);
+    if (!device)
         return false;
     const std::optional<NameRef> oldName = names_.add(oldPath->name);
     const std::optional<NameRef> newName = names_.add(newPath->name);
@@ -90,7 +99,7 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     entry.index = folders_.indexOf(oldPath->folder, row.oldFolder);
     entry.oldName = *oldName;
     entry.newName = *newName;
-    entry.device = row.identity.device;
+    entry.device = *device;
     entry.inode = row.identity.inode;
     entry.stampKind = *stamp;
     switch (*stamp) {
@@ -112,6 +121,18 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     entry.mode = row.identity.mode;
     entries_.append(entry);
     return true;
+}
+
+// The device's index in devices_, which takes a device met for the first
+// time while there is room for it.
+std::optional<uint16_t> UndoJournal::deviceIndex(dev_t device) {
+    const auto found = std::find(devices_.rbegin(), devices_.rend(), device);
+    if (found != devices_.rend())
+        return uint16_t(devices_.rend() - found - 1);
+    if (devices_.size() >= MostDevices)
+        return std::nullopt;
+    devices_.push_back(device);
+    return uint16_t(devices_.size() - 1);
 }
 
 // The one thing besides its number that a compact row keeps of its item's
@@ -158,7 +179,7 @@ UndoRow UndoJournal::at(int32_t index) const {
     row.newName = names_.text(entry.newName);
     row.oldPath = pathOf(entry, entry.oldName);
     row.newPath = folders_[entry.index].path + u'/' + row.newName;
-    row.identity.device = entry.device;
+    row.identity.device = devices_[entry.device];
     row.identity.inode = entry.inode;
     row.identity.mode = entry.mode;
     switch (entry.stampKind) {

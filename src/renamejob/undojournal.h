@@ -110,20 +110,24 @@ private:
     // handle's digest, or the change time the job's rename gave it (see
     // KnownBy); an identity that holds two of them is kept whole.
     enum class Stamp : uint8_t { None, Born, Listed, Handle, Changed };
-    // The identity is held field by field, so that an entry packs tight.
+    // The identity is held field by field, so that an entry packs tight; its
+    // device as an index into devices_, as a job's rows lie on few volumes.
     struct Entry {
-        dev_t device = 0;
         ino_t inode = 0;
         quint64 stamp = 0;
+        NameRef oldName;
+        NameRef newName;
         int32_t row = 0;
         // Compact: the folder's index; Whole: the index into whole_.
         uint32_t index = 0;
         mode_t mode = 0;
-        NameRef oldName;
-        NameRef newName;
+        uint16_t device = 0;
         Kind kind = Kind::Skipped;
         Stamp stampKind = Stamp::None;
     };
+    // The volumes compact rows lie on; rows on any more are kept whole.
+    static constexpr size_t MostDevices = 256;
+    std::optional<uint16_t> deviceIndex(dev_t device);
     static std::optional<Stamp> stampOf(const FileIdentity& identity);
     const Entry* find(int32_t row) const;
     template <class Compact, class Whole>
@@ -136,6 +140,7 @@ private:
     // next job starts, and their pages are taken in one go.
     fw::PageArray<Entry> entries_;
     std::vector<UndoRow> whole_;
+    std::vector<dev_t> devices_;
     fw::FolderTable folders_;
     fw::NameStore names_;
 };

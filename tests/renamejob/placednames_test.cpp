@@ -5,25 +5,34 @@
 #include <algorithm>
 
 // Every path added is found with its row, however many were added after it,
-// and a path never added is, but for a rare hash shared by chance, not.
-TEST(PlacedNames, FindsEveryRowAddedAndHardlyAnyOther) {
+// and a path never added seldom names a row.
+TEST(PlacedNames, FindsEveryRowAddedAndFewOthers) {
     constexpr int Paths = 5000;
-    PlacedNames names;
     const auto path = [](int i) { return QStringLiteral("/photos/2024/IMG_%1.jpg").arg(i); };
-    EXPECT_FALSE(names.mayHold(path(0))) << "nothing is held before anything was added";
-    for (int i = 0; i < Paths; ++i)
-        names.add(path(i), i);
-    names.add(path(7), Paths);
-    int strangers = 0;
-    for (int i = 0; i < Paths; ++i) {
-        const std::vector<int32_t> rows = names.rowsMaybeAt(path(i));
-        EXPECT_NE(std::find(rows.begin(), rows.end(), i), rows.end()) << i;
-        strangers += names.mayHold(path(Paths + i));
+    // Reserved for all, and grown from nothing: a table that fills is
+    // followed by others, and a look still reaches every row.
+    for (const size_t reserved : {size_t(Paths + 1), size_t(0)}) {
+        SCOPED_TRACE(reserved);
+        PlacedNames names;
+        EXPECT_TRUE(names.rowsMaybeAt(path(0)).empty())
+            << "nothing is held before anything was added";
+        names.reserve(reserved);
+        for (int i = 0; i < Paths; ++i)
+            names.add(path(i), i);
+        names.add(path(7), Paths);
+        int strangers = 0;
+        for (int i = 0; i < Paths; ++i) {
+            const std::vector<int32_t> rows = names.rowsMaybeAt(path(i));
+            EXPECT_NE(std::find(rows.begin(), rows.end(), i), rows.end()) << i;
+            strangers += int(names.rowsMaybeAt(path(Paths + i)).size());
+        }
+        const std::vector<int32_t> twice = names.rowsMaybeAt(path(7));
+        EXPECT_NE(std::find(twice.begin(), twice.end(), Paths), twice.end())
+            << "a path placed at by two rows names both";
+        // A stranger costs its asker a look at one row's record; a table
+        // grown step by step is looked through step by step.
+        EXPECT_LT(strangers, reserved ? Paths / 20 : Paths / 4);
+        names.clear();
+        EXPECT_TRUE(names.rowsMaybeAt(path(1)).empty());
     }
-    const std::vector<int32_t> twice = names.rowsMaybeAt(path(7));
-    EXPECT_NE(std::find(twice.begin(), twice.end(), Paths), twice.end())
-        << "a path placed at by two rows names both";
-    EXPECT_LT(strangers, 3);
-    names.clear();
-    EXPECT_FALSE(names.mayHold(path(1)));
 }

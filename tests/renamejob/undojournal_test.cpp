@@ -102,6 +102,9 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
     UndoRow byState = inPlace(0, folder, "s.jpg", "t.jpg", 50, photos);
     byState.identity.birthNs = 0;
     byState.identity.knownBy = KnownBy::WhatIsKept;
+    // A folder's items can lie on other volumes (mount points, subvolumes).
+    UndoRow otherDevice = inPlace(0, folder, "u.jpg", "v.jpg", 51, photos);
+    otherDevice.identity.device = 9;
     const Case cases[] = {
         {"a plain row", inPlace(0, folder, "photo 1.jpg", "renamed 1.jpg", 30, photos)},
         {"a second row in the same folder",
@@ -129,6 +132,8 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
         {"an item known by its file handle", byHandle},
         {"an item known by the change time the job gave it", byChangeTime},
         {"an item on a volume that makes its numbers up", byState},
+        {"an item on another volume than its folder's", otherDevice},
+        {"back on the folder's volume", inPlace(0, folder, "w.jpg", "x.jpg", 52, photos)},
     };
     UndoJournal journal;
     int32_t row = 0;
@@ -165,6 +170,25 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
         want.row = i * 6 + 1;
         expectSameRow(journal.at(i), want, cases[size_t(i) * 3].what);
     }
+}
+
+// Items on ever more volumes: each row keeps its own volume, also past the
+// number of volumes the journal keeps compactly.
+TEST(UndoJournal, KeepsTheVolumeOfEveryRow) {
+    constexpr int32_t Rows = 600;
+    const auto row = [](int32_t i) {
+        UndoRow r = inPlace(i, QStringLiteral("/mnt"), QString::number(i), QString::number(-i),
+                            ino_t(100 + i), fw::FolderId{7, 11, 111});
+        r.identity.device = dev_t(1000 + i % 400);
+        return r;
+    };
+    UndoJournal journal;
+    journal.reserve(Rows);
+    for (int32_t i = 0; i < Rows; ++i)
+        journal.recordPlaced(row(i));
+    ASSERT_EQ(journal.count(), Rows);
+    for (int32_t i = 0; i < Rows; ++i)
+        expectSameRow(journal.at(i), row(i), qPrintable(QString::number(i)));
 }
 
 // A job over many files keeps them all, past any one block of names.
