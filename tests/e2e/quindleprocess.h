@@ -20,6 +20,20 @@
 
 #include <gtest/gtest.h>
 
+// The child's part of startQuindle(). Qt may start the child sharing the
+// parent's memory until the program is started; AddressSanitizer's marks for
+// this frame would then stay on the parent's stack, where they later make it
+// take an uninstrumented library's use of that stack for a fault.
+__attribute__((no_sanitize_address)) inline void execInChild(rlim_t openFiles, const char* where,
+                                                             char** argv, char** envp) {
+    const struct rlimit limit = {openFiles, openFiles};
+    if (openFiles != 0 && ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        ::_exit(126);
+    if (::chdir(where) == 0)
+        ::execve(argv[0], argv, envp);
+    ::_exit(127);
+}
+
 // Starts the built program headless in a folder with the arguments exactly as
 // given: QProcess takes arguments as text, so the child starts the program
 // itself with their bytes. The platform is the headless one unless given;
@@ -52,14 +66,8 @@ inline bool startQuindle(const TempPreferences& prefs, const QTemporaryDir& runt
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const QByteArray where = folder;
-    quindle.setChildProcessModifier([&] {
-        const struct rlimit limit = {openFiles, openFiles};
-        if (openFiles != 0 && ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            ::_exit(126);
-        if (::chdir(where.constData()) == 0)
-            ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    });
+    quindle.setChildProcessModifier(
+        [&] { execInChild(openFiles, where.constData(), argv.data(), envp.data()); });
     quindle.setProcessChannelMode(QProcess::ForwardedChannels);
     quindle.start(QUINDLE_BINARY, {});
     return quindle.waitForStarted(60000);

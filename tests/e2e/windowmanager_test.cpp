@@ -81,12 +81,6 @@ struct MinimiseCase {
 // modal to and the Preset Window that belongs to it; restoring one of them
 // brings all three back, and they stay.
 TEST_F(OnADesktop, RestoringAMinimisedWindowBringsBackTheWindowsThatBelongWithIt) {
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer's runtime aborts on a check of its own inside Qt's wait
-    // for xdotool here and leaves the desktop running; the Release suite runs
-    // this test.
-    GTEST_SKIP() << "AddressSanitizer's runtime fails its own check in this test's waits";
-#endif
     ASSERT_NO_FATAL_FAILURE(start({1280, 1024}, 1));
     ASSERT_NO_FATAL_FAILURE(openSettingsAndPresets());
 
