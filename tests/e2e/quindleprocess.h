@@ -83,6 +83,14 @@ inline bool endsByItself(QProcess& quindle) {
     return ended;
 }
 
+// Starts the built program headless and waits for it to end; true when it
+// ended by itself.
+inline bool runQuindle(const TempPreferences& prefs, const QByteArray& folder,
+                       const QList<QByteArray>& arguments, QProcess& quindle) {
+    QTemporaryDir runtime;
+    return startQuindle(prefs, runtime, folder, arguments, quindle) && endsByItself(quindle);
+}
+
 // A preset that renames by index with the prefix "holiday_" and quits after
 // the job.
 inline fw::PlistPairs quittingHolidayPreset() {
