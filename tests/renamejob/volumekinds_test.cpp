@@ -4,6 +4,7 @@
 #include "renamejob/jobtexts.h"
 #include "support/inodenumbers.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -51,11 +52,16 @@ public:
     }
     // The kernel lets every item go: each gets a new number when next looked at.
     void dropCaches() { ++epoch_; }
+    // The item whose number is `real` is shown with the number `shown`, as if
+    // the volume had given it a freed one.
+    void showNumber(ino_t real, ino_t shown) { shownNumbers_[real] = shown; }
 
 private:
     void shape(FileIdentity& out) const {
         if (copiedUp_.count(out.inode))
             out.birthNs += 1000; // the upper layer's copy, made by the rename
+        if (const auto shown = shownNumbers_.find(out.inode); shown != shownNumbers_.end())
+            out.inode = shown->second;
         if (!kind_.birthTimes) {
             // The birth time stands in for the generation a handle carries.
             out.handle = kind_.handles ? quint64(out.birthNs) : 0;
@@ -69,6 +75,7 @@ private:
 
     const VolumeKind& kind_;
     std::set<ino_t> copiedUp_;
+    std::map<ino_t, ino_t> shownNumbers_;
     int epoch_ = 0;
 };
 
@@ -125,9 +132,13 @@ TEST_F(VolumeKinds, UndoNeverTakesAnotherItemForTheJobs) {
             if (replaced) {
                 const ino_t number = inodeOf(renamed);
                 ASSERT_TRUE(QFile::remove(renamed));
-                if (!makeFileWithInode(renamed, number, "the user's new file", dst))
-                    GTEST_SKIP() << "the temporary folder's volume never gave the freed inode "
-                                    "number to a new file";
+                // Where the volume does not give the freed number to a new
+                // file now (other tests may be taking numbers meanwhile),
+                // the file operations show it for the new file.
+                if (!makeFileWithInode(renamed, number, "the user's new file", dst)) {
+                    ASSERT_TRUE(writeBytes(renamed, "the user's new file"));
+                    volume.showNumber(inodeOf(renamed), number);
+                }
             } else {
                 QFile file(renamed);
                 ASSERT_TRUE(file.open(QIODevice::Append) && file.write(" and more") > 0);
