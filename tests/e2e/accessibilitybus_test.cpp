@@ -1,4 +1,5 @@
 #include "presets/presetfiles.h"
+#include "quindleprocess.h"
 #include "support/testenv.h"
 
 #include "presets/preferencefiles.h"
@@ -140,15 +141,7 @@ TEST(AccessibilityBusTest, AScreenReaderHearsNamesAndLampStates) {
         GTEST_SKIP() << "needs Xvfb, dbus-daemon and at-spi2-core's bus launcher";
 
     TempPreferences prefs;
-    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
-    fw::PlistPairs preset = factoryPresetPairs();
-    for (auto& [key, value] : preset) {
-        if (key == "SubFolder")
-            value = "True";
-    }
-    ASSERT_TRUE(
-        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset));
-    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+    writeCurrentPreset(withChanges(factoryPresetPairs(), {{"SubFolder", "True"}}));
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
     const QDeadlineTimer deadline(60000);

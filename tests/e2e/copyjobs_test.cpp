@@ -41,14 +41,10 @@ void layBigFolder(const QTemporaryDir& work, int files) {
 // A preset that copies into the target folder, quitting after the job or not.
 void writeCopyingPreset(const QString& target, bool quitAfterJob,
                         const QString& prefix = QStringLiteral("holiday_")) {
-    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
-    ASSERT_TRUE(
-        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
-                       keyTableFactoryPairs({{"UseCopyFile", "True"},
+    writeCurrentPreset(keyTableFactoryPairs({{"UseCopyFile", "True"},
                                              {"DefaultTargetFolder", target},
                                              {"NamePrefix", prefix},
-                                             {"QuitAfterJob", quitAfterJob ? "True" : "False"}})));
-    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+                                             {"QuitAfterJob", quitAfterJob ? "True" : "False"}}));
 }
 
 void writeCopyingPreset(const QTemporaryDir& target, bool quitAfterJob) {

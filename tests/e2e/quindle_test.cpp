@@ -311,11 +311,7 @@ TEST(Quindle, TheNextStartSelectsThePresetSelectedAtTheQuit) {
 
 // A preset of that rename mode that quits after the job, the current one.
 void writeQuittingModePreset(const char* mode) {
-    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
-    ASSERT_TRUE(
-        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
-                       keyTableFactoryPairs({{"RenameMenuIDX", mode}, {"QuitAfterJob", "True"}})));
-    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+    writeCurrentPreset(keyTableFactoryPairs({{"RenameMenuIDX", mode}, {"QuitAfterJob", "True"}}));
 }
 
 // Upper and lower case keep each byte of a name that is not UTF-8, whatever
@@ -376,15 +372,7 @@ TEST(Quindle, TheCaseModesKeepTheBytesOfNamesInEveryLanguage) {
 TEST(Quindle, ATreeDeeperThanTheLimitOfOpenFilesIsRenamedWhole) {
     constexpr int Depth = 400;
     TempPreferences prefs;
-    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
-    fw::PlistPairs preset = quittingHolidayPreset();
-    for (auto& [key, value] : preset) {
-        if (key == "SubFolder")
-            value = "True";
-    }
-    ASSERT_TRUE(
-        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset));
-    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+    writeCurrentPreset(quittingHolidayPreset({{"SubFolder", "True"}}));
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString comb = work.filePath("comb");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/presetfiles.h"
 #include "support/testenv.h"
 
 #include "presets/preferencefiles.h"
@@ -92,23 +93,23 @@ inline bool runQuindle(const TempPreferences& prefs, const QByteArray& folder,
 }
 
 // A preset that renames by index with the prefix "holiday_" and quits after
-// the job.
-inline fw::PlistPairs quittingHolidayPreset() {
-    fw::PlistPairs preset = factoryPresetPairs();
-    for (auto& [key, value] : preset) {
-        if (key == "QuitAfterJob")
-            value = "True";
-        else if (key == "NamePrefix")
-            value = "holiday_";
-    }
-    return preset;
+// the job, with the values of some more keys replaced.
+inline fw::PlistPairs quittingHolidayPreset(const fw::PlistPairs& changes = {}) {
+    return withChanges(
+        withChanges(factoryPresetPairs(), {{"QuitAfterJob", "True"}, {"NamePrefix", "holiday_"}}),
+        changes);
+}
+
+// Makes the preset the current one of the test's Preferences folder.
+inline void writeCurrentPreset(const fw::PlistPairs& preset) {
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(
+        fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
 }
 
 // A Preferences folder whose current preset is the quitting holiday one, so
 // that the program started with files renames them by itself and ends.
 inline void writeQuittingPreset() {
-    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
-    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
-                               quittingHolidayPreset()));
-    ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "", ""));
+    writeCurrentPreset(quittingHolidayPreset());
 }

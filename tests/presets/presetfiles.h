@@ -28,16 +28,21 @@ inline QString pair(const QString& key, const QString& value) {
     return "<key>" + key + "</key><string>" + value + "</string>";
 }
 
-// The factory pairs in PresetKeyTable order, with some replaced.
-inline fw::PlistPairs keyTableFactoryPairs(const fw::PlistPairs& changes = {}) {
-    fw::PlistPairs pairs;
-    for (const PresetKey& key : PresetKeyTable)
-        pairs.emplace_back(QString::fromLatin1(key.key), QString::fromLatin1(key.factoryValue));
+// The pairs with the values of some keys replaced.
+inline fw::PlistPairs withChanges(fw::PlistPairs pairs, const fw::PlistPairs& changes) {
     for (const auto& [key, value] : changes)
         for (auto& p : pairs)
             if (p.first == key)
                 p.second = value;
     return pairs;
+}
+
+// The factory pairs in PresetKeyTable order, with some replaced.
+inline fw::PlistPairs keyTableFactoryPairs(const fw::PlistPairs& changes = {}) {
+    fw::PlistPairs pairs;
+    for (const PresetKey& key : PresetKeyTable)
+        pairs.emplace_back(QString::fromLatin1(key.key), QString::fromLatin1(key.factoryValue));
+    return withChanges(std::move(pairs), changes);
 }
 
 // The key and value texts of a file's dict, in file order.
