@@ -455,6 +455,10 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
             co_yield fw::Step{};
         if (!result) {
             noteUnread(result, end);
+            // A listing that cannot be whole is not taken at all: the rest
+            // of the tree need not be read.
+            if (!end.listed)
+                co_return;
             continue;
         }
         fw::FolderId& id = next.folder->id;
