@@ -7,7 +7,6 @@
 #include <climits>
 #include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,10 +245,7 @@ int replaceFileAtomically(const QByteArray& path, QByteArrayView bytes) {
     // Held while the temporary may stand there, so that no sweep of another
     // process takes it for a killed writer's (one that cannot read the
     // folder cannot find it there either).
-    int held;
-    do
-        held = ::flock(folder, LOCK_SH);
-    while (held != 0 && errno == EINTR);
+    const LeftoverFolder held(folder);
     const int error = replaceInFolder(folder, name, bytes);
     // The new name is in place: flushing the folder makes it outlast a
     // crash, and its failure could not bring the old file back.

@@ -24,8 +24,7 @@ struct Level {
 
 class TreeRemoval {
 public:
-    TreeRemoval(int folder, std::size_t openLevels)
-        : folder_(folder), openLevels_(openLevels < 2 ? 2 : openLevels) {}
+    explicit TreeRemoval(int folder) : folder_(folder) {}
     ~TreeRemoval() {
         for (Level& level : levels_)
             closeLevel(level);
@@ -44,12 +43,14 @@ private:
             ::close(level.fd);
         level.fd = -1;
     }
-    bool step();
+    void step();
     void fail(const QByteArray& name, int error);
     QByteArray pathTo(std::size_t i, const QByteArray& name = {}) const;
 
+    // Levels open at once, whatever the depth.
+    static constexpr std::size_t OpenLevels = 16;
+
     const int folder_;
-    const std::size_t openLevels_;
     std::vector<Level> levels_;
     bool whole_ = true;
     QByteArray error_;
@@ -76,13 +77,13 @@ bool TreeRemoval::remove(const QByteArray& name, QByteArray& error) {
 // One step of the removal: the top level opened and listed, one item of it
 // removed (or a folder inside it put on top), or the level itself removed
 // once it is empty.
-bool TreeRemoval::step() {
+void TreeRemoval::step() {
     const std::size_t top = levels_.size() - 1;
     if (!reopen(top)) {
         fail(pathTo(top), errno);
         closeLevel(levels_.back());
         levels_.pop_back();
-        return false;
+        return;
     }
     Level& level = levels_[top];
     if (!level.listed) {
@@ -97,13 +98,13 @@ bool TreeRemoval::step() {
         const QByteArray next = std::move(level.names.back());
         level.names.pop_back();
         if (::unlinkat(level.fd, next.constData(), 0) == 0 || errno == ENOENT)
-            return true;
+            return;
         if (!removable(errno)) {
             fail(pathTo(top, next), errno);
-            return false;
+            return;
         }
         levels_.push_back({next});
-        return true;
+        return;
     }
     const QByteArray done = pathTo(top);
     const QByteArray name = level.name;
@@ -111,13 +112,10 @@ bool TreeRemoval::step() {
     levels_.pop_back();
     if (top > 0 && !reopen(top - 1)) {
         fail(pathTo(top - 1), errno);
-        return false;
+        return;
     }
-    if (::unlinkat(parentOf(top), name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+    if (::unlinkat(parentOf(top), name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
         fail(done, errno);
-        return false;
-    }
-    return true;
 }
 
 // Opens level i from its parent, which must be open.
@@ -146,8 +144,8 @@ bool TreeRemoval::openLevel(std::size_t i) {
     level.fd = fd;
     // The levels open are the few above the one worked on: the one that
     // many levels up is let go.
-    if (i >= openLevels_)
-        closeLevel(levels_[i - openLevels_]);
+    if (i >= OpenLevels)
+        closeLevel(levels_[i - OpenLevels]);
     return true;
 }
 
@@ -208,9 +206,9 @@ std::optional<std::vector<QByteArray>> namesInFolder(int folder, bool (*keep)(co
     return names;
 }
 
-bool removeTreeAt(int folder, const QByteArray& name, QByteArray& error, std::size_t openLevels) {
+bool removeTreeAt(int folder, const QByteArray& name, QByteArray& error) {
     error.clear();
-    TreeRemoval removal(folder, openLevels);
+    TreeRemoval removal(folder);
     return removal.remove(name, error);
 }
 

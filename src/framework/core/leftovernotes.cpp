@@ -3,6 +3,7 @@
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
+#include "framework/core/foldertree.h"
 #include "framework/core/reservednames.h"
 
 #include <QList>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -227,21 +227,30 @@ private:
             ::clock_gettime(CLOCK_REALTIME, &now);
             path_ = folder + '/' + NotesPrefix.toByteArray() + QByteArray::number(::getpid()) +
                     '-' + QByteArray::number(qint64(now.tv_nsec) + i);
-            fd_ =
+            const int fd =
                 ::open(path_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd_ < 0 && errno != EEXIST)
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
                 return false;
+            // Another process's recovery may lock a file this new before its
+            // maker does, take it for a killed process's and remove it: the
+            // file is left to it, and another one made.
+            struct stat st {};
+            if (lockWhole(fd) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+                fd_ = fd;
+            } else {
+                const int error = errno;
+                ::close(fd);
+                if (error != EAGAIN && error != EACCES && st.st_nlink > 0) {
+                    ::unlink(path_.constData());
+                    errno = error;
+                    return false;
+                }
+            }
         }
         if (fd_ < 0)
             return false;
-        if (!lockWhole(fd_)) {
-            const int error = errno;
-            ::unlink(path_.constData());
-            ::close(fd_);
-            fd_ = -1;
-            errno = error;
-            return false;
-        }
         owner_ = ::getpid();
         written_ = 0;
         return true;
@@ -266,22 +275,10 @@ private:
 
 // The names of the notes files in the notes folder.
 std::vector<QByteArray> notesFilesIn(int folder) {
-    std::vector<QByteArray> names;
-    const int listing = ::dup(folder);
-    if (listing < 0)
-        return names;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        if (name.startsWith(NotesPrefix))
-            names.push_back(name.toByteArray());
-    }
-    ::closedir(dir);
-    return names;
+    return namesInFolder(
+               folder,
+               [](const char* name) { return QByteArrayView(name).startsWith(NotesPrefix); })
+        .value_or(std::vector<QByteArray>{});
 }
 
 // A notes file of a process that is gone, locked for as long as it is open:
