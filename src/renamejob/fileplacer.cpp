@@ -284,13 +284,15 @@ void FilePlacer::finishRename(const PlaceRequest& request, const FileIdentity& s
 // again where the volume may have changed its identity, or where only the
 // change time the rename gave it tells it from another. The look must find
 // an item of the kind and size the rename took; should it not (another
-// took the name at once), what was known before stays, which may make Undo
-// refuse the row but never take another item for it.
+// took the name at once, or the item is still being written), what was
+// known before stays, gone by as a look after the rename would be: the
+// change time that the rename has since moved on, or what the volume keeps.
+// That may make Undo refuse the row but never take another item for it.
 FileIdentity FilePlacer::identityAfter(const QString& path, const FileIdentity& before) {
     FileIdentity now;
     if (!ops_.identity(path, now) || (now.mode & S_IFMT) != (before.mode & S_IFMT) ||
         (!before.isDirectory() && now.size != before.size))
-        return before;
+        return before.recordedAfter();
     return now.recordedAfter();
 }
 

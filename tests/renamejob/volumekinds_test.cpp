@@ -42,8 +42,15 @@ public:
         const fw::Result r = FaultyFileOps::identity(p, out);
         if (r)
             shape(out);
+        if (r && p == growing_) {
+            out.size += 1;
+            growing_.clear();
+        }
         return r;
     }
+    // The next look at that path finds the item grown, as one still being
+    // written would be.
+    void growsAtItsNextLook(const QString& path) { growing_ = path; }
     fw::Result renameNoReplace(const QString& a, const QString& b) override {
         const fw::Result r = FaultyFileOps::renameNoReplace(a, b);
         if (r && kind_.copiesUp)
@@ -76,6 +83,7 @@ private:
     const VolumeKind& kind_;
     std::set<ino_t> copiedUp_;
     std::map<ino_t, ino_t> shownNumbers_;
+    QString growing_;
     int epoch_ = 0;
 };
 
@@ -116,17 +124,29 @@ TEST_F(VolumeKinds, UndoTakesBackEveryRow) {
 // new B.txt, which the volume gives the freed inode number: Undo leaves the
 // user's file alone on every kind of volume, and reverts the other row. A
 // file the user changed goes back only where the volume tells it by more
-// than its state.
+// than its state. Where the job's look after its rename found the item grown
+// (still being written), Undo may refuse the row, but still never takes the
+// user's file for it.
 TEST_F(VolumeKinds, UndoNeverTakesAnotherItemForTheJobs) {
+    struct Variant {
+        const char* what;
+        bool replaced;
+        bool grownAtTheJobsLook;
+    };
+    const Variant variants[] = {{"replaced", true, false},
+                                {"changed", false, false},
+                                {"replaced, grown at the job's look", true, true}};
     for (const VolumeKind& kind : Kinds) {
-        for (const bool replaced : {true, false}) {
-            SCOPED_TRACE(std::string(kind.what) + (replaced ? ", replaced" : ", changed"));
+        for (const auto& [what, replaced, grownAtTheJobsLook] : variants) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + what);
             startCase();
             VolumeOps volume(ops, kind);
             arrange({{"src/a.txt", "A"}, {"src/b.txt", "B"}});
             addToBatch("src/a.txt");
             addToBatch("src/b.txt");
             useNames({"A", "B"});
+            if (grownAtTheJobsLook)
+                volume.growsAtItsNextLook(src + "/B.txt");
             ASSERT_TRUE(runJob(volume));
             const QString renamed = src + "/B.txt";
             if (replaced) {
