@@ -161,9 +161,8 @@ public:
     virtual fw::Result renameOverPlaceholder(const QString& from, const QString& to,
                                              const FileIdentity& placeholder) = 0;
     // Plain rename that replaces the item at `to`: only over a regular file
-    // the user agreed to replace where exchange() is not available, over a
-    // placeholder of our own, or for a folder on a volume that refuses to
-    // rename folders over any item.
+    // the user agreed to replace where exchange() is not available, or for a
+    // folder on a volume that refuses to rename folders over any item.
     virtual fw::Result renameReplacing(const QString& from, const QString& to) = 0;
     // Copies a regular file (content, permissions, modification date and
     // extended attributes) or a symbolic link (as a link) to a new path that

@@ -363,12 +363,16 @@ PosixFileOps::Volume& PosixFileOps::volumeOf(const fw::ItemAt& item, dev_t devic
                                     [&](const Volume& v) { return v.device == device; });
     if (known != volumes_.end())
         return *known;
-    Volume volume{device};
-    // The item itself, not its folder: a folder may be a mount's root.
+    // The item itself, not its folder: a folder may be a mount's root. What
+    // cannot be told of that very device now is not kept for the job.
     const Descriptor fd(
         ::openat(item.folder, item.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    volume.kind = fd.valid() ? fw::volumeKindAt(fd.get()) : fw::volumeKindOf(0);
-    volumes_.push_back(volume);
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_dev != device) {
+        unsure_ = {device, fw::volumeKindOf(0)};
+        return unsure_;
+    }
+    volumes_.push_back({device, fw::volumeKindAt(fd.get())});
     return volumes_.back();
 }
 

@@ -57,6 +57,8 @@ private:
         bool handles = true; // until the volume refuses them
     };
     Volume& volumeOf(const fw::ItemAt& item, dev_t device);
+    // A volume looked up for one look only.
+    Volume unsure_;
 
     fw::OpenFolders folders_;
     bool keeping_ = false;
