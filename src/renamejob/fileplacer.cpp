@@ -614,15 +614,19 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
         fw::forgetNote(note);
         return r;
     }
-    noted::placeholderMade(note, placeholder);
-    fw::killPointForTests("placeholder");
-    r = ops_.renameOverPlaceholder(from, to, placeholder);
-    if (r) {
-        fw::forgetNote(note);
-        return r;
+    // Unless it is noted as made, a kill would leave it for good.
+    r = noted::placeholderMade(note, placeholder, to);
+    const bool renameTried = bool(r);
+    if (renameTried) {
+        fw::killPointForTests("placeholder");
+        r = ops_.renameOverPlaceholder(from, to, placeholder);
+        if (r) {
+            fw::forgetNote(note);
+            return r;
+        }
+        if (r.errorCode == EEXIST)
+            r = taken(to);
     }
-    if (r.errorCode == EEXIST)
-        r = taken(to);
     if (!removePlaceholder(to, placeholder))
         return fw::Result::failure(r.errorCode, r.error +
                                                     QStringLiteral("; the empty placeholder ") +
@@ -631,7 +635,7 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
     // A volume that will not rename a folder over the empty folder reserved
     // for it will not rename it over any other item either; and a folder's
     // rename could replace nothing but an empty folder anyway.
-    if (source.isDirectory() && r.errorCode == EPERM)
+    if (renameTried && source.isDirectory() && r.errorCode == EPERM)
         return ops_.renameReplacing(from, to);
     return r;
 }

@@ -26,9 +26,11 @@ fw::Result placeholder(const QString& path, fw::NoteId& note) {
     return note != 0 ? fw::Result::success() : notNoted(path);
 }
 
-void placeholderMade(fw::NoteId note, const FileIdentity& made) {
-    fw::notePlaceholderMade(
-        note, {made.device, made.inode, made.mode, made.size, made.modifiedNs, made.changedNs});
+fw::Result placeholderMade(fw::NoteId note, const FileIdentity& made, const QString& path) {
+    return fw::notePlaceholderMade(note, {made.device, made.inode, made.mode, made.size,
+                                          made.modifiedNs, made.changedNs})
+               ? fw::Result::success()
+               : notNoted(path);
 }
 
 fw::Result SetAside::take(const QString& aside, const QString& ownPath) {

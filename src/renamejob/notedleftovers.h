@@ -15,7 +15,7 @@ namespace noted {
 // be noted, and then it must not be made.
 fw::Result placeholder(const QString& path, fw::NoteId& note);
 // The placeholder as makeFile() or makeFolder() made it.
-void placeholderMade(fw::NoteId note, const FileIdentity& made);
+fw::Result placeholderMade(fw::NoteId note, const FileIdentity& made, const QString& path);
 
 // The note of a user's item about to be set aside under a hidden name of
 // ours, kept while anything has that name: forgotten at the latest when it

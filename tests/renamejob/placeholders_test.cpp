@@ -6,6 +6,7 @@
 #include "support/volumes.h"
 
 #include "framework/core/filenames.h"
+#include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +185,45 @@ TEST_F(Placeholders, AnAppendOnlyFolderFailsEachRowWithNothingMade) {
                                          QDir::Name | QDir::IgnoreCase),
                   QStringList({"a.txt", "F"}));
     }
+}
+
+// A placeholder that cannot be noted as made would be left for good by a
+// kill before the rename over it, as nothing would then know it for ours: it
+// goes again at once, and the row fails with nothing made. Here the notes
+// file may grow no further once the placeholder is about to be made.
+TEST_F(Placeholders, APlaceholderThatCannotBeNotedAsMadeGoesAgain) {
+    ASSERT_TRUE(writeBytes(src + "/a", "A") && QDir().mkdir(src + "/F"));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Its own notes file, as a child has, and no signal for its limit.
+        std::signal(SIGXFSZ, SIG_IGN);
+        AnswersNoReplace volume(ops, EINVAL);
+        volume.before = [&](const QString& op, const QString&) {
+            if (op != "makeFile" && op != "makeFolder")
+                return;
+            const QString prefix = ".quindle-notes-" + QString::number(::getpid()) + '-';
+            const QDir notes(fw::FolderItem::preferencesFolder().path());
+            for (const QFileInfo& file :
+                 notes.entryInfoList({prefix + '*'}, QDir::Files | QDir::Hidden)) {
+                const struct rlimit limit = {rlim_t(file.size()), rlim_t(file.size())};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+        };
+        FilePlacer placer(volume);
+        int made = 0;
+        for (const char* name : {"a", "F"}) {
+            PlaceRequest r = inPlace(QStringLiteral("src/") + name, QStringLiteral("x_") + name);
+            made += placer.place(r).result.ok;
+        }
+        made += int(QDir(src).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                        QDir::Name) != QStringList({"F", "a"}));
+        ::_exit(made);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "rows placed, or items left beside a and F";
+    EXPECT_EQ(tree(), Tree({{"src/F", "<dir>"}, {"src/a", "A"}})) << describe(tree());
 }
 
 // Another program that saves into the placeholder, or over it, before the

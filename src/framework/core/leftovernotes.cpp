@@ -186,13 +186,16 @@ public:
         return 0;
     }
 
-    void made(NoteId id, const MadeState& state) {
+    bool made(NoteId id, const MadeState& state) {
         const std::lock_guard lock(mutex_);
-        if (Note* note = find(id)) {
-            note->made = true;
-            note->state = state;
-            write();
+        Note* note = find(id);
+        if (!note) {
+            errno = ENOENT;
+            return false;
         }
+        note->made = true;
+        note->state = state;
+        return write();
     }
 
     void forget(NoteId id) {
@@ -372,9 +375,8 @@ NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name) {
     return ProcessNotes::get().add(std::move(note));
 }
 
-void notePlaceholderMade(NoteId note, const MadeState& made) {
-    if (note != 0)
-        ProcessNotes::get().made(note, made);
+bool notePlaceholderMade(NoteId note, const MadeState& made) {
+    return note != 0 && ProcessNotes::get().made(note, made);
 }
 
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName) {

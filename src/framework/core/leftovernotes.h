@@ -37,8 +37,9 @@ struct MadeState {
 using NoteId = quint64;
 NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name);
 // The placeholder, once made, as it was made: only while it is still so is
-// it taken for ours.
-void notePlaceholderMade(NoteId note, const MadeState& made);
+// it taken for ours. False (errno says why) where that could not be noted:
+// the placeholder must then go again.
+bool notePlaceholderMade(NoteId note, const MadeState& made);
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName);
 // The noted item is gone again: renamed over, removed or put back. 0 is no
 // note.

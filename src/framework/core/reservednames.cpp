@@ -112,8 +112,10 @@ int renameNeverReplacingAt(int folder, QByteArrayView folderPath, const QByteArr
         forgetNote(note);
         return error;
     }
-    notePlaceholderMade(note, made);
-    error = renameOverPlaceholderAt(folder, name.constData(), newName.constData(), made);
+    // Unless it is noted as made, a kill would leave it for good.
+    error = notePlaceholderMade(note, made) ? 0 : errno;
+    if (error == 0)
+        error = renameOverPlaceholderAt(folder, name.constData(), newName.constData(), made);
     if (error == 0 || placeholderGone(removePlaceholderAt(folder, newName.constData(), made)))
         forgetNote(note);
     return error;
