@@ -3,6 +3,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/descriptor.h"
+#include "framework/core/errors.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
@@ -116,10 +117,8 @@ fw::Task RenameButtonClass::Event_Run() {
             auto pause = fw::yieldNow();
             co_await pause;
         }
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        error = QStringLiteral("unknown error");
+        error = fw::currentErrorText();
     }
     endBlock();
     if (!error.isEmpty()) {

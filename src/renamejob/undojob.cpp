@@ -1,5 +1,6 @@
 #include "renamejob/undojob.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
 #include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
@@ -78,10 +79,8 @@ fw::Task UndoJob::Event_Run() {
             auto pause = fw::yieldNow();
             co_await pause;
         }
-    } catch (const std::exception& e) {
-        error = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        error = QStringLiteral("unknown error");
+        error = fw::currentErrorText();
     }
     if (!error.isEmpty())
         keepRowsNotReached();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <stdexcept>
 #include <string>
 
@@ -22,5 +24,16 @@ class NilObjectException : public Error {
 public:
     explicit NilObjectException(const std::string& what = "nil object") : Error(what) {}
 };
+
+// The text of the error being handled, for a message; only within a catch.
+inline QString currentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
 
 } // namespace fw

@@ -5,6 +5,7 @@
 #include "shell/ui/menu.h"
 #include "shell/ui/quindleapp.h"
 
+#include "framework/core/errors.h"
 #include "framework/core/task.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/handlerguard.h"
@@ -106,11 +107,8 @@ fw::Task MainWindow::continueIntake() {
         try {
             if (!intake_->steps.next())
                 co_return;
-        } catch (const std::exception& e) {
-            intake_->error = QString::fromLocal8Bit(e.what());
-            co_return;
         } catch (...) {
-            intake_->error = QStringLiteral("unknown error");
+            intake_->error = fw::currentErrorText();
             co_return;
         }
     }
