@@ -10,11 +10,12 @@ set -euo pipefail
 # openbox and xdotool: the window manager that the tests of minimising and
 # placing windows run under, and the hand that drives it. dbus-daemon and
 # at-spi2-core: a test reads the windows through the accessibility bus, as a
-# screen reader does.
+# screen reader does. faketime: a test runs the program with its clock set
+# before 1970.
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-urw-base35
           desktop-file-utils python3 clang-format exfat-fuse exfatprogs
-          openbox xdotool dbus-daemon at-spi2-core)
+          openbox xdotool dbus-daemon at-spi2-core faketime)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

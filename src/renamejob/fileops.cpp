@@ -48,7 +48,7 @@ bool FileIdentity::unchangedSince(const FileIdentity& then) const {
 }
 
 fw::Result FileOps::copyFileUnnamed(const QString& from, const QString& to,
-                                    const QDateTime& modified, FileIdentity& made) {
+                                    const timespec& modified, FileIdentity& made) {
     fw::Result result;
     copyFileUnnamedSteps(from, to, modified, made, result).finish();
     return result;
@@ -59,8 +59,8 @@ fw::Steps FileOps::removeFileSteps(QString path, fw::Result& result) {
     co_return;
 }
 
-fw::Result FileOps::identityAndDates(const QString& path, FileIdentity& out, QDateTime& created,
-                                     QDateTime& modified) {
+fw::Result FileOps::identityAndDates(const QString& path, FileIdentity& out, timespec& created,
+                                     timespec& modified) {
     fw::Result r = identity(path, out);
     if (r) {
         created = creationDate(path);

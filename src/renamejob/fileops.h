@@ -1,12 +1,12 @@
 #pragma once
 
+#include "framework/core/clock.h"
 #include "framework/core/openfolders.h"
 #include "framework/core/renamequeue.h"
 #include "framework/core/result.h"
 #include "framework/core/steps.h"
 #include "framework/core/volumes.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -175,14 +175,14 @@ public:
                                     fw::Result& result) = 0;
     // Copies a regular file as copyFileSteps() does, so that no part of it is
     // ever seen under any name, not even after a crash: the copy is built
-    // unnamed in the folder of `to`, given `modified` (when valid) as its
-    // date, flushed, and only then linked to `to`, which is never replaced
-    // (EEXIST). `made` is the new file's identity. EOPNOTSUPP where the file
-    // system cannot build an unnamed file.
-    virtual fw::Steps copyFileUnnamedSteps(QString from, QString to, QDateTime modified,
+    // unnamed in the folder of `to`, given `modified` (when it is a time,
+    // else the source's) as its date, flushed, and only then linked to `to`,
+    // which is never replaced (EEXIST). `made` is the new file's identity.
+    // EOPNOTSUPP where the file system cannot build an unnamed file.
+    virtual fw::Steps copyFileUnnamedSteps(QString from, QString to, timespec modified,
                                            FileIdentity& made, fw::Result& result) = 0;
     // The unnamed copy at once.
-    fw::Result copyFileUnnamed(const QString& from, const QString& to, const QDateTime& modified,
+    fw::Result copyFileUnnamed(const QString& from, const QString& to, const timespec& modified,
                                FileIdentity& made);
     // Flushes a file's data to disk (links and folders pass).
     virtual fw::Result syncFile(const QString& path) = 0;
@@ -201,13 +201,15 @@ public:
     virtual fw::Steps removeFileSteps(QString path, fw::Result& result);
     // The names inside a folder, "." and ".." left out, in no set order.
     virtual fw::Result listFolder(const QString& path, QStringList& names) = 0;
-    virtual fw::Result setModificationDate(const QString& path, const QDateTime& when) = 0;
-    // Reading dates never fails: an invalid date stands for "unknown".
-    virtual QDateTime creationDate(const QString& path) = 0;
-    virtual QDateTime modificationDate(const QString& path) = 0;
+    // Dates are file times (fw::NoFileTime), set and read exactly as the
+    // volume keeps them.
+    virtual fw::Result setModificationDate(const QString& path, const timespec& when) = 0;
+    // Reading dates never fails: no time stands for "unknown".
+    virtual timespec creationDate(const QString& path) = 0;
+    virtual timespec modificationDate(const QString& path) = 0;
     // identity() and the two dates above in one look at the item.
-    virtual fw::Result identityAndDates(const QString& path, FileIdentity& out, QDateTime& created,
-                                        QDateTime& modified);
+    virtual fw::Result identityAndDates(const QString& path, FileIdentity& out, timespec& created,
+                                        timespec& modified);
 };
 
 // Keeps the folders of a job open for as long as it lives.

@@ -75,7 +75,7 @@ Conflict FilePlacer::conflictAt(const PlaceRequest& request) {
 // source, as a copy or a move needs its kind and state, and a dated row
 // its dates.
 bool FilePlacer::identityFromListing(const PlaceRequest& request, FileIdentity& out) {
-    if (request.placement != Placement::InPlace || request.jobDate.isValid() ||
+    if (request.placement != Placement::InPlace || fw::isFileTime(request.jobDate) ||
         request.listedInode == 0 || !request.sourceFolder.known() ||
         request.sourceFolder.folder().listedNs == 0)
         return false;
@@ -111,7 +111,7 @@ bool FilePlacer::startRecord(const PlaceRequest& request, FileIdentity& source, 
     record.oldFolder = request.sourceFolder.known() ? request.sourceFolder : folder;
     const fw::Result looked =
         identityFromListing(request, source) ? fw::Result::success()
-        : request.jobDate.isValid()
+        : fw::isFileTime(request.jobDate)
             ? ops_.identityAndDates(request.sourcePath, source, record.oldCreationDate,
                                     record.oldModificationDate)
             : ops_.identity(request.sourcePath, source);
@@ -256,10 +256,10 @@ fw::Steps FilePlacer::replaceByRenameSteps(const PlaceRequest& request, const Fi
 }
 
 bool FilePlacer::stampForRename(const PlaceRequest& request, Placed& placed) {
-    if (!request.jobDate.isValid())
+    if (!fw::isFileTime(request.jobDate))
         return true;
     if (fw::Result r = ops_.setModificationDate(request.sourcePath, request.jobDate); !r) {
-        placed = {r, {}};
+        placed = {r, {}, true};
         return false;
     }
     return true;
@@ -269,7 +269,7 @@ void FilePlacer::finishRename(const PlaceRequest& request, const FileIdentity& s
                               UndoRow record, const fw::Result& r, Placed& placed,
                               bool& acrossDevices) {
     if (!r) {
-        if (request.jobDate.isValid())
+        if (fw::isFileTime(request.jobDate))
             ops_.setModificationDate(request.sourcePath, record.oldModificationDate);
         acrossDevices = r.errorCode == EXDEV && request.placement == Placement::Move;
         placed = {r, acrossDevices ? std::move(record) : UndoRow()};
@@ -392,7 +392,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
 // built under a hidden name in the same folder, then renamed; a crash there
 // leaves the hidden item. The name is never replaced (EEXIST).
 fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QString to,
-                                          QDateTime date, FileIdentity& made,
+                                          timespec date, FileIdentity& made,
                                           std::shared_ptr<const MadeItems>& madeItems,
                                           fw::Result& r) {
     madeItems.reset();
@@ -410,7 +410,7 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
         co_yield fw::Step{};
     if (!r)
         co_return;
-    if (date.isValid())
+    if (fw::isFileTime(date))
         r = ops_.setModificationDate(built, date);
     if (r)
         r = ops_.identity(built, made);

@@ -5,7 +5,6 @@
 #include "renamejob/notedleftovers.h"
 #include "renamejob/undojournal.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -24,8 +23,9 @@ struct PlaceRequest {
     QString targetFolder;
     // A name already checked by checkedFileName().
     QString newName;
-    // The job's date for the placed item; invalid leaves dates alone.
-    QDateTime jobDate;
+    // The job's date for the placed item; no time (fw::NoFileTime) leaves
+    // dates alone.
+    timespec jobDate = fw::NoFileTime;
     // The source's inode number as the listing of sourceFolder gave it,
     // vouched for by the walk that read it (sourceFolder's listedNs is then
     // known); 0 when unknown.
@@ -43,6 +43,8 @@ struct Conflict {
 struct Placed {
     fw::Result result;
     UndoRow record; // valid when result is ok
+    // Failed because the item would not take the job's date.
+    bool dateNotSet = false;
 };
 
 struct Reverted {
@@ -150,7 +152,7 @@ private:
                                     fw::Result& result);
     fw::Result swapIn(const QString& from, const QString& dest, const Conflict& approved,
                       bool& swapped);
-    fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, QDateTime date,
+    fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, timespec date,
                                   FileIdentity& made, std::shared_ptr<const MadeItems>& madeItems,
                                   fw::Result& result);
     fw::Result renameToSetAside(QString& built, const QString& dest, noted::SetAside& note);

@@ -85,7 +85,7 @@ fw::Result FilePlacer::renameBack(const UndoRow& row) {
 // touch of the file.
 bool FilePlacer::revertsInHalves(const UndoRow& row) {
     return !row.skipped && row.placement == Placement::InPlace &&
-           !row.oldModificationDate.isValid();
+           !fw::isFileTime(row.oldModificationDate);
 }
 
 FilePlacer::InPlaceStart FilePlacer::startRevert(const UndoRow& row, fw::ItemAt& from,
@@ -117,8 +117,8 @@ fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted
     FileIdentity copy;
     std::shared_ptr<const MadeItems> copyItems;
     fw::Result r;
-    fw::Steps copying =
-        copyToFreeNameSteps(row.newPath, row.identity, row.oldPath, {}, copy, copyItems, r);
+    fw::Steps copying = copyToFreeNameSteps(row.newPath, row.identity, row.oldPath, fw::NoFileTime,
+                                            copy, copyItems, r);
     while (copying.next())
         co_yield fw::Step{};
     if (!r) {
@@ -137,7 +137,7 @@ fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted
 }
 
 fw::Result FilePlacer::restoreDate(const UndoRow& row, const QString& path) {
-    if (!row.oldModificationDate.isValid())
+    if (!fw::isFileTime(row.oldModificationDate))
         return fw::Result::success();
     return ops_.setModificationDate(path, row.oldModificationDate);
 }

@@ -11,6 +11,8 @@ inline const QString EOL = QStringLiteral("\n");
 // the batch.
 inline const QString Ready = QStringLiteral("R e a d y");
 inline const QString RenamingFailed = QStringLiteral("Renaming failed.");
+// A row whose file would not take the job's date is not renamed.
+inline const QString DateNotSet = QStringLiteral("Renaming failed: the date could not be set.");
 
 inline QString Progress(qint64 row, qint64 rows) {
     return QStringLiteral("File ") + QString::number(row) + QStringLiteral(" of ") +
@@ -50,6 +52,8 @@ inline const QString MovedBack = QStringLiteral("The file has been moved back.")
 // Texts for the failures of Undo and of the job, which are told rather than
 // passed over.
 inline const QString UndoFailed = QStringLiteral("Undo failed.");
+// A row undone whose file would not take its old date back.
+inline const QString OldDateNotSet = QStringLiteral("Undone, but the old date could not be set.");
 inline QString UndoIncomplete(qint64 rows) {
     return QStringLiteral("%1 file(s) could not be given back their old names.").arg(rows) + EOL +
            EOL +

@@ -51,8 +51,10 @@ using fw::Descriptor;
 constexpr unsigned IdentityMask =
     STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
 
+// A time as one number, which tells two times apart: one of a year past
+// 2262 (or before 1677), which a file may be given, wraps around.
 qint64 nsOf(const statx_timestamp& t) {
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    return qint64(quint64(t.tv_sec) * 1000000000u + t.tv_nsec);
 }
 
 void identityFrom(const struct statx& stx, FileIdentity& out) {
@@ -271,19 +273,17 @@ bool copyUserAttributes(int from, int to) {
 }
 
 // Fills a new file with the source's bytes, its user attributes, its
-// permissions and its modification date (or the one given), a step at a
-// time; error is 0 at the end when all went, or the system's error.
-fw::Steps fillCopySteps(int from, int to, struct stat st, QDateTime modified, int& error) {
+// permissions and its modification date (or the one given, when it is a
+// time), a step at a time; error is 0 at the end when all went, or the
+// system's error.
+fw::Steps fillCopySteps(int from, int to, struct stat st, timespec modified, int& error) {
     fw::Steps bytes = copyBytesSteps(from, to, error);
     while (bytes.next())
         co_yield fw::Step{};
     if (error != 0)
         co_return;
-    struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-    if (modified.isValid()) {
-        const qint64 ms = modified.toMSecsSinceEpoch();
-        times[1] = {time_t(ms / 1000), long(ms % 1000) * 1000000};
-    }
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+                                      fw::isFileTime(modified) ? modified : st.st_mtim};
     if (!copyUserAttributes(from, to) || ::fchmod(to, st.st_mode & 07777) != 0 ||
         ::futimens(to, times) != 0)
         error = errno ? errno : EIO;
@@ -311,7 +311,7 @@ fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, Q
             co_return;
         }
         made = pending.made();
-        fw::Steps filling = fillCopySteps(in.get(), out.get(), st, QDateTime(), error);
+        fw::Steps filling = fillCopySteps(in.get(), out.get(), st, fw::NoFileTime, error);
         while (filling.next())
             co_yield fw::Step{};
         // The copy as it is left, for its removal to know it unchanged.
@@ -511,7 +511,7 @@ fw::Steps PosixFileOps::copyFileSteps(QString from, QString to, FileIdentity& ma
         co_yield fw::Step{};
 }
 
-fw::Steps PosixFileOps::copyFileUnnamedSteps(QString from, QString to, QDateTime modified,
+fw::Steps PosixFileOps::copyFileUnnamedSteps(QString from, QString to, timespec modified,
                                              FileIdentity& made, fw::Result& result) {
     const std::optional<fw::ItemAt> a = folders_.at(from);
     if (!a) {
@@ -723,18 +723,18 @@ fw::Result PosixFileOps::listFolder(const QString& path, QStringList& names) {
     return error ? fw::Result::fromErrno(error, path) : fw::Result::success();
 }
 
-fw::Result PosixFileOps::setModificationDate(const QString& path, const QDateTime& when) {
+fw::Result PosixFileOps::setModificationDate(const QString& path, const timespec& when) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
     return item ? fw::setModificationDateAt(*item, when, path) : failed(path);
 }
 
-QDateTime PosixFileOps::creationDate(const QString& path) {
+timespec PosixFileOps::creationDate(const QString& path) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
-    return item ? fw::creationDateAt(*item) : QDateTime();
+    return item ? fw::creationDateAt(*item) : fw::NoFileTime;
 }
 
-fw::Result PosixFileOps::identityAndDates(const QString& path, FileIdentity& out,
-                                          QDateTime& created, QDateTime& modified) {
+fw::Result PosixFileOps::identityAndDates(const QString& path, FileIdentity& out, timespec& created,
+                                          timespec& modified) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
     struct statx stx;
     if (!item || ::statx(item->folder, item->name.constData(), AT_SYMLINK_NOFOLLOW,
@@ -747,7 +747,7 @@ fw::Result PosixFileOps::identityAndDates(const QString& path, FileIdentity& out
     return fw::Result::success();
 }
 
-QDateTime PosixFileOps::modificationDate(const QString& path) {
+timespec PosixFileOps::modificationDate(const QString& path) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
-    return item ? fw::modificationDateAt(*item) : QDateTime();
+    return item ? fw::modificationDateAt(*item) : fw::NoFileTime;
 }

@@ -24,7 +24,7 @@ public:
     fw::Result renameReplacing(const QString& from, const QString& to) override;
     fw::Steps copyFileSteps(QString from, QString to, FileIdentity& made,
                             fw::Result& result) override;
-    fw::Steps copyFileUnnamedSteps(QString from, QString to, QDateTime modified, FileIdentity& made,
+    fw::Steps copyFileUnnamedSteps(QString from, QString to, timespec modified, FileIdentity& made,
                                    fw::Result& result) override;
     fw::Result syncFile(const QString& path) override;
     fw::Result makeFolder(const QString& path, FileIdentity& made) override;
@@ -33,11 +33,11 @@ public:
     fw::Result removeFile(const QString& path) override;
     fw::Steps removeFileSteps(QString path, fw::Result& result) override;
     fw::Result listFolder(const QString& path, QStringList& names) override;
-    fw::Result setModificationDate(const QString& path, const QDateTime& when) override;
-    QDateTime creationDate(const QString& path) override;
-    QDateTime modificationDate(const QString& path) override;
-    fw::Result identityAndDates(const QString& path, FileIdentity& out, QDateTime& created,
-                                QDateTime& modified) override;
+    fw::Result setModificationDate(const QString& path, const timespec& when) override;
+    timespec creationDate(const QString& path) override;
+    timespec modificationDate(const QString& path) override;
+    fw::Result identityAndDates(const QString& path, FileIdentity& out, timespec& created,
+                                timespec& modified) override;
 
 private:
     // Runs an operation on two items once both are found, or says which one

@@ -142,7 +142,7 @@ void RenameButtonClass::setUp() {
     journalRoom_ = 0;
     randomName_.reset();
     host_.setJobControls({.PrefButton = false, .UndoButton = false, .EditUndo = false});
-    state_.JobStartDate = fw::now();
+    state_.JobStartDate = fw::nowExactly();
     const RenameSettings& s = host_.Settings();
     state_.placement = s.UseCopyFile   ? Placement::Copy
                        : s.UseMoveFile ? Placement::Move
@@ -437,7 +437,7 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
                         host_.rowFolder(row),
                         st.TargetFolderItem,
                         st.NewName,
-                        st.stampDates ? st.JobStartDate : QDateTime(),
+                        st.stampDates ? st.JobStartDate : fw::NoFileTime,
                         host_.rowListedInode(row)};
 }
 
@@ -525,8 +525,10 @@ bool RenameButtonClass::ownItemGone(const QString& path, UnderWay* underWay) {
 }
 
 bool RenameButtonClass::recordPlaced(Placed result, bool named) {
-    if (!result.result)
+    if (!result.result) {
+        state_.DateNotSet = result.dateNotSet;
         return false;
+    }
     state_.CurrentItem = result.record.newPath;
     result.record.row = state_.RowIndex;
     // Journaled first: what follows may want memory.
@@ -548,7 +550,10 @@ bool RenameButtonClass::completeRow(bool placed) {
         return false;
     }
     host_.setListCell(st.RowIndex, ListColumn::NewName,
-                      placed ? st.NewName : JobTexts::RenamingFailed);
+                      placed          ? st.NewName
+                      : st.DateNotSet ? JobTexts::DateNotSet
+                                      : JobTexts::RenamingFailed);
+    st.DateNotSet = false;
     host_.scrollListByOne();
     ++st.RowIndex;
     --st.RowsLeft;

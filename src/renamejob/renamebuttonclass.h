@@ -10,7 +10,6 @@
 #include "renamejob/placednames.h"
 #include "renamejob/rowsunderway.h"
 
-#include <QDateTime>
 #include <QSet>
 #include <QString>
 
@@ -32,7 +31,10 @@ struct RenameJobState {
     QString SourceExtension;
     QString FileExtension;
     QString CurrentItem;
-    QDateTime JobStartDate;
+    timespec JobStartDate = fw::NoFileTime;
+    // The row being completed failed because its file would not take the
+    // job's date, which its list row then says.
+    bool DateNotSet = false;
     int32_t ReplaceChoice = 0; // 0 ask, 1 "Yes" given, 2 "Replace all" given
     // 64 bits: the try budget of the widest range is beyond 32 bits.
     int64_t RandomAttemptCounter = 0;

@@ -220,6 +220,9 @@ void UndoJob::showRow(const UndoRow& row, const Reverted& outcome) {
         host_.setListCell(row.row, ListColumn::NewName, JobTexts::MovedBack);
         break;
     }
+    // Only the old date can fail once the item is back.
+    if (!outcome.result.ok)
+        host_.setListCell(row.row, ListColumn::NewName, JobTexts::OldDateNotSet);
 }
 
 void UndoJob::endSteps() {

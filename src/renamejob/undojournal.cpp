@@ -29,7 +29,7 @@ std::optional<SplitPath> splitPath(const QString& path) {
 // refused by recordCompactly(): a field added to UndoRow has to be added
 // to both, and this size tells whoever adds one.
 #if defined(__linux__) && defined(__x86_64__)
-static_assert(sizeof(UndoRow) == 216, "a new UndoRow field: keep it in compact rows too");
+static_assert(sizeof(UndoRow) == 232, "a new UndoRow field: keep it in compact rows too");
 #endif
 
 void UndoJournal::clear() {
@@ -78,8 +78,8 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     static_assert(sizeof(Entry) == 48, "every row of a job has an entry: keep it small");
 #endif
     const std::optional<Stamp> stamp = stampOf(row.identity);
-    if (row.placement != Placement::InPlace || row.madeItems || row.oldCreationDate.isValid() ||
-        row.oldModificationDate.isValid() || !stamp)
+    if (row.placement != Placement::InPlace || row.madeItems ||
+        fw::isFileTime(row.oldCreationDate) || fw::isFileTime(row.oldModificationDate) || !stamp)
         return false;
     const std::optional<SplitPath> oldPath = splitPath(row.oldPath);
     const std::optional<SplitPath> newPath = splitPath(row.newPath);

@@ -7,7 +7,6 @@
 #include "framework/core/namestore.h"
 #include "framework/core/pagearray.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -39,10 +38,10 @@ struct UndoRow {
     // The folder the item lay in before the job, as the job found it and
     // reached it: an item goes back only into that very folder.
     fw::FolderTrail oldFolder;
-    // The item's dates before the job gave it the job's date; invalid when
-    // the job stamped no dates.
-    QDateTime oldCreationDate;
-    QDateTime oldModificationDate;
+    // The item's dates before the job gave it the job's date, exactly; no
+    // time (fw::NoFileTime) when the job stamped no dates.
+    timespec oldCreationDate = fw::NoFileTime;
+    timespec oldModificationDate = fw::NoFileTime;
 };
 
 // The record of the last rename job, kept by the main window. A job over a

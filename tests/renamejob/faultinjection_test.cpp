@@ -149,9 +149,14 @@ TEST_F(FaultInjection, EveryFailedJobOperationLeavesEachFileExactlyOnce) {
                 arrange(s, n, f.error);
                 ASSERT_TRUE(runJob(*ops));
                 ASSERT_EQ(host->journal.count(), 3) << "every row ends, failed or placed";
+                // A row fails with the one failing operation, and says so
+                // when that gave its file the job's date.
+                const QString failed = ops->log.value(n - 1).startsWith("setModificationDate ")
+                                           ? JobTexts::DateNotSet
+                                           : JobTexts::RenamingFailed;
                 for (int row = 0; row < 3; ++row)
-                    EXPECT_EQ(host->cell(row), journalled(row) ? host->journal.UndoNameArray(row)
-                                                               : JobTexts::RenamingFailed)
+                    EXPECT_EQ(host->cell(row),
+                              journalled(row) ? host->journal.UndoNameArray(row) : failed)
                         << "row " << row;
                 expectDiskMatchesJournal(s, journalled(1).has_value());
                 if (HasFailure())

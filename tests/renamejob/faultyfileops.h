@@ -98,7 +98,7 @@ public:
             return failed(b, result);
         return real_.copyFileSteps(a, b, made, result);
     }
-    fw::Steps copyFileUnnamedSteps(QString a, QString b, QDateTime modified, FileIdentity& made,
+    fw::Steps copyFileUnnamedSteps(QString a, QString b, timespec modified, FileIdentity& made,
                                    fw::Result& result) override {
         if (hit("copyFileUnnamed", b))
             return failed(b, result);
@@ -127,12 +127,12 @@ public:
     fw::Result listFolder(const QString& p, QStringList& names) override {
         return hit("listFolder", p) ? fail(p) : real_.listFolder(p, names);
     }
-    fw::Result setModificationDate(const QString& p, const QDateTime& when) override {
+    fw::Result setModificationDate(const QString& p, const timespec& when) override {
         return hit("setModificationDate", p) ? fail(p) : real_.setModificationDate(p, when);
     }
     // Reading dates never fails; identityAndDates() goes through identity().
-    QDateTime creationDate(const QString& p) override { return real_.creationDate(p); }
-    QDateTime modificationDate(const QString& p) override { return real_.modificationDate(p); }
+    timespec creationDate(const QString& p) override { return real_.creationDate(p); }
+    timespec modificationDate(const QString& p) override { return real_.modificationDate(p); }
 
 private:
     bool hit(const char* op, const QString& path) {

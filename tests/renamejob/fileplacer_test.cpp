@@ -3,6 +3,7 @@
 #include "faultyfileops.h"
 #include "renamejob/fileplacer.h"
 #include "support/deeptrees.h"
+#include "support/filetimes.h"
 
 #include "framework/core/filenames.h"
 #include "framework/core/leftovers.h"
@@ -79,7 +80,7 @@ private:
 class NoUnnamedFiles : public TwoDeviceOps {
 public:
     using TwoDeviceOps::TwoDeviceOps;
-    fw::Steps copyFileUnnamedSteps(QString, QString b, QDateTime, FileIdentity&,
+    fw::Steps copyFileUnnamedSteps(QString, QString b, timespec, FileIdentity&,
                                    fw::Result& result) override {
         result = fw::Result::failure(EOPNOTSUPP, b);
         return {};
@@ -722,7 +723,7 @@ TEST_F(FilePlacerTest, AnUnnamedCopyTakesAFreeNameOnlyWithItsModeAndDate) {
         GTEST_SKIP() << "this file system builds no unnamed files";
     put("src/a", "A");
     ASSERT_EQ(::chmod(QFile::encodeName(src + "/a").constData(), 0640), 0);
-    const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000);
+    const timespec date{1700000000, 0};
 
     FileIdentity made;
     ASSERT_TRUE(ops.copyFileUnnamed(src + "/a", dst + "/n", date, made).ok);
@@ -734,7 +735,7 @@ TEST_F(FilePlacerTest, AnUnnamedCopyTakesAFreeNameOnlyWithItsModeAndDate) {
     EXPECT_TRUE(there.sameItem(made)) << "the identity is the new file's";
 
     put("src/b", "B");
-    const fw::Result taken = ops.copyFileUnnamed(src + "/b", dst + "/n", QDateTime(), made);
+    const fw::Result taken = ops.copyFileUnnamed(src + "/b", dst + "/n", fw::NoFileTime, made);
     EXPECT_EQ(taken.errorCode, EEXIST);
     EXPECT_EQ(tree(), Tree({{"src/a", "A"}, {"src/b", "B"}, {"dst/n", "A"}}))
         << "a taken name is never replaced, and nothing is left of the copy";
@@ -769,7 +770,7 @@ TEST_F(FilePlacerTest, ALargeCopyGoesInStepsAndOneCutShortOrFailingLeavesNothing
     QByteArray big(9 << 20, '\0');
     for (qsizetype i = 0; i < big.size(); ++i)
         big[i] = char(i * 7 % 251);
-    const QDateTime date = QDateTime::fromSecsSinceEpoch(1000000000);
+    const timespec date{1000000000, 0};
     const auto putBig = [&](const QString& rel) {
         put(rel, big);
         ASSERT_TRUE(ops.setModificationDate(dir.filePath(rel), date).ok) << rel.toStdString();

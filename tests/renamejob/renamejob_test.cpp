@@ -1,6 +1,7 @@
 #include "faultyfileops.h"
 #include "renamejobfixture.h"
 
+#include "support/filetimes.h"
 #include "support/goneprocess.h"
 #include "support/rawfiles.h"
 
@@ -114,7 +115,8 @@ TEST_F(RenameJob, InPlaceJobRenamesRecordsAndShowsEveryRow) {
     ASSERT_EQ(host.journal.count(), 4);
     EXPECT_EQ(host.journal.UndoNameArray(1), "Img_008.jpg");
     EXPECT_EQ(host.journal.UndoPfadArray(1), src + "/Img_008.jpg");
-    EXPECT_FALSE(host.journal.at(0).oldModificationDate.isValid()) << "no dates without the option";
+    EXPECT_FALSE(fw::isFileTime(host.journal.at(0).oldModificationDate))
+        << "no dates without the option";
     EXPECT_TRUE(host.journal.StatusUndo);
     EXPECT_EQ(host.journal.NameNummerUndo, 7);
     EXPECT_TRUE(host.ready);
@@ -477,17 +479,17 @@ TEST_F(RenameJob, JobDateIsGivenAndTheOldDateRecorded) {
     host.settings.OFDateStatus = true;
     addFile("a.txt", "A");
     // Older than the file's other dates, so that none stands in for another.
-    const QDateTime before = QDateTime::fromSecsSinceEpoch(1000000000);
+    const timespec before{1000000000, 0};
     ASSERT_TRUE(ops.setModificationDate(src + "/a.txt", before).ok);
-    const QDateTime created = fw::FolderItem(src + "/a.txt").creationDate();
+    const timespec created = ops.creationDate(src + "/a.txt");
     ASSERT_TRUE(runJob());
     fw::setNowForTests(QDateTime());
-    EXPECT_EQ(fw::FolderItem(src + "/0.txt").modificationDate(), jobDate);
+    EXPECT_EQ(ops.modificationDate(src + "/0.txt"), fw::fileTimeOf(jobDate));
     EXPECT_EQ(host.journal.at(0).oldModificationDate, before);
     EXPECT_EQ(host.journal.at(0).oldCreationDate, created);
 
     ASSERT_TRUE(runUndo());
-    EXPECT_EQ(fw::FolderItem(src + "/a.txt").modificationDate(), before);
+    EXPECT_EQ(ops.modificationDate(src + "/a.txt"), before);
 }
 
 TEST_F(RenameJob, CopyAndMoveBothOnMakesACopy) {

@@ -1,6 +1,7 @@
 #include "renamejob/undojournal.h"
 
 #include "framework/core/filenames.h"
+#include "support/filetimes.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,8 @@ TEST(UndoJournal, GivesEveryRowBackAsRecorded) {
     copied.newPath = QStringLiteral("/elsewhere/b.jpg");
     copied.madeItems = std::make_shared<MadeItems>();
     UndoRow dated = inPlace(0, folder, "c.jpg", "d.jpg", 41, photos);
-    dated.oldModificationDate = QDateTime::fromSecsSinceEpoch(1000000);
-    dated.oldCreationDate = QDateTime::fromSecsSinceEpoch(999999);
+    dated.oldModificationDate = {-1000000, 999999999};
+    dated.oldCreationDate = {999999, 1};
     UndoRow renamedElsewhere = inPlace(0, folder, "e.jpg", "f.jpg", 42, photos);
     renamedElsewhere.newPath = QStringLiteral("/photos/f.jpg");
     UndoRow otherName = inPlace(0, folder, "g.jpg", "h.jpg", 43, photos);

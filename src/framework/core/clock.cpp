@@ -36,6 +36,30 @@ void setNowForTests(const QDateTime& fixed) {
     fixedNow() = fixed;
 }
 
+timespec nowExactly() {
+    if (fixedNow().isValid())
+        return fileTimeOf(fixedNow());
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}
+
+// Seconds are rounded down, before 1970 too: the kernel refuses negative
+// nanoseconds.
+timespec fileTimeOf(const QDateTime& date) {
+    if (!date.isValid())
+        return NoFileTime;
+    const qint64 ms = date.toMSecsSinceEpoch();
+    const qint64 seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    return {time_t(seconds), long(ms - seconds * 1000) * 1000000};
+}
+
+QDateTime dateOf(const timespec& time) {
+    if (!isFileTime(time))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+}
+
 qint64 fileClockNs() {
     return read(CLOCK_REALTIME_COARSE);
 }

@@ -2,11 +2,31 @@
 
 #include <QDateTime>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace fw {
 
 // The program's clock. Tests fix it so that date and time stamps are known.
 QDateTime now();
 void setNowForTests(const QDateTime& fixed); // an invalid QDateTime resets it
+
+// A file's time as the kernel keeps and takes it: whole seconds since the
+// epoch, negative before 1970, and the nanoseconds past them, never negative
+// and below a second, so that a time of any year the volume keeps goes to a
+// file and back exactly. UTIME_OMIT in place of the nanoseconds stands for no
+// time, which leaves a file's own as it is.
+inline constexpr timespec NoFileTime{0, UTIME_OMIT};
+inline bool isFileTime(const timespec& t) {
+    return t.tv_nsec >= 0 && t.tv_nsec < 1000000000;
+}
+// The program's clock to the nanosecond, as a file takes it; the clock fixed
+// by a test gives its time.
+timespec nowExactly();
+// A date, which holds milliseconds, as a file time; an invalid date is no
+// time. And a file time as a date, cut down to its millisecond.
+timespec fileTimeOf(const QDateTime& date);
+QDateTime dateOf(const timespec& time);
 
 // The clock the kernel stamps the times of files from, at its coarsest: its
 // coarse clock, which moves on at each tick of a few milliseconds;

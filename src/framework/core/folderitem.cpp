@@ -1,6 +1,7 @@
 #include "framework/core/folderitem.h"
 
 #include "framework/core/atomicfile.h"
+#include "framework/core/clock.h"
 #include "framework/core/errors.h"
 #include "framework/core/filenames.h"
 #include "framework/core/openfolders.h"
@@ -274,15 +275,15 @@ QString FolderItem::macCreator() const {
 }
 
 QDateTime FolderItem::creationDate() const {
-    return creationDateAt({AT_FDCWD, encoded(path_)});
+    return dateOf(creationDateAt({AT_FDCWD, encoded(path_)}));
 }
 
 QDateTime FolderItem::modificationDate() const {
-    return modificationDateAt({AT_FDCWD, encoded(path_)});
+    return dateOf(modificationDateAt({AT_FDCWD, encoded(path_)}));
 }
 
 Result FolderItem::setModificationDate(const QDateTime& when) const {
-    return setModificationDateAt({AT_FDCWD, encoded(path_)}, when, path_);
+    return setModificationDateAt({AT_FDCWD, encoded(path_)}, fileTimeOf(when), path_);
 }
 
 } // namespace fw

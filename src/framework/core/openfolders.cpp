@@ -1,5 +1,6 @@
 #include "framework/core/openfolders.h"
 
+#include "framework/core/clock.h"
 #include "framework/core/filenames.h"
 #include "framework/core/reservednames.h"
 #include "framework/core/volumes.h"
@@ -375,17 +376,22 @@ Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fr
     return Result::success();
 }
 
-QDateTime creationDateAt(const ItemAt& item) {
+timespec creationDateAt(const ItemAt& item) {
     struct statx stx;
     if (::statx(item.folder, item.name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME,
                 &stx) != 0)
-        return {};
+        return NoFileTime;
     return creationDateOf(stx);
 }
 
-QDateTime creationDateOf(const struct ::statx& stx) {
-    const statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime;
-    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+namespace {
+timespec fileTimeOf(const statx_timestamp& t) {
+    return {time_t(t.tv_sec), long(t.tv_nsec)};
+}
+} // namespace
+
+timespec creationDateOf(const struct ::statx& stx) {
+    return fileTimeOf((stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_ctime);
 }
 
 qint64 birthNsOf(const struct ::statx& stx) {
@@ -394,26 +400,22 @@ qint64 birthNsOf(const struct ::statx& stx) {
                : 0;
 }
 
-QDateTime modificationDateOf(const struct ::statx& stx) {
-    return QDateTime::fromMSecsSinceEpoch(qint64(stx.stx_mtime.tv_sec) * 1000 +
-                                          stx.stx_mtime.tv_nsec / 1000000);
+timespec modificationDateOf(const struct ::statx& stx) {
+    return fileTimeOf(stx.stx_mtime);
 }
 
-QDateTime modificationDateAt(const ItemAt& item) {
+timespec modificationDateAt(const ItemAt& item) {
     struct stat st;
     if (::fstatat(item.folder, item.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
-                                          st.st_mtim.tv_nsec / 1000000);
+        return NoFileTime;
+    return st.st_mtim;
 }
 
-Result setModificationDateAt(const ItemAt& item, const QDateTime& when, const QString& path) {
-    const qint64 ms = when.toMSecsSinceEpoch();
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(ms / 1000);
-    times[1].tv_nsec = long(ms % 1000) * 1000000;
+// The kernel would take UTIME_OMIT or UTIME_NOW for a time: neither is one.
+Result setModificationDateAt(const ItemAt& item, const timespec& when, const QString& path) {
+    if (!isFileTime(when))
+        return Result::fromErrno(EINVAL, path);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, when};
     if (::utimensat(item.folder, item.name.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
         return Result::fromErrno(errno, path);
     return Result::success();

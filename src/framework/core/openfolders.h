@@ -3,7 +3,6 @@
 #include "framework/core/result.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <time.h>
 #include <vector>
 
 namespace fw {
@@ -197,15 +197,18 @@ private:
 // instead (see cannotPromiseNoReplace()).
 Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fromPath,
                          const QString& toPath);
-QDateTime creationDateAt(const ItemAt& item);
-QDateTime modificationDateAt(const ItemAt& item);
+// An item's dates as file times (see NoFileTime), exactly as the volume
+// keeps them; no time where the item cannot be looked at.
+timespec creationDateAt(const ItemAt& item);
+timespec modificationDateAt(const ItemAt& item);
 // The same two dates from what statx said of an item (asked for
 // STATX_BTIME, STATX_CTIME and STATX_MTIME).
-QDateTime creationDateOf(const struct ::statx& stx);
-QDateTime modificationDateOf(const struct ::statx& stx);
+timespec creationDateOf(const struct ::statx& stx);
+timespec modificationDateOf(const struct ::statx& stx);
 // The item's birth time, in nanoseconds since the epoch, from what statx said
 // of it (asked for STATX_BTIME); 0 where the file system keeps none.
 qint64 birthNsOf(const struct ::statx& stx);
-Result setModificationDateAt(const ItemAt& item, const QDateTime& when, const QString& path);
+// EINVAL for no time, or one whose nanoseconds are out of their range.
+Result setModificationDateAt(const ItemAt& item, const timespec& when, const QString& path);
 
 } // namespace fw

@@ -190,12 +190,16 @@ TEST_F(FolderItemTest, CreatesAndRemovesFolders) {
     EXPECT_FALSE(sub.remove().ok);
 }
 
+// Before 1970 too, where a fraction of a second used to come out as negative
+// nanoseconds, which the kernel refuses.
 TEST_F(FolderItemTest, ModificationDateCanBeSet) {
     touch("d");
     const FolderItem file = root.child("d");
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(1000000000);
-    ASSERT_TRUE(file.setModificationDate(when).ok);
-    EXPECT_EQ(file.modificationDate(), when);
+    for (const qint64 ms : {qint64(1000000000) * 1000, qint64(-147531599750), qint64(-750)}) {
+        const QDateTime when = QDateTime::fromMSecsSinceEpoch(ms);
+        ASSERT_TRUE(file.setModificationDate(when).ok) << ms;
+        EXPECT_EQ(file.modificationDate(), when) << ms;
+    }
     EXPECT_TRUE(file.creationDate().isValid());
 }
 
