@@ -553,7 +553,9 @@ fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to
         return taken(to);
     // While the item stands aside, it is nobody's leftover (Undo holds no
     // folder otherwise).
-    const fw::LeftoverFolder held(fw::encodeFileName(folderOf(from)));
+    fw::LeftoverFolder held(fw::encodeFileName(folderOf(from)));
+    if (held.stillBusyAfter(fw::BriefFolderWait))
+        return heldByAnother(folderOf(from));
     QString aside;
     noted::SetAside note(ops_);
     for (int i = 0; i < HiddenNameTries; ++i) {

@@ -113,7 +113,11 @@ void FilePlacer::finishRevert(const UndoRow& row, bool renamed, Reverted& revert
 // the old name, and only then is the moved item removed.
 fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted) {
     // Its copy, under a hidden name until it is whole, is nobody's leftover.
-    const fw::LeftoverFolder held(fw::encodeFileName(folderOf(row.oldPath)));
+    fw::LeftoverFolder held(fw::encodeFileName(folderOf(row.oldPath)));
+    if (held.stillBusyAfter(fw::BriefFolderWait)) {
+        reverted = {false, heldByAnother(folderOf(row.oldPath))};
+        co_return;
+    }
     FileIdentity copy;
     std::shared_ptr<const MadeItems> copyItems;
     fw::Result r;

@@ -59,6 +59,12 @@ inline fw::Result taken(const QString& path) {
     return fw::Result::failure(EEXIST, path + QStringLiteral(": the name is taken"));
 }
 
+// Another program holds the folder for itself: nothing of ours may be made
+// there meanwhile (fw::LeftoverFolder).
+inline fw::Result heldByAnother(const QString& folder) {
+    return fw::Result::failure(EWOULDBLOCK, folder + QStringLiteral(": held by another program"));
+}
+
 inline fw::Result notTheSameItem(const QString& path) {
     return fw::Result::failure(ESTALE,
                                path + QStringLiteral(": no longer the item the job placed there"));

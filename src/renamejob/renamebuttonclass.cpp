@@ -2,11 +2,8 @@
 #include "renamejob/placingnames.h"
 
 #include "framework/core/clock.h"
-#include "framework/core/descriptor.h"
 #include "framework/core/errors.h"
-#include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
-#include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 #include "framework/core/pathlookup.h"
 #include "framework/core/strings.h"
@@ -20,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 using placing::folderIn;
 using placing::folderOf;
@@ -96,6 +92,8 @@ fw::Task RenameButtonClass::Event_Run() {
             host_.Settings().DefaultTargetFolder = answer;
         }
         sweepFolder(state_.TargetFolderItem);
+        fw::Task waiting = waitForFolder(state_.heldTarget, state_.TargetFolderItem);
+        co_await waiting;
     }
     const KeptFolders kept(ops_);
     // Goes before the folders it renames in are let go.
@@ -106,7 +104,14 @@ fw::Task RenameButtonClass::Event_Run() {
         // A journal that cannot be had stops the job with its message too.
         startNumbering();
         while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
-            if (rowAsksNothing()) {
+            const FolderHold hold =
+                copyOrMove() ? FolderHold::Held : holdRowFolder(state_.RowIndex, nullptr);
+            if (hold == FolderHold::Wait) {
+                fw::Task waiting = waitForRowFolder();
+                co_await waiting;
+            } else if (hold == FolderHold::Refused) {
+                failRowInHeldFolder();
+            } else if (rowAsksNothing()) {
                 renameRowsAtOnce(underWay);
             } else {
                 fw::Task row = processRow();
@@ -130,6 +135,11 @@ fw::Task RenameButtonClass::Event_Run() {
         fw::Awaitable<bool> closed;
         host_.showMessage(JobTexts::SweepUnfinished(state_.sweepFolder, state_.sweepError),
                           MessageIcon::Caution, closed);
+        co_await closed;
+    }
+    if (!state_.heldFolder.isEmpty()) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(JobTexts::FolderHeld(state_.heldFolder), MessageIcon::Caution, closed);
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)
@@ -218,6 +228,8 @@ fw::Task RenameButtonClass::processRow() {
     std::optional<PlaceRequest> request = startPlacing(*name, st.RowIndex);
     if (request && ownItemGone(request->sourcePath, nullptr))
         request.reset();
+    if (request && targetRefused())
+        request.reset();
     bool placed = false;
     if (request) {
         const Conflict conflict = placer_.conflictAt(*request);
@@ -276,10 +288,13 @@ void RenameButtonClass::renameRowsAtOnce(UnderWay& underWay) {
     const int32_t end = state_.RowIndex + state_.RowsLeft;
     int32_t next = state_.RowIndex;
     underWay.run([&] {
-        do {
+        // A row whose folder another program holds waits outside this run.
+        while (holdRowFolder(next, &underWay) == FolderHold::Held) {
             startRowAtOnce(next++, underWay);
             underWay.complete(false);
-        } while (next < end && slice.nsecsElapsed() < sliceNs);
+            if (next >= end || slice.nsecsElapsed() >= sliceNs)
+                break;
+        }
     });
 }
 
@@ -307,7 +322,6 @@ void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
     const QStringView folder = folderIn(request.sourcePath);
     if (underWay.busyOutside(folder))
         underWay.complete(true);
-    sweepRowFolder(request);
     waiting.journalRoom = reserveJournal(request);
     fw::ItemAt from, to;
     switch (placer_.startInPlace(request, from, to, waiting.later, waiting.placed)) {
@@ -384,7 +398,6 @@ void RenameButtonClass::placeInPlace(const QString& name) {
         request.reset();
     bool placed = false;
     if (request) {
-        sweepRowFolder(*request);
         const qsizetype room = reserveJournal(*request);
         Placed result = placer_.place(*request);
         journalRoom_ -= room;
@@ -439,69 +452,6 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
                         st.NewName,
                         st.stampDates ? st.JobStartDate : fw::NoFileTime,
                         host_.rowListedInode(row)};
-}
-
-// A job that was killed may have left a part-made copy, or a file it had set
-// aside, in a folder this one places items in: each such folder is swept
-// once, before its first item is placed, and then held while this job places
-// items there.
-void RenameButtonClass::sweepFolder(const QString& folder) {
-    const QByteArray path = fw::encodeFileName(folder);
-    if (!state_.sweptFolders.contains(folder)) {
-        state_.sweptFolders.insert(folder);
-        recoverNoted(path);
-        noteSwept(fw::sweepLeftovers(path), folder);
-    }
-    state_.heldTarget = fw::LeftoverFolder(path);
-}
-
-// A row's folder is reached as the intake reached it, never through a level
-// swapped for a link since: one that is no longer so is neither swept nor
-// held, and its rows fail when they are placed.
-void RenameButtonClass::sweepRowFolder(const PlaceRequest& request) {
-    std::optional<fw::FolderId> folder;
-    if (request.sourceFolder.known())
-        folder = request.sourceFolder.folder();
-    if (folder && state_.lastSweptFolder && folder->sameFolder(*state_.lastSweptFolder))
-        return;
-    const QString path = fw::FolderItem(request.sourcePath).parent().path();
-    if (!folder && !state_.lastSweptFolder && path == state_.heldRowPath)
-        return;
-    state_.lastSweptFolder = folder;
-    state_.heldRowFolder.release();
-    state_.heldRowPath = path;
-    const fw::Descriptor opened(fw::openFolderByTrail(path, request.sourceFolder));
-    if (!opened.valid())
-        return;
-    if (!state_.sweptFolders.contains(path)) {
-        state_.sweptFolders.insert(path);
-        const QByteArray bytes = fw::encodeFileName(path);
-        recoverNoted(bytes);
-        noteSwept(fw::sweepLeftoversAt(opened.get(), bytes), path);
-    }
-    state_.heldRowFolder = fw::LeftoverFolder(opened.get());
-}
-
-// What a killed run noted as made in a folder is put right before the folder
-// is swept: a placeholder may hold the name that a set-aside file goes back
-// to.
-void RenameButtonClass::recoverNoted(const QByteArray& folder) {
-    if (!state_.notedFolders)
-        state_.notedFolders = fw::foldersWithNotedLeftovers();
-    if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), folder) !=
-        state_.notedFolders->end())
-        fw::recoverNotedLeftovers(&folder);
-}
-
-void RenameButtonClass::noteSwept(const fw::Swept& swept, const QString& folder) {
-    if (swept.unfinished == 0)
-        return;
-    const QString error = fw::decodeFileName(swept.error);
-    std::fprintf(stderr, "%s: %s\n", qPrintable(folder), qPrintable(error));
-    if (state_.sweepError.isEmpty()) {
-        state_.sweepFolder = folder;
-        state_.sweepError = error;
-    }
 }
 
 // A row is the item the batch's intake saw, never whatever stands at its path

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,11 @@ struct RenameJobState {
     fw::LeftoverFolder heldTarget;
     fw::LeftoverFolder heldRowFolder;
     QString heldRowPath; // the row folder last held, by its path
+    // The row folder was waited for in vain while another program held it:
+    // its rows fail at once while it is still held.
+    bool rowFolderGivenUp = false;
+    // The first folder whose rows failed so, told at the job's end.
+    QString heldFolder;
     // What a sweep could not remove, told at the job's end: the first
     // folder, and why.
     QString sweepFolder;
@@ -88,8 +94,11 @@ public:
     void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
 
     // Set on Escape: the stop question comes before the next row, or at the
-    // next try of a random-name search.
+    // next try of a random-name search or of a folder another program holds.
     bool StopRenaming = false;
+    // How long a row waits for a folder that another program holds before
+    // it fails.
+    std::chrono::milliseconds folderWait{3000};
 
     const RenameJobState& state() const { return state_; }
 
@@ -127,7 +136,13 @@ private:
     SourceName readSourceName(int32_t row);
     std::optional<PlaceRequest> startPlacing(const QString& composed, int32_t row);
     void sweepFolder(const QString& folder);
-    void sweepRowFolder(const PlaceRequest& request);
+    enum class FolderHold { Held, Wait, Refused };
+    FolderHold holdRowFolder(int32_t row, UnderWay* underWay);
+    static FolderHold heldNow(fw::LeftoverFolder& folder, bool givenUp);
+    fw::Task waitForFolder(fw::LeftoverFolder& folder, QString path);
+    fw::Task waitForRowFolder();
+    bool targetRefused();
+    void failRowInHeldFolder();
     void recoverNoted(const QByteArray& folder);
     void noteSwept(const fw::Swept& swept, const QString& folder);
     bool ownItemGone(const QString& path, UnderWay* underWay);

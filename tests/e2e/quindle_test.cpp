@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -58,12 +57,6 @@ TEST(Quindle, RenamesTheFilesItIsStartedWithAndQuitsAfterTheJob) {
         << "the window wrote its place on closing";
 }
 
-// A port nobody listens on now, for the program's remote screen.
-quint16 freePort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 // The program started on a remote screen in a folder of a.txt and b.txt (or
 // the two files named), with both; start() is true once the screen answers.
 struct TwoFilesOnScreen {
@@ -75,7 +68,7 @@ struct TwoFilesOnScreen {
     QString second = QStringLiteral("b.txt");
 
     bool start(const TempPreferences& prefs) {
-        const quint16 port = freePort();
+        const quint16 port = RemoteScreen::freePort();
         return work.isValid() && port != 0 && writeBytes(work.filePath(first), "a") &&
                writeBytes(work.filePath(second), "b") &&
                startQuindle(prefs, runtime, work.path().toUtf8(), {first.toUtf8(), second.toUtf8()},
@@ -277,7 +270,7 @@ TEST(Quindle, TheNextStartSelectsThePresetSelectedAtTheQuit) {
         QTemporaryDir runtime;
         QProcess quindle;
         RemoteScreen screen;
-        const quint16 port = freePort();
+        const quint16 port = RemoteScreen::freePort();
         ASSERT_TRUE(work.isValid() && port != 0);
         ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {}, quindle,
                                  QStringLiteral("vnc:size=800x600:port=%1").arg(port)));

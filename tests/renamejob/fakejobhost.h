@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ public:
     QString folderAnswer;
     std::deque<bool> yesNoAnswers;
     std::deque<ReplaceAnswer> replaceAnswers;
+    // Runs each time the job gives way to the event loop.
+    std::function<void()> paused;
     // Questions left open for the test to answer.
     bool holdAnswers = false;
     fw::Awaitable<bool> heldYesNo;
@@ -121,6 +124,10 @@ public:
         cells[{row, column}] = text;
     }
     void scrollListByOne() override { ++scrolls; }
+    void updateDisplays() override {
+        if (paused)
+            paused();
+    }
     void setJobControls(const JobControls& c) override {
         prefButton = c.PrefButton.value_or(prefButton);
         prefButtonWrites += c.PrefButton.has_value();

@@ -245,7 +245,11 @@ int replaceFileAtomically(const QByteArray& path, QByteArrayView bytes) {
     // Held while the temporary may stand there, so that no sweep of another
     // process takes it for a killed writer's (one that cannot read the
     // folder cannot find it there either).
-    const LeftoverFolder held(folder);
+    LeftoverFolder held(folder);
+    if (held.stillBusyAfter(BriefFolderWait)) {
+        ::close(folder);
+        return EWOULDBLOCK;
+    }
     const int error = replaceInFolder(folder, name, bytes);
     // The new name is in place: flushing the folder makes it outlast a
     // crash, and its failure could not bring the old file back.

@@ -19,7 +19,9 @@ namespace fw {
 // socket, nothing is written and that item stays. An existing file keeps its
 // permissions; a new one is made as open() would.
 // Returns 0, or the errno of the first step that failed; a failure leaves the
-// old file as it was and no temporary behind.
+// old file as it was and no temporary behind. EWOULDBLOCK where another
+// process holds the folder for itself (LeftoverFolder) for longer than a
+// brief wait: nothing is written then.
 int replaceFileAtomically(const QByteArray& path, QByteArrayView bytes);
 
 // Whether a writer's error says that its path led to something other than a

@@ -5,6 +5,8 @@
 #include "framework/core/reservednames.h"
 #include "framework/core/volumes.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -169,15 +172,32 @@ LeftoverFolder::LeftoverFolder(int folder) {
 void LeftoverFolder::hold(int fd) {
     if (fd < 0)
         return;
+    fd_ = fd;
+    tryAgain();
+}
+
+bool LeftoverFolder::tryAgain() {
+    if (fd_ < 0 || held_)
+        return held_;
     int locked;
     do
-        locked = ::flock(fd, LOCK_SH);
+        locked = ::flock(fd_, LOCK_SH | LOCK_NB);
     while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        ::close(fd);
-        return;
+    held_ = locked == 0;
+    if (!held_ && errno != EWOULDBLOCK)
+        release();
+    return held_;
+}
+
+bool LeftoverFolder::stillBusyAfter(std::chrono::milliseconds wait) {
+    constexpr std::chrono::milliseconds Slice{5};
+    QElapsedTimer waited;
+    waited.start();
+    while (busy() && !tryAgain() && waited.elapsed() < wait.count()) {
+        const struct timespec pause = {0, std::chrono::nanoseconds(Slice).count()};
+        ::nanosleep(&pause, nullptr);
     }
-    fd_ = fd;
+    return busy();
 }
 
 LeftoverFolder::~LeftoverFolder() {
@@ -185,12 +205,13 @@ LeftoverFolder::~LeftoverFolder() {
 }
 
 LeftoverFolder::LeftoverFolder(LeftoverFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
+    : fd_(std::exchange(other.fd_, -1)), held_(std::exchange(other.held_, false)) {}
 
 LeftoverFolder& LeftoverFolder::operator=(LeftoverFolder&& other) noexcept {
     if (this != &other) {
         release();
         fd_ = std::exchange(other.fd_, -1);
+        held_ = std::exchange(other.held_, false);
     }
     return *this;
 }
@@ -199,6 +220,7 @@ void LeftoverFolder::release() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    held_ = false;
 }
 
 } // namespace fw

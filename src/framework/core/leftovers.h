@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <chrono>
 #include <optional>
 #include <sys/types.h>
 
@@ -66,10 +67,14 @@ Swept sweepLeftoversAt(int folder, const QByteArray& folderPath);
 
 // A folder held for the leftovers this process may make in it: while it is
 // held, no sweep of any process on this machine, in whatever PID namespace,
-// touches anything there. Taking it waits for a sweep under way there to
-// end. A lock of the open folder, so that it lasts exactly as long as the
-// holder, however the holder ends; holding many folders at once is not meant
-// (one descriptor each).
+// touches anything there. A lock of the open folder, so that it lasts exactly
+// as long as the holder, however the holder ends; holding many folders at
+// once is not meant (one descriptor each).
+//
+// Taking it never waits: where another process holds the folder for itself
+// (a sweep under way, or another program that locks it, as a backup script
+// does), it is busy, and tryAgain() takes it once that process has let go.
+// Nothing of ours may be made there meanwhile.
 class LeftoverFolder {
 public:
     LeftoverFolder() = default;
@@ -82,14 +87,27 @@ public:
     LeftoverFolder(const LeftoverFolder&) = delete;
     LeftoverFolder& operator=(const LeftoverFolder&) = delete;
 
-    // False where the folder could not be opened or locked; nothing of
-    // ours can then be made there that a sweep could find and read anyway.
-    bool held() const { return fd_ >= 0; }
+    // Neither held nor busy where the folder could not be opened or locked
+    // at all: nothing of ours made there could be found by a sweep either.
+    bool held() const { return fd_ >= 0 && held_; }
+    // Another process holds the folder for itself.
+    bool busy() const { return fd_ >= 0 && !held_; }
+    // Takes a busy folder where it is free now; whether it is held.
+    bool tryAgain();
+    // Tries again and again for at most that long, on the caller's thread,
+    // for a step that cannot give way; whether it is busy still. Whoever can
+    // give way tries again between its pauses instead.
+    bool stillBusyAfter(std::chrono::milliseconds wait);
     void release();
 
 private:
     void hold(int fd);
     int fd_ = -1;
+    bool held_ = false;
 };
+
+// How long a step that cannot give way waits for a busy folder: short
+// enough that the window, Quit and a signal to end are answered soon after.
+inline constexpr std::chrono::milliseconds BriefFolderWait{250};
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <cstdio>
 #include <utility>
@@ -173,6 +174,17 @@ bool YieldAwaiter::await_suspend(std::coroutine_handle<detail::TaskPromise> h) c
     root->suspended = h;
     detail::scheduleResume(root);
     return true;
+}
+
+Awaitable<bool> resolvedAfter(std::chrono::milliseconds wait) {
+    Awaitable<bool> done;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        done.resolve(true);
+        return done;
+    }
+    QTimer::singleShot(wait, app, [done] { done.resolve(true); });
+    return done;
 }
 
 } // namespace fw

@@ -176,4 +176,9 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// Resolves once that much time has passed, from the event loop: a task that
+// waits for something outside the program (a lock another program holds)
+// looks again after each such pause, and the window answers meanwhile.
+Awaitable<bool> resolvedAfter(std::chrono::milliseconds wait);
+
 } // namespace fw

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -179,6 +180,14 @@ void MainWindow::quitApplication() {
 void MainWindow::askJob(const fw::DialogRequest& request,
                         std::function<void(const fw::DialogReply&)> answered,
                         std::function<void()> cancel) {
+    // Once the window is to close, a question the job asks on its way to its
+    // end counts as answered No as one open then did, and what it would tell
+    // goes to the error output: nothing holds the close back.
+    if (closeWhenJobEnds_) {
+        std::fprintf(stderr, "Quindle: %s\n", qPrintable(request.text));
+        cancel();
+        return;
+    }
     cancelOpenQuestion_ = std::move(cancel);
     const uint64_t asked = ++question_;
     fw::DialogRequest modal = request;

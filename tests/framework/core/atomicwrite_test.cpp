@@ -1,5 +1,6 @@
 #include "framework/core/atomicfile.h"
 #include "framework/core/folderitem.h"
+#include "support/foreignlock.h"
 #include "support/nonregularfiles.h"
 #include "support/testenv.h"
 
@@ -433,4 +434,22 @@ TEST(AtomicWrite, AWriterKilledMidwayLeavesTheOldFileAndNothingElse) {
             QStringList{file.name()})
             << "no temporary left behind";
     }
+}
+
+// A folder that another program holds for itself (a backup script's
+// `flock -x`) takes no save: the save says so after a brief wait, and the
+// old file stays as it was. It used to wait for as long as that program
+// held the folder, the window dead meanwhile.
+TEST(AtomicWrite, AFolderAnotherProgramHoldsKeepsTheOldFileAndIsReported) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const FolderItem file(dir.filePath("Default Set.plist"));
+    ASSERT_TRUE(writeBytes(file.path(), OldBytes));
+    ForeignLock lock(dir.path());
+    ASSERT_TRUE(lock.holding());
+    EXPECT_EQ(verdict(file, file.writeTextAtomically(bigText(100)), EWOULDBLOCK), Passed);
+
+    lock.release();
+    ASSERT_TRUE(file.writeTextAtomically(bigText(100)));
+    EXPECT_EQ(readBytes(file.path()), bigText(100).toUtf8());
 }

@@ -1,0 +1,153 @@
+#include "renamejob/renamebuttonclass.h"
+
+#include "framework/core/descriptor.h"
+#include "framework/core/filenames.h"
+#include "framework/core/folderitem.h"
+#include "framework/core/leftovernotes.h"
+#include "framework/core/openfolders.h"
+#include "renamejob/placingnames.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using placing::folderOf;
+
+// The folders the job places items in: swept of what killed jobs left, and
+// held while this job may leave items of its own there. A folder that
+// another program holds for itself is waited for in slices, while the
+// window answers, and never placed in without being held.
+
+namespace {
+
+// How often a held folder is tried again while the job waits for it.
+constexpr std::chrono::milliseconds FolderRetry{20};
+
+} // namespace
+
+// A job that was killed may have left a part-made copy, or a file it had set
+// aside, in a folder this one places items in: each such folder is swept
+// once, before its first item is placed, and then held while this job places
+// items there.
+void RenameButtonClass::sweepFolder(const QString& folder) {
+    const QByteArray path = fw::encodeFileName(folder);
+    if (!state_.sweptFolders.contains(folder)) {
+        state_.sweptFolders.insert(folder);
+        recoverNoted(path);
+        noteSwept(fw::sweepLeftovers(path), folder);
+    }
+    state_.heldTarget = fw::LeftoverFolder(path);
+}
+
+// A row's folder is reached as the intake reached it, never through a level
+// swapped for a link since: one that is no longer so is neither swept nor
+// held, and its rows fail when they are placed. The rows under way, all of
+// the folder held so far, are complete before it is let go.
+RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, UnderWay* underWay) {
+    const fw::FolderTrail trail = host_.rowFolder(row);
+    std::optional<fw::FolderId> folder;
+    if (trail.known())
+        folder = trail.folder();
+    if (folder && state_.lastSweptFolder && folder->sameFolder(*state_.lastSweptFolder))
+        return heldNow(state_.heldRowFolder, state_.rowFolderGivenUp);
+    const QString path = folderOf(host_.DateiPfadListeArray(row));
+    if (!folder && !state_.lastSweptFolder && path == state_.heldRowPath)
+        return heldNow(state_.heldRowFolder, state_.rowFolderGivenUp);
+    if (underWay)
+        underWay->complete(true);
+    state_.lastSweptFolder = folder;
+    state_.rowFolderGivenUp = false;
+    state_.heldRowFolder.release();
+    state_.heldRowPath = path;
+    const fw::Descriptor opened(fw::openFolderByTrail(path, trail));
+    if (!opened.valid())
+        return FolderHold::Held;
+    if (!state_.sweptFolders.contains(path)) {
+        state_.sweptFolders.insert(path);
+        const QByteArray bytes = fw::encodeFileName(path);
+        recoverNoted(bytes);
+        noteSwept(fw::sweepLeftoversAt(opened.get(), bytes), path);
+    }
+    state_.heldRowFolder = fw::LeftoverFolder(opened.get());
+    return heldNow(state_.heldRowFolder, false);
+}
+
+// A folder already waited for in vain is tried once more for each of its
+// rows, which fail at once while it is still held.
+RenameButtonClass::FolderHold RenameButtonClass::heldNow(fw::LeftoverFolder& folder, bool givenUp) {
+    if (!folder.busy() || folder.tryAgain())
+        return FolderHold::Held;
+    return givenUp ? FolderHold::Refused : FolderHold::Wait;
+}
+
+// Another program holds a folder the job would place items in: the job looks
+// again in slices while the window paints, Escape asks the stop question and
+// a request to end ends the wait at once. After a while it gives up; the row
+// then fails, as does every later row of that folder that finds it still
+// held.
+fw::Task RenameButtonClass::waitForFolder(fw::LeftoverFolder& folder, QString path) {
+    QElapsedTimer waited;
+    waited.start();
+    while (folder.busy() && waited.elapsed() < folderWait.count()) {
+        fw::Awaitable<bool> later = fw::resolvedAfter(FolderRetry);
+        co_await later;
+        if (endRequested_)
+            ending_ = true;
+        if (StopRenaming && !ending_) {
+            fw::Task asking = answerStopRequest();
+            co_await asking;
+        }
+        if (ending_)
+            co_return;
+        folder.tryAgain();
+    }
+    if (folder.busy() && state_.heldFolder.isEmpty())
+        state_.heldFolder = path;
+}
+
+// The first row that waited in vain fails, and the later rows of its folder
+// fail at once while another program still holds it (heldNow()).
+fw::Task RenameButtonClass::waitForRowFolder() {
+    fw::Task waiting = waitForFolder(state_.heldRowFolder, state_.heldRowPath);
+    co_await waiting;
+    if (ending_ || !state_.heldRowFolder.busy())
+        co_return;
+    state_.rowFolderGivenUp = true;
+    failRowInHeldFolder();
+}
+
+// A copy or a move goes into the target folder only while the job holds it.
+bool RenameButtonClass::targetRefused() {
+    return heldNow(state_.heldTarget, true) != FolderHold::Held;
+}
+
+// A row of a folder that another program holds fails with its file
+// untouched; it keeps its number as every row that gets this far does.
+void RenameButtonClass::failRowInHeldFolder() {
+    stepCounters();
+    host_.setJobProgress(state_.RowCounter, host_.AnzahlDatei());
+    skipRow();
+}
+
+// What a killed run noted as made in a folder is put right before the folder
+// is swept: a placeholder may hold the name that a set-aside file goes back
+// to.
+void RenameButtonClass::recoverNoted(const QByteArray& folder) {
+    if (!state_.notedFolders)
+        state_.notedFolders = fw::foldersWithNotedLeftovers();
+    if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), folder) !=
+        state_.notedFolders->end())
+        fw::recoverNotedLeftovers(&folder);
+}
+
+void RenameButtonClass::noteSwept(const fw::Swept& swept, const QString& folder) {
+    if (swept.unfinished == 0)
+        return;
+    const QString error = fw::decodeFileName(swept.error);
+    std::fprintf(stderr, "%s: %s\n", qPrintable(folder), qPrintable(error));
+    if (state_.sweepError.isEmpty()) {
+        state_.sweepFolder = folder;
+        state_.sweepError = error;
+    }
+}
