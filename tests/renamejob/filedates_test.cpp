@@ -96,10 +96,9 @@ TEST_F(RenameJob, ARowWhoseDateCannotBeSetSaysSo) {
         const char* what;
         bool inUndo;
         QString cell;
-        const char* nameAfter;
     } cases[] = {
-        {"the job's date", false, JobTexts::DateNotSet, "a.txt"},
-        {"the old date in Undo", true, JobTexts::OldDateNotSet, "a.txt"},
+        {"the job's date", false, JobTexts::DateNotSet},
+        {"the old date in Undo", true, JobTexts::OldDateNotSet},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +113,7 @@ TEST_F(RenameJob, ARowWhoseDateCannotBeSetSaysSo) {
             ASSERT_TRUE(runUndo(refusing));
         }
         EXPECT_EQ(host.cell(0), c.cell);
-        EXPECT_EQ(tree(), Tree({{QStringLiteral("src/") + c.nameAfter, "A"}}));
+        EXPECT_EQ(tree(), Tree({{"src/a.txt", "A"}})) << "under its own name";
         if (!c.inUndo) {
             EXPECT_EQ(modificationTimeOf(src + "/a.txt"), old) << "the file is as it was";
         }
