@@ -3,9 +3,11 @@
 #include "framework/core/errors.h"
 #include "framework/ui/filedropfilter.h"
 #include "framework/ui/filetype.h"
+#include "framework/ui/surfaces.h"
 #include "framework/ui/windowcontent.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QWidget>
 
 namespace fw {
@@ -124,6 +126,20 @@ void Control::SetHelpTag(const QString& text) {
 
 void Control::Refresh() {
     self_.repaint();
+}
+
+void Control::StandOn(bool ownBackground) {
+    onOwnBackground_ = ownBackground;
+    TakeColours();
+}
+
+void Control::KeepOwnColours(QPalette&) const {}
+
+void Control::TakeColours() {
+    // An empty palette inherits every colour from the enclosing control.
+    QPalette colours = onOwnBackground_ ? LightPalette() : QPalette();
+    KeepOwnColours(colours);
+    self_.setPalette(colours);
 }
 
 void Control::AcceptFileDrop(const QString& fileTypeName) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class QPalette;
 class QWidget;
 
 namespace fw {
@@ -67,8 +68,21 @@ public:
     // order they were made, after its own Close event.
     virtual void WindowClosing() {}
 
+    // Whether the control paints a background in colours of its own rather
+    // than the theme's (see surfaces.h).
+    virtual bool PaintsOwnBackground() const { return false; }
+    // Framework use: the control stands on such a background, or on the
+    // theme's, and takes the colours that read on it.
+    void StandOn(bool ownBackground);
+
 protected:
     explicit Control(QWidget& self);
+
+    bool OnOwnBackground() const { return onOwnBackground_; }
+    // Colours the control fixes itself, laid over those of what it stands
+    // on (colours the base for that); the control takes them again at once.
+    virtual void KeepOwnColours(QPalette& base) const;
+    void TakeColours();
 
     // Runs one of the control's handlers; nothing it throws escapes.
     template <class F> void Fire(const char* event, F&& handler) const {
@@ -83,6 +97,7 @@ private:
     QWidget& self_;
     FileDropFilter* drop_ = nullptr;
     int tabIndex_ = -1;
+    bool onOwnBackground_ = false;
 };
 
 } // namespace fw

@@ -2,8 +2,10 @@
 
 #include "framework/core/strings.h"
 #include "framework/ui/keyboard.h"
+#include "framework/ui/surfaces.h"
 #include "framework/ui/textfit.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -47,10 +49,18 @@ QColor Label::TextColor() const {
 }
 
 void Label::SetTextColor(const QColor& color) {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, color);
-    setPalette(p);
+    textColor_ = color;
+    TakeColours();
+}
+
+void Label::KeepOwnColours(QPalette& base) const {
+    if (!textColor_.isValid())
+        return;
+    // On the theme's background, which is the theme's window colour.
+    if (!OnOwnBackground() && Contrast(textColor_, QApplication::palette(this).color(
+                                                       QPalette::Window)) < ReadableContrast)
+        return;
+    base.setColor(QPalette::WindowText, textColor_); // dimmed or not alike
 }
 
 void Label::EndBefore(const QWidget& next) {

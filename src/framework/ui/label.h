@@ -23,6 +23,9 @@ public:
     QString Text() const { return text_; }
     // Each line end ("\r", "\n" or both) starts a new line.
     void SetText(const QString& text);
+    // The colour the text shows in. One set here stays on a background the
+    // program paints itself; on the theme's, the theme's text colour stands
+    // in where it would not read.
     QColor TextColor() const;
     void SetTextColor(const QColor& color);
     // Keeps the text at least a space's width, in the label's own font, left
@@ -33,9 +36,11 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void KeepOwnColours(QPalette& base) const override;
 
 private:
     QString text_;
+    QColor textColor_; // invalid: the colour of what the label stands on
 };
 
 } // namespace fw

@@ -13,6 +13,9 @@ class ListBoxControl : public ListBox, public Control {
     Q_OBJECT
 public:
     explicit ListBoxControl(QWidget* parent = nullptr);
+
+    // The window paints the rows in its colours where it paints them.
+    bool PaintsOwnBackground() const override { return bool(CellBackgroundPaint); }
 };
 
 } // namespace fw

@@ -1,5 +1,8 @@
 #include "framework/ui/rectangle.h"
 
+#include "framework/ui/surfaces.h"
+
+#include <QEvent>
 #include <QPainter>
 
 namespace fw {
@@ -7,8 +10,18 @@ namespace fw {
 Rectangle::Rectangle(QWidget* parent) : QWidget(parent), Control(static_cast<QWidget&>(*this)) {}
 
 void Rectangle::SetFillColor(const QColor& color) {
+    const bool had = fill_.isValid();
     fill_ = color;
     update();
+    if (had != fill_.isValid())
+        OwnBackgroundChanged(*this);
+}
+
+bool Rectangle::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (fill_.isValid() && (type == QEvent::ShowToParent || type == QEvent::HideToParent))
+        OwnBackgroundChanged(*this);
+    return QWidget::event(event);
 }
 
 void Rectangle::SetBorder(int width, const QColor& topLeft, const QColor& bottomRight) {

@@ -16,10 +16,12 @@ public:
 
     QColor FillColor() const { return fill_; }
     void SetFillColor(const QColor& color);
+    bool PaintsOwnBackground() const override { return fill_.isValid(); }
     void SetBorder(int width, const QColor& topLeft, const QColor& bottomRight);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QColor fill_;

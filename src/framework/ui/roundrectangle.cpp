@@ -1,5 +1,8 @@
 #include "framework/ui/roundrectangle.h"
 
+#include "framework/ui/surfaces.h"
+
+#include <QEvent>
 #include <QPainter>
 
 namespace fw {
@@ -8,8 +11,18 @@ RoundRectangle::RoundRectangle(QWidget* parent)
     : QWidget(parent), Control(static_cast<QWidget&>(*this)) {}
 
 void RoundRectangle::SetFillColor(const QColor& color) {
+    const bool had = fill_.isValid();
     fill_ = color;
     update();
+    if (had != fill_.isValid())
+        OwnBackgroundChanged(*this);
+}
+
+bool RoundRectangle::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (fill_.isValid() && (type == QEvent::ShowToParent || type == QEvent::HideToParent))
+        OwnBackgroundChanged(*this);
+    return QWidget::event(event);
 }
 
 void RoundRectangle::SetBorder(int width, const QColor& color) {

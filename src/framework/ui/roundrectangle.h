@@ -15,12 +15,14 @@ public:
 
     QColor FillColor() const { return fill_; }
     void SetFillColor(const QColor& color);
+    bool PaintsOwnBackground() const override { return fill_.isValid(); }
     void SetBorder(int width, const QColor& color);
     // The size of the oval that rounds each corner.
     void SetCornerOval(int width, int height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QColor fill_;

@@ -58,6 +58,7 @@ void Window::Build() {
         if (control->Open)
             Guarded(control->Name() + QStringLiteral(".Open"), control->Open);
     }
+    content_->FollowSurfaces();
     OrderFocusChain(controls_);
     if (!closed_)
         Guarded(eventName("Open"), [this] { Event_Open(); });

@@ -19,15 +19,24 @@ public:
     void SetBackgroundColor(const QColor& color);
     void SetBackdrop(const QPixmap& picture);
     const QPixmap& Backdrop() const { return backdrop_; }
+    bool PaintsOwnBackground() const { return background_.isValid() || !backdrop_.isNull(); }
+
+    // Gives every control the colours of the background it stands on (see
+    // surfaces.h), and again from then on whenever surfaces change.
+    void FollowSurfaces();
+    void SurfacesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     Window& owner_;
     QColor background_;
     QPixmap backdrop_;
+    bool following_ = false;
+    bool colouring_ = false;
 };
 
 } // namespace fw
