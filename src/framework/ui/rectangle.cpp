@@ -5,22 +5,20 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace fw {
 
 Rectangle::Rectangle(QWidget* parent) : QWidget(parent), Control(static_cast<QWidget&>(*this)) {}
 
 void Rectangle::SetFillColor(const QColor& color) {
-    const bool had = fill_.isValid();
-    fill_ = color;
+    const QColor was = std::exchange(fill_, color);
     update();
-    if (had != fill_.isValid())
-        OwnBackgroundChanged(*this);
+    OwnFillChanged(*this, was, fill_);
 }
 
 bool Rectangle::event(QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (fill_.isValid() && (type == QEvent::ShowToParent || type == QEvent::HideToParent))
-        OwnBackgroundChanged(*this);
+    OwnFillEvent(*this, *event, fill_);
     return QWidget::event(event);
 }
 

@@ -5,23 +5,21 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace fw {
 
 RoundRectangle::RoundRectangle(QWidget* parent)
     : QWidget(parent), Control(static_cast<QWidget&>(*this)) {}
 
 void RoundRectangle::SetFillColor(const QColor& color) {
-    const bool had = fill_.isValid();
-    fill_ = color;
+    const QColor was = std::exchange(fill_, color);
     update();
-    if (had != fill_.isValid())
-        OwnBackgroundChanged(*this);
+    OwnFillChanged(*this, was, fill_);
 }
 
 bool RoundRectangle::event(QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (fill_.isValid() && (type == QEvent::ShowToParent || type == QEvent::HideToParent))
-        OwnBackgroundChanged(*this);
+    OwnFillEvent(*this, *event, fill_);
     return QWidget::event(event);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/ui/control.h"
 #include "framework/ui/windowcontent.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -106,6 +107,17 @@ void OwnBackgroundChanged(QWidget& control) {
             return;
         }
     }
+}
+
+void OwnFillChanged(QWidget& control, const QColor& was, const QColor& is) {
+    if (was.isValid() != is.isValid())
+        OwnBackgroundChanged(control);
+}
+
+void OwnFillEvent(QWidget& control, const QEvent& event, const QColor& fill) {
+    const QEvent::Type type = event.type();
+    if (fill.isValid() && (type == QEvent::ShowToParent || type == QEvent::HideToParent))
+        OwnBackgroundChanged(control);
 }
 
 } // namespace fw

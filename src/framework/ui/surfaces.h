@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPalette>
 
+class QEvent;
 class QWidget;
 
 namespace fw {
@@ -33,5 +34,9 @@ void ColourBySurfaces(WindowContent& content);
 // Framework use: a control's background of its own came or went, or the
 // control showed or hid; the window's controls take their colours again.
 void OwnBackgroundChanged(QWidget& control);
+// The same for a control whose own background is a fill (invalid: none):
+// the fill changed, or an event came that may show or hide it.
+void OwnFillChanged(QWidget& control, const QColor& was, const QColor& is);
+void OwnFillEvent(QWidget& control, const QEvent& event, const QColor& fill);
 
 } // namespace fw
