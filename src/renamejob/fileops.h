@@ -62,6 +62,10 @@ struct FileIdentity {
     // Where no birth time is kept: a digest of the item's file handle; 0
     // where there is none.
     quint64 handle = 0;
+    // The mount the look found the item on (statx's mount id): a volume
+    // mounted again is another mount, even where its device number comes
+    // back. 0 where unknown (an identity from a listing).
+    quint64 mount = 0;
     // What the item's volume keeps, as the look found it.
     fw::VolumeKind volume;
     KnownBy knownBy = KnownBy::Number;

@@ -7,6 +7,7 @@
 #include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <vector>
@@ -599,14 +600,22 @@ bool FilePlacer::takesAsOne(const QString& from, const QString& to) {
 // empty item of the source's kind, which the rename then takes over; when the
 // rename fails, the placeholder goes again. It is noted before it is made
 // (fw::notePlaceholder()), so that a kill between its making and the rename
-// over it leaves nothing for good.
+// over it leaves nothing for good. A volume that refused is not asked again
+// during the job: the item's own look tells which volume it lies on.
 fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& to) {
-    fw::Result r = ops_.renameNoReplace(from, to);
-    if (r || !refusesNoReplace(r.errorCode))
-        return r;
     FileIdentity source;
-    if (r = ops_.identity(from, source); !r)
+    fw::Result r;
+    const bool lookFirst = !placeholderVolumes_.empty();
+    if (lookFirst && (r = ops_.identity(from, source), !r))
         return r;
+    if (!lookFirst || !needsPlaceholder(source)) {
+        if (r = ops_.renameNoReplace(from, to); r || !refusesNoReplace(r.errorCode))
+            return r;
+        if (!lookFirst && (r = ops_.identity(from, source), !r))
+            return r;
+        if (source.mount != 0 && !needsPlaceholder(source))
+            placeholderVolumes_.push_back({source.device, source.mount});
+    }
     fw::NoteId note = 0;
     if (r = noted::placeholder(to, note); !r)
         return r;
@@ -640,6 +649,13 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
     if (renameTried && source.isDirectory() && r.errorCode == EPERM)
         return ops_.renameReplacing(from, to);
     return r;
+}
+
+bool FilePlacer::needsPlaceholder(const FileIdentity& item) const {
+    return std::any_of(
+        placeholderVolumes_.begin(), placeholderVolumes_.end(), [&](const VolumeAt& v) {
+            return item.mount != 0 && v.device == item.device && v.mount == item.mount;
+        });
 }
 
 // Whether the placeholder made at path is gone again: removed now while it

@@ -122,6 +122,9 @@ public:
         std::shared_ptr<const MadeItems> made;
     };
     void removeLeftovers();
+    // What volumes answered is kept for one job (or one Undo): the card in
+    // a slot may be another by the next.
+    void forgetVolumes() { placeholderVolumes_.clear(); }
 
 private:
     bool startRecord(const PlaceRequest& request, FileIdentity& source, UndoRow& record,
@@ -180,6 +183,16 @@ private:
     fw::Result restoreDate(const UndoRow& row, const QString& path);
     bool stillThere(const QString& path, const FileIdentity& id);
 
+    bool needsPlaceholder(const FileIdentity& item) const;
+
     FileOps& ops_;
     std::vector<Leftover> leftovers_;
+    // The volumes, by device and mount, that refused a rename that must not
+    // replace, and a hard link in its stead: a rename there reserves its new
+    // name at once, and the volume is not asked again.
+    struct VolumeAt {
+        dev_t device;
+        quint64 mount;
+    };
+    std::vector<VolumeAt> placeholderVolumes_;
 };

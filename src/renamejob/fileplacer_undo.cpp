@@ -99,7 +99,11 @@ FilePlacer::InPlaceStart FilePlacer::startRevert(const UndoRow& row, fw::ItemAt&
         reverted = {true, {}};
         return InPlaceStart::Done;
     }
-    if (!ops_.renameEnds(row.newPath, row.oldPath, from, to))
+    // A volume that makes its numbers up (FUSE, FAT) is one that may refuse
+    // the kernel's no-replace rename, which is all the queue would try: the
+    // row is renamed by a rename of its own, which asks the volume once per
+    // Undo what it refuses.
+    if (now.volume.numbersMadeUp || !ops_.renameEnds(row.newPath, row.oldPath, from, to))
         return InPlaceStart::Place;
     return InPlaceStart::RenameLater;
 }

@@ -48,8 +48,14 @@ fw::Result check(int rc, const QString& path) {
 
 using fw::Descriptor;
 
-constexpr unsigned IdentityMask =
-    STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME | STATX_CTIME;
+// Kernels from 6.8 on give each mount a number never used again; older ones
+// give the number of a mount that is gone to a later one.
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x00004000U
+#endif
+
+constexpr unsigned IdentityMask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_BTIME | STATX_SIZE |
+                                  STATX_MTIME | STATX_CTIME | STATX_MNT_ID | STATX_MNT_ID_UNIQUE;
 
 // A time as one number, which tells two times apart: one of a year past
 // 2262 (or before 1677), which a file may be given, wraps around.
@@ -65,6 +71,7 @@ void identityFrom(const struct statx& stx, FileIdentity& out) {
     out.size = qint64(stx.stx_size);
     out.modifiedNs = nsOf(stx.stx_mtime);
     out.changedNs = nsOf(stx.stx_ctime);
+    out.mount = (stx.stx_mask & (STATX_MNT_ID | STATX_MNT_ID_UNIQUE)) ? stx.stx_mnt_id : 0;
 }
 
 // statx, leaving errno as the call left it.
@@ -354,30 +361,33 @@ void PosixFileOps::keepFoldersOpen(bool keep) {
     folders_.keep(keep);
     keeping_ = keep;
     volumes_.clear();
+    flagRefusedIn_.clear();
 }
 
-PosixFileOps::Volume& PosixFileOps::volumeOf(const fw::ItemAt& item, dev_t device) {
+PosixFileOps::Volume& PosixFileOps::volumeOf(const fw::ItemAt& item, dev_t device, quint64 mount) {
     if (!keeping_)
         volumes_.clear();
-    const auto known = std::find_if(volumes_.begin(), volumes_.end(),
-                                    [&](const Volume& v) { return v.device == device; });
+    const auto known = std::find_if(volumes_.begin(), volumes_.end(), [&](const Volume& v) {
+        return v.device == device && v.mount == mount;
+    });
     if (known != volumes_.end())
         return *known;
     // The item itself, not its folder: a folder may be a mount's root. What
-    // cannot be told of that very device now is not kept for the job.
+    // cannot be told of that very mount now is not kept for the job.
     const Descriptor fd(
         ::openat(item.folder, item.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_dev != device) {
-        unsure_ = {device, fw::volumeKindOf(0)};
+    FileIdentity there;
+    if (!fd.valid() || !identityOf(fd.get(), "", AT_EMPTY_PATH, there) || there.device != device ||
+        there.mount != mount) {
+        unsure_ = {device, mount, fw::volumeKindOf(0)};
         return unsure_;
     }
-    volumes_.push_back({device, fw::volumeKindAt(fd.get())});
+    volumes_.push_back({device, mount, fw::volumeKindAt(fd.get())});
     return volumes_.back();
 }
 
 void PosixFileOps::completeIdentity(const fw::ItemAt& item, FileIdentity& out) {
-    Volume& volume = volumeOf(item, out.device);
+    Volume& volume = volumeOf(item, out.device, out.mount);
     out.volume = volume.kind;
     if (out.birthNs == 0 && !volume.kind.numbersMadeUp && volume.handles) {
         const int error = errno;
@@ -445,14 +455,41 @@ fw::Result PosixFileOps::folderAndAbove(const QString& folder, std::vector<FileI
 
 fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to) {
     return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
-        return fw::renameNoReplaceAt(a, b, from, to);
+        bool flagRefused = refusedFlagIn(a);
+        const fw::Result r = fw::renameNoReplaceAt(a, b, from, to, &flagRefused);
+        if (flagRefused)
+            noteFlagRefusedIn(a);
+        return r;
     });
+}
+
+// A folder kept open stays on the volume it was opened on, whatever is
+// mounted at its path meanwhile: what that volume refused holds for as long
+// as the folder is kept. Each kept folder is known by its shared descriptor,
+// which no other folder shares even once it is closed, as long as it is
+// remembered here.
+bool PosixFileOps::refusedFlagIn(const fw::ItemAt& item) const {
+    return item.owned && std::any_of(flagRefusedIn_.begin(), flagRefusedIn_.end(),
+                                     [&](const std::weak_ptr<const int>& folder) {
+                                         return !folder.owner_before(item.owned) &&
+                                                !item.owned.owner_before(folder);
+                                     });
+}
+
+void PosixFileOps::noteFlagRefusedIn(const fw::ItemAt& item) {
+    if (!item.owned || refusedFlagIn(item))
+        return;
+    std::erase_if(flagRefusedIn_,
+                  [](const std::weak_ptr<const int>& folder) { return folder.expired(); });
+    flagRefusedIn_.push_back(item.owned);
 }
 
 bool PosixFileOps::renameEnds(const QString& from, const QString& to, fw::ItemAt& a,
                               fw::ItemAt& b) {
     return atBoth(from, to,
                   [&](const fw::ItemAt& first, const fw::ItemAt& second) {
+                      if (refusedFlagIn(first))
+                          return fw::Result::failure(EOPNOTSUPP, to);
                       a = first;
                       b = second;
                       return fw::Result::success();

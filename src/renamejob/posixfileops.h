@@ -5,6 +5,7 @@
 #include "framework/core/openfolders.h"
 #include "framework/core/volumes.h"
 
+#include <memory>
 #include <vector>
 
 // The file operations on the real file system.
@@ -48,19 +49,28 @@ private:
     // Fills in what the item's volume keeps (see FileIdentity): its kind,
     // and the item's file handle where the volume keeps no birth times.
     void completeIdentity(const fw::ItemAt& item, FileIdentity& out);
-    // What a volume keeps, looked up once per volume while a job keeps its
-    // folders, and at every look otherwise: a device's number may name
-    // another volume once the first is gone.
+    // Whether the volume of the kept folder that holds item refused the
+    // kernel's no-replace rename already: a rename there then goes by a hard
+    // link at once.
+    bool refusedFlagIn(const fw::ItemAt& item) const;
+    void noteFlagRefusedIn(const fw::ItemAt& item);
+
+    // What a volume keeps, looked up once per volume (its device and the
+    // mount the item was found on) while a job keeps its folders, and at
+    // every look otherwise: a device's number may name another volume once
+    // the first is gone.
     struct Volume {
         dev_t device = 0;
+        quint64 mount = 0;
         fw::VolumeKind kind;
         bool handles = true; // until the volume refuses them
     };
-    Volume& volumeOf(const fw::ItemAt& item, dev_t device);
+    Volume& volumeOf(const fw::ItemAt& item, dev_t device, quint64 mount);
     // A volume looked up for one look only.
     Volume unsure_;
 
     fw::OpenFolders folders_;
     bool keeping_ = false;
     std::vector<Volume> volumes_;
+    std::vector<std::weak_ptr<const int>> flagRefusedIn_;
 };

@@ -96,6 +96,7 @@ fw::Task RenameButtonClass::Event_Run() {
         co_await waiting;
     }
     const KeptFolders kept(ops_);
+    placer_.forgetVolumes();
     // Goes before the folders it renames in are let go.
     UnderWay underWay(ops_,
                       [this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
@@ -125,6 +126,7 @@ fw::Task RenameButtonClass::Event_Run() {
     } catch (...) {
         error = fw::currentErrorText();
     }
+    fw::writeForgottenNotes();
     endBlock();
     if (!error.isEmpty()) {
         fw::Awaitable<bool> closed;

@@ -2,6 +2,7 @@
 
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
+#include "framework/core/leftovernotes.h"
 #include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
 #include "renamejob/placingnames.h"
@@ -50,6 +51,7 @@ fw::Task UndoJob::Event_Run() {
     // gates as during a job.
     host_.setJobControls({.UndoButton = false, .EditUndo = false});
     const KeptFolders kept(ops_);
+    placer_.forgetVolumes();
     // Goes before the folders it renames in are let go.
     UnderWay underWay(ops_,
                       [this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
@@ -82,6 +84,7 @@ fw::Task UndoJob::Event_Run() {
     } catch (...) {
         error = fw::currentErrorText();
     }
+    fw::writeForgottenNotes();
     if (!error.isEmpty())
         keepRowsNotReached();
     size_t index = 0;

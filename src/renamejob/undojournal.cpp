@@ -29,7 +29,7 @@ std::optional<SplitPath> splitPath(const QString& path) {
 // refused by recordCompactly(): a field added to UndoRow has to be added
 // to both, and this size tells whoever adds one.
 #if defined(__linux__) && defined(__x86_64__)
-static_assert(sizeof(UndoRow) == 232, "a new UndoRow field: keep it in compact rows too");
+static_assert(sizeof(UndoRow) == 240, "a new UndoRow field: keep it in compact rows too");
 #endif
 
 void UndoJournal::clear() {

@@ -55,7 +55,8 @@ struct UndoRow {
 // other row (copied, moved, dated, one whose paths are not its folder and
 // names, or one known by its state) is kept whole. at() gives every row
 // back as the job recorded it, but for the state of a compact row's item,
-// which reads as 0, and its volume's kind, which Undo does not need.
+// which reads as 0, and its volume's kind and mount, which Undo does not
+// need.
 class UndoJournal {
 public:
     static const QString UndoSkipMarker;

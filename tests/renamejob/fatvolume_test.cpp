@@ -3,6 +3,48 @@
 #include "renamejob/jobtexts.h"
 #include "support/volumes.h"
 
+#include <atomic>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace {
+
+// The calls on a volume that ask what it refuses, or what kind it is, as
+// this process makes them: each one is passed on to the system's own.
+std::atomic<int> noReplaceRenames = 0;
+std::atomic<int> linksTried = 0;
+std::atomic<int> volumeLooks = 0;
+
+template <class Call> Call systemsOwn(const char* name) {
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned flags) noexcept {
+    static const auto call =
+        systemsOwn<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    noReplaceRenames += (flags & RENAME_NOREPLACE) != 0;
+    return call(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to,
+                      int flags) noexcept {
+    static const auto call = systemsOwn<int (*)(int, const char*, int, const char*, int)>("linkat");
+    ++linksTried;
+    return call(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int fstatfs(int fd, struct statfs* out) noexcept {
+    static const auto call = systemsOwn<int (*)(int, struct statfs*)>("fstatfs");
+    ++volumeLooks;
+    return call(fd, out);
+}
+
 namespace {
 
 // The batch folder "src" is an exFAT volume mounted through FUSE, as a camera
@@ -95,4 +137,34 @@ TEST_F(FatVolume, UndoTakesBackTheFilesOfAWalkedFolder) {
     ASSERT_TRUE(runUndo());
     EXPECT_EQ(tree(), before) << describe(tree());
     EXPECT_TRUE(host.journal.isEmpty());
+}
+
+// The card is asked once per job, and once per Undo, whether it renames
+// without replacing and makes hard links, and what kind of volume it is;
+// every later row reserves its new name at once. Within a job, a folder
+// kept open stays on its volume, which is not offered the refused rename
+// again even where it is asked for a link.
+TEST_F(FatVolume, IsAskedOncePerJobWhatItRefusesAndWhatItIs) {
+    constexpr int Rows = 12;
+    for (int i = 0; i < Rows; ++i)
+        addFile(QStringLiteral("f%1.txt").arg(i), QByteArray::number(i));
+    const Tree before = tree();
+    for (const char* step : {"job", "Undo"}) {
+        SCOPED_TRACE(step);
+        noReplaceRenames = linksTried = volumeLooks = 0;
+        ASSERT_TRUE(std::strcmp(step, "job") == 0 ? runJob() : runUndo());
+        EXPECT_EQ(noReplaceRenames, 1);
+        EXPECT_EQ(linksTried, 1);
+        EXPECT_LT(volumeLooks, Rows / 2);
+    }
+    EXPECT_EQ(tree(), before) << describe(tree());
+
+    noReplaceRenames = linksTried = 0;
+    const KeptFolders kept(ops);
+    for (int i = 0; i < 2; ++i) {
+        const QString from = src + QStringLiteral("/f%1.txt").arg(i);
+        EXPECT_EQ(ops.renameNoReplace(from, from + ".new").errorCode, EOPNOTSUPP);
+    }
+    EXPECT_EQ(noReplaceRenames, 1);
+    EXPECT_EQ(linksTried, 2);
 }

@@ -124,7 +124,8 @@ std::optional<std::vector<Note>> notesOf(QByteArrayView text) {
 }
 
 // Writes all of text at the file's start, and cuts off what an earlier,
-// longer text left after it.
+// longer text left after it where before says how long that was (-1 leaves
+// it: nothing after the end line is read).
 bool writeWhole(int fd, QByteArrayView text, qsizetype before) {
     for (qsizetype done = 0; done < text.size();) {
         const ssize_t n = ::pwrite(fd, text.data() + done, size_t(text.size() - done), done);
@@ -169,6 +170,8 @@ public:
         // what they name.
         if (notes_.empty())
             ::unlink(path_.constData());
+        else if (forgotten_)
+            write();
         ::close(fd_);
     }
 
@@ -198,12 +201,24 @@ public:
         return write();
     }
 
+    // A note forgotten is written out with the next note taken, or by
+    // writeForgotten(): a job that places many items through placeholders
+    // then writes the file once for each one's note, not once more for its
+    // end. Until then the file names an item that is gone again, or the
+    // user's item now under its name, which no longer looks as the
+    // placeholder did when it was made and is left alone.
     void forget(NoteId id) {
         const std::lock_guard lock(mutex_);
         if (Note* note = find(id)) {
             notes_.erase(notes_.begin() + (note - notes_.data()));
-            write();
+            forgotten_ = true;
         }
+    }
+
+    void writeForgotten() {
+        const std::lock_guard lock(mutex_);
+        if (forgotten_ && owner_ == ::getpid())
+            write();
     }
 
 private:
@@ -255,15 +270,17 @@ private:
         if (fd_ < 0)
             return false;
         owner_ = ::getpid();
-        written_ = 0;
+        forgotten_ = false;
         return true;
     }
 
+    // The file is never cut shorter while notes come and go: what a longer
+    // text left after the end line is not read.
     bool write() {
         const QByteArray text = textOf(notes_);
-        if (!writeWhole(fd_, text, written_))
+        if (!writeWhole(fd_, text, -1))
             return false;
-        written_ = text.size();
+        forgotten_ = false;
         return true;
     }
 
@@ -273,7 +290,7 @@ private:
     QByteArray path_;
     std::vector<Note> notes_;
     NoteId last_ = 0;
-    qsizetype written_ = 0;
+    bool forgotten_ = false; // since the last write
 };
 
 // The names of the notes files in the notes folder.
@@ -391,6 +408,10 @@ NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView o
 void forgetNote(NoteId note) {
     if (note != 0)
         ProcessNotes::get().forget(note);
+}
+
+void writeForgottenNotes() {
+    ProcessNotes::get().writeForgotten();
 }
 
 Recovered recoverNotedLeftovers(const QByteArray* folder) {

@@ -42,8 +42,10 @@ NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name);
 bool notePlaceholderMade(NoteId note, const MadeState& made);
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName);
 // The noted item is gone again: renamed over, removed or put back. 0 is no
-// note.
+// note. The file says so once the next note is taken, or once
+// writeForgottenNotes() is called, as a job does at its end.
 void forgetNote(NoteId note);
+void writeForgottenNotes();
 
 // What recoverNotedLeftovers() did.
 struct Recovered {

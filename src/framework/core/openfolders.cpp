@@ -349,13 +349,18 @@ bool OpenFolders::holdByTrail(const QString& folder, const FolderTrail& trail, F
 }
 
 Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fromPath,
-                         const QString& toPath) {
+                         const QString& toPath, bool* flagRefused) {
     const char* a = from.name.constData();
     const char* b = to.name.constData();
-    if (::renameat2(from.folder, a, to.folder, b, RENAME_NOREPLACE) == 0)
-        return Result::success();
-    if (const int error = errno; error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
-        return Result::fromErrno(cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error, toPath);
+    if (!flagRefused || !*flagRefused) {
+        if (::renameat2(from.folder, a, to.folder, b, RENAME_NOREPLACE) == 0)
+            return Result::success();
+        if (const int error = errno; error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+            return Result::fromErrno(cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error,
+                                     toPath);
+        if (flagRefused)
+            *flagRefused = true;
+    }
     // File systems without the flag: a hard link fails on a taken name just
     // as well, and only then is the old name let go. A folder takes no link
     // anywhere.

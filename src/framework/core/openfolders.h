@@ -194,9 +194,12 @@ private:
 // What FolderItem does to an item, done to one named relative to a folder.
 // The paths name the items in errors. A rename that must not replace answers
 // EOPNOTSUPP where the volume cannot promise that, nor make a hard link
-// instead (see cannotPromiseNoReplace()).
+// instead (see cannotPromiseNoReplace()). Given flagRefused, the kernel's
+// no-replace rename is tried only while it is false, and it is set once
+// the volume refuses that rename, so that a caller who keeps what a volume
+// answered asks it once.
 Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fromPath,
-                         const QString& toPath);
+                         const QString& toPath, bool* flagRefused = nullptr);
 // An item's dates as file times (see NoFileTime), exactly as the volume
 // keeps them; no time where the item cannot be looked at.
 timespec creationDateAt(const ItemAt& item);
