@@ -1,6 +1,8 @@
 /* The floor the whole-run comparison is measured against: every file of the
  * working folder renamed once by renameat2 without replacing, the names read
- * by readdir first, as a renamer has to know them before it starts. */
+ * by readdir first, as a renamer has to know them before it starts. Given
+ * "plain", a plain rename: the floor on a volume that refuses the flag (a
+ * card through FUSE, a network mount). */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,7 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-int main(void) {
+int main(int argc, char** argv) {
+    const unsigned flags = argc > 1 && strcmp(argv[1], "plain") == 0 ? 0 : RENAME_NOREPLACE;
     DIR* dir = opendir(".");
     if (!dir)
         return 2;
@@ -33,7 +36,7 @@ int main(void) {
     char target[64];
     for (size_t i = 0; i < count; ++i) {
         snprintf(target, sizeof target, "renamed %07zu.jpg", i + 1);
-        if (renameat2(fd, names + offsets[i], fd, target, RENAME_NOREPLACE) != 0) {
+        if (renameat2(fd, names + offsets[i], fd, target, flags) != 0) {
             perror("renameat2");
             return 1;
         }

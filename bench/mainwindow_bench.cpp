@@ -23,6 +23,7 @@
 //                          [--copy-mib 2048] [--copy-folder PATH] [--move-folder PATH]
 
 #include "benchcommon.h"
+#include "windowrun.h"
 
 #include "mainwindow/ui/mainwindow.h"
 #include "shell/ui/filetypes.h"
@@ -55,6 +56,8 @@
 #include <vector>
 
 namespace {
+
+using namespace windowrun;
 
 QByteArray fileName(const char* stem, int i, const char* extension) {
     char buffer[64];
@@ -91,69 +94,6 @@ std::vector<QByteArray> namesIn(const QString& folder) {
         ::closedir(dir);
     return names;
 }
-
-// Runs the event loop until done() holds, noting the longest time the loop
-// had to wait for its next turn: the longest stretch in which the window
-// could neither paint nor answer a key. start() runs from the loop.
-struct LoopRun {
-    double seconds = 0;
-    double longestWaitMs = 0;
-};
-
-LoopRun runOnEventLoop(const std::function<void()>& start, const std::function<bool()>& done) {
-    LoopRun run;
-    QEventLoop loop;
-    QElapsedTimer clock;
-    QElapsedTimer gap;
-    QTimer tick;
-    tick.setInterval(0);
-    bool started = false;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!started) {
-            started = true;
-            clock.start();
-            gap.start();
-            start();
-            return;
-        }
-        run.longestWaitMs = std::max(run.longestWaitMs, double(gap.nsecsElapsed()) / 1e6);
-        gap.restart();
-        if (done()) {
-            run.seconds = double(clock.nsecsElapsed()) / 1e9;
-            loop.quit();
-        }
-    });
-    tick.start();
-    loop.exec();
-    return run;
-}
-
-// The running program over a Preferences folder of its own.
-class Program {
-public:
-    Program() {
-        fw::setPreferencesFolderOverride(prefs_.path());
-        FileTypes::RegisterAll();
-        app_.Event_Open();
-        main_ = &MainWin();
-        // The files pass as they are; the window's own rules are what is
-        // measured, not the dialogs.
-        QCoreApplication::processEvents();
-    }
-    ~Program() {
-        for (fw::Window* window : fw::Window::OpenWindows())
-            window->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fw::setPreferencesFolderOverride(QString());
-    }
-    MainWindow& main() { return *main_; }
-
-private:
-    QTemporaryDir prefs_;
-    fw::testing::ScriptedDialogs dialogs_;
-    QuindleApp app_;
-    MainWindow* main_ = nullptr;
-};
 
 struct JobFigures {
     double bare = 0;

@@ -19,207 +19,21 @@
 //   QUINDLE_BENCH_FILES=1000000 make bench       (100000 files by default)
 
 #include "benchcommon.h"
+#include "wholerun.h"
 
-#include "framework/core/folderitem.h"
-#include "framework/core/plist.h"
-#include "presets/preferencefiles.h"
-#include "presets/presetformat.h"
-
-#include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <optional>
-#include <poll.h>
 #include <string>
-#include <sys/inotify.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-double now() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-bool installed(const char* path) {
-    return ::access(path, X_OK) == 0;
-}
-
-// n empty files named "photo NNNNNNN.jpg" in a new folder, their numbers
-// scrambled so that the folder's own order is not the sorted one.
-void makeFiles(const QByteArray& folder, int n) {
-    if (::mkdir(folder.constData(), 0755) != 0)
-        qFatal("cannot make %s", folder.constData());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    char name[64];
-    for (int i = 0; i < n; ++i) {
-        const unsigned scrambled = (unsigned(i) * 2654435761u) % 10000019u;
-        std::snprintf(name, sizeof name, "photo %07u.jpg", scrambled);
-        const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
-            qFatal("cannot make file %d in %s", i, folder.constData());
-        ::close(fd);
-    }
-    ::close(dir);
-}
-
-// The names in the folder that start with prefix.
-int countNames(const QByteArray& folder, const char* prefix) {
-    int count = 0;
-    DIR* dir = ::opendir(folder.constData());
-    while (const dirent* e = dir ? ::readdir(dir) : nullptr)
-        if (std::strncmp(e->d_name, prefix, std::strlen(prefix)) == 0)
-            ++count;
-    if (dir)
-        ::closedir(dir);
-    return count;
-}
-
-void removeFolder(const QByteArray& folder) {
-    QDir(QFile::decodeName(folder)).removeRecursively();
-}
-
-struct Contender {
-    const char* name;
-    std::vector<std::string> argv;
-    // The prefix every file has once it has run.
-    const char* renamedPrefix;
-    // perl rename reads the names from its standard input.
-    bool namesOnInput = false;
-};
-
-struct RunFigures {
-    double seconds = 0; // first rename to exit
-    double wall = 0;    // start to exit
-    long peakKiB = 0;
-};
-
-// Starts the contender in the folder and times it from the folder's first
-// move to the process's exit.
-RunFigures runIn(const Contender& c, const QByteArray& folder,
-                 const std::vector<std::string>& environment) {
-    QByteArray namesFile;
-    if (c.namesOnInput) {
-        namesFile = folder + ".names";
-        QFile list(QFile::decodeName(namesFile));
-        if (!list.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", namesFile.constData());
-        DIR* dir = ::opendir(folder.constData());
-        while (const dirent* e = dir ? ::readdir(dir) : nullptr)
-            if (e->d_name[0] != '.')
-                list.write(QByteArray(e->d_name) + '\n');
-        if (dir)
-            ::closedir(dir);
-    }
-
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    const int wd = ::inotify_add_watch(watch, folder.constData(), IN_MOVED_FROM);
-    if (watch < 0 || wd < 0)
-        qFatal("cannot watch %s", folder.constData());
-
-    std::vector<char*> argv;
-    for (const std::string& a : c.argv)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : environment)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    RunFigures f;
-    const double started = now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.constData()) != 0)
-            ::_exit(126);
-        if (c.namesOnInput) {
-            const int in = ::open(namesFile.constData(), O_RDONLY);
-            if (in < 0 || ::dup2(in, 0) < 0)
-                ::_exit(126);
-        }
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, 1);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    if (pid < 0)
-        qFatal("cannot start %s", c.name);
-    const int exited = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (exited < 0)
-        qFatal("no pid descriptor for %s", c.name);
-
-    std::optional<double> firstMove;
-    bool watching = true;
-    for (;;) {
-        pollfd fds[2] = {{exited, POLLIN, 0}, {watch, POLLIN, 0}};
-        if (::poll(fds, watching ? 2 : 1, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            qFatal("poll failed");
-        }
-        if (watching && (fds[1].revents & POLLIN)) {
-            firstMove = now();
-            ::inotify_rm_watch(watch, wd);
-            watching = false;
-        }
-        if (fds[0].revents & POLLIN)
-            break;
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const double ended = now();
-    ::close(exited);
-    ::close(watch);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        qFatal("%s did not end well (status %d)", c.name, status);
-    if (!firstMove)
-        qFatal("%s renamed nothing", c.name);
-    f.seconds = ended - *firstMove;
-    f.wall = ended - started;
-    f.peakKiB = usage.ru_maxrss;
-    if (!namesFile.isEmpty())
-        ::unlink(namesFile.constData());
-    return f;
-}
-
-// A Preferences folder whose remembered preset renames by index to
-// "renamed NNNNNNN" and quits after the job.
-void writeQuittingPreset(const QString& prefs) {
-    fw::setPreferencesFolderOverride(prefs);
-    fw::PlistPairs preset = factoryPresetPairs();
-    for (auto& [key, value] : preset) {
-        if (key == "QuitAfterJob")
-            value = "True";
-        else if (key == "NamePrefix")
-            value = "renamed ";
-        else if (key == "NameNummerFormat")
-            value = "0000000";
-    }
-    if (!QDir().mkpath(PreferenceFiles::tempFolder().path()) ||
-        !fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName), preset) ||
-        !PreferenceFiles::FirstStatus("0", "", ""))
-        qFatal("cannot write the preset");
-    fw::setPreferencesFolderOverride(QString());
-}
+using namespace wholerun;
 
 struct Totals {
     std::vector<double> seconds, wall, ratio, peakMiB;
@@ -251,14 +65,7 @@ int main(int argc, char** argv) {
     writeQuittingPreset(prefs.path());
     const QByteArray base = QFile::encodeName(scratch.path());
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) &&
-            std::strncmp(*e, "QT_QPA_PLATFORM=", 16))
-            environment.emplace_back(*e);
-    environment.push_back("XDG_CONFIG_HOME=" + prefs.path().toStdString());
-    environment.push_back("XDG_RUNTIME_DIR=" + runtime.path().toStdString());
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    const std::vector<std::string> environment = programEnvironment(prefs.path(), runtime.path());
 
     std::vector<Contender> contenders{
         {"bare renameat2 loop", {BARE_RENAME_LOOP}, "renamed "},

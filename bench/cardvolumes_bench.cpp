@@ -1,0 +1,255 @@
+// Cards and network mounts as a user meets them: fresh files on an exFAT
+// image mounted through FUSE, as a camera card often is, and on sshfs to a
+// private sshd on this machine. On each volume:
+// - the whole run (see wholerun.h): the built program, with a remembered
+//   preset that quits after the job, beside a bare rename loop on the same
+//   volume (a plain rename: such volumes refuse the no-replace flag), each on
+//   a folder of its own made fresh for it; target at most 2.0x on exFAT and
+//   1.6x on sshfs;
+// - the same job through the main window in this process, then its Undo
+//   through the Undo button; target: Undo at most 1.3x the job.
+// Every figure is the median of --runs runs. A volume that cannot be had
+// here (no FUSE, no tools, not root) is skipped, saying why.
+//
+//   bench_cardvolumes_bench [--files N] [--runs N]      (10000 files, 3 runs)
+
+#include "benchcommon.h"
+#include "support/volumes.h"
+#include "wholerun.h"
+#include "windowrun.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace wholerun;
+using namespace windowrun;
+
+// An sshfs mount of a folder of this machine, through a private sshd on a
+// free port of localhost with keys of its own; unmounted and ended when it
+// goes.
+class SshfsVolume {
+public:
+    SshfsVolume() = default;
+    SshfsVolume(const SshfsVolume&) = delete;
+    SshfsVolume& operator=(const SshfsVolume&) = delete;
+    ~SshfsVolume() {
+        if (!mounted_.isEmpty())
+            volumes::run(volumes::tool("fusermount"), {"-u", mounted_});
+        if (sshd_.state() != QProcess::NotRunning) {
+            sshd_.terminate();
+            sshd_.waitForFinished(5000);
+        }
+    }
+
+    // Mounts remote (a folder of this machine) on at; empty when mounted,
+    // else why not.
+    QString mount(const QString& remote, const QString& at) {
+        for (const char* needed : {"sshfs", "sshd", "ssh-keygen"})
+            if (volumes::tool(needed).isEmpty())
+                return QStringLiteral("%1 is not installed (sshfs, openssh-server)").arg(needed);
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            return "no /dev/fuse to mount through here";
+        const QString keys = keys_.path();
+        for (const char* key : {"host", "user"})
+            if (!volumes::run(volumes::tool("ssh-keygen"),
+                              {"-q", "-t", "ed25519", "-N", "", "-f", keys + '/' + key}))
+                return "ssh-keygen could not make a key";
+        if (!QFile::copy(keys + "/user.pub", keys + "/authorized_keys"))
+            return "no authorized_keys could be written";
+        const QString port = freePort();
+        if (port.isEmpty())
+            return "no free port on localhost";
+        if (!QDir().mkpath("/run/sshd"))
+            return "no /run/sshd for sshd (root is needed)";
+        sshd_.start(volumes::tool("sshd"),
+                    {"-D", "-e", "-p", port, "-o", "ListenAddress=127.0.0.1", "-o",
+                     "HostKey=" + keys + "/host", "-o",
+                     "AuthorizedKeysFile=" + keys + "/authorized_keys", "-o", "StrictModes=no",
+                     "-o", "UsePAM=no", "-o", "PidFile=none"});
+        if (!sshd_.waitForStarted(5000))
+            return "sshd did not start";
+        const QString options =
+            QStringLiteral("port=%1,IdentityFile=%2/user,StrictHostKeyChecking=no,"
+                           "UserKnownHostsFile=/dev/null,LogLevel=ERROR")
+                .arg(port, keys);
+        // sshd takes a moment before it answers.
+        for (int tries = 0; tries < 50; ++tries) {
+            if (volumes::run(volumes::tool("sshfs"),
+                             {"-o", options, "root@127.0.0.1:" + remote, at})) {
+                mounted_ = at;
+                return {};
+            }
+            QThread::msleep(100);
+        }
+        return "sshfs could not mount through the private sshd (root login by key is needed)";
+    }
+
+private:
+    // A port of localhost that nothing listens on now.
+    static QString freePort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool found = fd >= 0 &&
+                           ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return found ? QString::number(ntohs(address.sin_port)) : QString();
+    }
+
+    QTemporaryDir keys_;
+    QProcess sshd_;
+    QString mounted_;
+};
+
+struct Figures {
+    std::vector<double> bare, job, ratio, windowJob, undo, undoRatio;
+};
+
+// The whole program on fresh files beside the bare loop, the two taking
+// turns.
+void wholeRuns(const QByteArray& base, int files, int run,
+               const std::vector<std::string>& environment, Figures& f) {
+    const Contender contenders[] = {
+        {"bare rename loop", {BARE_RENAME_LOOP, "plain"}, "renamed "},
+        {"Quindle", {QUINDLE_BINARY, "."}, "renamed "},
+    };
+    double seconds[2] = {};
+    for (int turn = 0; turn < 2; ++turn) {
+        const int k = (turn + run) % 2;
+        const QByteArray folder = base + "/run-" + QByteArray::number(run * 2 + k);
+        makeFiles(folder, files);
+        seconds[k] = runIn(contenders[k], folder, environment, IN_CREATE | IN_DELETE).seconds;
+        if (countNames(folder, contenders[k].renamedPrefix) != files)
+            qFatal("%s did not rename every file", contenders[k].name);
+        removeFolder(folder);
+    }
+    f.bare.push_back(seconds[0]);
+    f.job.push_back(seconds[1]);
+    f.ratio.push_back(seconds[1] / seconds[0]);
+}
+
+// The same job through the main window, then its Undo through the Undo
+// button.
+void windowJobAndUndo(Program& program, const QByteArray& base, int files, int run, Figures& f) {
+    const QByteArray folder = base + "/window-" + QByteArray::number(run);
+    makeFiles(folder, files);
+    const QString path = QFile::decodeName(folder);
+    MainWindow& main = program.main();
+    if (!fw::testing::DropFiles(main, {path}))
+        qFatal("the window refused the folder");
+    while (main.IntakeRunning())
+        QCoreApplication::processEvents();
+    if (main.FileListeBox().ListCount() != files)
+        qFatal("the window did not take the folder");
+    RenameSettings& s = main.Settings();
+    s.RenameMenuIndex = QStringLiteral("0");
+    s.NamePrefix = QStringLiteral("renamed ");
+    s.NameNummerFormat = QStringLiteral("0000000");
+    const LoopRun job =
+        runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+    if (countNames(folder, "renamed ") != files)
+        qFatal("the job did not rename every file");
+    const LoopRun undo =
+        runOnEventLoop([&] { main.UndoButton().Push(); }, [&] { return !main.JobRunning(); });
+    if (countNames(folder, "photo ") != files || !main.Journal().isEmpty())
+        qFatal("Undo did not take every file back");
+    removeFolder(folder);
+    f.windowJob.push_back(job.seconds);
+    f.undo.push_back(undo.seconds);
+    f.undoRatio.push_back(undo.seconds / job.seconds);
+}
+
+void benchVolume(const char* name, const QString& root, double target, int files, int runs,
+                 const std::vector<std::string>& environment, Program& program) {
+    const QByteArray base = QFile::encodeName(root);
+    Figures f;
+    for (int run = 0; run < runs; ++run) {
+        wholeRuns(base, files, run, environment, f);
+        windowJobAndUndo(program, base, files, run, f);
+        std::printf("  run %d on %s: bare loop %8.1f ms, Quindle %8.1f ms, ratio %5.2f; "
+                    "window: job %8.1f ms, Undo %8.1f ms, Undo/job %5.2f\n",
+                    run + 1, name, f.bare.back() * 1e3, f.job.back() * 1e3, f.ratio.back(),
+                    f.windowJob.back() * 1e3, f.undo.back() * 1e3, f.undoRatio.back());
+        std::fflush(stdout);
+    }
+    std::printf("%7d files on %s, median of %d: bare loop %8.1f ms, Quindle %8.1f ms, "
+                "ratio %5.2f (target at most %.1f); Undo/job %5.2f (target at most 1.3)\n",
+                files, name, runs, median(f.bare) * 1e3, median(f.job) * 1e3, median(f.ratio),
+                target, median(f.undoRatio));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    int files = 10000;
+    int runs = 3;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--files"))
+            files = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::atoi(argv[i + 1]);
+    }
+    if (files < 2 || runs < 1) {
+        std::fprintf(stderr, "usage: %s [--files N (at least 2)] [--runs N]\n", argv[0]);
+        return 2;
+    }
+    int qtArgc = 1;
+    QApplication qtApp(qtArgc, argv);
+    QTemporaryDir prefs;
+    QTemporaryDir runtime;
+    QTemporaryDir work(scratchRoot() + QStringLiteral("/quindle-cards-XXXXXX"));
+    if (!prefs.isValid() || !runtime.isValid() || !work.isValid())
+        qFatal("no scratch folder");
+    writeQuittingPreset(prefs.path());
+    const std::vector<std::string> environment = programEnvironment(prefs.path(), runtime.path());
+    std::printf("Cards and network mounts: %d fresh files, first rename to exit, median of %d "
+                "runs, beside a bare rename loop on the same volume\n",
+                files, runs);
+    std::fflush(stdout);
+    Program program;
+
+    const QString card = work.path() + "/card";
+    volumes::LoopVolume exfat;
+    if (!QDir().mkpath(card))
+        qFatal("cannot make %s", qPrintable(card));
+    if (const QString why = exfat.mountExfat(card); !why.isEmpty())
+        std::printf("exFAT through FUSE skipped: %s\n", qPrintable(why));
+    else
+        benchVolume("exFAT through FUSE", card, 2.0, files, runs, environment, program);
+    exfat.unmount();
+
+    const QString remote = work.path() + "/remote";
+    const QString mounted = work.path() + "/sshfs";
+    SshfsVolume sshfs;
+    if (!QDir().mkpath(remote) || !QDir().mkpath(mounted))
+        qFatal("cannot make the sshfs folders");
+    if (const QString why = sshfs.mount(remote, mounted); !why.isEmpty())
+        std::printf("sshfs skipped: %s\n", qPrintable(why));
+    else
+        benchVolume("sshfs", mounted, 1.6, files, runs, environment, program);
+    return 0;
+}
