@@ -156,18 +156,7 @@ void windowJobAndUndo(Program& program, const QByteArray& base, int files, int r
     makeFiles(folder, files);
     const QString path = QFile::decodeName(folder);
     MainWindow& main = program.main();
-    if (!fw::testing::DropFiles(main, {path}))
-        qFatal("the window refused the folder");
-    while (main.IntakeRunning())
-        QCoreApplication::processEvents();
-    if (main.FileListeBox().ListCount() != files)
-        qFatal("the window did not take the folder");
-    RenameSettings& s = main.Settings();
-    s.RenameMenuIndex = QStringLiteral("0");
-    s.NamePrefix = QStringLiteral("renamed ");
-    s.NameNummerFormat = QStringLiteral("0000000");
-    const LoopRun job =
-        runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+    const LoopRun job = indexJob(main, path, files);
     if (countNames(folder, "renamed ") != files)
         qFatal("the job did not rename every file");
     const LoopRun undo =
@@ -207,16 +196,8 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     int files = 10000;
     int runs = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--files"))
-            files = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--runs"))
-            runs = std::atoi(argv[i + 1]);
-    }
-    if (files < 2 || runs < 1) {
-        std::fprintf(stderr, "usage: %s [--files N (at least 2)] [--runs N]\n", argv[0]);
+    if (!filesAndRuns(argc, argv, files, runs))
         return 2;
-    }
     int qtArgc = 1;
     QApplication qtApp(qtArgc, argv);
     QTemporaryDir prefs;

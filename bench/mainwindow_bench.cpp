@@ -126,18 +126,7 @@ JobFigures jobRun(Program& program, const QString& scratch, int n, int run) {
     f.bare = double(clock.nsecsElapsed()) / 1e9;
 
     MainWindow& main = program.main();
-    if (!fw::testing::DropFiles(main, {folder}))
-        qFatal("the window refused the folder");
-    while (main.IntakeRunning())
-        QCoreApplication::processEvents();
-    if (main.FileListeBox().ListCount() != n)
-        qFatal("the window did not take the folder");
-    RenameSettings& s = main.Settings();
-    s.RenameMenuIndex = QStringLiteral("0");
-    s.NamePrefix = QStringLiteral("renamed ");
-    s.NameNummerFormat = QStringLiteral("0000000");
-    const LoopRun job =
-        runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+    const LoopRun job = indexJob(main, folder, n);
     f.job = job.seconds;
     f.waitMs = job.longestWaitMs;
     if (main.Journal().count() != n || main.Journal().at(n - 1).skipped ||

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -217,6 +218,21 @@ inline std::vector<std::string> programEnvironment(const QString& prefs, const Q
     environment.push_back("XDG_RUNTIME_DIR=" + runtime.toStdString());
     environment.push_back("QT_QPA_PLATFORM=offscreen");
     return environment;
+}
+
+// Reads --files N and --runs N over the defaults given; false, having said
+// how to call it, when they make no run.
+inline bool filesAndRuns(int argc, char** argv, int& files, int& runs) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--files"))
+            files = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::atoi(argv[i + 1]);
+    }
+    if (files >= 2 && runs >= 1)
+        return true;
+    std::fprintf(stderr, "usage: %s [--files N (at least 2)] [--runs N]\n", argv[0]);
+    return false;
 }
 
 } // namespace wholerun

@@ -46,16 +46,8 @@ int main(int argc, char** argv) {
     int runs = 5;
     if (const char* env = std::getenv("QUINDLE_BENCH_FILES"))
         files = std::atoi(env);
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--files"))
-            files = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--runs"))
-            runs = std::atoi(argv[i + 1]);
-    }
-    if (files < 2 || runs < 1) {
-        std::fprintf(stderr, "usage: %s [--files N (at least 2)] [--runs N]\n", argv[0]);
+    if (!filesAndRuns(argc, argv, files, runs))
         return 2;
-    }
 
     QTemporaryDir scratch(scratchRoot() + QStringLiteral("/quindle-wholerun-XXXXXX"));
     QTemporaryDir prefs;

@@ -86,4 +86,21 @@ private:
     MainWindow* main_ = nullptr;
 };
 
+// Drops the folder of n files on the window and renames them by index to
+// "renamed NNNNNNN" through the Rename button, once the intake has listed
+// them all.
+inline LoopRun indexJob(MainWindow& main, const QString& folder, int n) {
+    if (!fw::testing::DropFiles(main, {folder}))
+        qFatal("the window refused the folder");
+    while (main.IntakeRunning())
+        QCoreApplication::processEvents();
+    if (main.FileListeBox().ListCount() != n)
+        qFatal("the window did not take the folder");
+    RenameSettings& s = main.Settings();
+    s.RenameMenuIndex = QStringLiteral("0");
+    s.NamePrefix = QStringLiteral("renamed ");
+    s.NameNummerFormat = QStringLiteral("0000000");
+    return runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+}
+
 } // namespace windowrun
