@@ -232,7 +232,7 @@ void FilePlacer::placeByRename(const PlaceRequest& request, const FileIdentity& 
         return;
     const fw::Result r = record.newPath == request.sourcePath
                              ? fw::Result::success()
-                             : renameWithinFolder(request.sourcePath, record.newPath, source);
+                             : renameWithinFolder(request.sourcePath, record.newPath, source, true);
     finishRename(request, source, std::move(record), r, placed, acrossDevices);
 }
 
@@ -545,8 +545,8 @@ fw::Result FilePlacer::failedPuttingBack(const fw::Result& failure, const QStrin
 // on a file system that ignores case) steps aside under a hidden name first.
 // Any other item of that name fails the rename.
 fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to,
-                                          const FileIdentity& id) {
-    fw::Result r = renameNeverReplacing(from, to);
+                                          const FileIdentity& id, bool idIsFresh) {
+    fw::Result r = renameNeverReplacing(from, to, idIsFresh ? &id : nullptr);
     if (r || r.errorCode != EEXIST)
         return r;
     FileIdentity there;
@@ -601,17 +601,24 @@ bool FilePlacer::takesAsOne(const QString& from, const QString& to) {
 // rename fails, the placeholder goes again. It is noted before it is made
 // (fw::notePlaceholder()), so that a kill between its making and the rename
 // over it leaves nothing for good. A volume that refused is not asked again
-// during the job: the item's own look tells which volume it lies on.
-fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& to) {
+// during the job: the item's own look tells which volume it lies on, the
+// look the caller has just taken (lookedAt) or one taken here.
+fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& to,
+                                            const FileIdentity* lookedAt) {
     FileIdentity source;
+    bool looked = lookedAt && lookedAt->mount != 0;
+    if (looked)
+        source = *lookedAt;
     fw::Result r;
-    const bool lookFirst = !placeholderVolumes_.empty();
-    if (lookFirst && (r = ops_.identity(from, source), !r))
-        return r;
-    if (!lookFirst || !needsPlaceholder(source)) {
+    if (!looked && !placeholderVolumes_.empty()) {
+        if (r = ops_.identity(from, source); !r)
+            return r;
+        looked = true;
+    }
+    if (!looked || !needsPlaceholder(source)) {
         if (r = ops_.renameNoReplace(from, to); r || !refusesNoReplace(r.errorCode))
             return r;
-        if (!lookFirst && (r = ops_.identity(from, source), !r))
+        if (!looked && (r = ops_.identity(from, source), !r))
             return r;
         if (source.mount != 0 && !needsPlaceholder(source))
             placeholderVolumes_.push_back({source.device, source.mount});

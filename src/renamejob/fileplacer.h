@@ -146,9 +146,13 @@ private:
                                const Conflict* approved, UndoRow record, Placed& placed);
     fw::Result holdSourceFolder(const PlaceRequest& request, fw::FolderId& seen);
     static bool identityFromListing(const PlaceRequest& request, FileIdentity& out);
-    fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id);
+    // id is the item at from as the row found it; idIsFresh where that look
+    // was taken just now (not a listing's, nor the journal's).
+    fw::Result renameWithinFolder(const QString& from, const QString& to, const FileIdentity& id,
+                                  bool idIsFresh);
     bool takesAsOne(const QString& from, const QString& to);
-    fw::Result renameNeverReplacing(const QString& from, const QString& to);
+    fw::Result renameNeverReplacing(const QString& from, const QString& to,
+                                    const FileIdentity* lookedAt = nullptr);
     bool removePlaceholder(const QString& path, const FileIdentity& made);
     fw::Steps removeCopiedSteps(QString path, FileIdentity copied, fw::Result& result);
     fw::Steps moveOverApprovedSteps(QString from, QString dest, Conflict approved,

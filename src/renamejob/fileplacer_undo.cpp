@@ -78,7 +78,7 @@ bool FilePlacer::stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverte
 }
 
 fw::Result FilePlacer::renameBack(const UndoRow& row) {
-    return renameWithinFolder(row.newPath, row.oldPath, row.identity);
+    return renameWithinFolder(row.newPath, row.oldPath, row.identity, false);
 }
 
 // A renamed item with no date to give back: the rename back is its last

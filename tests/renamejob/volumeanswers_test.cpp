@@ -99,6 +99,10 @@ TEST_F(VolumeAnswers, AVolumeIsAskedOncePerJobWhatItRefuses) {
         EXPECT_EQ(volume.asked, c.askedByJob);
         const qsizetype made = volume.log.filter(QRegularExpression("^make(File|Folder) ")).size();
         EXPECT_EQ(made, c.renamed ? Rows : 0) << volume.log.join(", ").toStdString();
+        // The row's own look at its file tells its volume: none is taken again.
+        const qsizetype looks =
+            volume.log.filter(QRegularExpression("^identity .*/f\\d\\.txt$")).size();
+        EXPECT_EQ(looks, Rows) << volume.log.join(", ").toStdString();
         EXPECT_EQ(tree().count("src/0.txt"), c.renamed ? 1u : 0u) << describe(tree());
         if (!c.renamed)
             continue;
