@@ -106,6 +106,22 @@ TEST(HeldFolder, ASignalEndsTheProgramWhileTheJobWaits) {
     EXPECT_EQ(run.entries("three"), QStringList({"c.txt"}));
 }
 
+// With its Preferences folder held as well, the program cannot write the
+// window's place as it closes on the signal: it says so on its error output,
+// the status file stays as it was, and the program ends. It used to wait for
+// an answer to its message, which no one was there to give.
+TEST(HeldFolder, ASignalEndsTheProgramThoughItsPreferencesCannotBeWritten) {
+    HeldFolderRun run;
+    ASSERT_NO_FATAL_FAILURE(run.start(false));
+    ASSERT_NO_FATAL_FAILURE(run.waitForTheFirstRow());
+    const QString status = run.prefs.path() + QStringLiteral("/com.Quindle.plist");
+    const QByteArray before = readBytes(status);
+    const ForeignLock preferences(run.prefs.path(), GuardSeconds);
+    ASSERT_TRUE(preferences.holding());
+    ASSERT_NO_FATAL_FAILURE(run.endBySignal());
+    EXPECT_EQ(readBytes(status), before);
+}
+
 // Left alone, the job gives a held folder up after a while: its file keeps
 // its name, and the next file is renamed. A signal to end while the job
 // waits for the next held folder then ends the program as ever: the job's

@@ -112,6 +112,7 @@ bool Application::QuitOnSignals() {
         unsigned char numbers[64];
         while (::read(signalPipe[0], numbers, sizeof numbers) > 0) {
         }
+        quittingOnSignal_ = true;
         Quit(0);
     });
     struct sigaction action {};

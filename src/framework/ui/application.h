@@ -55,6 +55,9 @@ public:
     // waits for work to finish holds the end back as it does for the user.
     // False when the signals could not be taken.
     bool QuitOnSignals();
+    // A signal asked the program to end: no one may be there to answer a
+    // message any more, so what it would tell goes to the error output.
+    bool QuittingOnSignal() const { return quittingOnSignal_; }
     int ExitCode() const { return exitCode_; }
 
     // Takes documents forwarded by later launches on the channel of that
@@ -78,6 +81,7 @@ private:
     QString longVersion_;
     bool running_ = false;
     bool quitting_ = false;
+    bool quittingOnSignal_ = false;
     int exitCode_ = 0;
 };
 

@@ -12,14 +12,22 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace {
 
 void tellWriteFailure(const QString& what, const fw::Result& result) {
-    fw::Dialogs::MsgBox(
+    const QString text =
         what + QStringLiteral(" could not be written (") + result.error + QStringLiteral(").") +
-            QStringLiteral("\n\n") +
-            QStringLiteral("Please check that your Preferences folder can be written to."),
-        nullptr, fw::DialogIcon::Caution);
+        QStringLiteral("\n\n") +
+        QStringLiteral("Please check that your Preferences folder can be written to.");
+    // A message box would hold back the end a signal asked for.
+    const fw::Application* app = fw::Application::instance();
+    if (app && app->QuittingOnSignal()) {
+        std::fprintf(stderr, "Quindle: %s\n", qPrintable(text));
+        return;
+    }
+    fw::Dialogs::MsgBox(text, nullptr, fw::DialogIcon::Caution);
 }
 
 } // namespace
