@@ -136,12 +136,14 @@ TEST(HeldFolder, TheJobGoesOnPastAHeldFolderAndASignalStillEndsIt) {
         ASSERT_NO_FATAL_FAILURE(run.start(true, QStringLiteral("offscreen"), holdFour));
         ASSERT_TRUE(waitForFile(run.work.filePath("three/holiday_03.txt")))
             << "the job did not go on past the held folder";
-        if (!holdFour)
+        if (!holdFour) {
             ASSERT_TRUE(waitForFile(run.work.filePath("four/holiday_04.txt")));
+        }
         ASSERT_NO_FATAL_FAILURE(run.endBySignal());
         EXPECT_EQ(run.entries("held"), QStringList({"b.txt"}));
-        if (holdFour)
+        if (holdFour) {
             EXPECT_EQ(run.entries("four"), QStringList({"d.txt"}));
+        }
     }
 }
 
