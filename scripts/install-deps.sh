@@ -11,11 +11,13 @@ set -euo pipefail
 # placing windows run under, and the hand that drives it. dbus-daemon and
 # at-spi2-core: a test reads the windows through the accessibility bus, as a
 # screen reader does. faketime: a test runs the program with its clock set
-# before 1970.
+# before 1970. qt6-wayland: Qt's Wayland plugin, without which a Wayland
+# session with no X server cannot run Quindle. weston: the compositor the
+# tests of windows in a Wayland session run under.
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-urw-base35
           desktop-file-utils python3 clang-format exfat-fuse exfatprogs
-          openbox xdotool dbus-daemon at-spi2-core faketime)
+          openbox xdotool dbus-daemon at-spi2-core faketime qt6-wayland weston)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

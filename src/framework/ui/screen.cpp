@@ -25,6 +25,10 @@ QRect AvailableScreenRect(const QRect& rect) {
     return screen ? screen->availableGeometry() : MainScreenRect();
 }
 
+bool ProgramPlacesWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 namespace {
 
 // The start on one axis that puts [start, start + length) inside

@@ -151,6 +151,8 @@ void MainWindow::Event_Open() {
     if (!status)
         return;
     PreS = WindowStatus::presetRow(*status);
+    rememberedLeft_ = status->WinPosLeft;
+    rememberedTop_ = status->WinPosTop;
     try {
         PresetMenu().SetListIndex(PreS);
     } catch (const fw::OutOfBoundsException&) {
@@ -169,8 +171,13 @@ void MainWindow::placeWindow(const QString& left, const QString& top) {
 }
 
 void MainWindow::Event_Close() {
-    App().FirstStatus(fw::Str(int64_t(rowForNextStart())), fw::Str(int64_t(Left())),
-                      fw::Str(int64_t(Top())));
+    QString left = rememberedLeft_;
+    QString top = rememberedTop_;
+    if (fw::ProgramPlacesWindows()) {
+        left = fw::Str(int64_t(Left()));
+        top = fw::Str(int64_t(Top()));
+    }
+    App().FirstStatus(fw::Str(int64_t(rowForNextStart())), left, top);
     App().Quit(0);
 }
 

@@ -265,6 +265,10 @@ private:
     // Whether the settings are those of a preset whose load completed; until
     // one is, they are empty or half applied.
     bool presetLoaded_ = false;
+    // The window's place as the status file gave it at start, which the quit
+    // writes back where the platform cannot tell where the window stands.
+    QString rememberedLeft_;
+    QString rememberedTop_;
     FileBatch batch_;
     DropBuffer drop_;
     fw::Timer* timer1_ = nullptr;
