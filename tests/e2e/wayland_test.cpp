@@ -1,3 +1,4 @@
+#include "accessibilitybus.h"
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/testenv.h"
@@ -5,14 +6,59 @@
 
 #include "presets/preferencefiles.h"
 
+#include "framework/core/plist.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
 namespace {
 
 const QSize Screen(1280, 1024);
+const QString SettingsTitle = QStringLiteral("Preferences");
+// Every second row of the Preset Window's list is painted in this blue.
+constexpr QRgb ListStripe = qRgb(237, 243, 254);
+// Where the list stands in the Preset Window, and how tall that window is.
+const QRect PresetListArea(128, 19, 300, 94);
+constexpr int PresetWindowHeight = 120;
+
+// The bounds of the pixels of that colour in after that were of another in
+// before.
+QRect newPixelsOf(QRgb colour, const QImage& before, const QImage& after) {
+    QRect found;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == colour && before.pixel(x, y) != colour)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+// How many pixels of area in before differ in after, where the area's top
+// left has moved to at. A window that is no longer the active one may take
+// a shade lighter or darker; that is not counted.
+int changedPixels(const QImage& before, const QImage& after, const QRect& area, QPoint at) {
+    const auto apart = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b))}) > 16;
+    };
+    int changed = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            if (apart(before.pixel(area.topLeft() + QPoint(x, y)), after.pixel(at + QPoint(x, y))))
+                ++changed;
+        }
+    }
+    return changed;
+}
 
 // The program in a Wayland session of its own, where the compositor, not the
 // program, places every window and tells no program where.
@@ -60,6 +106,80 @@ TEST_F(InAWaylandSession, ARunKeepsTheRememberedWindowPlace) {
     const QString status = PreferenceFiles::statusFile().path();
     EXPECT_EQ(valueOnDisk(status, "WinPosLeft"), "300");
     EXPECT_EQ(valueOnDisk(status, "WinPosTop"), "200");
+}
+
+// The settings window's preset drawer opens against its bottom edge, as wide
+// as it, leaves every control of the settings window in sight and, closed,
+// gives back the room it took. The
+// compositor used to place it as a window of its own, wherever it chose and
+// often over the settings window's fields and buttons.
+TEST_F(InAWaylandSession, ThePresetWindowOpensUnderTheSettingsWindow) {
+    if (const QString missing = ScreenReaderSession::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    writeCurrentPreset(factoryPresetPairs());
+    for (const char* name : {"Alps", "Beach", "City"})
+        ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(name), factoryPresetPairs()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    ScreenReaderSession session;
+    const QString failed = session.start(env, QDeadlineTimer(Weston::DeadlineMs));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(start({}, session.environment()));
+    QString error;
+    const std::optional<AccessibilityBus> bus = session.bus(&error);
+    ASSERT_TRUE(bus) << error.toStdString();
+    // A button pressed as a screen reader presses it, once the program shows it.
+    const auto press = [&](const char* button) {
+        const QDeadlineTimer deadline(Weston::DeadlineMs);
+        std::optional<Node> found;
+        while (!found && !deadline.hasExpired())
+            found = bus->find(ScreenReaderSession::Registry, QStringLiteral("push button"),
+                              QString::fromUtf8(button));
+        return found && bus->doAction(*found);
+    };
+
+    // The compositor puts the settings window where it likes; one that leaves
+    // no room below it for the drawer is opened again elsewhere.
+    std::optional<Weston::View> settings;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ASSERT_TRUE(press("Preferences"));
+        settings = weston_.waitView(SettingsTitle);
+        ASSERT_TRUE(settings) << "the settings window did not show";
+        if (settings->rect.bottom() + PresetWindowHeight < Screen.height())
+            break;
+        ASSERT_TRUE(press("Close Preferences"));
+        ASSERT_TRUE(weston_.waitGone(SettingsTitle));
+        settings.reset();
+    }
+    ASSERT_TRUE(settings) << "the settings window never left room below it";
+    const QImage before = weston_.screenshot();
+    ASSERT_FALSE(before.isNull());
+
+    ASSERT_TRUE(press("Preset Window"));
+    const QImage after = weston_.screenWhen(
+        [&](const QImage& now) { return !newPixelsOf(ListStripe, before, now).isEmpty(); });
+    ASSERT_FALSE(after.isNull()) << "the Preset Window's list did not show";
+    const std::optional<Weston::View> grown = weston_.waitView(SettingsTitle);
+    ASSERT_TRUE(grown);
+
+    const QRect content = settings->opaque;
+    const QPoint drawer = grown->opaque.topLeft() + QPoint(0, content.height());
+    const QRect stripes = newPixelsOf(ListStripe, before, after);
+    EXPECT_TRUE(PresetListArea.translated(drawer).contains(stripes))
+        << "the list's rows stand at " << stripes.x() << ", " << stripes.y() << " ("
+        << stripes.width() << " by " << stripes.height() << "), the settings window's content "
+        << "at " << content.x() << ", " << content.y() << " (" << content.width() << " by "
+        << content.height() << ")";
+    // A blinking text cursor may change a few pixels; a window over a
+    // button changes hundreds.
+    EXPECT_LT(changedPixels(before, after, content, grown->opaque.topLeft()), 100)
+        << "something covers the settings window's controls";
+
+    // Closed again, it gives the settings window back its own size.
+    ASSERT_TRUE(press("Preset Window"));
+    EXPECT_TRUE(weston_.waitView(SettingsTitle, [&](const Weston::View& view) {
+        return view.opaque.size() == content.size();
+    })) << "the settings window keeps the Preset Window's room";
 }
 
 } // namespace

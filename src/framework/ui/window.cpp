@@ -90,8 +90,10 @@ void Window::ShowWithin(Window& parent) {
             drawerParent_->removeEventFilter(this);
         drawerParent_ = &parent;
         // A child window stays above its parent, and the parent's modality
-        // does not hold it.
-        setParent(&parent, windowFlags());
+        // does not hold it. A compositor that places windows itself would
+        // put a window of the drawer's own anywhere, over the parent's
+        // controls too.
+        setParent(&parent, ProgramPlacesWindows() ? windowFlags() : Qt::Widget);
         parent.installEventFilter(this);
     }
     hiddenWithParent_ = false;
@@ -113,7 +115,13 @@ void Window::showUnminimised() {
 }
 
 void Window::placeAgainstDrawerParent() {
-    placeFrameAt({drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1});
+    if (isWindow()) {
+        placeFrameAt({drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1});
+        return;
+    }
+    const int top = drawerParent_->content_->geometry().bottom() + 1;
+    move(0, top);
+    drawerParent_->setFixedHeight(top + (isHidden() ? 0 : height()));
 }
 
 void Window::PlaceAt(QPoint topLeft) {
@@ -389,6 +397,11 @@ bool Window::event(QEvent* event) {
         bringToFront(this);
         Guarded(eventName("Activate"), [this] { Event_Activate(); });
     }
+    // A drawer within its parent's window takes its room there as it shows
+    // and gives it back as it hides.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && drawerParent_ &&
+        !isWindow())
+        placeAgainstDrawerParent();
     return QMainWindow::event(event);
 }
 

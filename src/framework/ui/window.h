@@ -62,6 +62,9 @@ public:
     // Shows a drawer within parent: against the parent's bottom edge, as
     // wide as it. The drawer moves, hides and shows with its parent and
     // closes when the parent closes. Showing it raises its Activate event.
+    // Where the program cannot place windows, the drawer is a part of the
+    // parent's own window, below its content, and the parent grows to hold
+    // it while it shows.
     void ShowWithin(Window& parent);
     // Makes the window modal to owner: while it is open, owner takes no
     // input. Nothing without an owner. Layout calls it, before the window's
