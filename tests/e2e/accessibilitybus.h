@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helperprograms.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -100,23 +102,6 @@ private:
 
     QDBusConnection bus_;
 };
-
-// The first line a helper program writes, or nothing once the deadline passed.
-inline QString firstLine(QProcess& process, QDeadlineTimer deadline) {
-    while (!process.canReadLine() && !deadline.hasExpired())
-        process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
-    return QString::fromLocal8Bit(process.readLine()).trimmed();
-}
-
-inline void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(10000);
-    }
-}
 
 // A session bus of its own, on which a program started with its environment
 // starts the accessibility bus, as a desktop session does for a screen

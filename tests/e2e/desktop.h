@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helperprograms.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -76,17 +78,9 @@ public:
 
     // The output of xdotool, nullopt when it failed or did not end in time.
     std::optional<QString> xdotool(const QStringList& arguments) const {
-        QProcess process;
-        process.setProcessEnvironment(withDisplay());
-        process.start(QStringLiteral("xdotool"), arguments);
-        if (!process.waitForFinished(DeadlineMs)) {
-            process.kill();
-            process.waitForFinished(DeadlineMs);
-            return std::nullopt;
-        }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        const std::optional<QString> output =
+            outputOf(QStringLiteral("xdotool"), arguments, withDisplay(), DeadlineMs);
+        return output ? std::optional(output->trimmed()) : std::nullopt;
     }
 
     // The id of the shown window of exactly that title, once it shows; empty

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helperprograms.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -180,22 +182,10 @@ private:
 
     std::optional<QString> client(const QString& program, const QStringList& arguments,
                                   const QString& folder = QString()) const {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime_);
         env.insert(environment());
-        process.setProcessEnvironment(env);
-        if (!folder.isEmpty())
-            process.setWorkingDirectory(folder);
-        process.start(program, arguments);
-        if (!process.waitForFinished(DeadlineMs)) {
-            process.kill();
-            process.waitForFinished(DeadlineMs);
-            return std::nullopt;
-        }
-        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromLocal8Bit(process.readAllStandardOutput());
+        return outputOf(program, arguments, env, DeadlineMs, folder);
     }
 
     static QRect rectOf(const QRegularExpressionMatch& m) {
