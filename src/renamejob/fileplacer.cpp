@@ -586,12 +586,10 @@ fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to
 // looked up by, so its identity cannot tell. Should the item found be
 // another after all, the new name is still never taken from it.
 bool FilePlacer::takesAsOne(const QString& from, const QString& to) {
-    const QString name = fw::FolderItem(to).name();
-    if (folderOf(from) != folderOf(to) ||
-        fw::FolderItem(from).name().compare(name, Qt::CaseInsensitive) != 0)
+    if (!alikeButForCase(from, to))
         return false;
     QStringList names;
-    return ops_.listFolder(folderOf(to), names) && !names.contains(name);
+    return ops_.listFolder(folderOf(to), names) && !names.contains(fw::FolderItem(to).name());
 }
 
 // Renames without ever replacing. A volume that refuses both the kernel's

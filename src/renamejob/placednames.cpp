@@ -1,6 +1,7 @@
 #include "renamejob/placednames.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -26,12 +27,39 @@ uint8_t tagOf(uint64_t hash) {
     return uint8_t(1 + (hash >> 32) % 255);
 }
 
+// The name's letters folded to one case, as a volume that takes names of
+// either case as one compares them (QString::compare ignoring case): a name
+// that such a volume takes for another hashes as that one. Those of a plain
+// lower-case ASCII name, the most common kind, are the name's own.
+QStringView foldedName(QStringView name, QVarLengthArray<char16_t, 256>& folded) {
+    const auto plain = [](char16_t c) { return c < 0x80 && (c < u'A' || c > u'Z'); };
+    if (std::all_of(name.begin(), name.end(), [&](QChar c) { return plain(c.unicode()); }))
+        return name;
+    folded.clear();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() &&
+            QChar::isLowSurrogate(name[i + 1].unicode())) {
+            const char32_t code =
+                QChar::toCaseFolded(QChar::surrogateToUcs4(c, name[++i].unicode()));
+            folded.append(QChar::highSurrogate(code));
+            folded.append(QChar::lowSurrogate(code));
+        } else {
+            folded.append(char16_t(QChar::toCaseFolded(char32_t(c))));
+        }
+    }
+    return QStringView(folded.constData(), folded.size());
+}
+
 } // namespace
 
 uint64_t PlacedNames::hashOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    QVarLengthArray<char16_t, 256> folded;
+    const QStringView name = foldedName(QStringView(path).mid(slash + 1), folded);
     // Mixed, so that every bit of the hash depends on the whole path where
     // qHash gives fewer than 64 bits.
-    uint64_t h = uint64_t(qHash(path, size_t(0)));
+    uint64_t h = uint64_t(qHash(name, qHash(QStringView(path).left(slash + 1), size_t(0))));
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;

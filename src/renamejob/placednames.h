@@ -11,7 +11,10 @@
 // may place a great many items: a path is held only as a small tag of its
 // hash beside its row, so a look tells which rows may have placed an item
 // there (now and then a row that placed one elsewhere), and whoever asks
-// then tells for sure by those rows' records.
+// then tells for sure by those rows' records. A path's name is hashed with
+// its letters folded to one case: a row also finds the rows that placed an
+// item under its name in another case, which a volume that takes both cases
+// as one gives it for its own name.
 class PlacedNames {
 public:
     // Room for that many more paths, taken now, so that a job of known size
@@ -19,7 +22,8 @@ public:
     void reserve(size_t paths);
     void clear();
     void add(const QString& path, int32_t row);
-    // The rows that may have placed an item at that path, in no set order;
+    // The rows that may have placed an item at that path, or at one that
+    // differs from it in the letter case of its name alone, in no set order;
     // every row that did is among them.
     std::vector<int32_t> rowsMaybeAt(const QString& path) const;
 

@@ -30,6 +30,12 @@ inline QStringView folderIn(const QString& path) {
     return QStringView(path).left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
 }
 
+// Whether two paths name one item on a volume that takes names differing
+// only in letter case as one: the same folder, and names alike but for case.
+inline bool alikeButForCase(const QString& a, const QString& b) {
+    return folderIn(a) == folderIn(b) && nameIn(a).compare(nameIn(b), Qt::CaseInsensitive) == 0;
+}
+
 inline QString joined(const QString& folder, const QString& name) {
     return fw::FolderItem(folder).child(name).path();
 }

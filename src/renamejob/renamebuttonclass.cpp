@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 
+using placing::alikeButForCase;
 using placing::folderIn;
 using placing::folderOf;
 using placing::joined;
@@ -459,10 +460,12 @@ std::optional<PlaceRequest> RenameButtonClass::startPlacing(const QString& compo
 // A row is the item the batch's intake saw, never whatever stands at its path
 // later. An item that an earlier row of this job placed there is not the
 // row's own, which is gone: the row fails as a missing file does, and the
-// item stays as its own row left it. Which paths the job placed items at is
-// known without a look at the disk; a row whose path may be one of them
-// asks those rows' records, and waits for the rows under way only where one
-// of them is among those rows.
+// item stays as its own row left it. So does one placed under the row's name
+// in another letter case, where the volume (FAT, exFAT, SMB, a casefold
+// folder) takes both names as one: the row's name then leads to that very
+// item. Which paths the job placed items at is known without a look at the
+// disk; a row whose path may be one of them asks those rows' records, and
+// waits for the rows under way only where one of them is among those rows.
 bool RenameButtonClass::ownItemGone(const QString& path, UnderWay* underWay) {
     const std::vector<int32_t> rows = state_.placedNames.rowsMaybeAt(path);
     if (rows.empty())
@@ -472,8 +475,24 @@ bool RenameButtonClass::ownItemGone(const QString& path, UnderWay* underWay) {
     };
     if (underWay && underWay->any(among))
         underWay->complete(true);
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](int32_t row) { return host_.Journal().UndoPfadArray(row) == path; });
+    return std::any_of(rows.begin(), rows.end(), [&](int32_t row) {
+        const QString placed = host_.Journal().UndoPfadArray(row);
+        return placed == path || (alikeButForCase(placed, path) && leadsToPlaced(path, placed));
+    });
+}
+
+// Whether a row's path, which differs from where an earlier row placed an
+// item in letter case alone, leads to that item, or to nothing. On a volume
+// that tells case apart, it is another item, the row's own. The volume may
+// make its numbers up for each name an item is looked up by (FUSE), so the
+// two are told apart by what it keeps; two items that it keeps alike fail
+// the row.
+bool RenameButtonClass::leadsToPlaced(const QString& path, const QString& placed) {
+    FileIdentity atPath, atPlaced;
+    if (!ops_.identity(path, atPath))
+        return true;
+    return ops_.identity(placed, atPlaced) &&
+           atPath.recordedAfter().sameItem(atPlaced.recordedAfter());
 }
 
 bool RenameButtonClass::recordPlaced(Placed result, bool named) {

@@ -146,6 +146,7 @@ private:
     void recoverNoted(const QByteArray& folder);
     void noteSwept(const fw::Swept& swept, const QString& folder);
     bool ownItemGone(const QString& path, UnderWay* underWay);
+    bool leadsToPlaced(const QString& path, const QString& placed);
     // Journals a placed row; false for a row that failed. Unless `named`,
     // where the row placed its item counts from now on.
     bool recordPlaced(Placed result, bool named = false);

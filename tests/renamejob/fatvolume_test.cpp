@@ -1,3 +1,4 @@
+#include "caseblindops.h"
 #include "jobfixture.h"
 
 #include "renamejob/jobtexts.h"
@@ -47,18 +48,72 @@ extern "C" int fstatfs(int fd, struct statfs* out) noexcept {
 
 namespace {
 
+// Cases that hold on any volume that takes names differing only in letter
+// case as one, run through the file operations given.
+class CaseBlind : public JobFixture {
+protected:
+    // a.txt and x.txt are taken in, x.txt is deleted, and a name list gives
+    // a.txt the name "X" and x.txt the name "y". The row of x.txt never
+    // reaches a.txt's file, now X.txt, through its own name, which the volume
+    // takes for X.txt: it fails, and Undo gives a.txt back. Rows walked (a
+    // listing that vouches for no number, as such a volume's) and given one
+    // by one alike, each in a folder of its own.
+    void expectAGoneRowNeverTakesWhatWasPlacedUnderItsNameInAnotherCase(FileOps& with) {
+        for (const bool walked : {true, false}) {
+            SCOPED_TRACE(walked ? "walked" : "given one by one");
+            const QString folder = walked ? "src/walked" : "src/given";
+            freshHost();
+            arrange({{folder, "<dir>"}, {folder + "/a.txt", "A"}, {folder + "/x.txt", "X"}});
+            if (walked) {
+                walkIntoBatch(folder);
+                listInOrder({folder + "/a.txt", folder + "/x.txt"});
+                host.listedInodes.assign(host.listedInodes.size(), 0);
+            } else {
+                addToBatch(folder + "/a.txt");
+                addToBatch(folder + "/x.txt");
+            }
+            ASSERT_TRUE(QFile::remove(dir.filePath(folder + "/x.txt")));
+            useNames({"X", "y"});
+
+            ASSERT_TRUE(runJob(with));
+            EXPECT_EQ(host.cell(0), "X.txt");
+            EXPECT_EQ(host.cell(1), JobTexts::RenamingFailed);
+            EXPECT_EQ(treeOf(dir.filePath(folder)), Tree({{"X.txt", "A"}}));
+            ASSERT_TRUE(runUndo(with));
+            EXPECT_EQ(treeOf(dir.filePath(folder)), Tree({{"a.txt", "A"}}));
+            EXPECT_TRUE(host.messages.isEmpty());
+        }
+    }
+};
+
+TEST_F(CaseBlind, AGoneRowNeverTakesWhatWasPlacedUnderItsNameInAnotherCase) {
+    CaseBlindOps caseBlind(ops);
+    expectAGoneRowNeverTakesWhatWasPlacedUnderItsNameInAnotherCase(caseBlind);
+}
+
+// On a volume that tells case apart, the file under the other case is the
+// row's own, and is renamed.
+TEST_F(CaseBlind, AFileUnderAnotherCaseOfAPlacedNameIsItsOwnRowsWhereCaseCounts) {
+    addFile("a.txt", "A");
+    addFile("x.txt", "X");
+    useNames({"X", "y"});
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(host.cell(1), "y.txt");
+    EXPECT_EQ(tree(), Tree({{"src/X.txt", "A"}, {"src/y.txt", "X"}})) << describe(tree());
+}
+
 // The batch folder "src" is an exFAT volume mounted through FUSE, as a camera
 // card or USB stick often is: it refuses renames that must not replace and
 // hard links, takes names differing only in letter case as one (each with an
 // inode number of its own), and refuses some letters in names. Run as root,
 // the FUSE driver takes only a block device, so the image is attached to a
 // loop device.
-class FatVolume : public JobFixture {
+class FatVolume : public CaseBlind {
 protected:
     volumes::LoopVolume card;
 
     void SetUp() override {
-        JobFixture::SetUp();
+        CaseBlind::SetUp();
         if (const QString why = card.mountExfat(src); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
     }
@@ -167,4 +222,8 @@ TEST_F(FatVolume, IsAskedOncePerJobWhatItRefusesAndWhatItIs) {
     }
     EXPECT_EQ(noReplaceRenames, 1);
     EXPECT_EQ(linksTried, 2);
+}
+
+TEST_F(FatVolume, AGoneRowNeverTakesWhatWasPlacedUnderItsNameInAnotherCase) {
+    expectAGoneRowNeverTakesWhatWasPlacedUnderItsNameInAnotherCase(ops);
 }

@@ -36,3 +36,28 @@ TEST(PlacedNames, FindsEveryRowAddedAndFewOthers) {
         EXPECT_TRUE(names.rowsMaybeAt(path(1)).empty());
     }
 }
+
+// A name placed in one letter case is found under every other case of it,
+// as a volume that takes the cases as one finds it, in any script.
+TEST(PlacedNames, FindsARowUnderItsNameInAnyCase) {
+    const struct {
+        const char* what;
+        QString placed;
+        QString looked;
+    } cases[] = {
+        {"ASCII", QStringLiteral("/card/DCIM/IMG_0001.JPG"),
+         QStringLiteral("/card/DCIM/img_0001.jpg")},
+        {"Latin-1", QStringLiteral("/card/Ärger.txt"), QStringLiteral("/card/äRGER.TXT")},
+        {"Greek, final sigma", QStringLiteral("/card/ΣΊΣΥΦΟΣ"), QStringLiteral("/card/σίσυφος")},
+        {"outside the Basic Plane", QStringLiteral("/card/\U00010400.txt"),
+         QStringLiteral("/card/\U00010428.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.placed.compare(c.looked, Qt::CaseInsensitive), 0);
+        PlacedNames names;
+        names.add(c.placed, 7);
+        const std::vector<int32_t> rows = names.rowsMaybeAt(c.looked);
+        EXPECT_NE(std::find(rows.begin(), rows.end(), 7), rows.end());
+    }
+}

@@ -27,22 +27,6 @@ protected:
     bool listingVouched() const {
         return !host.listedInodes.empty() && host.listedInodes.front() != 0;
     }
-    // Puts the walked rows in the order of that list of their items, as a
-    // sort of the window's list may.
-    void listInOrder(const QStringList& rels) {
-        const QStringList paths = host.paths, names = host.names;
-        const std::vector<fw::FolderTrail> trails = host.folders;
-        const std::vector<ino_t> inodes = host.listedInodes;
-        ASSERT_EQ(rels.size(), paths.size());
-        for (qsizetype i = 0; i < rels.size(); ++i) {
-            const qsizetype from = paths.indexOf(dir.filePath(rels[i]));
-            ASSERT_GE(from, 0) << rels[i].toStdString();
-            host.paths[i] = paths[from];
-            host.names[i] = names[from];
-            host.folders[size_t(i)] = trails[size_t(from)];
-            host.listedInodes[size_t(i)] = inodes[size_t(from)];
-        }
-    }
     static QString folderOf(const QString& path) { return path.left(path.lastIndexOf(u'/')); }
     // The name the index mode gives a row.
     static QString indexName(int row) { return QString::number(row); }
