@@ -1,3 +1,4 @@
+#include "onscreen.h"
 #include "quindleprocess.h"
 #include "support/testenv.h"
 #include "support/volumes.h"
@@ -143,4 +144,62 @@ TEST_F(QuindleOnACard, AFileThatAKillLeftSetAsideIsBackAtTheNextStart) {
     EXPECT_EQ(entriesOf(card), QStringList({"holiday_01.txt"}));
     EXPECT_EQ(readBytes(card + "/holiday_01.txt"), "H");
     EXPECT_EQ(notesIn(prefs), QStringList());
+}
+
+// a.txt and x.txt are taken in, given one by one or by their folder, and
+// x.txt is deleted; a name list gives a.txt the name "X" and x.txt the name
+// "y". The card takes x.txt for X.txt, a.txt's new name, yet the row of
+// x.txt never renames that file: the row fails, and Undo gives a.txt back.
+// It used to rename the file on to y.txt.
+TEST_F(QuindleOnACard, AGoneRowNeverRenamesTheFileGivenItsNameInAnotherCase) {
+    const QString list = work.filePath("names.txt");
+    ASSERT_TRUE(writeBytes(list, "X,y"));
+    // The presets menu's first two rows; the second gives the names.
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Another"), factoryPresetPairs()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile("Card Names"),
+                               withChanges(factoryPresetPairs(), {{"RenameMenuIDX", "24"},
+                                                                  {"ImportFileListPath_", list}})));
+    for (const bool givenTheFolder : {false, true}) {
+        SCOPED_TRACE(givenTheFolder ? "the folder given" : "the files given");
+        // A folder of its own: the volume's driver may still know the names
+        // of another for a moment.
+        const QString folder = card + (givenTheFolder ? "/walked" : "/given");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        // No preset loads at the start, so the files wait for Rename.
+        ASSERT_TRUE(writeBytes(PreferenceFiles::statusFile().path(), "no plist"));
+        TwoFilesOnScreen run;
+        run.folder = folder;
+        run.second = QStringLiteral("x.txt");
+        run.givenTheFolder = givenTheFolder;
+        ASSERT_TRUE(run.start(prefs));
+        RemoteScreen& screen = run.screen;
+        const QPoint window = contentOrigin(screen);
+        ASSERT_FALSE(window.isNull());
+        // The Undo button, as it looks while nothing can be undone.
+        const QRect undoButton(window + QPoint(496, 178), QSize(90, 18));
+        const QImage noUndo = screen.grab(QDeadlineTimer(60000)).copy(undoButton);
+        // Deleted by way of another name, so that no entry the kernel may
+        // keep of x.txt as missing answers the job's look in the card's stead.
+        ASSERT_TRUE(QFile::rename(folder + "/x.txt", folder + "/deleted"));
+        ASSERT_TRUE(QFile::remove(folder + "/deleted"));
+        chooseSecondPresetAndRename(screen, window);
+
+        // Undo is offered once the job has ended.
+        const QDeadlineTimer deadline(60000);
+        bool offered = false;
+        while (!offered && !deadline.hasExpired()) {
+            const QImage shot = screen.grab(deadline);
+            ASSERT_FALSE(shot.isNull());
+            offered = shot.copy(undoButton) != noUndo;
+        }
+        ASSERT_TRUE(offered) << "Undo was never offered";
+        EXPECT_EQ(entriesOf(folder), QStringList({"X.txt"}));
+        screen.chord(RemoteScreen::ControlLeft, 'z');
+        while (entriesOf(folder).contains("X.txt") && !deadline.hasExpired())
+            ASSERT_TRUE(screen.sync(deadline));
+        EXPECT_EQ(entriesOf(folder), QStringList({"a.txt"}));
+        EXPECT_EQ(readBytes(folder + "/a.txt"), "a");
+        screen.chord(RemoteScreen::ControlLeft, 'q');
+        ASSERT_TRUE(endsByItself(run.quindle)) << "Ctrl+Q did not quit";
+    }
 }

@@ -1,3 +1,4 @@
+#include "onscreen.h"
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/deeptrees.h"
@@ -55,78 +56,6 @@ TEST(Quindle, RenamesTheFilesItIsStartedWithAndQuitsAfterTheJob) {
                     .isEmpty());
     EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
         << "the window wrote its place on closing";
-}
-
-// The program started on a remote screen in a folder of a.txt and b.txt (or
-// the two files named), with both; start() is true once the screen answers.
-struct TwoFilesOnScreen {
-    QTemporaryDir work;
-    QTemporaryDir runtime;
-    QProcess quindle;
-    RemoteScreen screen;
-    QString first = QStringLiteral("a.txt");
-    QString second = QStringLiteral("b.txt");
-
-    bool start(const TempPreferences& prefs) {
-        const quint16 port = RemoteScreen::freePort();
-        return work.isValid() && port != 0 && writeBytes(work.filePath(first), "a") &&
-               writeBytes(work.filePath(second), "b") &&
-               startQuindle(prefs, runtime, work.path().toUtf8(), {first.toUtf8(), second.toUtf8()},
-                            quindle, QStringLiteral("vnc:size=800x600:port=%1").arg(port)) &&
-               screen.connect(port, QDeadlineTimer(60000)) && screen.sync(QDeadlineTimer(60000));
-    }
-
-    // The quitting holiday preset renamed both files in order, and the
-    // program quit after the job.
-    void expectRenamedByTheQuittingPreset() {
-        ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not quit after the job";
-        EXPECT_EQ(quindle.exitCode(), 0);
-        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-                  QStringList({"holiday_01.txt", "holiday_02.txt"}));
-        EXPECT_EQ(readBytes(work.filePath("holiday_01.txt")), "a");
-    }
-};
-
-// Where the window's content stands on the screen: its lowest 220 rows,
-// under the menu bar, the window being the only thing on the black screen
-// at least as wide and as tall as its content (a sliver of a few rows, as a
-// slow start may leave at the screen's top, is no window). A null point when
-// the screen does not answer.
-QPoint contentOrigin(RemoteScreen& screen) {
-    constexpr int WindowWidth = 600;
-    const QImage shot = screen.grab(QDeadlineTimer(60000));
-    if (shot.isNull())
-        return {};
-    const auto lit = [&](int x, int y) { return (shot.pixel(x, y) & RGB_MASK) != 0; };
-    for (int top = 0; top < shot.height(); ++top) {
-        for (int left = 0; left + WindowWidth <= shot.width(); ++left) {
-            int right = left;
-            while (right < shot.width() && lit(right, top))
-                ++right;
-            if (right - left < WindowWidth) {
-                left = right;
-                continue;
-            }
-            int bottom = top;
-            while (bottom < shot.height() && lit(left + 2, bottom))
-                ++bottom;
-            if (bottom - top >= 220)
-                return {left, bottom - 220};
-            left = right;
-        }
-    }
-    return {};
-}
-
-// The presets menu at 11, 187 and Rename at 396, 185 in the window's content:
-// the menu's second row is chosen, and Rename clicked.
-void chooseSecondPresetAndRename(RemoteScreen& screen, QPoint window) {
-    screen.click(window + QPoint(11 + 45, 187 + 9));
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-    screen.press(RemoteScreen::Down);
-    screen.press(RemoteScreen::Return);
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-    screen.click(window + QPoint(396 + 45, 185 + 10));
 }
 
 // Started with files while its remembered preset cannot be loaded (its file
