@@ -152,7 +152,15 @@ TEST_F(InAWaylandSession, ThePresetWindowOpensUnderTheSettingsWindow) {
         settings.reset();
     }
     ASSERT_TRUE(settings) << "the settings window never left room below it";
-    const QImage before = weston_.screenshot();
+    // On a busy machine the window shows before all of it is painted: the
+    // picture to compare with is one that the next no longer changes.
+    QImage before = weston_.screenshot();
+    for (const QDeadlineTimer settled(Weston::DeadlineMs); !settled.hasExpired();) {
+        const QImage next = weston_.screenshot();
+        if (next == before)
+            break;
+        before = next;
+    }
     ASSERT_FALSE(before.isNull());
 
     ASSERT_TRUE(press("Preset Window"));
