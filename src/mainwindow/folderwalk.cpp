@@ -2,6 +2,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
+#include "framework/core/levelstack.h"
 #include "framework/core/pagearray.h"
 #include "framework/core/volumes.h"
 
@@ -106,147 +107,68 @@ private:
     std::unique_ptr<char[]> bytes_;
 };
 
-class Levels;
-
-// A folder of a walk, as the walk reaches it again: its name in the folder
-// above it (the whole path for the folder the walk was given), its identity
-// once read, and its descriptor while it is open. A folder is kept while a
-// folder inside it still waits to be read.
-struct Level {
-    Level(Levels& levels, std::shared_ptr<Level> above, QByteArray name)
-        : levels(levels), above(std::move(above)), name(std::move(name)) {}
-    ~Level();
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-
-    Levels& levels;
-    const std::shared_ptr<Level> above;
-    const QByteArray name;
-    fw::FolderId id;
-    int fd = -1;
-};
-using LevelRef = std::shared_ptr<Level>;
-
-// How many folders of a walk stay open at most: enough that a walk of an
-// ordinary tree never opens a folder twice, few enough that no depth of
-// folders comes near the limit of open files.
-constexpr size_t OpenLevels = 16;
-
-// The open folders of a walk: only the few used last stay open. A folder
-// let go is opened again when a folder inside it is to be read: from the
-// folder above it (itself opened again the same way), never through a
-// link, and it must be the very folder it was; the folder the walk was
-// given is opened again by its path.
-class Levels {
+// Where a walk is: the levels from the folder it was given down to the one
+// it reads now (the folder given is the first level, named by its path),
+// that folder's path, and its trail, made only for a folder that hands on
+// items. Going down or back up a level costs the same whatever the depth.
+class Place {
 public:
-    Levels() = default;
-    Levels(const Levels&) = delete;
-    Levels& operator=(const Levels&) = delete;
+    explicit Place(const QString& top) : top_(top) {}
 
-    // The level's folder, open; -1 (errno says why) when it cannot be opened
-    // again, ESTALE when another folder stands in its place.
-    int open(Level& level);
-    // Opens an item of a level's open folder (or, without one, the item of
-    // that whole path) with those flags. When no more files may be opened,
-    // the folders kept open but that one are let go and the open is tried
-    // once more.
-    int openIn(Level* folder, const char* name, int flags);
-    // The level's folder is open on fd from now on.
-    void opened(Level& level, int fd);
-    // The level goes: its folder is closed.
-    void closed(Level& level);
+    fw::LevelStack& levels() { return levels_; }
+    const QString& path() const { return path_; }
+    // Back up to a folder `depth` levels below the top one (0: above it).
+    void upTo(std::size_t depth) {
+        while (levels_.depth() > depth) {
+            levels_.leave();
+            lengths_.pop_back();
+            path_.truncate(lengths_.empty() ? 0 : lengths_.back());
+            made_ = std::min(made_, levels_.depth());
+        }
+    }
+    // The path of the folder of that name in the deepest level, for what a
+    // message says.
+    QString pathBelow(QByteArrayView name) const {
+        return levels_.empty() ? top_ : fw::joinedPath(path_, fw::decodeFileName(name));
+    }
+    // Goes down into the folder of that name in the deepest level (the top
+    // one, by its path, where there is none), as LevelStack::enter().
+    int enter(const QByteArray& name, int flags) {
+        const int fd = levels_.enter(name, flags);
+        if (fd < 0)
+            return fd;
+        if (levels_.depth() == 1) {
+            path_ = top_;
+        } else {
+            if (path_ != u'/')
+                path_ += u'/';
+            path_ += fw::decodeFileName(name);
+        }
+        lengths_.push_back(path_.size());
+        return fd;
+    }
+    // The trail of the deepest level: where a trail made before shares its
+    // first levels, from there on.
+    const fw::FolderTrail& trail() {
+        const std::size_t depth = levels_.depth();
+        if (made_ == depth && std::size_t(trail_.levels()) == depth)
+            return trail_;
+        fw::FolderTrail trail = trail_.first(qsizetype(made_));
+        for (std::size_t i = made_; i < depth; ++i)
+            trail = trail.known() ? trail.below(levels_.id(i)) : fw::FolderTrail(levels_.id(i));
+        trail_ = std::move(trail);
+        made_ = depth;
+        return trail_;
+    }
 
 private:
-    void use(Level& level);
-    bool letGoAllBut(const Level* kept);
-
-    std::vector<Level*> open_; // the least recently used first
+    const QString top_;
+    fw::LevelStack levels_{AT_FDCWD};
+    QString path_;
+    std::vector<qsizetype> lengths_; // of the path, per level
+    fw::FolderTrail trail_;
+    std::size_t made_ = 0; // the levels trail_ shares with the walk's levels now
 };
-
-Level::~Level() {
-    levels.closed(*this);
-}
-
-int Levels::open(Level& level) {
-    if (level.fd >= 0) {
-        use(level);
-        return level.fd;
-    }
-    // The levels let go from this one up to the nearest one still open, or
-    // to the folder the walk was given; then each opened from the one above.
-    std::vector<Level*> chain{&level};
-    while (chain.back()->above && chain.back()->above->fd < 0)
-        chain.push_back(chain.back()->above.get());
-    for (auto next = chain.rbegin(); next != chain.rend(); ++next) {
-        Level* const above = (*next)->above.get();
-        if (above)
-            use(*above);
-        // O_NOFOLLOW with O_PATH would open a link itself: O_DIRECTORY
-        // refuses it then.
-        const int fd =
-            openIn(above, (*next)->name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return -1;
-        // Found again by the names that led to it: on a volume that makes
-        // numbers up, its number may have changed meanwhile.
-        fw::FolderId id;
-        if (!fw::folderIdOf(fd, id) || !id.isStill((*next)->id)) {
-            const int error = id.inode != 0 ? ESTALE : errno;
-            ::close(fd);
-            errno = error;
-            return -1;
-        }
-        opened(**next, fd);
-    }
-    return level.fd;
-}
-
-int Levels::openIn(Level* folder, const char* name, int flags) {
-    const int in = folder ? folder->fd : AT_FDCWD;
-    const int fd = ::openat(in, name, flags);
-    if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || !letGoAllBut(folder))
-        return fd;
-    return ::openat(in, name, flags);
-}
-
-void Levels::opened(Level& level, int fd) {
-    closed(level);
-    level.fd = fd;
-    open_.push_back(&level);
-    if (open_.size() > OpenLevels) {
-        Level* const oldest = open_.front();
-        open_.erase(open_.begin());
-        ::close(oldest->fd);
-        oldest->fd = -1;
-    }
-}
-
-void Levels::closed(Level& level) {
-    if (level.fd < 0)
-        return;
-    std::erase(open_, &level);
-    ::close(level.fd);
-    level.fd = -1;
-}
-
-void Levels::use(Level& level) {
-    const auto at = std::find(open_.begin(), open_.end(), &level);
-    if (at != open_.end())
-        std::rotate(at, at + 1, open_.end());
-}
-
-bool Levels::letGoAllBut(const Level* kept) {
-    bool letGo = false;
-    for (Level* level : open_) {
-        if (level == kept)
-            continue;
-        ::close(level->fd);
-        level->fd = -1;
-        letGo = true;
-    }
-    std::erase_if(open_, [](const Level* level) { return level->fd < 0; });
-    return letGo;
-}
 
 // A folder the user may not read, or one that went or became something else
 // while the walk ran, gives nothing, as an empty one does; any other failure
@@ -264,40 +186,30 @@ void noteUnread(const fw::Result& result, WalkEnd& end) {
 }
 
 // Reads one folder's entries with their kind as the folder itself records
-// it; a link is never looked through. The folder is the level's, opened in
-// the folder above it (or by its whole path) and left open in the level,
-// for the folders inside it. Also gives the folder's identity, so a walk can
-// tell a folder it has already been in. The entries are complete only once
-// result is a success. The entries are read straight from the descriptor
-// into buffer, with none of a directory stream's setting up per folder.
-// path names the folder in errors. The folder's identity carries the file
-// clock as the reading began (FolderId::listedNs).
-fw::Steps readFolderSteps(Levels& levels, LevelRef folder, QString path, Listing& entries,
-                          fw::Result& result, const ReadBuffer& buffer) {
+// it; a link is never looked through. The folder is the one of that name in
+// the walk's deepest level (or the folder the walk was given), entered as
+// the deepest level and left open there, for the folders inside it. Its
+// identity lets a walk tell a folder it has already been in, and carries
+// the file clock as the reading began (FolderId::listedNs). The entries are
+// complete only once result is a success; a folder that cannot be opened
+// is no level.
+// The entries are read straight from the descriptor into buffer, with none
+// of a directory stream's setting up per folder.
+fw::Steps readFolderSteps(Place& place, QByteArray name, Listing& entries, fw::Result& result,
+                          const ReadBuffer& buffer) {
     entries.clear();
-    if (folder->above && levels.open(*folder->above) < 0) {
-        result = fw::Result::fromErrno(errno, path);
-        co_return;
-    }
     // O_NOFOLLOW: a folder swapped for a link since it was listed is refused,
     // not entered; and no level above it is looked up again.
-    const int fd = levels.openIn(folder->above.get(), folder->name.constData(),
-                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = place.enter(name, O_RDONLY);
     if (fd < 0) {
-        result = fw::Result::fromErrno(errno, path);
+        result = fw::Result::fromErrno(errno, place.pathBelow(name));
         co_return;
     }
-    levels.opened(*folder, fd);
-    fw::FolderId& id = folder->id;
-    if (!fw::folderIdOf(fd, id)) {
-        result = fw::Result::fromErrno(errno, path);
-        co_return;
-    }
-    id.listedNs = fw::fileClockNs();
+    place.levels().id().listedNs = fw::fileClockNs();
     for (;;) {
         const ssize_t filled = ::getdents64(fd, buffer.data(), ReadBytes);
         if (filled < 0) {
-            result = fw::Result::fromErrno(errno, path);
+            result = fw::Result::fromErrno(errno, place.path());
             co_return;
         }
         if (filled == 0)
@@ -321,10 +233,10 @@ fw::Steps readFolderSteps(Levels& levels, LevelRef folder, QString path, Listing
     result = fw::Result::success();
 }
 
-fw::Result readFolder(Levels& levels, const LevelRef& folder, const QString& path, Listing& entries,
+fw::Result readFolder(Place& place, const QByteArray& name, Listing& entries,
                       const ReadBuffer& buffer) {
     fw::Result result;
-    readFolderSteps(levels, folder, path, entries, result, buffer).finish();
+    readFolderSteps(place, name, entries, result, buffer).finish();
     return result;
 }
 
@@ -395,10 +307,9 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expe
     Listing entries;
     fw::Result result;
     const ReadBuffer buffer;
-    Levels levels;
-    const LevelRef top =
-        std::make_shared<Level>(levels, nullptr, fw::encodeFileName(folder.path()));
-    fw::Steps reading = readFolderSteps(levels, top, folder.path(), entries, result, buffer);
+    Place place(folder.path());
+    fw::Steps reading =
+        readFolderSteps(place, fw::encodeFileName(folder.path()), entries, result, buffer);
     while (reading.next())
         co_yield fw::Step{};
     if (!result) {
@@ -406,8 +317,8 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expe
         co_return;
     }
     end.allRead = true;
-    const bool vouched = vouchForListing(top->fd, top->id, entries);
-    const fw::FolderTrail trail(top->id);
+    const bool vouched = vouchForListing(place.levels().fd(), place.levels().id(), entries);
+    const fw::FolderTrail& trail = place.trail();
     if (expect)
         expect(entries.count());
     size_t handed = 0;
@@ -431,26 +342,23 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
     if (!folder.isDirectory())
         co_return;
     fw::waitForFileClockTick();
-    // A folder waiting to be read, and how the walk reached the one above it.
+    // A folder waiting to be read: its name in the folder that many levels
+    // below the top one (0: the top one itself, by its path).
     struct Pending {
-        QString path;
-        LevelRef folder;
-        fw::FolderTrail above;
+        QByteArray name;
+        std::size_t depth;
     };
-    Levels levels;
+    Place place(folder.path());
     Visited visited;
-    std::vector<Pending> pending{
-        {folder.path(),
-         std::make_shared<Level>(levels, nullptr, fw::encodeFileName(folder.path())),
-         {}}};
+    std::vector<Pending> pending{{fw::encodeFileName(folder.path()), 0}};
     Listing entries;
     const ReadBuffer buffer;
     while (!pending.empty()) {
         const Pending next = std::move(pending.back());
         pending.pop_back();
-        const QString& path = next.path;
+        place.upTo(next.depth);
         fw::Result result;
-        fw::Steps reading = readFolderSteps(levels, next.folder, path, entries, result, buffer);
+        fw::Steps reading = readFolderSteps(place, next.name, entries, result, buffer);
         while (reading.next())
             co_yield fw::Step{};
         if (!result) {
@@ -461,23 +369,20 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
                 co_return;
             continue;
         }
-        fw::FolderId& id = next.folder->id;
+        fw::FolderId& id = place.levels().id();
         if (!firstVisit(visited, id))
             continue;
-        const bool vouched = vouchForListing(next.folder->fd, id, entries);
-        const fw::FolderTrail trail =
-            next.above.known() ? next.above.below(id) : fw::FolderTrail(id);
+        const bool vouched = vouchForListing(place.levels().fd(), id, entries);
         if (expect)
             expect(entries.count());
+        const std::size_t depth = place.levels().depth();
         size_t handed = 0;
         for (const Listing::Entry entry : entries) {
             if (entry.directory && !isBundle(entry.name))
-                pending.push_back(
-                    {fw::joinedPath(path, fw::decodeFileName(entry.name)),
-                     std::make_shared<Level>(levels, next.folder, entry.name.toByteArray()),
-                     trail});
+                pending.push_back({entry.name.toByteArray(), depth});
             else if (!isDotName(entry.name))
-                take(Item{path, entry.name, entry.directory, trail, listedInode(entry, vouched)});
+                take(Item{place.path(), entry.name, entry.directory, place.trail(),
+                          listedInode(entry, vouched)});
             if (++handed % EntriesPerStep == 0)
                 co_yield fw::Step{};
         }
@@ -494,55 +399,53 @@ fw::Result SubfolderDeleteLoop(const fw::FolderItem& folder) {
     if (!folder.isDirectory())
         return fw::Result::success();
     fw::Result first = fw::Result::success();
-    const auto note = [&first](const fw::Result& result) {
-        if (first && !result)
-            first = result;
+    const auto note = [&first](int error, const auto& path) {
+        if (first)
+            first = fw::Result::fromErrno(error, path());
     };
     // A folder is emptied when first met and removed when met again on the
-    // way back, after everything inside it. Each is named in the folder
-    // above it, never by a path.
+    // way back, after everything inside it, from the folder above it, whose
+    // level is then the deepest. Each is named in the folder above it, never
+    // by a path.
     struct Step {
-        QString path;
-        LevelRef folder;
+        QByteArray name;
+        std::size_t depth; // of the folder it is named in
         bool emptied;
     };
-    Levels levels;
+    Place place(folder.path());
     Visited visited;
-    std::vector<Step> steps{
-        {folder.path(), std::make_shared<Level>(levels, nullptr, fw::encodeFileName(folder.path())),
-         false}};
+    std::vector<Step> steps{{fw::encodeFileName(folder.path()), 0, false}};
     Listing entries;
     const ReadBuffer buffer;
     while (!steps.empty()) {
-        Step step = std::move(steps.back());
+        const Step step = std::move(steps.back());
         steps.pop_back();
-        Level* const above = step.folder->above.get();
+        place.upTo(step.depth);
+        const auto path = [&] { return place.pathBelow(step.name); };
         if (step.emptied) {
-            const int in = levels.open(*above);
-            if (in < 0 || ::unlinkat(in, step.folder->name.constData(), AT_REMOVEDIR) != 0)
-                note(fw::Result::fromErrno(errno, step.path));
+            const int in = place.levels().fd();
+            if (in < 0)
+                note(ESTALE, path);
+            else if (::unlinkat(in, step.name.constData(), AT_REMOVEDIR) != 0)
+                note(errno, path);
             continue;
         }
-        const fw::Result read = readFolder(levels, step.folder, step.path, entries, buffer);
-        const bool firstTime = read && firstVisit(visited, step.folder->id);
-        if (!firstTime)
-            note(read ? fw::Result::failure(ELOOP, step.path + QStringLiteral(": met twice"))
-                      : read);
-        if (above)
-            steps.push_back({step.path, step.folder, true});
+        const fw::Result read = readFolder(place, step.name, entries, buffer);
+        const bool firstTime = read && firstVisit(visited, place.levels().id());
+        if (!firstTime && first)
+            first = read ? fw::Result::failure(ELOOP, place.path() + QStringLiteral(": met twice"))
+                         : read;
+        if (step.depth > 0)
+            steps.push_back({step.name, step.depth, true});
         if (!firstTime)
             continue;
-        const int fd = step.folder->fd;
+        const int fd = place.levels().fd();
+        const std::size_t depth = place.levels().depth();
         for (const Listing::Entry entry : entries) {
-            const auto path = [&] {
-                return fw::joinedPath(step.path, fw::decodeFileName(entry.name));
-            };
             if (entry.directory)
-                steps.push_back(
-                    {path(), std::make_shared<Level>(levels, step.folder, entry.name.toByteArray()),
-                     false});
+                steps.push_back({entry.name.toByteArray(), depth, false});
             else if (::unlinkat(fd, entry.name.data(), 0) != 0)
-                note(fw::Result::fromErrno(errno, path()));
+                note(errno, [&] { return place.pathBelow(entry.name); });
         }
     }
     return first;

@@ -92,7 +92,8 @@ fw::Task RenameButtonClass::Event_Run() {
             state_.TargetFolderItem = targetFolderOf(answer);
             host_.Settings().DefaultTargetFolder = answer;
         }
-        sweepFolder(state_.TargetFolderItem);
+        fw::Task sweeping = sweepFolder(state_.TargetFolderItem);
+        co_await sweeping;
         fw::Task waiting = waitForFolder(state_.heldTarget, state_.TargetFolderItem);
         co_await waiting;
     }
@@ -106,6 +107,14 @@ fw::Task RenameButtonClass::Event_Run() {
         // A journal that cannot be had stops the job with its message too.
         startNumbering();
         while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
+            // A row's folder is swept ahead of it, the window answering.
+            fw::Steps sweeping;
+            if (!copyOrMove() && rowFolderUnswept(state_.RowIndex))
+                sweeping = sweepRowFolderSteps(state_.RowIndex);
+            while (sweeping.next()) {
+                auto pause = fw::yieldNow();
+                co_await pause;
+            }
             const FolderHold hold =
                 copyOrMove() ? FolderHold::Held : holdRowFolder(state_.RowIndex, nullptr);
             if (hold == FolderHold::Wait) {
@@ -295,7 +304,7 @@ void RenameButtonClass::renameRowsAtOnce(UnderWay& underWay) {
         while (holdRowFolder(next, &underWay) == FolderHold::Held) {
             startRowAtOnce(next++, underWay);
             underWay.complete(false);
-            if (next >= end || slice.nsecsElapsed() >= sliceNs)
+            if (next >= end || slice.nsecsElapsed() >= sliceNs || rowFolderUnswept(next))
                 break;
         }
     });

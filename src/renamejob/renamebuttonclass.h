@@ -135,7 +135,11 @@ private:
     void startNumbering();
     SourceName readSourceName(int32_t row);
     std::optional<PlaceRequest> startPlacing(const QString& composed, int32_t row);
-    void sweepFolder(const QString& folder);
+    fw::Task sweepFolder(QString folder);
+    bool inLastSweptFolder(const fw::FolderTrail& trail) const;
+    // Whether the folder of a row's item is yet to be swept.
+    bool rowFolderUnswept(int32_t row) const;
+    fw::Steps sweepRowFolderSteps(int32_t row);
     enum class FolderHold { Held, Wait, Refused };
     FolderHold holdRowFolder(int32_t row, UnderWay* underWay);
     static FolderHold heldNow(fw::LeftoverFolder& folder, bool givenUp);

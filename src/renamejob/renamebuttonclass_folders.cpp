@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 
 using placing::folderOf;
 
@@ -28,16 +29,54 @@ constexpr std::chrono::milliseconds FolderRetry{20};
 
 // A job that was killed may have left a part-made copy, or a file it had set
 // aside, in a folder this one places items in: each such folder is swept
-// once, before its first item is placed, and then held while this job places
-// items there.
-void RenameButtonClass::sweepFolder(const QString& folder) {
+// once, before its first item is placed, in steps between which the window
+// answers, and then held while this job places items there.
+fw::Task RenameButtonClass::sweepFolder(QString folder) {
     const QByteArray path = fw::encodeFileName(folder);
     if (!state_.sweptFolders.contains(folder)) {
         state_.sweptFolders.insert(folder);
         recoverNoted(path);
-        noteSwept(fw::sweepLeftovers(path), folder);
+        const fw::Descriptor opened(
+            ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        fw::Swept swept;
+        fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), path, swept);
+        while (opened.valid() && sweeping.next()) {
+            auto pause = fw::yieldNow();
+            co_await pause;
+        }
+        noteSwept(swept, folder);
     }
     state_.heldTarget = fw::LeftoverFolder(path);
+}
+
+// Whether a row lies in the folder a row before it lay in: it is then spared
+// any look at its path.
+bool RenameButtonClass::inLastSweptFolder(const fw::FolderTrail& trail) const {
+    return trail.known() && state_.lastSweptFolder &&
+           trail.folder().sameFolder(*state_.lastSweptFolder);
+}
+
+bool RenameButtonClass::rowFolderUnswept(int32_t row) const {
+    return !inLastSweptFolder(host_.rowFolder(row)) &&
+           !state_.sweptFolders.contains(folderOf(host_.DateiPfadListeArray(row)));
+}
+
+// The folder of a row's item swept ahead of the row, in steps between which
+// the window answers; holdRowFolder() then holds it. One that is not reached
+// as the intake reached it is left to holdRowFolder().
+fw::Steps RenameButtonClass::sweepRowFolderSteps(int32_t row) {
+    const QString path = folderOf(host_.DateiPfadListeArray(row));
+    const fw::Descriptor opened(fw::openFolderByTrail(path, host_.rowFolder(row)));
+    if (!opened.valid())
+        co_return;
+    state_.sweptFolders.insert(path);
+    const QByteArray bytes = fw::encodeFileName(path);
+    recoverNoted(bytes);
+    fw::Swept swept;
+    fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), bytes, swept);
+    while (sweeping.next())
+        co_yield fw::Step{};
+    noteSwept(swept, path);
 }
 
 // A row's folder is reached as the intake reached it, never through a level
@@ -49,7 +88,7 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
     std::optional<fw::FolderId> folder;
     if (trail.known())
         folder = trail.folder();
-    if (folder && state_.lastSweptFolder && folder->sameFolder(*state_.lastSweptFolder))
+    if (inLastSweptFolder(trail))
         return heldNow(state_.heldRowFolder, state_.rowFolderGivenUp);
     const QString path = folderOf(host_.DateiPfadListeArray(row));
     if (!folder && !state_.lastSweptFolder && path == state_.heldRowPath)

@@ -3,6 +3,7 @@
 // a killed one left, and another Quindle copying into the same folder.
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
+#include "support/deeptrees.h"
 #include "support/goneprocess.h"
 #include "support/testenv.h"
 
@@ -170,6 +171,29 @@ TEST(Quindle, TheNextStartSweepsWhatAKilledOneLeft) {
                                                      "holiday_01", "notes.txt", "taken.txt"}));
     EXPECT_EQ(readBytes(target.filePath("notes.txt")), "notes");
     EXPECT_EQ(entriesOf(target.filePath("holiday_01")).size(), 300);
+}
+
+// A killed copy's part-made folder 100,000 levels deep in the target folder,
+// far past the longest path, goes with the next copy job of one small file,
+// which copies it and ends. Going back up, the sweep used to open each level
+// again from the top, and the job did not end for many minutes.
+TEST(Quindle, ACopyJobSweepsAKilledCopysLeftoverOfAnyDepth) {
+    TempPreferences prefs;
+    QTemporaryDir work;
+    QTemporaryDir target(deepTreeFolderTemplate());
+    ASSERT_TRUE(work.isValid() && target.isValid());
+    const DeepTreeRemover remover(target.path());
+    writeCopyingPreset(target, true);
+    ASSERT_TRUE(writeBytes(work.filePath("photo.txt"), "x"));
+    const QByteArray part = ".quindle-part-" + QByteArray::number(goneProcess()) + "-1";
+    ASSERT_TRUE(layDeepChain(target.path().toUtf8(), part, 100000, 1));
+
+    QProcess quindle;
+    ASSERT_TRUE(
+        runQuindle(prefs, work.path().toUtf8(), {work.filePath("photo.txt").toUtf8()}, quindle))
+        << "Quindle did not quit after the job";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(target.path()), QStringList({"holiday_01.txt"}));
 }
 
 // A wrapper that starts a program in a PID namespace of its own, where it

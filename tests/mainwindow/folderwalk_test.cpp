@@ -185,6 +185,53 @@ TEST_F(IntakeFixture, ATreeDeeperThanTheFilesLeftToOpenIsWalkedWhole) {
     EXPECT_TRUE(QDir(comb).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
+// Trees of 20,000 and 100,000 levels, far past the longest path: the walk
+// lists every file, each in the folder its levels lead to, and the tree is
+// emptied, with a few descriptors whatever the depth. Each level used to cost
+// as much as all those above it (the folder's path and trail copied, a
+// folder let go opened again from the top), and the walk of 100,000 levels
+// did not end.
+TEST_F(IntakeFixture, TreesFarPastTheLongestPathAreWalkedAndEmptied) {
+    constexpr int FileEvery = 5000;
+    for (const int depth : {20000, 100000}) {
+        SCOPED_TRACE(depth);
+        const QTemporaryDir dir(deepTreeFolderTemplate());
+        ASSERT_TRUE(dir.isValid());
+        const QString chain = dir.filePath("chain");
+        const DeepTreeRemover remover(chain);
+        ASSERT_TRUE(layDeepChain(QFile::encodeName(dir.path()), "chain", depth, FileEvery));
+        int found = 0;
+        qsizetype deepest = 0;
+        qsizetype deepestPath = 0;
+        FolderWalk::WalkEnd end;
+        {
+            const FewOpenFiles few(24);
+            ASSERT_TRUE(few.set());
+            const auto take = [&](const FolderWalk::Item& item) {
+                ++found;
+                if (item.folder.levels() > deepest) {
+                    deepest = item.folder.levels();
+                    deepestPath = item.path().size();
+                }
+            };
+            FolderWalk::subfolderSteps(fw::FolderItem(chain), take, end).finish();
+        }
+        EXPECT_EQ(found, filesInDeepChain(depth, FileEvery));
+        EXPECT_EQ(deepest, depth);
+        EXPECT_EQ(deepestPath, chain.size() + 2 * (depth - 1) + qsizetype(sizeof "/f.txt") - 1);
+        EXPECT_TRUE(end.allRead);
+        EXPECT_TRUE(end.listed) << end.listed.error.toStdString();
+        fw::Result emptied;
+        {
+            const FewOpenFiles few(24);
+            ASSERT_TRUE(few.set());
+            emptied = FolderWalk::SubfolderDeleteLoop(fw::FolderItem(chain));
+        }
+        EXPECT_TRUE(emptied) << emptied.error.toStdString();
+        EXPECT_TRUE(QDir(chain).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
+
 // A folder the walk let go while a folder inside it waits is opened again
 // only as the very folder it was: put another in its place meanwhile, and
 // nothing of that other folder is taken, though it holds a folder of the

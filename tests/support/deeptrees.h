@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -118,4 +120,62 @@ public:
 private:
     struct rlimit old_ {};
     bool set_ = false;
+};
+
+// A chain of `depth` folders, the first named `name` in root and each other
+// "d", laid level by level through descriptors, so that no path grows long
+// however deep it goes. The file "f.txt" lies in each level whose number
+// (the first is 0) is a multiple of `fileEvery`, and in the last. False when
+// it cannot be laid.
+inline bool layDeepChain(const QByteArray& root, const QByteArray& name, int depth, int fileEvery) {
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QByteArray level = name;
+    bool laid = false;
+    for (int i = 0; fd >= 0 && i < depth; ++i) {
+        if (::mkdirat(fd, level.constData(), 0700) != 0)
+            break;
+        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (fd >= 0 && (i % fileEvery == 0 || i == depth - 1)) {
+            const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (file < 0 || ::close(file) != 0)
+                break;
+        }
+        level = "d";
+        laid = i == depth - 1;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return laid;
+}
+
+// How many files a chain laid by layDeepChain() holds.
+inline int filesInDeepChain(int depth, int fileEvery) {
+    return (depth - 1) / fileEvery + 1 + ((depth - 1) % fileEvery != 0 ? 1 : 0);
+}
+
+// The template of a temporary folder for trees of many levels: on tmpfs
+// where there is one, which lays and removes them many times faster than a
+// disk.
+inline QString deepTreeFolderTemplate() {
+    const QString shm = QStringLiteral("/dev/shm");
+    const QFileInfo info(shm);
+    return (info.isDir() && info.isWritable() ? shm : QDir::tempPath()) +
+           QStringLiteral("/quindle-deep-XXXXXX");
+}
+
+// Removes whatever is left of a folder's tree, of any depth, when it goes out
+// of scope, through the system's own rm, which never needs a long path.
+class DeepTreeRemover {
+public:
+    explicit DeepTreeRemover(QString folder) : folder_(std::move(folder)) {}
+    ~DeepTreeRemover() {
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), folder_});
+    }
+    DeepTreeRemover(const DeepTreeRemover&) = delete;
+    DeepTreeRemover& operator=(const DeepTreeRemover&) = delete;
+
+private:
+    QString folder_;
 };

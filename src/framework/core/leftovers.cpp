@@ -120,19 +120,25 @@ Swept sweepLeftovers(const QByteArray& folder) {
 
 Swept sweepLeftoversAt(int folderFd, const QByteArray& folderPath) {
     Swept swept;
+    sweepLeftoverSteps(folderFd, folderPath, swept).finish();
+    return swept;
+}
+
+Steps sweepLeftoverSteps(int folderFd, QByteArray folderPath, Swept& swept) {
+    swept = {};
     const Descriptor folder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
-        return swept;
+        co_return;
     // Held until the sweep ends, by this descriptor alone: a process that
     // makes leftovers here holds the folder shared for as long as they may
     // be in use, and waits meanwhile for this sweep to end.
     if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 || !locksReachEveryUser(folder.get())) {
         swept.inUse = true;
-        return swept;
+        co_return;
     }
     const std::optional<std::vector<QByteArray>> names = namesInFolder(folder.get(), isLeftover);
     if (!names)
-        return swept;
+        co_return;
     for (const QByteArray& name : *names) {
         const std::optional<LeftoverName> ours = parseLeftoverName(name);
         if (!ours || !processGone(ours->process))
@@ -151,14 +157,16 @@ Swept sweepLeftoversAt(int folderFd, const QByteArray& folderPath) {
         // A save temporary is only ever a file.
         if (ours->kind == Leftover::Save && !S_ISREG(st.st_mode))
             continue;
-        QByteArray error;
-        if (removeTreeAt(folder.get(), name, error)) {
+        RemovedTree removed;
+        Steps removing = removeTreeSteps(folder.get(), name, removed);
+        while (removing.next())
+            co_yield Step{};
+        if (removed.whole) {
             ++swept.removed;
         } else if (++swept.unfinished == 1) {
-            swept.error = error;
+            swept.error = removed.error;
         }
     }
-    return swept;
 }
 
 LeftoverFolder::LeftoverFolder(const QByteArray& folder) {

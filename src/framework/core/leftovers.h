@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/steps.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -64,6 +66,10 @@ Swept sweepLeftovers(const QByteArray& folder);
 // The same for an open folder's descriptor (an O_PATH one will do); folderPath
 // names it, for the note a put-back through a placeholder leaves.
 Swept sweepLeftoversAt(int folder, const QByteArray& folderPath);
+// The same sweep in steps of a bounded amount of work, for a caller that
+// gives way to the event loop between them: a tree of any depth is swept
+// while the window answers. The folder stays open until the work is done.
+Steps sweepLeftoverSteps(int folder, QByteArray folderPath, Swept& out);
 
 // A folder held for the leftovers this process may make in it: while it is
 // held, no sweep of any process on this machine, in whatever PID namespace,

@@ -56,24 +56,45 @@ SharedFd sharedFd(int fd) {
     });
 }
 
+FolderTrail::FolderTrail(const FolderId& folder)
+    : levels_(std::make_shared<std::vector<FolderId>>(1, folder)), size_(1) {}
+
 FolderTrail::FolderTrail(const std::optional<FolderId>& folder) {
     if (folder)
-        levels_.append(*folder);
+        *this = FolderTrail(*folder);
 }
 
 FolderTrail FolderTrail::below(const FolderId& level) const {
-    FolderTrail longer = *this;
-    longer.levels_.append(level);
+    FolderTrail longer;
+    if (levels_ && levels_->size() == std::size_t(size_)) {
+        longer.levels_ = levels_;
+    } else {
+        longer.levels_ = std::make_shared<std::vector<FolderId>>();
+        longer.levels_->reserve(std::size_t(size_) + 1);
+        if (levels_)
+            longer.levels_->assign(levels_->begin(), levels_->begin() + size_);
+    }
+    longer.levels_->push_back(level);
+    longer.size_ = size_ + 1;
     return longer;
 }
 
+FolderTrail FolderTrail::first(qsizetype levels) const {
+    FolderTrail shorter;
+    if (levels > 0) {
+        shorter.levels_ = levels_;
+        shorter.size_ = std::min(levels, size_);
+    }
+    return shorter;
+}
+
 bool FolderTrail::sameTrail(const FolderTrail& other) const {
-    if (levels_.size() != other.levels_.size())
+    if (size_ != other.size_)
         return false;
-    if (levels_.constData() == other.levels_.constData())
+    if (levels_ == other.levels_)
         return true;
-    for (qsizetype i = 0; i < levels_.size(); ++i) {
-        if (!levels_[i].sameFolder(other.levels_[i]))
+    for (qsizetype i = 0; i < size_; ++i) {
+        if (!level(i).sameFolder(other.level(i)))
             return false;
     }
     return true;

@@ -53,25 +53,33 @@ struct FolderId {
 // each level below it down to the folder itself, each the folder of that
 // name in the one before. A trail of one is a folder as given, found by its
 // path; an empty one knows nothing. Copies share their levels, so every item
-// of a folder can carry its trail.
+// of a folder can carry its trail, and a walk that goes down one level at a
+// time makes each level's trail at the same cost whatever the depth.
 class FolderTrail {
 public:
     FolderTrail() = default;
     FolderTrail(std::nullopt_t) {}
-    FolderTrail(const FolderId& folder) : levels_{folder} {}
+    FolderTrail(const FolderId& folder);
     FolderTrail(const std::optional<FolderId>& folder);
 
     // This trail and one level more, the folder of that name in this one.
+    // The levels are shared with this trail's, which grow in place where no
+    // trail sharing them is longer than this one: a level looked at before
+    // (level(), folder()) is then to be looked at again.
     FolderTrail below(const FolderId& level) const;
-    bool known() const { return !levels_.isEmpty(); }
-    qsizetype levels() const { return levels_.size(); }
-    const FolderId& level(qsizetype i) const { return levels_[i]; }
+    // Its first `levels` levels, sharing them.
+    FolderTrail first(qsizetype levels) const;
+    bool known() const { return size_ > 0; }
+    qsizetype levels() const { return size_; }
+    const FolderId& level(qsizetype i) const { return (*levels_)[std::size_t(i)]; }
     // The folder the trail ends in.
-    const FolderId& folder() const { return levels_.back(); }
+    const FolderId& folder() const { return level(size_ - 1); }
     bool sameTrail(const FolderTrail& other) const;
 
 private:
-    QList<FolderId> levels_;
+    // Never shortened: each trail sees its first size_ levels.
+    std::shared_ptr<std::vector<FolderId>> levels_;
+    qsizetype size_ = 0;
 };
 
 // Opens the folder that lies the given names below an open folder, one level

@@ -1,4 +1,5 @@
 #include "framework/core/leftovers.h"
+#include "support/deeptrees.h"
 #include "support/goneprocess.h"
 #include "support/rawfiles.h"
 
@@ -155,35 +156,15 @@ TEST(LeftoverSweep, TouchesNothingInAFolderAnotherProcessHolds) {
 // A part-made copy of a folder of that many levels, each level one file and
 // one folder, laid level by level so that no path grows long.
 bool layDeepLeftover(const QByteArray& root, const QByteArray& name, int depth) {
-    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QByteArray level = name;
-    for (int i = 0; fd >= 0 && i < depth; ++i) {
-        if (::mkdirat(fd, level.constData(), 0700) != 0)
-            break;
-        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = next;
-        const int file = fd < 0 ? -1 : ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (file < 0 || ::close(file) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            return false;
-        }
-        level = "d";
-        if (i == depth - 1) {
-            ::close(fd);
-            return true;
-        }
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return false;
+    return layDeepChain(root, name, depth, 1);
 }
 
 // Sweeps root in a child process that may open no file numbered `limit` or
 // above, nothing but the standard streams open (`aboveOpen`: that many files
-// besides them), which tells what the sweep did through a pipe.
-bool sweepUnderLimit(const QByteArray& root, rlim_t limit, bool aboveOpen, fw::Swept& out) {
+// besides them), which tells what the sweep did through a pipe, and in how
+// many steps.
+bool sweepUnderLimit(const QByteArray& root, rlim_t limit, bool aboveOpen, fw::Swept& out,
+                     int& steps) {
     constexpr int Report = 1000; // above any limit set here
     int channel[2];
     if (::pipe(channel) != 0)
@@ -196,13 +177,17 @@ bool sweepUnderLimit(const QByteArray& root, rlim_t limit, bool aboveOpen, fw::S
         const rlimit open{cap, cap};
         if (::setrlimit(RLIMIT_NOFILE, &open) != 0)
             ::_exit(2);
-        const fw::Swept swept = fw::sweepLeftovers(root);
-        const int counts[] = {swept.removed, swept.unfinished, int(swept.error.size())};
+        const int folder = ::open(root.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        fw::Swept swept;
+        int taken = 0;
+        for (fw::Steps sweeping = fw::sweepLeftoverSteps(folder, root, swept); sweeping.next();)
+            ++taken;
+        const int counts[] = {swept.removed, swept.unfinished, int(swept.error.size()), taken};
         const bool written = ::write(Report, counts, sizeof counts) == ssize_t(sizeof counts);
         ::_exit(written ? 0 : 3);
     }
     ::close(channel[1]);
-    int counts[3] = {};
+    int counts[4] = {};
     const bool read = child > 0 && ::read(channel[0], counts, sizeof counts) == sizeof counts;
     ::close(channel[0]);
     int status = 0;
@@ -211,39 +196,50 @@ bool sweepUnderLimit(const QByteArray& root, rlim_t limit, bool aboveOpen, fw::S
     out.removed = counts[0];
     out.unfinished = counts[1];
     out.error = QByteArray(counts[2], 'x');
+    steps = counts[3];
     return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A killed copy's part-made folder 600 levels deep goes whole under a limit
 // of 256 open files: the sweep keeps a few levels open, whatever the depth.
 // Where even those cannot be had, the sweep says that it could not finish
-// and why, and what is left stays as it is.
+// and why, and what is left stays as it is. One of 20,000 or 100,000 levels,
+// far past the longest path, goes whole as well, in steps between which a
+// caller may give way: going back up, the sweep used to open each level
+// again from the top, and took minutes at 20,000 levels.
 TEST(LeftoverSweep, ATreeOfAnyDepthGoesUnderALimitOfOpenFilesOrTheSweepSaysWhyNot) {
     struct Case {
         const char* what;
+        int depth;
         rlim_t limit;
         bool aboveOpen;
         int removed;
         int unfinished;
     };
     const Case cases[] = {
-        {"256 open files", 256, false, 1, 0},
-        {"three more than open already", 3, true, 0, 1},
+        {"256 open files", 600, 256, false, 1, 0},
+        {"three more than open already", 600, 3, true, 0, 1},
+        {"20,000 levels", 20000, 64, false, 1, 0},
+        {"100,000 levels", 100000, 64, false, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
+        QTemporaryDir dir(deepTreeFolderTemplate());
         ASSERT_TRUE(dir.isValid());
         const QByteArray root = dir.path().toUtf8();
-        const RawFolderCleaner cleaner(root);
+        const DeepTreeRemover remover(dir.path());
         const QByteArray part = nameOf("part", goneProcess(), 1);
-        ASSERT_TRUE(layDeepLeftover(root, part, 600));
+        ASSERT_TRUE(layDeepLeftover(root, part, c.depth));
 
         fw::Swept swept;
-        ASSERT_TRUE(sweepUnderLimit(root, c.limit, c.aboveOpen, swept));
+        int steps = 0;
+        ASSERT_TRUE(sweepUnderLimit(root, c.limit, c.aboveOpen, swept, steps));
         EXPECT_EQ(swept.removed, c.removed);
         EXPECT_EQ(swept.unfinished, c.unfinished);
         EXPECT_EQ(swept.error.isEmpty(), c.unfinished == 0);
+        if (c.removed) {
+            EXPECT_GT(steps, c.depth / 1000);
+        }
         struct stat st {};
         EXPECT_EQ(::fstatat(AT_FDCWD, (root + '/' + part).constData(), &st, AT_SYMLINK_NOFOLLOW),
                   c.removed ? -1 : 0);

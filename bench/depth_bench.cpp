@@ -1,0 +1,88 @@
+// The folder walk and the sweep of a killed copy's part-made folder over
+// trees 10,000 and 100,000 levels deep, far past the longest path. The
+// target: the deeper tree within 15x the time of the shallower one, which
+// holds while a level costs the same at any depth. Trees live in /dev/shm
+// when it is there, so the disk does not dominate.
+
+#include "benchcommon.h"
+
+#include "../tests/support/deeptrees.h"
+#include "../tests/support/goneprocess.h"
+
+#include "mainwindow/folderwalk.h"
+
+#include "framework/core/foldertree.h"
+#include "framework/core/leftovers.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Runs = 3;
+constexpr int Depths[] = {10000, 100000};
+
+double walkSeconds(const QString& tree) {
+    std::vector<double> runs;
+    for (int run = 0; run < Runs; ++run) {
+        int files = 0;
+        QElapsedTimer timer;
+        timer.start();
+        FolderWalk::SubfolderLoop(fw::FolderItem(tree), [&](const FolderWalk::Item&) { ++files; });
+        runs.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (files < 2)
+            qFatal("the walk missed files of %s", qPrintable(tree));
+    }
+    return median(runs);
+}
+
+double sweepSeconds(const QByteArray& folder, int depth) {
+    std::vector<double> runs;
+    for (int run = 0; run < Runs; ++run) {
+        const QByteArray part = ".quindle-part-" + QByteArray::number(goneProcess()) + "-1";
+        if (!layDeepChain(folder, part, depth, 1))
+            qFatal("cannot lay %s", part.constData());
+        QElapsedTimer timer;
+        timer.start();
+        const fw::Swept swept = fw::sweepLeftovers(folder);
+        runs.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (swept.removed != 1)
+            qFatal("the sweep left the tree: %s", swept.error.constData());
+    }
+    return median(runs);
+}
+
+} // namespace
+
+int main() {
+    QTemporaryDir scratch(scratchRoot() + QStringLiteral("/quindle-depth-XXXXXX"));
+    const QByteArray root = QFile::encodeName(scratch.path());
+    double walk[2] = {};
+    double sweep[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const int depth = Depths[i];
+        if (!layDeepChain(root, "walked", depth, depth))
+            qFatal("cannot lay a tree in %s", root.constData());
+        walk[i] = walkSeconds(scratch.path() + QStringLiteral("/walked"));
+        const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QByteArray error;
+        if (!fw::removeTreeAt(fd, "walked", error))
+            qFatal("cannot remove the walked tree: %s", error.constData());
+        ::close(fd);
+        const QByteArray swept = root + "/swept";
+        if (::mkdir(swept.constData(), 0700) != 0)
+            qFatal("cannot make %s", swept.constData());
+        sweep[i] = sweepSeconds(swept, depth);
+        std::printf("%7d levels: walk %8.1f ms, sweep %8.1f ms\n", depth, walk[i] * 1e3,
+                    sweep[i] * 1e3);
+        ::rmdir(swept.constData());
+    }
+    std::printf("100,000 levels against 10,000: walk ratio %.1f, sweep ratio %.1f "
+                "(target: at most 15)\n",
+                walk[1] / walk[0], sweep[1] / sweep[0]);
+    return 0;
+}

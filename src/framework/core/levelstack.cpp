@@ -1,0 +1,117 @@
+#include "framework/core/levelstack.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace fw {
+
+namespace {
+
+void closeKeepingErrno(int fd) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+}
+
+// Whether the item of that name in an open folder is the folder `held`,
+// which is open: a held folder's number cannot go to another item.
+bool holdsUnderName(int folder, const QByteArray& name, const FolderId& held) {
+    struct statx stx;
+    if (::statx(folder, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &stx) != 0)
+        return false;
+    return makedev(stx.stx_dev_major, stx.stx_dev_minor) == held.device &&
+           (held.numbersMadeUp || stx.stx_ino == held.inode);
+}
+
+} // namespace
+
+LevelStack::~LevelStack() {
+    for (std::size_t i = firstOpen_; i < levels_.size(); ++i)
+        close(levels_[i]);
+}
+
+int LevelStack::enter(const QByteArray& name, int flags) {
+    const int in = fd();
+    if (in < 0 && !levels_.empty()) {
+        errno = ESTALE;
+        return -1;
+    }
+    flags |= O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int opened = ::openat(in, name.constData(), flags);
+    if (opened < 0 && (errno == EMFILE || errno == ENFILE) && firstOpen_ + 1 < levels_.size()) {
+        letGoAllButDeepest();
+        opened = ::openat(in, name.constData(), flags);
+    }
+    if (opened < 0)
+        return -1;
+    Level level{name, {}, opened};
+    if (!folderIdOf(opened, level.id)) {
+        closeKeepingErrno(opened);
+        return -1;
+    }
+    if (levels_.empty())
+        firstOpen_ = 0;
+    levels_.push_back(std::move(level));
+    if (levels_.size() - firstOpen_ > OpenAtOnce)
+        close(levels_[firstOpen_++]);
+    return opened;
+}
+
+bool LevelStack::leave() {
+    Level gone = std::move(levels_.back());
+    levels_.pop_back();
+    bool kept = true;
+    if (!levels_.empty() && levels_.back().fd < 0) {
+        Level& above = levels_.back();
+        kept = gone.fd >= 0 && openAgainAbove(gone, above);
+        if (!kept && gone.fd < 0)
+            errno = ESTALE;
+        firstOpen_ = kept ? levels_.size() - 1 : levels_.size();
+    }
+    const int error = errno;
+    close(gone);
+    errno = error;
+    if (firstOpen_ > levels_.size())
+        firstOpen_ = levels_.size();
+    return kept;
+}
+
+// Opens the level above `below` again through "..": it must be the folder
+// it was, and still hold `below` under its name.
+bool LevelStack::openAgainAbove(const Level& below, Level& above) {
+    const int fd = ::openat(below.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FolderId id;
+    if (!folderIdOf(fd, id) || !id.isStill(above.id) || !holdsUnderName(fd, below.name, below.id)) {
+        const int error = id.inode != 0 ? ESTALE : errno;
+        ::close(fd);
+        errno = error == ENOENT ? ESTALE : error;
+        return false;
+    }
+    above.fd = fd;
+    return true;
+}
+
+void LevelStack::letGoAllButDeepest() {
+    for (; firstOpen_ + 1 < levels_.size(); ++firstOpen_)
+        close(levels_[firstOpen_]);
+}
+
+void LevelStack::close(Level& level) {
+    if (level.fd >= 0)
+        ::close(level.fd);
+    level.fd = -1;
+}
+
+QByteArray LevelStack::pathTo(std::size_t level) const {
+    QByteArray path;
+    for (std::size_t i = 0; i <= level && i < levels_.size(); ++i)
+        path += (i ? "/" : "") + levels_[i].name;
+    return path;
+}
+
+} // namespace fw
