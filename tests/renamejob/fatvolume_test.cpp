@@ -200,7 +200,7 @@ TEST_F(FatVolume, UndoTakesBackTheFilesOfAWalkedFolder) {
 // kept open stays on its volume, which is not offered the refused rename
 // again even where it is asked for a link.
 TEST_F(FatVolume, IsAskedOncePerJobWhatItRefusesAndWhatItIs) {
-    constexpr int Rows = 12;
+    constexpr int Rows = 24;
     for (int i = 0; i < Rows; ++i)
         addFile(QStringLiteral("f%1.txt").arg(i), QByteArray::number(i));
     const Tree before = tree();
