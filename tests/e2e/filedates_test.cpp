@@ -125,6 +125,11 @@ TEST(Quindle, AClockBefore1970DatesTheRenamedFile) {
     // clocks that time the program's waits are left alone.
     QProcessEnvironment env;
     env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // faketime preloads its library ahead of everything, which a program
+    // built with AddressSanitizer would otherwise refuse to start beside.
+    QByteArray asan = qgetenv("ASAN_OPTIONS");
+    asan += asan.isEmpty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QString::fromLatin1(asan));
     QProcess quindle;
     ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt"}, quindle,
                              QStringLiteral("offscreen"), env, 0,
