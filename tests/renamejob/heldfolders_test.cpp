@@ -1,6 +1,9 @@
 // A folder the job places items in that another program holds for itself
 // (a backup script's `flock -x`, say): the job never places anything there
 // without holding it, and never waits for it without end.
+#include "caseblindops.h"
+#include "faultyfileops.h"
+#include "renamejob/fileplacer.h"
 #include "renamejobfixture.h"
 #include "support/foreignlock.h"
 
@@ -8,6 +11,7 @@
 #include <QEventLoop>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -135,6 +139,88 @@ TEST_F(HeldFolders, TheJobAnswersWhileItWaits) {
         EXPECT_EQ(host.cell(1), "");
         EXPECT_TRUE(host.messages.isEmpty());
     }
+}
+
+struct UndoPast {
+    const char* what;
+    // Runs the job whose Undo the case tries, on the ops it returns.
+    std::function<FileOps&()> job;
+    Tree placed;
+    Tree before;
+};
+
+// Undo places nothing in a folder that another program holds: a row whose
+// way back goes through an item of ours there (the copy that brings a moved
+// file back from another file system, the hidden name that a change of
+// letter case steps aside under) fails after a short wait with nothing made
+// there, and stays on offer; a later Undo, the folder free, takes it back.
+TEST_F(HeldFolders, UndoMakesNothingInAHeldFolderAndLeavesTheRowOnOffer) {
+    TwoDeviceOps devices(ops, dst);
+    CaseBlindOps caseBlind(ops);
+    const UndoPast cases[] = {
+        {"a move from another file system",
+         [&]() -> FileOps& {
+             addFile("a.txt", "a");
+             placeInto(Placement::Move);
+             return devices;
+         },
+         {{"dst/Img_1.txt", "a"}},
+         {{"src/a.txt", "a"}}},
+        {"a change of letter case",
+         [&]() -> FileOps& {
+             addFile("photo.jpg", "p");
+             useNames({"Photo"});
+             return caseBlind;
+         },
+         {{"src/Photo.jpg", "p"}},
+         {{"src/photo.jpg", "p"}}},
+    };
+    for (const UndoPast& c : cases) {
+        SCOPED_TRACE(c.what);
+        startLinkCase();
+        host.settings.NamePrefix = "Img_";
+        host.settings.NameNummer = 1;
+        FileOps& with = c.job();
+        ASSERT_TRUE(runJob(with));
+        ASSERT_EQ(tree(), c.placed) << describe(tree());
+
+        std::optional<ForeignLock> lock(std::in_place, src);
+        ASSERT_TRUE(lock->holding());
+        ASSERT_TRUE(runUndo(with));
+        EXPECT_EQ(tree(), c.placed) << describe(tree());
+        EXPECT_EQ(host.cell(0), JobTexts::UndoFailed);
+        EXPECT_EQ(host.journal.count(), 1);
+
+        lock.reset();
+        ASSERT_TRUE(runUndo(with));
+        EXPECT_EQ(tree(), c.before) << describe(tree());
+        EXPECT_TRUE(host.journal.isEmpty());
+    }
+}
+
+// The placer steps a file aside for a change of letter case only in a
+// folder it holds: outside a job, which would hold the folder first, it
+// fails the placing of a held folder's file, nothing made there.
+TEST_F(HeldFolders, ThePlacerStepsNothingAsideInAHeldFolder) {
+    addFile("photo.jpg", "p");
+    CaseBlindOps caseBlind(ops);
+    FilePlacer placer(caseBlind);
+    PlaceRequest request;
+    request.placement = Placement::InPlace;
+    request.sourcePath = dir.filePath("src/photo.jpg");
+    request.newName = "Photo.jpg";
+    {
+        const ForeignLock lock(src);
+        ASSERT_TRUE(lock.holding());
+        const Placed placed = placer.place(request);
+        EXPECT_FALSE(placed.result.ok);
+        EXPECT_EQ(placed.result.errorCode, EWOULDBLOCK);
+        EXPECT_TRUE(placed.result.error.contains(src)) << placed.result.error.toStdString();
+        EXPECT_EQ(tree(), Tree({{"src/photo.jpg", "p"}})) << describe(tree());
+    }
+    const Placed placed = placer.place(request);
+    EXPECT_TRUE(placed.result.ok) << placed.result.error.toStdString();
+    EXPECT_EQ(tree(), Tree({{"src/Photo.jpg", "p"}})) << describe(tree());
 }
 
 } // namespace
