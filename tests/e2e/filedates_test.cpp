@@ -1,5 +1,6 @@
 // The job's date through the built program: the dates Undo gives back, and a
 // clock set before 1970.
+#include "fakedclock.h"
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/filetimes.h"
@@ -123,13 +124,8 @@ TEST(Quindle, AClockBefore1970DatesTheRenamedFile) {
 
     // The clock runs on from 1965-04-29 11:00:00, whatever the time zone; the
     // clocks that time the program's waits are left alone.
-    QProcessEnvironment env;
+    QProcessEnvironment env = besideFaketime();
     env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    // faketime preloads its library ahead of everything, which a program
-    // built with AddressSanitizer would otherwise refuse to start beside.
-    QByteArray asan = qgetenv("ASAN_OPTIONS");
-    asan += asan.isEmpty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QString::fromLatin1(asan));
     QProcess quindle;
     ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {"a.txt"}, quindle,
                              QStringLiteral("offscreen"), env, 0,

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ struct TwoFilesOnScreen {
     QString second = QStringLiteral("b.txt");
     QString folder;
     bool givenTheFolder = false;
+    // Added to the program's environment.
+    QProcessEnvironment environment;
 
     bool start(const TempPreferences& prefs) {
         const quint16 port = RemoteScreen::freePort();
@@ -39,7 +42,7 @@ struct TwoFilesOnScreen {
         return work.isValid() && port != 0 && writeBytes(where + u'/' + first, "a") &&
                writeBytes(where + u'/' + second, "b") &&
                startQuindle(prefs, runtime, where.toUtf8(), arguments, quindle,
-                            QStringLiteral("vnc:size=800x600:port=%1").arg(port)) &&
+                            QStringLiteral("vnc:size=800x600:port=%1").arg(port), environment) &&
                screen.connect(port, QDeadlineTimer(60000)) && screen.sync(QDeadlineTimer(60000));
     }
 

@@ -1,3 +1,4 @@
+#include "fakedclock.h"
 #include "onscreen.h"
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -71,23 +71,28 @@ TEST(Quindle, FilesItIsStartedWithWaitForAPresetWhenNoneCouldBeLoaded) {
     // The menu holds Broken and Holiday; the window stands at 100, 100.
     ASSERT_TRUE(PreferenceFiles::FirstStatus("0", "100", "100"));
 
+    MovableClock clock;
+    if (const QString why = clock.missing(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     TwoFilesOnScreen run;
+    run.environment = clock.environment();
     ASSERT_TRUE(run.start(prefs));
     QTemporaryDir& work = run.work;
     QProcess& quindle = run.quindle;
     RemoteScreen& screen = run.screen;
-    // The start-up timer is the program's own and fires 1.8 seconds after the
-    // window was made, which is before the event loop first answers: the
-    // files are looked at once it has surely fired, as a user would find them.
-    QThread::msleep(2500);
+    const QPoint window = contentOrigin(screen);
+    ASSERT_FALSE(window.isNull());
+    // The start-up timer is the program's own and fires 1.8 seconds after
+    // the window, now on the screen, was made. The program's clock is moved
+    // a minute on: once its event loop has answered, the timer has fired,
+    // and the files are looked at as a user would find them by then.
+    ASSERT_TRUE(clock.moveOn(60));
     ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
     ASSERT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"a.txt", "b.txt"}))
         << "renamed by themselves";
     EXPECT_EQ(quindle.state(), QProcess::Running);
 
-    const QPoint window = contentOrigin(screen);
-    ASSERT_FALSE(window.isNull());
     chooseSecondPresetAndRename(screen, window);
 
     // The files were still listed: the job renames them and quits.
