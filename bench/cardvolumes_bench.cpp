@@ -14,6 +14,7 @@
 //   bench_cardvolumes_bench [--files N] [--runs N]      (10000 files, 3 runs)
 
 #include "benchcommon.h"
+#include "support/helperprograms.h"
 #include "support/volumes.h"
 #include "wholerun.h"
 #include "windowrun.h"
@@ -30,9 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,10 +51,7 @@ public:
     ~SshfsVolume() {
         if (!mounted_.isEmpty())
             volumes::run(volumes::tool("fusermount"), {"-u", mounted_});
-        if (sshd_.state() != QProcess::NotRunning) {
-            sshd_.terminate();
-            sshd_.waitForFinished(5000);
-        }
+        stop(sshd_);
     }
 
     // Mounts remote (a folder of this machine) on at; empty when mounted,
@@ -73,9 +69,10 @@ public:
                 return "ssh-keygen could not make a key";
         if (!QFile::copy(keys + "/user.pub", keys + "/authorized_keys"))
             return "no authorized_keys could be written";
-        const QString port = freePort();
-        if (port.isEmpty())
+        const quint16 free = freePort();
+        if (free == 0)
             return "no free port on localhost";
+        const QString port = QString::number(free);
         if (!QDir().mkpath("/run/sshd"))
             return "no /run/sshd for sshd (root is needed)";
         sshd_.start(volumes::tool("sshd"),
@@ -102,21 +99,6 @@ public:
     }
 
 private:
-    // A port of localhost that nothing listens on now.
-    static QString freePort() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        const bool found = fd >= 0 &&
-                           ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                           ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return found ? QString::number(ntohs(address.sin_port)) : QString();
-    }
-
     QTemporaryDir keys_;
     QProcess sshd_;
     QString mounted_;

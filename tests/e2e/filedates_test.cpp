@@ -4,6 +4,7 @@
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/filetimes.h"
+#include "support/helperprograms.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
 
@@ -15,7 +16,6 @@
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -40,11 +40,6 @@ bool waitForFiles(const QString& folder, const QStringList& names) {
     if (filesIn(folder) != names)
         loop.exec();
     return filesIn(folder) == names;
-}
-
-quint16 freePort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 // A preset that renames by index with the prefix "holiday_" and gives the

@@ -4,6 +4,7 @@
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/foreignlock.h"
+#include "support/helperprograms.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
 
@@ -152,7 +153,7 @@ TEST(HeldFolder, TheJobGoesOnPastAHeldFolderAndASignalStillEndsIt) {
 // next one untouched, and the program quits after it.
 TEST(HeldFolder, EscapeStopsTheJobWhileItWaits) {
     HeldFolderRun run;
-    const quint16 port = RemoteScreen::freePort();
+    const quint16 port = freePort();
     ASSERT_NE(port, 0);
     ASSERT_NO_FATAL_FAILURE(run.start(true, QStringLiteral("vnc:size=800x600:port=%1").arg(port)));
     RemoteScreen screen;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quindleprocess.h"
+#include "support/helperprograms.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
 
@@ -34,7 +35,7 @@ struct TwoFilesOnScreen {
     QProcessEnvironment environment;
 
     bool start(const TempPreferences& prefs) {
-        const quint16 port = RemoteScreen::freePort();
+        const quint16 port = freePort();
         const QString where = folder.isEmpty() ? work.path() : folder;
         const QList<QByteArray> arguments =
             givenTheFolder ? QList<QByteArray>{where.toUtf8()}

@@ -3,6 +3,7 @@
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/deeptrees.h"
+#include "support/helperprograms.h"
 #include "support/rawfiles.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -204,7 +205,7 @@ TEST(Quindle, TheNextStartSelectsThePresetSelectedAtTheQuit) {
         QTemporaryDir runtime;
         QProcess quindle;
         RemoteScreen screen;
-        const quint16 port = RemoteScreen::freePort();
+        const quint16 port = freePort();
         ASSERT_TRUE(work.isValid() && port != 0);
         ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {}, quindle,
                                  QStringLiteral("vnc:size=800x600:port=%1").arg(port)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helperprograms.h"
+#include "support/helperprograms.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

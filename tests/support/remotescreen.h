@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QtEndian>
@@ -22,12 +21,6 @@ class RemoteScreen {
 public:
     // Key symbols of the X Window System, which the protocol speaks.
     enum Key : uint32_t { Return = 0xff0d, Escape = 0xff1b, Down = 0xff54, ControlLeft = 0xffe3 };
-
-    // A port nobody listens on now, for the program's remote screen.
-    static quint16 freePort() {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-    }
 
     // Connects once the program listens, and introduces the viewer.
     bool connect(quint16 port, QDeadlineTimer deadline) {
