@@ -44,7 +44,7 @@ fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
 
 fw::Result ensureAtStartUp() {
     const fw::FolderItem preferences = fw::FolderItem::preferencesFolder();
-    // What a killed run noted as made (a placeholder under a new name, a
+    // What a killed run noted (a placeholder under a new name, a
     // file set aside) is put right before any file is taken in.
     fw::recoverNotedLeftovers();
     // A save cut short by a kill leaves its temporary beside the file, where

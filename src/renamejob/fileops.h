@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/openfolders.h"
 #include "framework/core/renamequeue.h"
+#include "framework/core/reservednames.h"
 #include "framework/core/result.h"
 #include "framework/core/steps.h"
 #include "framework/core/volumes.h"
@@ -101,8 +102,10 @@ private:
 // an existing item unless its name says so. The renames that a job gives to
 // its queue (fw::RenameQueue) go through here too: renameQueued() carries
 // out one that renameEnds() made ready, and startQueueThread() starts the
-// queue's thread.
-class FileOps : public fw::QueueRenamer {
+// queue's thread. The steps of a rename that reserves its new name first,
+// and of a rename by link, make their calls through fw::ItemOps, on the
+// items that itemsAt() finds.
+class FileOps : public fw::QueueRenamer, public fw::ItemOps {
 public:
     virtual ~FileOps() = default;
 
@@ -138,7 +141,7 @@ public:
     // Renames without ever replacing: EEXIST when the new name is taken. A
     // volume that cannot promise that (nor make a hard link instead) answers
     // EINVAL, ENOSYS or EOPNOTSUPP, and the caller reserves the name itself
-    // (renameOverPlaceholder()). EPERM is a refusal of permission, as in an
+    // (fw::renameThroughPlaceholder()). EPERM is a refusal of permission, as in an
     // append-only folder, and a placeholder would only be left behind.
     virtual fw::Result renameNoReplace(const QString& from, const QString& to) = 0;
     // Where the two items of such a rename lie, looked up now for a rename
@@ -151,19 +154,13 @@ public:
         (void)from, (void)to, (void)a, (void)b;
         return false;
     }
+    // Where the two items lie, as renameNoReplace() would look them up, for
+    // the calls of fw::ItemOps; false (errno says why) where either cannot
+    // be found.
+    virtual bool itemsAt(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) = 0;
     // Swaps two existing items atomically; EINVAL where the file system
     // cannot.
     virtual fw::Result exchange(const QString& a, const QString& b) = 0;
-    // Renames `from` over the empty placeholder made for it at `to` (see
-    // makeFile() and makeFolder()), at once after a look that finds `to`
-    // still that placeholder as it was made, and EEXIST when anything else
-    // has the name: what another program wrote into the placeholder stays.
-    // Both items are found before the look, so that nothing but the rename
-    // itself follows it; what another program saves under the name in that
-    // instant is still replaced, which no volume that needs a placeholder
-    // lets anyone prevent.
-    virtual fw::Result renameOverPlaceholder(const QString& from, const QString& to,
-                                             const FileIdentity& placeholder) = 0;
     // Plain rename that replaces the item at `to`: only over a regular file
     // the user agreed to replace where exchange() is not available, or for a
     // folder on a volume that refuses to rename folders over any item.
@@ -192,9 +189,6 @@ public:
     virtual fw::Result syncFile(const QString& path) = 0;
     // Makes an empty folder; `made` is its identity.
     virtual fw::Result makeFolder(const QString& path, FileIdentity& made) = 0;
-    // Makes an empty regular file under a name that must be free (EEXIST
-    // when it is taken), and closes it again; `made` is its identity.
-    virtual fw::Result makeFile(const QString& path, FileIdentity& made) = 0;
     virtual fw::Result removeFolder(const QString& path) = 0; // empty folders only
     virtual fw::Result removeFile(const QString& path) = 0;   // files and links
     // removeFile() in steps, for a caller that gives way to the event loop

@@ -594,13 +594,12 @@ bool FilePlacer::takesAsOne(const QString& from, const QString& to) {
 
 // Renames without ever replacing. A volume that refuses both the kernel's
 // no-replace rename and hard links (FAT and exFAT through FUSE, many network
-// volumes) has the new name reserved first, by an exclusive create of an
-// empty item of the source's kind, which the rename then takes over; when the
-// rename fails, the placeholder goes again. It is noted before it is made
-// (fw::notePlaceholder()), so that a kill between its making and the rename
-// over it leaves nothing for good. A volume that refused is not asked again
-// during the job: the item's own look tells which volume it lies on, the
-// look the caller has just taken (lookedAt) or one taken here.
+// volumes) has the new name reserved first by a placeholder, which the
+// rename then takes over (fw::renameThroughPlaceholder()); when the rename
+// fails, the placeholder goes again, and a kill at any instant leaves it
+// noted for the next start. A volume that refused is not asked again during
+// the job: the item's own look tells which volume it lies on, the look the
+// caller has just taken (lookedAt) or one taken here.
 fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& to,
                                             const FileIdentity* lookedAt) {
     FileIdentity source;
@@ -621,37 +620,33 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
         if (source.mount != 0 && !needsPlaceholder(source))
             placeholderVolumes_.push_back({source.device, source.mount});
     }
-    fw::NoteId note = 0;
-    if (r = noted::placeholder(to, note); !r)
-        return r;
-    FileIdentity placeholder;
-    r = source.isDirectory() ? ops_.makeFolder(to, placeholder) : ops_.makeFile(to, placeholder);
-    if (!r) {
-        fw::forgetNote(note);
-        return r;
+    fw::ItemAt a{-1, {}}, b{-1, {}};
+    if (!ops_.itemsAt(from, to, a, b))
+        return fw::Result::fromErrno(errno, to);
+    const fw::Reserved done = fw::renameThroughPlaceholder(
+        ops_, a, b, fw::encodeFileName(folderOf(to)), fw::encodeFileName(nameIn(to)),
+        source.isDirectory(), source.volume.numbersMadeUp);
+    switch (done.step) {
+    case fw::Reserved::Done:
+        return fw::Result::success();
+    case fw::Reserved::Noting:
+    case fw::Reserved::NotingMade:
+        r = noted::notNoted(to, done.error);
+        break;
+    case fw::Reserved::Making:
+        return fw::Result::fromErrno(done.error, to);
+    case fw::Reserved::Renaming:
+        r = done.error == EEXIST ? taken(to) : fw::Result::fromErrno(done.error, to);
+        break;
     }
-    // Unless it is noted as made, a kill would leave it for good.
-    r = noted::placeholderMade(note, placeholder, to);
-    const bool renameTried = bool(r);
-    if (renameTried) {
-        fw::killPointForTests("placeholder");
-        r = ops_.renameOverPlaceholder(from, to, placeholder);
-        if (r) {
-            fw::forgetNote(note);
-            return r;
-        }
-        if (r.errorCode == EEXIST)
-            r = taken(to);
-    }
-    if (!removePlaceholder(to, placeholder))
+    if (done.placeholderLeft)
         return fw::Result::failure(r.errorCode, r.error +
                                                     QStringLiteral("; the empty placeholder ") +
                                                     to + QStringLiteral(" could not be removed"));
-    fw::forgetNote(note);
     // A volume that will not rename a folder over the empty folder reserved
     // for it will not rename it over any other item either; and a folder's
     // rename could replace nothing but an empty folder anyway.
-    if (renameTried && source.isDirectory() && r.errorCode == EPERM)
+    if (done.step == fw::Reserved::Renaming && source.isDirectory() && r.errorCode == EPERM)
         return ops_.renameReplacing(from, to);
     return r;
 }
@@ -661,19 +656,6 @@ bool FilePlacer::needsPlaceholder(const FileIdentity& item) const {
         placeholderVolumes_.begin(), placeholderVolumes_.end(), [&](const VolumeAt& v) {
             return item.mount != 0 && v.device == item.device && v.mount == item.mount;
         });
-}
-
-// Whether the placeholder made at path is gone again: removed now while it
-// is still as it was made. Anything else under its name, another program's
-// file saved into it say, is no placeholder of ours any more, and stays.
-bool FilePlacer::removePlaceholder(const QString& path, const FileIdentity& made) {
-    FileIdentity now;
-    if (const fw::Result there = ops_.identity(path, now); !there)
-        return there.errorCode == ENOENT;
-    if (!now.unchangedSince(made))
-        return true;
-    const fw::Result removed = made.isDirectory() ? ops_.removeFolder(path) : ops_.removeFile(path);
-    return removed || removed.errorCode == ENOENT || removed.errorCode == ENOTEMPTY;
 }
 
 void FilePlacer::removeLeftovers() {

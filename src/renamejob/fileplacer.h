@@ -153,7 +153,6 @@ private:
     bool takesAsOne(const QString& from, const QString& to);
     fw::Result renameNeverReplacing(const QString& from, const QString& to,
                                     const FileIdentity* lookedAt = nullptr);
-    bool removePlaceholder(const QString& path, const FileIdentity& made);
     fw::Steps removeCopiedSteps(QString path, FileIdentity copied, fw::Result& result);
     fw::Steps moveOverApprovedSteps(QString from, QString dest, Conflict approved,
                                     fw::Result& result);

@@ -9,28 +9,12 @@ using namespace placing;
 
 namespace noted {
 
-namespace {
-
-fw::Result notNoted(const QString& path) {
+fw::Result notNoted(const QString& path, int error) {
+    if (error == 0)
+        error = errno ? errno : EIO;
     return fw::Result::fromErrno(
-        errno ? errno : EIO,
-        path + QStringLiteral(": what a kill would leave here could not be noted in the "
-                              "Preferences folder"));
-}
-
-} // namespace
-
-fw::Result placeholder(const QString& path, fw::NoteId& note) {
-    note =
-        fw::notePlaceholder(fw::encodeFileName(folderOf(path)), fw::encodeFileName(nameIn(path)));
-    return note != 0 ? fw::Result::success() : notNoted(path);
-}
-
-fw::Result placeholderMade(fw::NoteId note, const FileIdentity& made, const QString& path) {
-    return fw::notePlaceholderMade(note, {made.device, made.inode, made.mode, made.size,
-                                          made.modifiedNs, made.changedNs})
-               ? fw::Result::success()
-               : notNoted(path);
+        error, path + QStringLiteral(": what a kill would leave here could not be noted in the "
+                                     "Preferences folder"));
 }
 
 fw::Result SetAside::take(const QString& aside, const QString& ownPath) {

@@ -7,15 +7,13 @@
 
 #include <QString>
 
-// The placer's side of fw::notePlaceholder() and fw::noteSetAside(): what a
-// kill would leave where it does harm is noted before it is made, by path.
+// The placer's side of fw::noteSetAside(): what a kill would leave where it
+// does harm is noted before it is made, by path.
 namespace noted {
 
-// Notes the placeholder about to be made at path; a failure when it cannot
-// be noted, and then it must not be made.
-fw::Result placeholder(const QString& path, fw::NoteId& note);
-// The placeholder as makeFile() or makeFolder() made it.
-fw::Result placeholderMade(fw::NoteId note, const FileIdentity& made, const QString& path);
+// The failure of a row whose leftover at path could not be noted (error,
+// or errno where that is 0).
+fw::Result notNoted(const QString& path, int error = 0);
 
 // The note of a user's item about to be set aside under a hidden name of
 // ours, kept while anything has that name: forgotten at the latest when it

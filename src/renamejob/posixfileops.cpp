@@ -1,4 +1,5 @@
 #include "renamejob/posixfileops.h"
+#include "renamejob/copysteps.h"
 
 #include "framework/core/aside.h"
 #include "framework/core/atomicfile.h"
@@ -13,10 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/xattr.h>
 #include <unistd.h>
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <memory>
@@ -149,152 +147,6 @@ private:
     bool known_;
     bool kept_ = false;
 };
-
-// How much a step of a copy moves: a few milliseconds of work, so that a
-// copy of any size leaves the event loop its turns between steps.
-constexpr size_t CopyStep = size_t(4) << 20;
-
-// Flushes a copy to disk part by part while it is made, so that the flush
-// before the copy takes its name has little left to do, and no single flush
-// keeps the event loop waiting long: each part is sized from how fast the
-// last one went, to take about FlushTime. A file system whose flush costs
-// nothing (tmpfs) soon flushes only rarely.
-class PartFlush {
-public:
-    explicit PartFlush(int fd) : fd_(fd) {}
-    // After n more bytes; false (errno says why) when a flush failed.
-    bool wrote(off_t n) {
-        // The disk starts on each step at once, so that a flush finds most
-        // of its part written already.
-        ::sync_file_range(fd_, written_, n, SYNC_FILE_RANGE_WRITE);
-        written_ += n;
-        pending_ += n;
-        if (pending_ < part_)
-            return true;
-        QElapsedTimer clock;
-        clock.start();
-        if (::fdatasync(fd_) != 0)
-            return false;
-        const double ns = double(std::max<qint64>(clock.nsecsElapsed(), 1));
-        part_ = std::clamp(off_t(double(pending_) * FlushTime / ns), MinPart, MaxPart);
-        pending_ = 0;
-        return true;
-    }
-
-private:
-    static constexpr double FlushTime = 25e6; // ns
-    static constexpr off_t MinPart = off_t(CopyStep);
-    static constexpr off_t MaxPart = off_t(256) << 20;
-    int fd_;
-    off_t written_ = 0;
-    off_t pending_ = 0;
-    off_t part_ = off_t(16) << 20;
-};
-
-// Copies every byte, a step at a time; error is 0 at the end when all went,
-// or the system's error.
-fw::Steps copyBytesSteps(int from, int to, int& error) {
-    error = 0;
-    PartFlush flush(to);
-    bool ranges = true;
-    while (ranges) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, CopyStep, 0);
-        if (n == 0)
-            co_return;
-        if (n > 0) {
-            if (!flush.wrote(n)) {
-                error = errno;
-                co_return;
-            }
-            co_yield fw::Step{};
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        // Refused between these two files: the bytes go through a buffer.
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
-            error = errno;
-            co_return;
-        }
-        ranges = false;
-    }
-    std::vector<char> buffer(size_t(1) << 17);
-    off_t sinceStep = 0;
-    for (;;) {
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n == 0)
-            co_return;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            co_return;
-        }
-        for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(to, buffer.data() + written, size_t(n - written));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0) {
-                error = errno;
-                co_return;
-            }
-            written += w;
-        }
-        sinceStep += n;
-        if (sinceStep >= off_t(CopyStep)) {
-            if (!flush.wrote(sinceStep)) {
-                error = errno;
-                co_return;
-            }
-            sinceStep = 0;
-            co_yield fw::Step{};
-        }
-    }
-}
-
-// The user's own extended attributes travel with the copy (the Mac type and
-// creator among them); a target file system without them is no error.
-bool copyUserAttributes(int from, int to) {
-    const ssize_t size = ::flistxattr(from, nullptr, 0);
-    if (size <= 0)
-        return size == 0 || errno == ENOTSUP;
-    QByteArray names(size, '\0');
-    const ssize_t got = ::flistxattr(from, names.data(), size_t(names.size()));
-    if (got < 0)
-        return errno == ENOTSUP;
-    for (const QByteArray& name : names.left(got).split('\0')) {
-        if (!name.startsWith("user."))
-            continue;
-        const ssize_t valueSize = ::fgetxattr(from, name.constData(), nullptr, 0);
-        if (valueSize < 0)
-            return false;
-        QByteArray value(valueSize, '\0');
-        const ssize_t read = ::fgetxattr(from, name.constData(), value.data(), size_t(valueSize));
-        if (read < 0)
-            return false;
-        if (::fsetxattr(to, name.constData(), value.constData(), size_t(read), 0) != 0 &&
-            errno != ENOTSUP)
-            return false;
-    }
-    return true;
-}
-
-// Fills a new file with the source's bytes, its user attributes, its
-// permissions and its modification date (or the one given, when it is a
-// time), a step at a time; error is 0 at the end when all went, or the
-// system's error.
-fw::Steps fillCopySteps(int from, int to, struct stat st, timespec modified, int& error) {
-    fw::Steps bytes = copyBytesSteps(from, to, error);
-    while (bytes.next())
-        co_yield fw::Step{};
-    if (error != 0)
-        co_return;
-    const struct timespec times[2] = {{0, UTIME_OMIT},
-                                      fw::isFileTime(modified) ? modified : st.st_mtim};
-    if (!copyUserAttributes(from, to) || ::fchmod(to, st.st_mode & 07777) != 0 ||
-        ::futimens(to, times) != 0)
-        error = errno ? errno : EIO;
-}
 
 fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, QString fromPath,
                                QString toPath, FileIdentity& made, fw::Result& result) {
@@ -456,7 +308,7 @@ fw::Result PosixFileOps::folderAndAbove(const QString& folder, std::vector<FileI
 fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to) {
     return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
         bool flagRefused = refusedFlagIn(a);
-        const fw::Result r = fw::renameNoReplaceAt(a, b, from, to, &flagRefused);
+        const fw::Result r = fw::renameNoReplaceAt(a, b, from, to, *this, &flagRefused);
         if (flagRefused)
             noteFlagRefusedIn(a);
         return r;
@@ -486,9 +338,20 @@ void PosixFileOps::noteFlagRefusedIn(const fw::ItemAt& item) {
 
 bool PosixFileOps::renameEnds(const QString& from, const QString& to, fw::ItemAt& a,
                               fw::ItemAt& b) {
+    return itemsAt(from, to, a, b, true);
+}
+
+bool PosixFileOps::itemsAt(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) {
+    return itemsAt(from, to, a, b, false);
+}
+
+// onlyWhereFlagKept: not where the volume refused the kernel's no-replace
+// rename, which a queued rename relies on.
+bool PosixFileOps::itemsAt(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b,
+                           bool onlyWhereFlagKept) {
     return atBoth(from, to,
                   [&](const fw::ItemAt& first, const fw::ItemAt& second) {
-                      if (refusedFlagIn(first))
+                      if (onlyWhereFlagKept && refusedFlagIn(first))
                           return fw::Result::failure(EOPNOTSUPP, to);
                       a = first;
                       b = second;
@@ -502,17 +365,6 @@ fw::Result PosixFileOps::exchange(const QString& a, const QString& b) {
         return check(::renameat2(first.folder, first.name.constData(), second.folder,
                                  second.name.constData(), RENAME_EXCHANGE),
                      b);
-    });
-}
-
-fw::Result PosixFileOps::renameOverPlaceholder(const QString& from, const QString& to,
-                                               const FileIdentity& placeholder) {
-    return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
-        FileIdentity now;
-        if (!identityOf(b.folder, b.name.constData(), AT_SYMLINK_NOFOLLOW, now) ||
-            !now.unchangedSince(placeholder))
-            return fw::Result::fromErrno(EEXIST, to);
-        return check(::renameat(a.folder, a.name.constData(), b.folder, b.name.constData()), to);
     });
 }
 
@@ -648,23 +500,6 @@ fw::Result PosixFileOps::makeFolder(const QString& path, FileIdentity& made) {
     // empty, and only an empty folder goes.
     const int error = errno;
     ::unlinkat(item->folder, item->name.constData(), AT_REMOVEDIR);
-    return fw::Result::fromErrno(error, path);
-}
-
-fw::Result PosixFileOps::makeFile(const QString& path, FileIdentity& made) {
-    const std::optional<fw::ItemAt> item = folders_.at(path);
-    if (!item)
-        return failed(path);
-    Descriptor fd(::openat(item->folder, item->name.constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.valid())
-        return failed(path);
-    // Closed at once: a volume through FUSE hides a file still open when a
-    // rename takes its name, and would keep it under a name of its own.
-    if (identityOf(fd.get(), "", AT_EMPTY_PATH, made) && fd.close() == 0)
-        return fw::Result::success();
-    const int error = errno;
-    ::unlinkat(item->folder, item->name.constData(), 0);
     return fw::Result::fromErrno(error, path);
 }
 

@@ -19,9 +19,8 @@ public:
     fw::Result folderAndAbove(const QString& folder, std::vector<FileIdentity>& chain) override;
     fw::Result renameNoReplace(const QString& from, const QString& to) override;
     bool renameEnds(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) override;
+    bool itemsAt(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b) override;
     fw::Result exchange(const QString& a, const QString& b) override;
-    fw::Result renameOverPlaceholder(const QString& from, const QString& to,
-                                     const FileIdentity& placeholder) override;
     fw::Result renameReplacing(const QString& from, const QString& to) override;
     fw::Steps copyFileSteps(QString from, QString to, FileIdentity& made,
                             fw::Result& result) override;
@@ -29,7 +28,6 @@ public:
                                    fw::Result& result) override;
     fw::Result syncFile(const QString& path) override;
     fw::Result makeFolder(const QString& path, FileIdentity& made) override;
-    fw::Result makeFile(const QString& path, FileIdentity& made) override;
     fw::Result removeFolder(const QString& path) override;
     fw::Result removeFile(const QString& path) override;
     fw::Steps removeFileSteps(QString path, fw::Result& result) override;
@@ -53,6 +51,8 @@ private:
     // kernel's no-replace rename already: a rename there then goes by a hard
     // link at once.
     bool refusedFlagIn(const fw::ItemAt& item) const;
+    bool itemsAt(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b,
+                 bool onlyWhereFlagKept);
     void noteFlagRefusedIn(const fw::ItemAt& item);
 
     // What a volume keeps, looked up once per volume (its device and the

@@ -39,7 +39,7 @@ fw::Task RenameButtonClass::sweepFolder(QString folder) {
         const fw::Descriptor opened(
             ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         fw::Swept swept;
-        fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), path, swept);
+        fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), path, swept, ops_);
         while (opened.valid() && sweeping.next()) {
             auto pause = fw::yieldNow();
             co_await pause;
@@ -73,7 +73,7 @@ fw::Steps RenameButtonClass::sweepRowFolderSteps(int32_t row) {
     const QByteArray bytes = fw::encodeFileName(path);
     recoverNoted(bytes);
     fw::Swept swept;
-    fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), bytes, swept);
+    fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), bytes, swept, ops_);
     while (sweeping.next())
         co_yield fw::Step{};
     noteSwept(swept, path);
@@ -106,7 +106,7 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
         state_.sweptFolders.insert(path);
         const QByteArray bytes = fw::encodeFileName(path);
         recoverNoted(bytes);
-        noteSwept(fw::sweepLeftoversAt(opened.get(), bytes), path);
+        noteSwept(fw::sweepLeftoversAt(opened.get(), bytes, ops_), path);
     }
     state_.heldRowFolder = fw::LeftoverFolder(opened.get());
     return heldNow(state_.heldRowFolder, false);
@@ -169,7 +169,7 @@ void RenameButtonClass::failRowInHeldFolder() {
     skipRow();
 }
 
-// What a killed run noted as made in a folder is put right before the folder
+// What a killed run noted in a folder is put right before the folder
 // is swept: a placeholder may hold the name that a set-aside file goes back
 // to.
 void RenameButtonClass::recoverNoted(const QByteArray& folder) {
@@ -177,7 +177,7 @@ void RenameButtonClass::recoverNoted(const QByteArray& folder) {
         state_.notedFolders = fw::foldersWithNotedLeftovers();
     if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), folder) !=
         state_.notedFolders->end())
-        fw::recoverNotedLeftovers(&folder);
+        fw::recoverNotedLeftovers(ops_, &folder);
 }
 
 void RenameButtonClass::noteSwept(const fw::Swept& swept, const QString& folder) {

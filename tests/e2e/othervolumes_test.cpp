@@ -103,26 +103,47 @@ protected:
 } // namespace
 
 // A kill -9 between the placeholder and the rename over it leaves an empty
-// file under the new name. The next start removes it before it takes in any
-// file, so that it neither takes the empty file into the batch nor finds the
-// name taken: the photos get the names the first run would have given them.
+// file under the new name, noted as made or, at its very making, only as
+// about to be made; the card may be taken out and put back meanwhile, and
+// its driver then gives the file another number. The next start removes it
+// before it takes in any file, so that it neither takes the empty file into
+// the batch nor finds the name taken: the photos get the names the first
+// run would have given them.
 TEST_F(QuindleOnACard, APlaceholderThatAKillLeftIsGoneAtTheNextStart) {
-    ASSERT_TRUE(writeBytes(card + "/photo.JPG", "P") && writeBytes(card + "/view.JPG", "V"));
-    const QStringList photos = {"photo.JPG", "view.JPG"};
-    QProcess killed;
-    ASSERT_TRUE(runOn(prefs, card, photos, killed, killedAt("placeholder")));
-    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
-    ASSERT_EQ(entriesOf(card), QStringList({"holiday_01.JPG", "photo.JPG", "view.JPG"}));
-    EXPECT_EQ(readBytes(card + "/holiday_01.JPG"), "");
-    EXPECT_EQ(notesIn(prefs).size(), 1);
+    struct Case {
+        const char* what;
+        const char* killedAt;
+        bool mountedAgain;
+    } const cases[] = {
+        {"noted as made", "placeholder", false},
+        {"as it was made", "placeholder-made", false},
+        {"noted as made, the card mounted again", "placeholder", true},
+        {"as it was made, the card mounted again", "placeholder-made", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : entriesOf(card))
+            ASSERT_TRUE(QFile::remove(card + '/' + name));
+        ASSERT_TRUE(writeBytes(card + "/photo.JPG", "P") && writeBytes(card + "/view.JPG", "V"));
+        const QStringList photos = {"photo.JPG", "view.JPG"};
+        QProcess killed;
+        ASSERT_TRUE(runOn(prefs, card, photos, killed, killedAt(c.killedAt)));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+        ASSERT_EQ(entriesOf(card), QStringList({"holiday_01.JPG", "photo.JPG", "view.JPG"}));
+        EXPECT_EQ(readBytes(card + "/holiday_01.JPG"), "");
+        EXPECT_EQ(notesIn(prefs).size(), 1);
+        if (c.mountedAgain) {
+            ASSERT_EQ(volume.mountExfatAgain(), QString());
+        }
 
-    QProcess quindle;
-    ASSERT_TRUE(runOn(prefs, card, photos, quindle)) << "Quindle did not quit";
-    EXPECT_EQ(quindle.exitCode(), 0);
-    EXPECT_EQ(entriesOf(card), QStringList({"holiday_01.JPG", "holiday_02.JPG"}));
-    EXPECT_EQ(readBytes(card + "/holiday_01.JPG"), "P");
-    EXPECT_EQ(readBytes(card + "/holiday_02.JPG"), "V");
-    EXPECT_EQ(notesIn(prefs), QStringList());
+        QProcess quindle;
+        ASSERT_TRUE(runOn(prefs, card, photos, quindle)) << "Quindle did not quit";
+        EXPECT_EQ(quindle.exitCode(), 0);
+        EXPECT_EQ(entriesOf(card), QStringList({"holiday_01.JPG", "holiday_02.JPG"}));
+        EXPECT_EQ(readBytes(card + "/holiday_01.JPG"), "P");
+        EXPECT_EQ(readBytes(card + "/holiday_02.JPG"), "V");
+        EXPECT_EQ(notesIn(prefs), QStringList());
+    }
 }
 
 // A kill -9 in the middle of a change of letter case leaves the file under

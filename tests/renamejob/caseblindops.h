@@ -32,9 +32,25 @@ public:
     fw::Result exchange(const QString& a, const QString& b) override {
         return real_.exchange(at(a), at(b));
     }
-    fw::Result renameOverPlaceholder(const QString& a, const QString& b,
-                                     const FileIdentity& placeholder) override {
-        return real_.renameOverPlaceholder(at(a), at(b), placeholder);
+    bool itemsAt(const QString& a, const QString& b, fw::ItemAt& from, fw::ItemAt& to) override {
+        return real_.itemsAt(at(a), at(b), from, to);
+    }
+    // Items in an open folder are named as itemsAt() found them.
+    int lookAt(const fw::ItemAt& item, fw::MadeState& out) override {
+        return real_.lookAt(item, out);
+    }
+    int makeEmptyAt(const fw::ItemAt& item, bool folder, fw::MadeState& made) override {
+        return real_.makeEmptyAt(item, folder, made);
+    }
+    int renameOverAt(const fw::ItemAt& from, const fw::ItemAt& to,
+                     const fw::PlaceholderMark& ours) override {
+        return real_.renameOverAt(from, to, ours);
+    }
+    int linkAt(const fw::ItemAt& from, const fw::ItemAt& to) override {
+        return real_.linkAt(from, to);
+    }
+    int removeAt(const fw::ItemAt& item, bool folder) override {
+        return real_.removeAt(item, folder);
     }
     fw::Result renameReplacing(const QString& a, const QString& b) override {
         return real_.renameReplacing(at(a), at(b));
@@ -49,9 +65,6 @@ public:
     fw::Result syncFile(const QString& p) override { return real_.syncFile(at(p)); }
     fw::Result makeFolder(const QString& p, FileIdentity& made) override {
         return real_.makeFolder(at(p), made);
-    }
-    fw::Result makeFile(const QString& p, FileIdentity& made) override {
-        return real_.makeFile(at(p), made);
     }
     fw::Result removeFolder(const QString& p) override { return real_.removeFolder(at(p)); }
     fw::Result removeFile(const QString& p) override { return real_.removeFile(at(p)); }

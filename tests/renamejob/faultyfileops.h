@@ -2,11 +2,16 @@
 
 #include "renamejob/fileops.h"
 
+#include "framework/core/filenames.h"
+
+#include <QFile>
+
 #include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -37,6 +42,8 @@ public:
     int threadsStarted = 0;
     QStringList log;
     std::function<void(const QString& op, const QString& path)> before;
+    // Runs once a step of a placeholder or of a rename by link is done.
+    std::function<void(const QString& op, const QString& path)> after;
 
     void keepFoldersOpen(bool keep) override { real_.keepFoldersOpen(keep); }
     fw::Result holdFolder(const QString& p, const fw::FolderTrail& expected,
@@ -82,13 +89,32 @@ public:
         ++threadsStarted;
         return real_.startQueueThread(std::move(run));
     }
+    bool itemsAt(const QString& a, const QString& b, fw::ItemAt& from, fw::ItemAt& to) override {
+        return real_.itemsAt(a, b, from, to);
+    }
+    // The steps of a placeholder and of a rename by link, by the names of
+    // the operations that stood for them.
+    int lookAt(const fw::ItemAt& item, fw::MadeState& out) override {
+        return step("identity", pathOf(item), [&] { return real_.lookAt(item, out); });
+    }
+    int makeEmptyAt(const fw::ItemAt& item, bool folder, fw::MadeState& made) override {
+        return step(folder ? "makeFolder" : "makeFile", pathOf(item),
+                    [&] { return real_.makeEmptyAt(item, folder, made); });
+    }
+    int renameOverAt(const fw::ItemAt& from, const fw::ItemAt& to,
+                     const fw::PlaceholderMark& ours) override {
+        return step("renameOverPlaceholder", pathOf(to),
+                    [&] { return real_.renameOverAt(from, to, ours); });
+    }
+    int linkAt(const fw::ItemAt& from, const fw::ItemAt& to) override {
+        return step("link", pathOf(to), [&] { return real_.linkAt(from, to); });
+    }
+    int removeAt(const fw::ItemAt& item, bool folder) override {
+        return step(folder ? "removeFolder" : "removeFile", pathOf(item),
+                    [&] { return real_.removeAt(item, folder); });
+    }
     fw::Result exchange(const QString& a, const QString& b) override {
         return hit("exchange", b) ? fail(b) : real_.exchange(a, b);
-    }
-    fw::Result renameOverPlaceholder(const QString& a, const QString& b,
-                                     const FileIdentity& placeholder) override {
-        return hit("renameOverPlaceholder", b) ? fail(b)
-                                               : real_.renameOverPlaceholder(a, b, placeholder);
     }
     fw::Result renameReplacing(const QString& a, const QString& b) override {
         return hit("renameReplacing", b) ? fail(b) : real_.renameReplacing(a, b);
@@ -109,9 +135,6 @@ public:
     }
     fw::Result makeFolder(const QString& p, FileIdentity& made) override {
         return hit("makeFolder", p) ? fail(p) : real_.makeFolder(p, made);
-    }
-    fw::Result makeFile(const QString& p, FileIdentity& made) override {
-        return hit("makeFile", p) ? fail(p) : real_.makeFile(p, made);
     }
     fw::Result removeFolder(const QString& p) override {
         return hit("removeFolder", p) ? fail(p) : real_.removeFolder(p);
@@ -134,7 +157,24 @@ public:
     timespec creationDate(const QString& p) override { return real_.creationDate(p); }
     timespec modificationDate(const QString& p) override { return real_.modificationDate(p); }
 
+    // The whole path of an item named in an open folder.
+    static QString pathOf(const fw::ItemAt& item) {
+        if (item.folder == AT_FDCWD)
+            return fw::decodeFileName(item.name);
+        const QString folder =
+            QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + QString::number(item.folder));
+        return folder + u'/' + fw::decodeFileName(item.name);
+    }
+
 private:
+    template <class Call> int step(const char* op, const QString& path, Call call) {
+        if (hit(op, path))
+            return error;
+        const int answer = call();
+        if (after)
+            after(QString::fromLatin1(op), path);
+        return answer;
+    }
     bool hit(const char* op, const QString& path) {
         ++calls;
         log << QString::fromLatin1(op) + u' ' + path;

@@ -355,13 +355,68 @@ TEST_F(Placeholders, WhatAKillLeftIsPutRightFromItsNotes) {
     }
 }
 
+// A kill -9 at any instant of a rename through a placeholder, or of a
+// change of letter case that sets the file aside, leaves nothing for good:
+// ended before or after whichever step, with its notes written or not yet,
+// the next start leaves the item under its old name or its new one, with
+// no empty placeholder and no hidden item beside it.
+TEST_F(Placeholders, AKillAtAnyStepLeavesNothingForGood) {
+    struct Case {
+        const char* what;
+        bool caseBlind;
+        Tree before;
+        QString source;
+        QString newName;
+        Tree renamed;
+    };
+    const Case cases[] = {
+        {"a file's new name", false, {{"src/a", "A"}}, "src/a", "b", {{"src/b", "A"}}},
+        {"a folder's new name",
+         false,
+         {{"src/F", "<dir>"}, {"src/F/x", "X"}},
+         "src/F",
+         "b",
+         {{"src/b", "<dir>"}, {"src/b/x", "X"}}},
+        {"a change of letter case", true, {{"src/a", "A"}}, "src/a", "A", {{"src/A", "A"}}},
+    };
+    for (const Case& c : cases) {
+        bool finished = false;
+        for (int instant = 1; !finished; ++instant) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at instant " + std::to_string(instant));
+            freshFolders();
+            arrange(c.before);
+            AnswersNoReplace refusing(ops, EINVAL);
+            CaseBlindRenames caseBlind(ops);
+            FaultyFileOps& volume = c.caseBlind ? static_cast<FaultyFileOps&>(caseBlind) : refusing;
+            int seen = 0;
+            const auto killHere = [&](const QString&, const QString&) {
+                if (++seen == instant)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            finished = !killedAt(
+                volume, [](const QString&, const QString&) { return false; },
+                [&] {
+                    volume.before = killHere;
+                    volume.after = killHere;
+                    FilePlacer(volume).place(inPlace(c.source, c.newName));
+                });
+            fw::recoverNotedLeftovers();
+            const Tree after = tree();
+            EXPECT_TRUE(after == c.before || after == c.renamed) << describe(after);
+            EXPECT_EQ(notesFilesIn(prefs.path()), QStringList()) << "every note put right";
+            ASSERT_LT(instant, 100);
+        }
+    }
+}
+
 // The notes of a process that still runs are its own: nothing they name is
 // touched, in whichever folder. A note whose folder cannot be reached now
 // (a card taken out) is kept until it can.
 TEST_F(Placeholders, NotesAreLeftWhileTheirProcessRunsOrTheirFolderIsAway) {
     put("src/a", "");
     const QByteArray folder = fw::encodeFileName(src);
-    const fw::NoteId note = fw::notePlaceholder(folder, "a");
+    fw::PlaceholderMark mark;
+    const fw::NoteId note = fw::notePlaceholder(folder, "a", false, mark);
     ASSERT_NE(note, 0u);
     FileIdentity made;
     ASSERT_TRUE(ops.identity(src + "/a", made));

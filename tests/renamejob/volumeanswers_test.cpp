@@ -34,13 +34,13 @@ public:
         out.mount += mounts_;
         return r;
     }
-    fw::Result renameOverPlaceholder(const QString& a, const QString& b,
-                                     const FileIdentity& placeholder) override {
+    int renameOverAt(const fw::ItemAt& from, const fw::ItemAt& to,
+                     const fw::PlaceholderMark& ours) override {
         if (remountAt && std::strcmp(remountAt, "renameOverPlaceholder") == 0) {
             remountAt = nullptr;
             ++mounts_;
         }
-        return FaultyFileOps::renameOverPlaceholder(a, b, placeholder);
+        return FaultyFileOps::renameOverAt(from, to, ours);
     }
 
 private:

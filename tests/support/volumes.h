@@ -63,6 +63,20 @@ public:
         return {};
     }
 
+    // Lets the exFAT card go and mounts it again, as taking it out and
+    // putting it back does: the driver makes its numbers up anew. Empty
+    // when it is mounted again, else why not.
+    QString mountExfatAgain() {
+        const QString at = mounted_;
+        if (at.isEmpty() || !run(tool("umount"), {at}))
+            return "the card could not be let go";
+        mounted_.clear();
+        if (!run(tool("mount.exfat-fuse"), {loop_, at}))
+            return "the exFAT image could not be mounted through FUSE again";
+        mounted_ = at;
+        return {};
+    }
+
     // An ext4 volume, made with those options of mkfs.ext4 besides its own;
     // empty when mounted, else why not.
     QString mountExt4(const QString& at, const QStringList& options = {}) {

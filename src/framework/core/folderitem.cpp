@@ -5,6 +5,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/filenames.h"
 #include "framework/core/openfolders.h"
+#include "framework/core/reservednames.h"
 
 #include <QDir>
 

@@ -1,10 +1,12 @@
 #include "framework/core/leftovernotes.h"
 
+#include "framework/core/clock.h"
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/foldertree.h"
 #include "framework/core/reservednames.h"
+#include "framework/core/volumes.h"
 
 #include <QList>
 
@@ -30,13 +32,13 @@ constexpr QByteArrayView End = "end\n";
 constexpr off_t MaxNotesSize = off_t(1) << 20;
 
 struct Note {
+    enum Kind { Placeholder, SetAside, Link };
     NoteId id = 0;
-    bool placeholder = true;
+    Kind kind = Placeholder;
     QByteArray folder;
     QByteArray name;
-    QByteArray ownName; // a set-aside item's
-    bool made = false;  // a placeholder's state is known
-    MadeState state;
+    QByteArray ownName;   // a set-aside item's; a link's whole path of the item
+    PlaceholderMark mark; // a placeholder's
 };
 
 // Bytes as one word of a line: any byte may be in a name but a space or a
@@ -53,15 +55,36 @@ std::optional<QByteArray> bytesOf(QByteArrayView w) {
 
 QByteArray lineOf(const Note& note) {
     const QByteArray id = QByteArray::number(note.id);
-    if (!note.placeholder)
-        return "a " + id + ' ' + word(note.folder) + ' ' + word(note.name) + ' ' +
-               word(note.ownName) + '\n';
-    const MadeState& s = note.state;
+    if (note.kind != Note::Placeholder)
+        return (note.kind == Note::Link ? "l " : "a ") + id + ' ' + word(note.folder) + ' ' +
+               word(note.name) + ' ' + word(note.ownName) + '\n';
+    const MadeState& s = note.mark.state;
     QByteArray line = "p " + id + ' ' + word(note.folder) + ' ' + word(note.name);
-    for (const qint64 n : {qint64(note.made), qint64(s.device), qint64(s.inode), qint64(s.mode),
-                           s.size, s.modifiedNs, s.changedNs})
+    for (const qint64 n :
+         {qint64(note.mark.made), qint64(s.device), qint64(s.inode), qint64(s.mode), s.size,
+          s.modifiedNs, s.changedNs, note.mark.notedNs, qint64(note.mark.folder)})
         line += ' ' + QByteArray::number(n);
     return line + '\n';
+}
+
+// A placeholder's line: its state as made, then when it was noted and its
+// kind (a line of an older run, which lacks these two, knows the kind only
+// from a state as made).
+bool placeholderOf(const QList<QByteArray>& w, Note& note) {
+    if (w.size() != 11 && w.size() != 13)
+        return false;
+    qint64 n[9] = {};
+    bool ok = true;
+    for (qsizetype i = 4; i < w.size() && ok; ++i)
+        n[i - 4] = w[i].toLongLong(&ok);
+    if (!ok)
+        return false;
+    PlaceholderMark& mark = note.mark;
+    mark.made = n[0] != 0;
+    mark.state = {dev_t(n[1]), ino_t(n[2]), mode_t(n[3]), n[4], n[5], n[6], 0};
+    mark.notedNs = n[7];
+    mark.folder = w.size() == 13 ? n[8] != 0 : S_ISDIR(mark.state.mode);
+    return true;
 }
 
 std::optional<Note> noteOf(QByteArrayView line) {
@@ -75,23 +98,17 @@ std::optional<Note> noteOf(QByteArrayView line) {
         return std::nullopt;
     note.folder = *folder;
     note.name = *name;
-    if (w[0] == "a" && w.size() == 5) {
+    if ((w[0] == "a" || w[0] == "l") && w.size() == 5) {
         const std::optional<QByteArray> own = bytesOf(w[4]);
-        if (!own || own->isEmpty() || own->contains('/'))
+        note.kind = w[0] == "a" ? Note::SetAside : Note::Link;
+        if (!own || own->isEmpty() ||
+            (note.kind == Note::SetAside ? own->contains('/') : !own->startsWith('/')))
             return std::nullopt;
-        note.placeholder = false;
         note.ownName = *own;
         return note;
     }
-    if (w[0] != "p" || w.size() != 11)
+    if (w[0] != "p" || !placeholderOf(w, note))
         return std::nullopt;
-    qint64 n[7];
-    for (int i = 0; i < 7 && ok; ++i)
-        n[i] = w[4 + i].toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    note.made = n[0] != 0;
-    note.state = {dev_t(n[1]), ino_t(n[2]), mode_t(n[3]), n[4], n[5], n[6]};
     return note;
 }
 
@@ -196,8 +213,8 @@ public:
             errno = ENOENT;
             return false;
         }
-        note->made = true;
-        note->state = state;
+        note->mark.made = true;
+        note->mark.state = state;
         return write();
     }
 
@@ -339,43 +356,68 @@ std::optional<LockedNotes> lockedNotes(int folder, const QByteArray& name) {
     return LockedNotes{std::move(fd), notes.value_or(std::vector<Note>()), read};
 }
 
-Descriptor openNotedFolder(const Note& note) {
-    return Descriptor(
-        ::open(note.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+Descriptor openFolder(const QByteArray& path) {
+    return Descriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+}
+
+// Puts right what a note of a placeholder names: whether noted as made or
+// only as about to be made, it goes while it is still ours.
+bool removePlaceholder(ItemOps& ops, int folder, const Note& note, Recovered& done) {
+    // A note of an older run that never knew the placeholder as made
+    // cannot tell it from an empty file of the user's.
+    if (!note.mark.made && note.mark.notedNs == 0)
+        return true;
+    PlaceholderMark mark = note.mark;
+    // The volume may have made its numbers up anew since (mounted again).
+    mark.numbersMadeUp = volumeKindAt(folder).numbersMadeUp;
+    const int error = removePlaceholderAt(ops, {folder, note.name}, mark);
+    done.removed += error == 0;
+    return placeholderGone(error);
 }
 
 // Puts right what one note names; false while it cannot be done now.
-bool putRight(const Note& note, Recovered& done) {
-    if (note.placeholder && !note.made)
-        return true; // never known as made, so nothing there is known as ours
-    const Descriptor folder = openNotedFolder(note);
+bool putRight(ItemOps& ops, const Note& note, Recovered& done) {
+    const Descriptor folder = openFolder(note.folder);
     if (!folder.valid())
         return false;
-    if (note.placeholder) {
-        const int error = removePlaceholderAt(folder.get(), note.name.constData(), note.state);
-        done.removed += error == 0;
-        return placeholderGone(error);
+    switch (note.kind) {
+    case Note::Placeholder:
+        return removePlaceholder(ops, folder.get(), note, done);
+    case Note::Link: {
+        const int slash = int(note.ownName.lastIndexOf('/'));
+        const Descriptor itsFolder = openFolder(slash == 0 ? "/" : note.ownName.first(slash));
+        if (!itsFolder.valid())
+            return false;
+        const int error = undoExtraLinkAt(ops, {folder.get(), note.name},
+                                          {itsFolder.get(), note.ownName.sliced(slash + 1)});
+        done.unlinked += error == 0;
+        return error == 0 || error == ENOENT || error == ESTALE;
     }
-    struct stat st {};
-    if (::fstatat(folder.get(), note.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT;
-    const int error = renameNeverReplacingAt(folder.get(), note.folder, note.name, note.ownName);
+    case Note::SetAside:
+        break;
+    }
+    MadeState there;
+    if (const int error = ops.lookAt({folder.get(), note.name}, there); error != 0)
+        return error == ENOENT;
+    const int error =
+        renameNeverReplacingAt(ops, folder.get(), note.folder, note.name, note.ownName);
     done.putBack += error == 0;
     done.kept += error == EEXIST;
     return error == 0 || error == EEXIST;
 }
 
-void recoverFile(int notesDir, const QByteArray& name, const QByteArray* only, Recovered& done) {
+void recoverFile(ItemOps& ops, int notesDir, const QByteArray& name, const QByteArray* only,
+                 Recovered& done) {
     std::optional<LockedNotes> file = lockedNotes(notesDir, name);
     if (!file)
         return;
-    // A placeholder may hold the own name of an item set aside: it goes
-    // first.
-    std::stable_sort(file->notes.begin(), file->notes.end(),
-                     [](const Note& a, const Note& b) { return a.placeholder > b.placeholder; });
+    // A placeholder or a second name may hold the own name of an item set
+    // aside: they go first.
+    std::stable_partition(file->notes.begin(), file->notes.end(),
+                          [](const Note& n) { return n.kind != Note::SetAside; });
     std::vector<Note> kept;
     for (const Note& note : file->notes)
-        if ((only && note.folder != *only) || !putRight(note, done))
+        if ((only && note.folder != *only) || !putRight(ops, note, done))
             kept.push_back(note);
     if (kept.empty())
         ::unlinkat(notesDir, name.constData(), 0);
@@ -385,10 +427,15 @@ void recoverFile(int notesDir, const QByteArray& name, const QByteArray* only, R
 
 } // namespace
 
-NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name) {
+NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name, bool asFolder,
+                       PlaceholderMark& mark) {
+    mark.notedNs = fileClockNs();
+    mark.folder = asFolder;
+    mark.made = false;
     Note note;
     note.folder = folder.toByteArray();
     note.name = name.toByteArray();
+    note.mark = mark;
     return ProcessNotes::get().add(std::move(note));
 }
 
@@ -398,10 +445,19 @@ bool notePlaceholderMade(NoteId note, const MadeState& made) {
 
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName) {
     Note note;
-    note.placeholder = false;
+    note.kind = Note::SetAside;
     note.folder = folder.toByteArray();
     note.name = name.toByteArray();
     note.ownName = ownName.toByteArray();
+    return ProcessNotes::get().add(std::move(note));
+}
+
+NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path) {
+    Note note;
+    note.kind = Note::Link;
+    note.folder = folder.toByteArray();
+    note.name = linkName.toByteArray();
+    note.ownName = path.toByteArray();
     return ProcessNotes::get().add(std::move(note));
 }
 
@@ -415,20 +471,22 @@ void writeForgottenNotes() {
 }
 
 Recovered recoverNotedLeftovers(const QByteArray* folder) {
+    return recoverNotedLeftovers(ItemOps::system(), folder);
+}
+
+Recovered recoverNotedLeftovers(ItemOps& ops, const QByteArray* folder) {
     Recovered done;
-    const Descriptor notes(
-        ::open(notesFolder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor notes = openFolder(notesFolder());
     if (!notes.valid())
         return done;
     for (const QByteArray& name : notesFilesIn(notes.get()))
-        recoverFile(notes.get(), name, folder, done);
+        recoverFile(ops, notes.get(), name, folder, done);
     return done;
 }
 
 std::vector<QByteArray> foldersWithNotedLeftovers() {
     std::vector<QByteArray> folders;
-    const Descriptor notes(
-        ::open(notesFolder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor notes = openFolder(notesFolder());
     if (!notes.valid())
         return folders;
     for (const QByteArray& name : notesFilesIn(notes.get()))

@@ -18,6 +18,20 @@ struct MadeState {
     qint64 size = 0;
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
+    quint64 links = 0;
+};
+
+// What tells a placeholder of ours from anything else under its name (see
+// isOurPlaceholder()).
+struct PlaceholderMark {
+    // The file clock as the placeholder was noted, before it was made.
+    qint64 notedNs = 0;
+    bool folder = false;
+    // As it was made, where that is known.
+    bool made = false;
+    MadeState state;
+    // Its volume's numbers say nothing of an item (see VolumeKind).
+    bool numbersMadeUp = false;
 };
 
 // Notes each running process keeps, in a file of its own in the preferences
@@ -26,7 +40,9 @@ struct MadeState {
 // - an empty placeholder under a user's new name, made where a volume cannot
 //   rename without replacing (see renameNeverReplacingAt());
 // - a user's item set aside under a hidden name of ours, by a change of
-//   letter case alone or by a replace.
+//   letter case alone or by a replace;
+// - a second name of a user's item, where a volume renames by a hard link
+//   and the removal of the old name (see renameNoReplaceAt()).
 // Each is noted before it is made, and forgotten once it is gone again. The
 // process holds a lock on its file for as long as it lives, so that another
 // one can tell for sure that it is gone, from whichever PID namespace.
@@ -35,12 +51,17 @@ struct MadeState {
 // why): the item must then not be made. Folders are whole paths, names an
 // item's name in that folder, both as the file system's bytes.
 using NoteId = quint64;
-NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name);
-// The placeholder, once made, as it was made: only while it is still so is
-// it taken for ours. False (errno says why) where that could not be noted:
-// the placeholder must then go again.
+// A placeholder about to be made; fills in what the mark holds from now
+// (the time of the note and the kind).
+NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name, bool asFolder,
+                       PlaceholderMark& mark);
+// The placeholder, once made, as it was made. False (errno says why) where
+// that could not be noted: the placeholder must then go again.
 bool notePlaceholderMade(NoteId note, const MadeState& made);
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName);
+// A hard link about to be made under the name linkName in folder, to the
+// item at the whole path `path`, whose name goes once the link stands.
+NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path);
 // The noted item is gone again: renamed over, removed or put back. 0 is no
 // note. The file says so once the next note is taken, or once
 // writeForgottenNotes() is called, as a job does at its end.
@@ -49,18 +70,24 @@ void writeForgottenNotes();
 
 // What recoverNotedLeftovers() did.
 struct Recovered {
-    int removed = 0; // placeholders
-    int putBack = 0; // set-aside items under their own names again
-    int kept = 0;    // set-aside items whose own name is taken
+    int removed = 0;  // placeholders
+    int putBack = 0;  // set-aside items under their own names again
+    int kept = 0;     // set-aside items whose own name is taken
+    int unlinked = 0; // second names that a rename by link left
 };
+
+class ItemOps;
 
 // Puts right what the notes of processes that are gone name, in every
 // folder or, given one, in that folder only: a placeholder still empty and
 // unchanged is removed, a set-aside item goes back under its own name where
-// that is free (through a placeholder where the volume needs one), and
-// nothing else is ever touched. A note whose folder cannot be reached now
-// (a card taken out) is kept for a later start.
+// that is free (through a placeholder where the volume needs one), a second
+// name that a rename by link left goes while both names are the one item,
+// and nothing else is ever touched. A note whose folder cannot be reached
+// now (a card taken out) is kept for a later start. Every call on a volume
+// goes through ops (the system's own without it).
 Recovered recoverNotedLeftovers(const QByteArray* folder = nullptr);
+Recovered recoverNotedLeftovers(ItemOps& ops, const QByteArray* folder = nullptr);
 // The folders that notes of processes that are gone name, for a caller that
 // recovers folder by folder.
 std::vector<QByteArray> foldersWithNotedLeftovers();

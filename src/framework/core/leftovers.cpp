@@ -68,9 +68,10 @@ bool isLeftover(const char* name) {
 
 // A set-aside file goes back under its own name only where that is free:
 // nothing is ever replaced, on a volume without no-replace renames too.
-bool putBack(int folder, const QByteArray& folderPath, const QByteArray& name,
+bool putBack(ItemOps& ops, int folder, const QByteArray& folderPath, const QByteArray& name,
              const QByteArray& ownName) {
-    return !ownName.isEmpty() && renameNeverReplacingAt(folder, folderPath, name, ownName) == 0;
+    return !ownName.isEmpty() &&
+           renameNeverReplacingAt(ops, folder, folderPath, name, ownName) == 0;
 }
 
 } // namespace
@@ -114,17 +115,29 @@ std::optional<LeftoverName> parseLeftoverName(QByteArrayView name) {
 }
 
 Swept sweepLeftovers(const QByteArray& folder) {
+    return sweepLeftovers(folder, ItemOps::system());
+}
+
+Swept sweepLeftovers(const QByteArray& folder, ItemOps& ops) {
     const Descriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return fd.valid() ? sweepLeftoversAt(fd.get(), folder) : Swept{};
+    return fd.valid() ? sweepLeftoversAt(fd.get(), folder, ops) : Swept{};
 }
 
 Swept sweepLeftoversAt(int folderFd, const QByteArray& folderPath) {
+    return sweepLeftoversAt(folderFd, folderPath, ItemOps::system());
+}
+
+Swept sweepLeftoversAt(int folderFd, const QByteArray& folderPath, ItemOps& ops) {
     Swept swept;
-    sweepLeftoverSteps(folderFd, folderPath, swept).finish();
+    sweepLeftoverSteps(folderFd, folderPath, swept, ops).finish();
     return swept;
 }
 
 Steps sweepLeftoverSteps(int folderFd, QByteArray folderPath, Swept& swept) {
+    return sweepLeftoverSteps(folderFd, std::move(folderPath), swept, ItemOps::system());
+}
+
+Steps sweepLeftoverSteps(int folderFd, QByteArray folderPath, Swept& swept, ItemOps& ops) {
     swept = {};
     const Descriptor folder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
@@ -148,7 +161,7 @@ Steps sweepLeftoverSteps(int folderFd, QByteArray folderPath, Swept& swept) {
             st.st_uid != ::geteuid())
             continue;
         if (ours->kind == Leftover::SetAside) {
-            if (putBack(folder.get(), folderPath, name, ours->ownName))
+            if (putBack(ops, folder.get(), folderPath, name, ours->ownName))
                 ++swept.putBack;
             else
                 ++swept.kept;

@@ -62,14 +62,20 @@ struct Swept {
 // touched, and only while no process holds the folder: the sweep holds it
 // itself, against every other process of the machine, before it looks at
 // anything there.
+class ItemOps;
 Swept sweepLeftovers(const QByteArray& folder);
+Swept sweepLeftovers(const QByteArray& folder, ItemOps& ops);
 // The same for an open folder's descriptor (an O_PATH one will do); folderPath
-// names it, for the note a put-back through a placeholder leaves.
+// names it, for the note a put-back through a placeholder leaves. A put-back
+// makes its calls on the volume through ops (see ItemOps), the system's own
+// without it.
 Swept sweepLeftoversAt(int folder, const QByteArray& folderPath);
+Swept sweepLeftoversAt(int folder, const QByteArray& folderPath, ItemOps& ops);
 // The same sweep in steps of a bounded amount of work, for a caller that
 // gives way to the event loop between them: a tree of any depth is swept
 // while the window answers. The folder stays open until the work is done.
 Steps sweepLeftoverSteps(int folder, QByteArray folderPath, Swept& out);
+Steps sweepLeftoverSteps(int folder, QByteArray folderPath, Swept& out, ItemOps& ops);
 
 // A folder held for the leftovers this process may make in it: while it is
 // held, no sweep of any process on this machine, in whatever PID namespace,

@@ -369,39 +369,6 @@ bool OpenFolders::holdByTrail(const QString& folder, const FolderTrail& trail, F
     return true;
 }
 
-Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fromPath,
-                         const QString& toPath, bool* flagRefused) {
-    const char* a = from.name.constData();
-    const char* b = to.name.constData();
-    if (!flagRefused || !*flagRefused) {
-        if (::renameat2(from.folder, a, to.folder, b, RENAME_NOREPLACE) == 0)
-            return Result::success();
-        if (const int error = errno; error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
-            return Result::fromErrno(cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error,
-                                     toPath);
-        if (flagRefused)
-            *flagRefused = true;
-    }
-    // File systems without the flag: a hard link fails on a taken name just
-    // as well, and only then is the old name let go. A folder takes no link
-    // anywhere.
-    if (::linkat(from.folder, a, to.folder, b, 0) != 0) {
-        const int error = errno;
-        struct stat st {};
-        const bool folder = error == EPERM &&
-                            ::fstatat(from.folder, a, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                            S_ISDIR(st.st_mode);
-        return Result::fromErrno(folder || cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error,
-                                 toPath);
-    }
-    if (::unlinkat(from.folder, a, 0) != 0) {
-        const int error = errno;
-        ::unlinkat(to.folder, b, 0);
-        return Result::fromErrno(error, fromPath);
-    }
-    return Result::success();
-}
-
 timespec creationDateAt(const ItemAt& item) {
     struct statx stx;
     if (::statx(item.folder, item.name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME,

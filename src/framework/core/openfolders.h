@@ -200,14 +200,8 @@ private:
 };
 
 // What FolderItem does to an item, done to one named relative to a folder.
-// The paths name the items in errors. A rename that must not replace answers
-// EOPNOTSUPP where the volume cannot promise that, nor make a hard link
-// instead (see cannotPromiseNoReplace()). Given flagRefused, the kernel's
-// no-replace rename is tried only while it is false, and it is set once
-// the volume refuses that rename, so that a caller who keeps what a volume
-// answered asks it once.
-Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fromPath,
-                         const QString& toPath, bool* flagRefused = nullptr);
+// The paths name the items in errors. (A rename that never replaces is
+// renameNoReplaceAt(), in reservednames.h.)
 // An item's dates as file times (see NoFileTime), exactly as the volume
 // keeps them; no time where the item cannot be looked at.
 timespec creationDateAt(const ItemAt& item);

@@ -1,6 +1,8 @@
 #include "framework/core/reservednames.h"
 
+#include "framework/core/clock.h"
 #include "framework/core/descriptor.h"
+#include "framework/core/filenames.h"
 #include "framework/core/volumes.h"
 
 #include <cerrno>
@@ -21,11 +23,118 @@ bool volumeRefusesLinks(const ItemAt& item) {
     return fd.valid() && refusesLinksAt(fd.get());
 }
 
+// A time as one number, which tells two times apart (see FileIdentity).
 qint64 nsOf(const struct statx_timestamp& t) {
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    return qint64(quint64(t.tv_sec) * 1000000000u + t.tv_nsec);
+}
+
+QByteArray joined(QByteArrayView folder, QByteArrayView name) {
+    return folder.endsWith('/') ? folder.toByteArray() + name.toByteArray()
+                                : folder.toByteArray() + '/' + name.toByteArray();
+}
+
+// A whole path split into its folder and its name; false where it is no
+// whole path, which a note could not find again.
+bool splitPath(const QString& path, QByteArray& folder, QByteArray& name) {
+    const QByteArray bytes = encodeFileName(path);
+    const qsizetype slash = bytes.lastIndexOf('/');
+    if (!bytes.startsWith('/') || slash + 1 >= bytes.size())
+        return false;
+    folder = slash == 0 ? QByteArray("/") : bytes.first(slash);
+    name = bytes.sliced(slash + 1);
+    return true;
+}
+
+// The second half of a rename by link: the old name goes. Where it cannot,
+// the link goes again, and only once nothing but the old name is left is
+// the note forgotten; otherwise it stays for the next start.
+Result finishLinkRename(ItemOps& ops, const ItemAt& from, const ItemAt& to, NoteId note,
+                        const QString& fromPath) {
+    const int error = ops.removeAt(from, false);
+    if (error == 0) {
+        forgetNote(note);
+        return Result::success();
+    }
+    if (ops.removeAt(to, false) == 0)
+        forgetNote(note);
+    return Result::fromErrno(error, fromPath);
 }
 
 } // namespace
+
+int ItemOps::lookAt(const ItemAt& item, MadeState& out) {
+    const char* name = item.name.constData();
+    struct statx stx {};
+    if (::statx(item.folder, name, AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH),
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME |
+                    STATX_NLINK,
+                &stx) != 0)
+        return errno;
+    out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    out.inode = stx.stx_ino;
+    out.mode = stx.stx_mode;
+    out.size = qint64(stx.stx_size);
+    out.modifiedNs = nsOf(stx.stx_mtime);
+    out.changedNs = nsOf(stx.stx_ctime);
+    out.links = stx.stx_nlink;
+    return 0;
+}
+
+int ItemOps::renameExclusiveAt(const ItemAt& from, const ItemAt& to) {
+    return ::renameat2(from.folder, from.name.constData(), to.folder, to.name.constData(),
+                       RENAME_NOREPLACE) == 0
+               ? 0
+               : errno;
+}
+
+int ItemOps::makeEmptyAt(const ItemAt& item, bool folder, MadeState& made) {
+    const char* name = item.name.constData();
+    if (folder) {
+        if (::mkdirat(item.folder, name, 0777) != 0)
+            return errno;
+        const int error = lookAt(item, made);
+        if (error != 0)
+            ::unlinkat(item.folder, name, AT_REMOVEDIR);
+        return error;
+    }
+    Descriptor fd(
+        ::openat(item.folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        return errno;
+    int error = lookAt({fd.get(), {}}, made);
+    if (error == 0 && fd.close() != 0)
+        error = errno ? errno : EIO;
+    // An item the caller cannot know as its own is not left: it is still
+    // empty.
+    if (error != 0)
+        ::unlinkat(item.folder, name, 0);
+    return error;
+}
+
+int ItemOps::renameOverAt(const ItemAt& from, const ItemAt& to, const PlaceholderMark& ours) {
+    MadeState now;
+    if (lookAt(to, now) != 0 || !isOurPlaceholder(now, ours))
+        return EEXIST;
+    return ::renameat(from.folder, from.name.constData(), to.folder, to.name.constData()) == 0
+               ? 0
+               : errno;
+}
+
+int ItemOps::linkAt(const ItemAt& from, const ItemAt& to) {
+    return ::linkat(from.folder, from.name.constData(), to.folder, to.name.constData(), 0) == 0
+               ? 0
+               : errno;
+}
+
+int ItemOps::removeAt(const ItemAt& item, bool folder) {
+    return ::unlinkat(item.folder, item.name.constData(), folder ? AT_REMOVEDIR : 0) == 0 ? 0
+                                                                                          : errno;
+}
+
+ItemOps& ItemOps::system() {
+    static ItemOps ops;
+    return ops;
+}
 
 bool placeholderGone(int removal) {
     return removal == 0 || removal == ENOENT || removal == ESTALE;
@@ -37,88 +146,130 @@ bool cannotPromiseNoReplace(const ItemAt& item, int error) {
     return error == EPERM && volumeRefusesLinks(item);
 }
 
-bool madeStateOf(int folder, const char* name, MadeState& out) {
-    struct statx stx {};
-    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH),
-                STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME,
-                &stx) != 0)
+bool isOurPlaceholder(const MadeState& now, const PlaceholderMark& ours) {
+    if (S_ISDIR(now.mode) != ours.folder || !(S_ISDIR(now.mode) || S_ISREG(now.mode)) ||
+        (!S_ISDIR(now.mode) && now.size != 0))
         return false;
-    out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    out.inode = stx.stx_ino;
-    out.mode = stx.stx_mode;
-    out.size = qint64(stx.stx_size);
-    out.modifiedNs = nsOf(stx.stx_mtime);
-    out.changedNs = nsOf(stx.stx_ctime);
-    return true;
+    if (ours.notedNs != 0 && !(mayBeMadeSince(now.modifiedNs, ours.notedNs) &&
+                               mayBeMadeSince(now.changedNs, ours.notedNs)))
+        return false;
+    if (!ours.made || ours.numbersMadeUp)
+        return true;
+    const MadeState& made = ours.state;
+    return now.device == made.device && now.inode == made.inode &&
+           now.modifiedNs == made.modifiedNs && now.changedNs == made.changedNs;
 }
 
-bool stillPlaceholder(const MadeState& now, const MadeState& made) {
-    return (now.mode & S_IFMT) == (made.mode & S_IFMT) && (S_ISDIR(now.mode) || now.size == 0) &&
-           now.modifiedNs == made.modifiedNs && now.changedNs == made.changedNs &&
-           (now.device != made.device || now.inode == made.inode);
-}
-
-int makePlaceholderAt(int folder, const char* name, bool asFolder, MadeState& made) {
-    if (asFolder) {
-        if (::mkdirat(folder, name, 0777) != 0)
-            return errno;
-        if (madeStateOf(folder, name, made))
-            return 0;
-        const int error = errno;
-        ::unlinkat(folder, name, AT_REMOVEDIR);
+int removePlaceholderAt(ItemOps& ops, const ItemAt& item, const PlaceholderMark& ours) {
+    MadeState now;
+    if (const int error = ops.lookAt(item, now); error != 0)
         return error;
-    }
-    Descriptor fd(
-        ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.valid())
-        return errno;
-    if (madeStateOf(fd.get(), "", made) && fd.close() == 0)
-        return 0;
-    const int error = errno;
-    ::unlinkat(folder, name, 0);
-    return error;
-}
-
-int removePlaceholderAt(int folder, const char* name, const MadeState& made) {
-    MadeState now;
-    if (!madeStateOf(folder, name, now))
-        return errno;
-    if (!stillPlaceholder(now, made))
+    if (!isOurPlaceholder(now, ours))
         return ESTALE;
-    return ::unlinkat(folder, name, S_ISDIR(now.mode) ? AT_REMOVEDIR : 0) == 0 ? 0 : errno;
+    const int error = ops.removeAt(item, S_ISDIR(now.mode));
+    // A folder that something was put into since is no placeholder any more.
+    return error == ENOTEMPTY || error == EEXIST ? ESTALE : error;
 }
 
-int renameOverPlaceholderAt(int folder, const char* from, const char* to, const MadeState& made) {
-    MadeState now;
-    if (!madeStateOf(folder, to, now) || !stillPlaceholder(now, made))
-        return EEXIST;
-    return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
+Reserved renameThroughPlaceholder(ItemOps& ops, const ItemAt& from, const ItemAt& to,
+                                  QByteArrayView folderPath, QByteArrayView name, bool asFolder,
+                                  bool numbersMadeUp) {
+    PlaceholderMark mark;
+    const NoteId note = notePlaceholder(folderPath, name, asFolder, mark);
+    if (note == 0)
+        return {Reserved::Noting, errno ? errno : EIO, false};
+    mark.numbersMadeUp = numbersMadeUp;
+    if (const int error = ops.makeEmptyAt(to, asFolder, mark.state); error != 0) {
+        forgetNote(note);
+        return {Reserved::Making, error, false};
+    }
+    killPointForTests("placeholder-made");
+    Reserved done;
+    // Noted as made, it is known by its number too where the volume keeps
+    // them; should that note fail, the placeholder goes again at once.
+    if (notePlaceholderMade(note, mark.state)) {
+        mark.made = true;
+        killPointForTests("placeholder");
+        const int error = ops.renameOverAt(from, to, mark);
+        if (error == 0) {
+            forgetNote(note);
+            return done;
+        }
+        done = {Reserved::Renaming, error, false};
+    } else {
+        done = {Reserved::NotingMade, errno ? errno : EIO, false};
+    }
+    if (placeholderGone(removePlaceholderAt(ops, to, mark)))
+        forgetNote(note);
+    else
+        done.placeholderLeft = true;
+    return done;
 }
 
-int renameNeverReplacingAt(int folder, QByteArrayView folderPath, const QByteArray& name,
-                           const QByteArray& newName) {
-    const Result r = renameNoReplaceAt({folder, name}, {folder, newName}, {}, {});
+Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fromPath,
+                         const QString& toPath, ItemOps& ops, bool* flagRefused) {
+    if (!flagRefused || !*flagRefused) {
+        const int error = ops.renameExclusiveAt(from, to);
+        if (error == 0)
+            return Result::success();
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+            return Result::fromErrno(cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error,
+                                     toPath);
+        if (flagRefused)
+            *flagRefused = true;
+    }
+    // File systems without the flag: a hard link fails on a taken name just
+    // as well, and only then is the old name let go. A folder takes no link
+    // anywhere. Noted first: a kill, or a connection lost, between the link
+    // and the removal would leave the item under both names.
+    QByteArray folder, name, fromFolder, fromName;
+    if (!splitPath(toPath, folder, name) || !splitPath(fromPath, fromFolder, fromName))
+        return Result::fromErrno(EOPNOTSUPP, toPath);
+    const NoteId note = noteLink(folder, name, joined(fromFolder, fromName));
+    if (note == 0)
+        return Result::fromErrno(errno ? errno : EIO,
+                                 toPath + QStringLiteral(": what a kill would leave here could "
+                                                         "not be noted in the Preferences folder"));
+    if (const int error = ops.linkAt(from, to); error != 0) {
+        forgetNote(note);
+        MadeState source;
+        const bool folder = error == EPERM && ops.lookAt(from, source) == 0 && S_ISDIR(source.mode);
+        return Result::fromErrno(folder || cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error,
+                                 toPath);
+    }
+    killPointForTests("linked");
+    return finishLinkRename(ops, from, to, note, fromPath);
+}
+
+int renameNeverReplacingAt(ItemOps& ops, int folder, QByteArrayView folderPath,
+                           const QByteArray& name, const QByteArray& newName) {
+    const ItemAt from{folder, name};
+    const ItemAt to{folder, newName};
+    const Result r = renameNoReplaceAt(from, to, decodeFileName(joined(folderPath, name)),
+                                       decodeFileName(joined(folderPath, newName)), ops);
     if (r || r.errorCode != EOPNOTSUPP)
         return r.errorCode;
-    struct stat st {};
-    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    const NoteId note = notePlaceholder(folderPath, newName);
-    if (note == 0)
-        return errno;
-    MadeState made;
-    int error = makePlaceholderAt(folder, newName.constData(), S_ISDIR(st.st_mode), made);
-    if (error != 0) {
-        forgetNote(note);
+    MadeState source;
+    if (const int error = ops.lookAt(from, source); error != 0)
         return error;
-    }
-    // Unless it is noted as made, a kill would leave it for good.
-    error = notePlaceholderMade(note, made) ? 0 : errno;
-    if (error == 0)
-        error = renameOverPlaceholderAt(folder, name.constData(), newName.constData(), made);
-    if (error == 0 || placeholderGone(removePlaceholderAt(folder, newName.constData(), made)))
-        forgetNote(note);
-    return error;
+    return renameThroughPlaceholder(ops, from, to, folderPath, newName, S_ISDIR(source.mode),
+                                    volumeKindAt(folder).numbersMadeUp)
+        .error;
+}
+
+int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item) {
+    MadeState a, b;
+    if (const int error = ops.lookAt(link, a); error != 0)
+        return error;
+    if (const int error = ops.lookAt(item, b); error != 0)
+        return error;
+    const bool oneItem = volumeKindAt(link.folder).numbersMadeUp
+                             ? a.mode == b.mode && a.size == b.size &&
+                                   a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs
+                             : a.device == b.device && a.inode == b.inode;
+    if (!oneItem || !S_ISREG(a.mode) || a.links != 2 || b.links != 2)
+        return ESTALE;
+    return ops.removeAt(link, false);
 }
 
 } // namespace fw

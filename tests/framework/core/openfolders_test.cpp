@@ -1,4 +1,5 @@
 #include "framework/core/openfolders.h"
+#include "framework/core/reservednames.h"
 
 #include "framework/core/filenames.h"
 

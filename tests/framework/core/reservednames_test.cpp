@@ -1,0 +1,146 @@
+#include "framework/core/reservednames.h"
+
+#include "framework/core/descriptor.h"
+#include "framework/core/filenames.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A volume that renames only by replacing but makes hard links (sshfs): the
+// kernel's no-replace rename is refused, and a rename is a link and the
+// removal of the old name. Its connection may go at once after the link:
+// every call from then on fails with the error chosen.
+class LinkingVolume : public fw::ItemOps {
+public:
+    int lostWith = 0;
+    bool killedAfterLink = false;
+
+    int renameExclusiveAt(const fw::ItemAt&, const fw::ItemAt&) override { return EINVAL; }
+    int linkAt(const fw::ItemAt& from, const fw::ItemAt& to) override {
+        const int error = ItemOps::linkAt(from, to);
+        if (killedAfterLink)
+            ::kill(::getpid(), SIGKILL);
+        lost_ = lostWith != 0;
+        return error;
+    }
+    int removeAt(const fw::ItemAt& item, bool folder) override {
+        return lost_ ? lostWith : ItemOps::removeAt(item, folder);
+    }
+    int lookAt(const fw::ItemAt& item, fw::MadeState& out) override {
+        return lost_ ? lostWith : ItemOps::lookAt(item, out);
+    }
+
+private:
+    bool lost_ = false;
+};
+
+using Tree = std::map<QString, QByteArray>;
+
+Tree filesIn(const QString& folder) {
+    Tree tree;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        tree[name] = readBytes(folder + '/' + name);
+    return tree;
+}
+
+// Runs the rename of a to b in a child process, which then ends as a kill
+// ends it (its notes stay); what the rename answered, or -1 when the child
+// was killed before it could tell.
+int renamedInAChildThatIsKilled(const QString& folder, LinkingVolume& volume) {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return -2;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const fw::Descriptor fd(
+            ::open(fw::encodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const fw::Result r = fw::renameNoReplaceAt({fd.get(), "a"}, {fd.get(), "b"}, folder + "/a",
+                                                   folder + "/b", volume);
+        const int answer = r ? 0 : r.errorCode;
+        (void)!::write(pipe[1], &answer, sizeof answer);
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::close(pipe[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    int answer = -1;
+    if (::read(pipe[0], &answer, sizeof answer) != sizeof answer)
+        answer = -1;
+    ::close(pipe[0]);
+    return answer;
+}
+
+} // namespace
+
+// A rename by link that a lost connection or a kill cuts short between the
+// link and the removal of the old name leaves the file under both names;
+// the rename says it failed, and the next start removes the name it added,
+// only while both names are still the one file.
+TEST(RenameByLink, WhatALostConnectionOrAKillLeftUnderTwoNamesIsPutRight) {
+    struct Case {
+        const char* what;
+        int lostWith;
+        bool killed;
+        int answer; // what the rename said; -1 where the kill came first
+        std::function<void(const QString& folder)> meanwhile;
+        Tree after;
+    };
+    const Case cases[] = {
+        {"the connection lost after the link", ENOTCONN, false, ENOTCONN, nullptr, {{"a", "A"}}},
+        {"a failing disk after the link", EIO, false, EIO, nullptr, {{"a", "A"}}},
+        {"a kill after the link", 0, true, -1, nullptr, {{"a", "A"}}},
+        {"the new name given to another file since",
+         ENOTCONN,
+         false,
+         ENOTCONN,
+         [](const QString& folder) {
+             writeBytes(folder + "/new", "theirs");
+             QFile::remove(folder + "/b");
+             QFile::rename(folder + "/new", folder + "/b");
+         },
+         {{"a", "A"}, {"b", "theirs"}}},
+        {"the old name removed since",
+         0,
+         true,
+         -1,
+         [](const QString& folder) { QFile::remove(folder + "/a"); },
+         {{"b", "A"}}},
+        {"the file edited since, still one file",
+         0,
+         true,
+         -1,
+         [](const QString& folder) { writeBytes(folder + "/a", "A and more"); },
+         {{"a", "A and more"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempPreferences prefs;
+        QTemporaryDir dir;
+        ASSERT_TRUE(writeBytes(dir.filePath("a"), "A"));
+        LinkingVolume volume;
+        volume.lostWith = c.lostWith;
+        volume.killedAfterLink = c.killed;
+        EXPECT_EQ(renamedInAChildThatIsKilled(dir.path(), volume), c.answer);
+        ASSERT_EQ(filesIn(dir.path()), Tree({{"a", "A"}, {"b", "A"}}))
+            << "the file under both names";
+        if (c.meanwhile)
+            c.meanwhile(dir.path());
+        fw::recoverNotedLeftovers();
+        EXPECT_EQ(filesIn(dir.path()), c.after);
+        EXPECT_EQ(QDir(prefs.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+            << "every note put right";
+    }
+}
