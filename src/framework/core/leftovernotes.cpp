@@ -444,21 +444,13 @@ bool notePlaceholderMade(NoteId note, const MadeState& made) {
 }
 
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName) {
-    Note note;
-    note.kind = Note::SetAside;
-    note.folder = folder.toByteArray();
-    note.name = name.toByteArray();
-    note.ownName = ownName.toByteArray();
-    return ProcessNotes::get().add(std::move(note));
+    return ProcessNotes::get().add(
+        {0, Note::SetAside, folder.toByteArray(), name.toByteArray(), ownName.toByteArray(), {}});
 }
 
 NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path) {
-    Note note;
-    note.kind = Note::Link;
-    note.folder = folder.toByteArray();
-    note.name = linkName.toByteArray();
-    note.ownName = path.toByteArray();
-    return ProcessNotes::get().add(std::move(note));
+    return ProcessNotes::get().add(
+        {0, Note::Link, folder.toByteArray(), linkName.toByteArray(), path.toByteArray(), {}});
 }
 
 void forgetNote(NoteId note) {
