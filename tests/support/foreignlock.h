@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/helperprograms.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -29,15 +31,14 @@ public:
     bool holding() const {
         return output_.contains("held\n") && process_.state() == QProcess::Running;
     }
-    // The holder ends, and the folder is free once it has.
+    // The holder ends, and the folder is free once it has. It ends by
+    // itself once its input does; one that does not is stopped.
     void release() {
         if (process_.state() == QProcess::NotRunning)
             return;
         process_.closeWriteChannel();
-        if (!process_.waitForFinished(30000)) {
-            process_.kill();
-            process_.waitForFinished(30000);
-        }
+        if (!process_.waitForFinished(30000))
+            stop(process_);
     }
 
 private:
