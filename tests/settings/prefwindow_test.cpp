@@ -6,8 +6,10 @@
 #include "framework/ui/keyboard.h"
 #include "framework/ui/windowcontent.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QTest>
 
 #include <algorithm>
 #include <utility>
@@ -54,6 +56,23 @@ TEST_F(SettingsWindow, TheCaptionEndsASpaceBeforeTheMainWindowsPresetName) {
     const int space = QFontMetrics(prefs.CurrentPresetTXT().font()).horizontalAdvance(u' ');
     EXPECT_GE(nameStart - captionEnd - 1, space)
         << "caption " << captionStart << ".." << captionEnd << ", name from " << nameStart;
+}
+
+// Neither the tabs nor a button, menu or check box take the Tab key; it goes
+// round the fields the rename mode shows.
+TEST_F(SettingsWindow, TheTabKeyGoesRoundTheShownFieldsOnly) {
+    open();
+    PrefWindow& prefs = PrefWin();
+    prefs.RenameMenu().SetListIndex(0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prefs));
+    prefs.PrefixFeld().setFocus();
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited, QStringList({"SuffixFeld", "NummerFeld", "IncrementFeld", "PrefixFeld"}))
+        << visited.join(", ").toStdString();
 }
 
 TEST_F(SettingsWindow, ClosingListsThePresetsAfreshAndReloadsTheCurrentOne) {

@@ -30,6 +30,10 @@ public:
     std::function<void(const QStringList& paths)> DropObject;
 
     QWidget& Widget() const { return self_; }
+    // The widget that takes the keyboard for the control: the control
+    // itself, or the part of it that does (a tab panel's tabs). Whether the
+    // Tab key stops at the control is its focus policy.
+    virtual QWidget& KeyWidget() const { return self_; }
     QString Name() const;
 
     // Position and size in the coordinates of the window's content area.

@@ -155,7 +155,7 @@ Control& CreateControl(const ControlRow& row, QWidget& parent) {
     }
     control.SetTabIndex(row.tabIndex);
     if (!row.tabStop)
-        widget.setFocusPolicy(TakesKeys(row.kind) ? Qt::ClickFocus : Qt::NoFocus);
+        control.KeyWidget().setFocusPolicy(TakesKeys(row.kind) ? Qt::ClickFocus : Qt::NoFocus);
     control.SetEnabled(row.enabled);
     widget.setVisible(row.visible);
     return control;

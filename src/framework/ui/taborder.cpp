@@ -61,7 +61,7 @@ void OrderFocusChain(const std::vector<Control*>& controls) {
     }
     QWidget* previous = nullptr;
     for (int i : TabOrder(places)) {
-        QWidget& widget = controls[size_t(i)]->Widget();
+        QWidget& widget = controls[size_t(i)]->KeyWidget();
         if (!(widget.focusPolicy() & Qt::TabFocus))
             continue;
         if (previous)

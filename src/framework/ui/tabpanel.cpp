@@ -50,6 +50,12 @@ void TabPanel::SetValue(int page) {
     bar_->setCurrentIndex(page);
 }
 
+// The panel itself never takes the keyboard; its tabs do, where its row
+// lets the Tab key stop at it.
+QWidget& TabPanel::KeyWidget() const {
+    return *bar_;
+}
+
 QWidget& TabPanel::Page(int page) const {
     checkPage(page);
     return *pages_[size_t(page)];

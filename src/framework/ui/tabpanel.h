@@ -35,6 +35,7 @@ public:
     // controls; outside the pages throws OutOfBoundsException.
     QWidget& Page(int page) const;
     QTabBar& Bar() const { return *bar_; }
+    QWidget& KeyWidget() const override;
 
 protected:
     void changeEvent(QEvent* event) override;

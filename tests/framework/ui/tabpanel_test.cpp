@@ -4,10 +4,12 @@
 #include "framework/ui/checkbox.h"
 #include "framework/ui/roundrectangle.h"
 #include "framework/ui/tabpanel.h"
+#include "framework/ui/textfield.h"
 #include "framework/ui/windowcontent.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
@@ -120,6 +122,55 @@ TEST(TabPanel, ARowValueShowsItsPageFromTheStart) {
     EXPECT_EQ(tabs.Value(), 1);
     EXPECT_FALSE(tabs.Page(0).isVisibleTo(&parent));
     EXPECT_TRUE(tabs.Page(1).isVisibleTo(&parent));
+}
+
+// A text field beside a tab panel whose row lets the Tab key stop at it, or
+// not.
+class TabStopProbe : public fw::Window {
+public:
+    static inline bool panelStops = false;
+
+    void Layout() override {
+        ApplyWindowProperties({.title = "Tab stops", .width = 600, .height = 380});
+    }
+    void CreateControls() override {
+        fw::ControlRow panel = PanelTable[0];
+        panel.tabStop = panelStops;
+        rows_ = {panel,
+                 {.kind = fw::ControlKind::TextField,
+                  .name = "Field",
+                  .inside = "Tabs",
+                  .page = 1,
+                  .left = 40,
+                  .top = 81,
+                  .width = 200,
+                  .height = 20}};
+        CreateControlsFrom(rows_);
+    }
+
+private:
+    std::vector<fw::ControlRow> rows_;
+};
+
+TEST(TabPanel, TheTabKeyReachesItsTabsOnlyWhereItsRowSaysSo) {
+    for (const bool stops : {false, true}) {
+        TabStopProbe::panelStops = stops;
+        auto& window = fw::Instance<TabStopProbe>();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto& field = window.FindControl<fw::TextField>("Field");
+        field.setFocus();
+        QStringList visited;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << (QApplication::focusWidget() == &field ? "field" : "other");
+        }
+        EXPECT_EQ(visited, stops ? QStringList({"other", "field", "other"})
+                                 : QStringList({"field", "field", "field"}))
+            << "tab stop " << stops;
+        EXPECT_EQ(window.FindControl<fw::TabPanel>("Tabs").Bar().hasFocus(), stops);
+        window.Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
