@@ -14,7 +14,6 @@
 //   bench_cardvolumes_bench [--files N] [--runs N]      (10000 files, 3 runs)
 
 #include "benchcommon.h"
-#include "support/helperprograms.h"
 #include "support/volumes.h"
 #include "wholerun.h"
 #include "windowrun.h"
@@ -22,9 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,77 +29,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace wholerun;
 using namespace windowrun;
-
-// An sshfs mount of a folder of this machine, through a private sshd on a
-// free port of localhost with keys of its own; unmounted and ended when it
-// goes.
-class SshfsVolume {
-public:
-    SshfsVolume() = default;
-    SshfsVolume(const SshfsVolume&) = delete;
-    SshfsVolume& operator=(const SshfsVolume&) = delete;
-    ~SshfsVolume() {
-        if (!mounted_.isEmpty())
-            volumes::run(volumes::tool("fusermount"), {"-u", mounted_});
-        stop(sshd_);
-    }
-
-    // Mounts remote (a folder of this machine) on at; empty when mounted,
-    // else why not.
-    QString mount(const QString& remote, const QString& at) {
-        for (const char* needed : {"sshfs", "sshd", "ssh-keygen"})
-            if (volumes::tool(needed).isEmpty())
-                return QStringLiteral("%1 is not installed (sshfs, openssh-server)").arg(needed);
-        if (::access("/dev/fuse", R_OK | W_OK) != 0)
-            return "no /dev/fuse to mount through here";
-        const QString keys = keys_.path();
-        for (const char* key : {"host", "user"})
-            if (!volumes::run(volumes::tool("ssh-keygen"),
-                              {"-q", "-t", "ed25519", "-N", "", "-f", keys + '/' + key}))
-                return "ssh-keygen could not make a key";
-        if (!QFile::copy(keys + "/user.pub", keys + "/authorized_keys"))
-            return "no authorized_keys could be written";
-        const quint16 free = freePort();
-        if (free == 0)
-            return "no free port on localhost";
-        const QString port = QString::number(free);
-        if (!QDir().mkpath("/run/sshd"))
-            return "no /run/sshd for sshd (root is needed)";
-        sshd_.start(volumes::tool("sshd"),
-                    {"-D", "-e", "-p", port, "-o", "ListenAddress=127.0.0.1", "-o",
-                     "HostKey=" + keys + "/host", "-o",
-                     "AuthorizedKeysFile=" + keys + "/authorized_keys", "-o", "StrictModes=no",
-                     "-o", "UsePAM=no", "-o", "PidFile=none"});
-        if (!sshd_.waitForStarted(5000))
-            return "sshd did not start";
-        const QString options =
-            QStringLiteral("port=%1,IdentityFile=%2/user,StrictHostKeyChecking=no,"
-                           "UserKnownHostsFile=/dev/null,LogLevel=ERROR")
-                .arg(port, keys);
-        // sshd takes a moment before it answers.
-        for (int tries = 0; tries < 50; ++tries) {
-            if (volumes::run(volumes::tool("sshfs"),
-                             {"-o", options, "root@127.0.0.1:" + remote, at})) {
-                mounted_ = at;
-                return {};
-            }
-            QThread::msleep(100);
-        }
-        return "sshfs could not mount through the private sshd (root login by key is needed)";
-    }
-
-private:
-    QTemporaryDir keys_;
-    QProcess sshd_;
-    QString mounted_;
-};
 
 struct Figures {
     std::vector<double> bare, job, ratio, windowJob, undo, undoRatio;
@@ -207,7 +139,7 @@ int main(int argc, char** argv) {
 
     const QString remote = work.path() + "/remote";
     const QString mounted = work.path() + "/sshfs";
-    SshfsVolume sshfs;
+    volumes::SshfsVolume sshfs;
     if (!QDir().mkpath(remote) || !QDir().mkpath(mounted))
         qFatal("cannot make the sshfs folders");
     if (const QString why = sshfs.mount(remote, mounted); !why.isEmpty())

@@ -25,11 +25,8 @@ public:
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
     ~Desktop() {
-        for (QProcess* process : {&openbox_, &xvfb_}) {
-            process->terminate();
-            if (!process->waitForFinished(DeadlineMs))
-                process->kill();
-        }
+        stop(openbox_);
+        stop(xvfb_);
     }
 
     // Why this machine cannot have such a desktop; empty when it can.

@@ -42,11 +42,7 @@ public:
     Weston() = default;
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;
-    ~Weston() {
-        weston_.terminate();
-        if (!weston_.waitForFinished(DeadlineMs))
-            weston_.kill();
-    }
+    ~Weston() { stop(weston_); }
 
     // Why this machine cannot have such a session; empty when it can.
     static QString missing() {

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "support/helperprograms.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
-#include <sys/stat.h>
+#include <unistd.h>
 
-// Volumes of other kinds for tests that need one: an exFAT card mounted
-// through FUSE, an append-only folder. Each says why it cannot be had on a
-// machine that lacks what it needs, for the test to skip with that reason.
+// Volumes of other kinds for tests and benchmarks that need one: an exFAT
+// card mounted through FUSE, sshfs to this machine, an append-only folder. Each says why it cannot
+// be had on a machine that lacks what it needs, for the test to skip with that reason.
 namespace volumes {
 
 // The tools live in the system's folders, which a user's PATH may lack.
@@ -25,15 +29,24 @@ inline QString tool(const QString& name) {
 }
 
 // Runs a tool to its end; its output, or nothing when it failed.
-inline std::optional<QByteArray> run(const QString& program, const QStringList& arguments) {
+inline std::optional<QString> run(const QString& program, const QStringList& arguments) {
     if (program.isEmpty())
         return std::nullopt;
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
+    return outputOf(program, arguments, QProcessEnvironment::systemEnvironment(), 30000);
+}
+
+// Why no FUSE volume can be mounted here; empty when one can.
+inline QString fuseMissing() {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        return "no /dev/fuse on this machine, so no FUSE volume can be mounted";
+    return {};
+}
+
+// Lets go of the volume mounted on the folder: through the system, or as
+// its user lets go of a FUSE volume.
+inline void unmount(const QString& at) {
+    if (!run(tool("umount"), {at}))
+        run(tool("fusermount"), {"-u", at});
 }
 
 // An image file of a volume, attached to a loop device (as root, a FUSE
@@ -50,9 +63,8 @@ public:
     // often is: it refuses renames that must not replace and hard links.
     // Empty when mounted, else why not.
     QString mountExfat(const QString& at) {
-        struct stat st;
-        if (::stat("/dev/fuse", &st) != 0)
-            return "no /dev/fuse on this machine, so no FUSE volume can be mounted";
+        if (const QString why = fuseMissing(); !why.isEmpty())
+            return why;
         if (tool("mkfs.exfat").isEmpty() || tool("mount.exfat-fuse").isEmpty())
             return "mkfs.exfat (exfatprogs) or mount.exfat-fuse (exfat-fuse) is not installed";
         if (const QString why = attachImage("mkfs.exfat", {}); !why.isEmpty())
@@ -106,8 +118,8 @@ public:
     }
 
     void unmount() {
-        if (!mounted_.isEmpty() && !run(tool("umount"), {mounted_}))
-            run(tool("fusermount"), {"-u", mounted_});
+        if (!mounted_.isEmpty())
+            volumes::unmount(mounted_);
         mounted_.clear();
         if (!loop_.isEmpty())
             run(tool("losetup"), {"-d", loop_});
@@ -126,16 +138,80 @@ private:
         options << image;
         if (!run(tool(mkfs), options))
             return mkfs + " could not make the volume";
-        const std::optional<QByteArray> attached = run(tool("losetup"), {"-f", "--show", image});
+        const std::optional<QString> attached = run(tool("losetup"), {"-f", "--show", image});
         if (!attached)
             return "no loop device could be attached here (root and free loop devices are "
                    "needed)";
-        loop_ = QString::fromLocal8Bit(attached->trimmed());
+        loop_ = attached->trimmed();
         return {};
     }
 
     QTemporaryDir imageDir_;
     QString loop_;
+    QString mounted_;
+};
+
+// An sshfs mount of a folder of this machine, through a private sshd on a
+// free port of localhost with keys of its own, as a network volume is
+// mounted: it renames only by replacing, but makes hard links. Unmounted and
+// ended when it goes.
+class SshfsVolume {
+public:
+    SshfsVolume() = default;
+    SshfsVolume(const SshfsVolume&) = delete;
+    SshfsVolume& operator=(const SshfsVolume&) = delete;
+    ~SshfsVolume() {
+        if (!mounted_.isEmpty())
+            volumes::unmount(mounted_);
+        stop(sshd_);
+    }
+
+    // Mounts remote (a folder of this machine) on at; empty when mounted,
+    // else why not.
+    QString mount(const QString& remote, const QString& at) {
+        for (const char* needed : {"sshfs", "sshd", "ssh-keygen"})
+            if (tool(needed).isEmpty())
+                return QStringLiteral("%1 is not installed (sshfs, openssh-server)").arg(needed);
+        if (const QString why = fuseMissing(); !why.isEmpty())
+            return why;
+        const QString keys = keys_.path();
+        for (const char* key : {"host", "user"})
+            if (!run(tool("ssh-keygen"), {"-q", "-t", "ed25519", "-N", "", "-f", keys + '/' + key}))
+                return "ssh-keygen could not make a key";
+        if (!QFile::copy(keys + "/user.pub", keys + "/authorized_keys"))
+            return "no authorized_keys could be written";
+        const quint16 free = freePort();
+        if (free == 0)
+            return "no free port on localhost";
+        const QString port = QString::number(free);
+        if (!QDir().mkpath("/run/sshd"))
+            return "no /run/sshd for sshd (root is needed)";
+        sshd_.setReadChannel(QProcess::StandardError);
+        sshd_.start(tool("sshd"), {"-D", "-e", "-p", port, "-o", "ListenAddress=127.0.0.1", "-o",
+                                   "HostKey=" + keys + "/host", "-o",
+                                   "AuthorizedKeysFile=" + keys + "/authorized_keys", "-o",
+                                   "StrictModes=no", "-o", "UsePAM=no", "-o", "PidFile=none"});
+        // sshd says when it listens.
+        const QDeadlineTimer deadline(30000);
+        QString said;
+        while (!said.startsWith("Server listening") && !deadline.hasExpired() &&
+               sshd_.state() != QProcess::NotRunning)
+            said = firstLine(sshd_, deadline);
+        if (!said.startsWith("Server listening"))
+            return "sshd did not start";
+        const QString options =
+            QStringLiteral("port=%1,IdentityFile=%2/user,StrictHostKeyChecking=no,"
+                           "UserKnownHostsFile=/dev/null,LogLevel=ERROR")
+                .arg(port, keys);
+        if (!run(tool("sshfs"), {"-o", options, "root@127.0.0.1:" + remote, at}))
+            return "sshfs could not mount through the private sshd (root login by key is needed)";
+        mounted_ = at;
+        return {};
+    }
+
+private:
+    QTemporaryDir keys_;
+    QProcess sshd_;
     QString mounted_;
 };
 
