@@ -1,5 +1,6 @@
 #include "framework/core/clock.h"
 
+#include <limits>
 #include <time.h>
 
 namespace fw {
@@ -42,6 +43,18 @@ timespec nowExactly() {
     timespec t{};
     ::clock_gettime(CLOCK_REALTIME, &t);
     return t;
+}
+
+qint64 orderedNsOf(const timespec& t) {
+    constexpr qint64 Latest = std::numeric_limits<qint64>::max();
+    constexpr qint64 Earliest = std::numeric_limits<qint64>::min();
+    if (t.tv_sec > Latest / NsPerSecond ||
+        (t.tv_sec == Latest / NsPerSecond && t.tv_nsec > Latest % NsPerSecond))
+        return Latest;
+    // Nanoseconds are never negative: the earliest whole second is enough.
+    if (t.tv_sec < Earliest / NsPerSecond)
+        return Earliest;
+    return nsOf(t);
 }
 
 // Seconds are rounded down, before 1970 too: the kernel refuses negative

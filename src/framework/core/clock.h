@@ -20,6 +20,10 @@ inline constexpr timespec NoFileTime{0, UTIME_OMIT};
 inline bool isFileTime(const timespec& t) {
     return t.tv_nsec >= 0 && t.tv_nsec < 1000000000;
 }
+// A file time as nanoseconds since the epoch, for telling which of two is
+// later: one beyond what that holds (after 2262, before 1677) counts as the
+// latest or the earliest there is, never wrapped round into another.
+qint64 orderedNsOf(const timespec& t);
 // The program's clock to the nanosecond, as a file takes it; the clock fixed
 // by a test gives its time.
 timespec nowExactly();

@@ -23,9 +23,9 @@ bool volumeRefusesLinks(const ItemAt& item) {
     return fd.valid() && refusesLinksAt(fd.get());
 }
 
-// A time as one number, which tells two times apart (see FileIdentity).
+// A time as one number, which tells which of two times is later.
 qint64 nsOf(const struct statx_timestamp& t) {
-    return qint64(quint64(t.tv_sec) * 1000000000u + t.tv_nsec);
+    return orderedNsOf({time_t(t.tv_sec), long(t.tv_nsec)});
 }
 
 QByteArray joined(QByteArrayView folder, QByteArrayView name) {

@@ -144,3 +144,42 @@ TEST(RenameByLink, WhatALostConnectionOrAKillLeftUnderTwoNamesIsPutRight) {
             << "every note put right";
     }
 }
+
+// An empty file under a name noted for a placeholder is taken for it only
+// where its times are no earlier than the note: a file of the user's dated
+// long before, whatever the year, is no placeholder and stays.
+TEST(Placeholder, AnEmptyFileDatedBeforeTheNoteIsNeverTakenForOne) {
+    // tmpfs keeps any date; most disks keep none before 1901.
+    QTemporaryDir dir(QStringLiteral("/dev/shm/quindle-test-XXXXXX"));
+    if (!dir.isValid())
+        GTEST_SKIP() << "no tmpfs at /dev/shm, where a file may bear any date";
+    struct Case {
+        const char* what;
+        time_t dated; // seconds since 1970; 0 leaves the time it was made
+        bool ours;
+    } const cases[] = {
+        {"made after the note", 0, true},
+        {"dated 1969", -86400, false},
+        {"dated 1600, before the nanoseconds since 1970 hold", -11676096000, false},
+    };
+    TempPreferences prefs;
+    const fw::Descriptor folder(
+        ::open(fw::encodeFileName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder.valid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::PlaceholderMark mark;
+        const fw::NoteId note =
+            fw::notePlaceholder(fw::encodeFileName(dir.path()), "b", false, mark);
+        ASSERT_NE(note, 0u);
+        ASSERT_TRUE(writeBytes(dir.filePath("b"), ""));
+        const timespec times[2] = {{c.dated, 0}, {c.dated, 0}};
+        if (c.dated != 0 && ::utimensat(folder.get(), "b", times, 0) != 0)
+            GTEST_SKIP() << "the volume at /dev/shm takes no date of " << c.what;
+        fw::MadeState now;
+        ASSERT_EQ(fw::ItemOps::system().lookAt({folder.get(), "b"}, now), 0);
+        EXPECT_EQ(fw::isOurPlaceholder(now, mark), c.ours);
+        fw::forgetNote(note);
+        QFile::remove(dir.filePath("b"));
+    }
+}
