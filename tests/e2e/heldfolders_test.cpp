@@ -1,6 +1,7 @@
 // The built program while another program holds a folder of its job for
 // itself, as a backup script's `flock -x` does: the window answers Escape
 // and a signal to end, and the job goes on past that folder and ends.
+#include "presets/preferencefiles.h"
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/foreignlock.h"
@@ -167,6 +168,29 @@ TEST(HeldFolder, EscapeStopsTheJobWhileItWaits) {
     EXPECT_EQ(run.quindle.exitCode(), 0);
     EXPECT_EQ(run.entries("held"), QStringList({"b.txt"}));
     EXPECT_EQ(run.entries("three"), QStringList({"c.txt"}));
+}
+
+// With its Preferences folder held from the start, the program cannot write
+// its status file as it starts, and says so in a message. A signal to end,
+// come once the program can answer one, ends it though no one answers the
+// message: its start goes on to its end, and what it would tell goes to its
+// error output. It used to wait for the answer for as long as anyone liked.
+TEST(HeldFolder, ASignalEndsTheProgramWhoseStartCannotWriteItsPreferences) {
+    TempPreferences prefs;
+    QTemporaryDir runtime;
+    QTemporaryDir work;
+    ASSERT_TRUE(runtime.isValid() && work.isValid());
+    const ForeignLock preferences(prefs.path(), GuardSeconds);
+    ASSERT_TRUE(preferences.holding());
+    QProcess quindle;
+    ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {}, quindle));
+    // The program takes signals before it listens for documents.
+    ASSERT_TRUE(waitForFile(runtime.filePath("quindle-documents")));
+    ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
+    ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not end on SIGTERM";
+    EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(PreferenceFiles::statusFile().path()));
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include "framework/ui/window.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -114,6 +117,11 @@ bool Application::QuitOnSignals() {
         }
         quittingOnSignal_ = true;
         Quit(0);
+        // Before the event loop runs, the only loop there is belongs to a
+        // message that the start waits on, and no one may be there to
+        // answer it: the signal answers it, and the start goes on to its end.
+        if (!running_)
+            dismissMessages();
     });
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
@@ -124,6 +132,21 @@ bool Application::QuitOnSignals() {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         taken = ::sigaction(signal, &action, nullptr) == 0 && taken;
     return taken;
+}
+
+void Application::dismissMessages() {
+    // A dialog that stays shown once dismissed would be met again and again.
+    QWidget* dismissed = nullptr;
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (dialog == dismissed)
+            break;
+        dismissed = dialog;
+        // What it told goes where a signal's other messages go.
+        if (const auto* box = qobject_cast<QMessageBox*>(dialog))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         qPrintable(box->text()));
+        dialog->reject();
+    }
 }
 
 bool Application::ListenForDocuments(const QString& channelName) {

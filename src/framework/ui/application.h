@@ -76,6 +76,9 @@ protected:
     virtual void OpenDefaultWindow() {}
 
 private:
+    // Answers every modal dialog that waits, as if it were cancelled.
+    static void dismissMessages();
+
     MenuBar* menuBar_ = nullptr;
     DocumentChannel* channel_ = nullptr;
     QString longVersion_;
