@@ -79,13 +79,15 @@ public:
     // its old folder), or removes the copy. Only the very item the job left
     // is touched, and nothing is ever overwritten; of a copied folder only
     // what the copy made goes, and anything else found inside stays, with
-    // its folders, and fails the row.
-    Reverted revert(const UndoRow& row);
+    // its folders, and fails the row. Given the look that found the item
+    // still the one the job left (startRevert()), it takes no other.
+    Reverted revert(const UndoRow& row, const std::optional<FileIdentity>& lookedAt = {});
     // The same two in steps, a copy going a few megabytes a step, for a
     // caller that gives way to the event loop between them; the outcome is
     // there once the steps are done. The approved conflict must live as long.
     fw::Steps placeSteps(PlaceRequest request, const Conflict* approved, Placed& placed);
-    fw::Steps revertSteps(UndoRow row, Reverted& reverted);
+    fw::Steps revertSteps(UndoRow row, Reverted& reverted,
+                          std::optional<FileIdentity> lookedAt = {});
 
     // A row renamed in place in two halves, for a caller that has the rename
     // itself carried out by another thread meanwhile (fw::RenameQueue):
@@ -106,10 +108,11 @@ public:
     void finishInPlace(const PlaceRequest& request, LaterRename later, bool renamed,
                        Placed& placed);
     // Undo of a row in the same two halves, for a row revertsInHalves()
-    // takes; Place answers a row that only revert() can revert.
+    // takes; Place answers a row that only revert() can revert, given
+    // lookedAt where startRevert() has looked at the row's item already.
     static bool revertsInHalves(const UndoRow& row);
     InPlaceStart startRevert(const UndoRow& row, fw::ItemAt& from, fw::ItemAt& to,
-                             Reverted& reverted);
+                             Reverted& reverted, std::optional<FileIdentity>& lookedAt);
     void finishRevert(const UndoRow& row, bool renamed, Reverted& reverted);
 
     // Hidden temporary items that could not be removed when their row ended;
@@ -181,8 +184,9 @@ private:
     fw::Steps removeOwnedSteps(QString path, std::optional<FileIdentity> known,
                                std::shared_ptr<const MadeItems> made, fw::Result& result);
     fw::Steps moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted);
-    bool stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverted& reverted);
-    fw::Result renameBack(const UndoRow& row);
+    bool stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverted& reverted,
+                          const std::optional<FileIdentity>& lookedAt = {});
+    fw::Result renameBack(const UndoRow& row, const FileIdentity* now);
     fw::Result restoreDate(const UndoRow& row, const QString& path);
     bool stillThere(const QString& path, const FileIdentity& id);
 

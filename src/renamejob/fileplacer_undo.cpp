@@ -8,19 +8,20 @@
 
 using namespace placing;
 
-Reverted FilePlacer::revert(const UndoRow& row) {
+Reverted FilePlacer::revert(const UndoRow& row, const std::optional<FileIdentity>& lookedAt) {
     Reverted reverted;
-    revertSteps(row, reverted).finish();
+    revertSteps(row, reverted, lookedAt).finish();
     return reverted;
 }
 
-fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
+fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted,
+                                  std::optional<FileIdentity> lookedAt) {
     if (row.skipped) {
         reverted = {true, {}};
         co_return;
     }
     FileIdentity now;
-    if (!stillTheJobsItem(row, now, reverted))
+    if (!stillTheJobsItem(row, now, reverted, lookedAt))
         co_return;
     if (row.placement == Placement::Copy) {
         if (!now.unchangedSince(row.identity)) {
@@ -38,7 +39,7 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
         co_return;
     }
     if (row.newPath != row.oldPath) {
-        const fw::Result r = renameBack(row);
+        const fw::Result r = renameBack(row, &now);
         if (!r && r.errorCode == EXDEV && row.placement == Placement::Move &&
             !row.identity.isDirectory()) {
             fw::Steps moving = moveBackAcrossDevicesSteps(row, reverted);
@@ -56,8 +57,10 @@ fw::Steps FilePlacer::revertSteps(UndoRow row, Reverted& reverted) {
 
 // What every row's Undo asks before its item is touched: whether the item
 // where the job left it is still the one the job placed. False, with the
-// row's outcome, when it is not, or cannot be looked at.
-bool FilePlacer::stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverted& reverted) {
+// row's outcome, when it is not, or cannot be looked at. A look that found
+// it so already (lookedAt) is not taken again.
+bool FilePlacer::stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverted& reverted,
+                                  const std::optional<FileIdentity>& lookedAt) {
     // A renamed or moved item goes back only into the folder it came from.
     if (row.placement != Placement::Copy) {
         fw::FolderId folder;
@@ -65,6 +68,10 @@ bool FilePlacer::stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverte
             reverted = {false, r};
             return false;
         }
+    }
+    if (lookedAt) {
+        now = *lookedAt;
+        return true;
     }
     if (fw::Result r = ops_.identity(row.newPath, now); !r) {
         reverted = {false, r};
@@ -77,8 +84,17 @@ bool FilePlacer::stillTheJobsItem(const UndoRow& row, FileIdentity& now, Reverte
     return true;
 }
 
-fw::Result FilePlacer::renameBack(const UndoRow& row) {
-    return renameWithinFolder(row.newPath, row.oldPath, row.identity, false);
+// The item is known as the job recorded it; the look that found it still
+// that item (now), where there is one, tells the mount it lies on now (a
+// card mounted again since the job is another mount), so that the rename
+// takes no look of its own to tell its volume.
+fw::Result FilePlacer::renameBack(const UndoRow& row, const FileIdentity* now) {
+    if (!now)
+        return renameWithinFolder(row.newPath, row.oldPath, row.identity, false);
+    FileIdentity item = row.identity;
+    item.mount = now->mount;
+    item.volume = now->volume;
+    return renameWithinFolder(row.newPath, row.oldPath, item, true);
 }
 
 // A renamed item with no date to give back: the rename back is its last
@@ -89,7 +105,8 @@ bool FilePlacer::revertsInHalves(const UndoRow& row) {
 }
 
 FilePlacer::InPlaceStart FilePlacer::startRevert(const UndoRow& row, fw::ItemAt& from,
-                                                 fw::ItemAt& to, Reverted& reverted) {
+                                                 fw::ItemAt& to, Reverted& reverted,
+                                                 std::optional<FileIdentity>& lookedAt) {
     if (!revertsInHalves(row))
         return InPlaceStart::Place;
     FileIdentity now;
@@ -103,13 +120,15 @@ FilePlacer::InPlaceStart FilePlacer::startRevert(const UndoRow& row, fw::ItemAt&
     // the kernel's no-replace rename, which is all the queue would try: the
     // row is renamed by a rename of its own, which asks the volume once per
     // Undo what it refuses.
-    if (now.volume.numbersMadeUp || !ops_.renameEnds(row.newPath, row.oldPath, from, to))
+    if (now.volume.numbersMadeUp || !ops_.renameEnds(row.newPath, row.oldPath, from, to)) {
+        lookedAt = now;
         return InPlaceStart::Place;
+    }
     return InPlaceStart::RenameLater;
 }
 
 void FilePlacer::finishRevert(const UndoRow& row, bool renamed, Reverted& reverted) {
-    const fw::Result r = renamed ? fw::Result::success() : renameBack(row);
+    const fw::Result r = renamed ? fw::Result::success() : renameBack(row, nullptr);
     reverted = {r.ok, r};
 }
 

@@ -160,12 +160,16 @@ void UndoJob::startRow(UnderWay& underWay, WaitingRow waiting) {
         underWay.complete(true);
     host_.setStageLamp(StageLamp::Write, true);
     fw::ItemAt from, to;
-    switch (placer_.startRevert(row, from, to, waiting.outcome)) {
+    std::optional<FileIdentity> lookedAt;
+    switch (placer_.startRevert(row, from, to, waiting.outcome, lookedAt)) {
     case FilePlacer::InPlaceStart::Done:
         break;
     case FilePlacer::InPlaceStart::Place:
+        // No rename under way lies in another folder or touches the name of
+        // the row's item (both were seen to above): the look startRevert()
+        // took still holds once they are done.
         underWay.complete(true);
-        waiting.outcome = placer_.revert(row);
+        waiting.outcome = placer_.revert(row, lookedAt);
         break;
     case FilePlacer::InPlaceStart::RenameLater: {
         namesUnderWay_.add(nameIn(row.newPath));

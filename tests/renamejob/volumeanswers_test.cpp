@@ -71,8 +71,9 @@ protected:
 
 // A volume that refuses the kernel's no-replace rename and hard links is
 // asked so once per job, and once per Undo: every later row reserves its new
-// name at once. A refusal of permission is no answer of the volume's kind:
-// each row asks again, and fails with nothing made.
+// name at once, and neither looks at a row's item twice to tell its volume.
+// A refusal of permission is no answer of the volume's kind: each row asks
+// again, and fails with nothing made.
 TEST_F(VolumeAnswers, AVolumeIsAskedOncePerJobWhatItRefuses) {
     struct Case {
         const char* what;
@@ -107,9 +108,15 @@ TEST_F(VolumeAnswers, AVolumeIsAskedOncePerJobWhatItRefuses) {
         if (!c.renamed)
             continue;
         volume.asked = 0;
+        volume.log.clear();
         ASSERT_TRUE(runUndo(volume));
         EXPECT_EQ(volume.asked, c.askedByUndo);
         EXPECT_EQ(tree(), before) << describe(tree());
+        // The look that finds a row's item still the job's tells its volume
+        // too: Undo takes no second one before the rename back.
+        const qsizetype undoLooks =
+            volume.log.filter(QRegularExpression("^identity .*/src/\\d\\.txt$")).size();
+        EXPECT_EQ(undoLooks, Rows) << volume.log.join(", ").toStdString();
     }
 }
 
