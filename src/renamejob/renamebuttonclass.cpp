@@ -7,6 +7,7 @@
 #include "framework/core/leftovers.h"
 #include "framework/core/pathlookup.h"
 #include "framework/core/strings.h"
+#include "framework/core/volumes.h"
 #include "naming/randomnumber.h"
 #include "presets/presetloader.h"
 #include "renamejob/jobtask.h"
@@ -77,6 +78,9 @@ bool RenameButtonClass::targetFolderExists() const {
 
 fw::Task RenameButtonClass::Event_Run() {
     setUp();
+    // The sweeps ahead of the rows ask the volumes what they are as the rows
+    // do, and each volume is asked once.
+    const fw::VolumesKnownOnce volumes;
     if (copyOrMove()) {
         const QString folder = host_.Settings().DefaultTargetFolder;
         if (presets::isUsableTargetFolder(folder)) {

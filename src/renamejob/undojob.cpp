@@ -3,6 +3,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
+#include "framework/core/volumes.h"
 #include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
 #include "renamejob/placingnames.h"
@@ -50,6 +51,7 @@ fw::Task UndoJob::Event_Run() {
     // modal, and what it changes reaches the main window through the same
     // gates as during a job.
     host_.setJobControls({.UndoButton = false, .EditUndo = false});
+    const fw::VolumesKnownOnce volumes;
     const KeptFolders kept(ops_);
     placer_.forgetVolumes();
     // Goes before the folders it renames in are let go.

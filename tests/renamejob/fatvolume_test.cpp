@@ -195,10 +195,11 @@ TEST_F(FatVolume, UndoTakesBackTheFilesOfAWalkedFolder) {
 }
 
 // The card is asked once per job, and once per Undo, whether it renames
-// without replacing and makes hard links, and what kind of volume it is;
-// every later row reserves its new name at once. Within a job, a folder
-// kept open stays on its volume, which is not offered the refused rename
-// again even where it is asked for a link.
+// without replacing and makes hard links, and what kind of volume it is,
+// the sweep of its folder ahead of the rows included; every later row
+// reserves its new name at once. Within a job, a folder kept open stays on
+// its volume, which is not offered the refused rename again even where it
+// is asked for a link.
 TEST_F(FatVolume, IsAskedOncePerJobWhatItRefusesAndWhatItIs) {
     constexpr int Rows = 24;
     for (int i = 0; i < Rows; ++i)
@@ -210,7 +211,7 @@ TEST_F(FatVolume, IsAskedOncePerJobWhatItRefusesAndWhatItIs) {
         ASSERT_TRUE(std::strcmp(step, "job") == 0 ? runJob() : runUndo());
         EXPECT_EQ(noReplaceRenames, 1);
         EXPECT_EQ(linksTried, 1);
-        EXPECT_LT(volumeLooks, Rows / 2);
+        EXPECT_EQ(volumeLooks, 1);
     }
     EXPECT_EQ(tree(), before) << describe(tree());
 

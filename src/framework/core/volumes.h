@@ -18,6 +18,21 @@ struct VolumeKind {
     bool changesIdentity = false;
 };
 
+// While one lives (a job, an Undo), each volume is asked once what kind it
+// is: every later question about a descriptor on the same mount of the same
+// device is answered from that first look, and only what a volume answered
+// is kept. The kernel tells the mount a descriptor lies on without asking
+// the volume; a card mounted again is another mount, and is asked again.
+// Otherwise, and where the kernel cannot tell the mount, every question asks
+// the volume.
+class VolumesKnownOnce {
+public:
+    VolumesKnownOnce();
+    ~VolumesKnownOnce();
+    VolumesKnownOnce(const VolumesKnownOnce&) = delete;
+    VolumesKnownOnce& operator=(const VolumesKnownOnce&) = delete;
+};
+
 // The local file systems whose items keep their own inode numbers, which
 // their folders' listings give, and their birth times (where kept) whatever
 // is done to them: ext2/3/4, XFS, Btrfs, tmpfs, F2FS. Every other kind
