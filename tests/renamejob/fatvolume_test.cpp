@@ -5,9 +5,12 @@
 #include "support/volumes.h"
 
 #include <atomic>
+#include <climits>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string>
+#include <string_view>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@ namespace {
 std::atomic<int> noReplaceRenames = 0;
 std::atomic<int> linksTried = 0;
 std::atomic<int> volumeLooks = 0;
+std::atomic<int> notesWritten = 0;
 
 template <class Call> Call systemsOwn(const char* name) {
     return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
@@ -38,6 +42,19 @@ extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char
     static const auto call = systemsOwn<int (*)(int, const char*, int, const char*, int)>("linkat");
     ++linksTried;
     return call(fromFolder, from, toFolder, to, flags);
+}
+
+// Counts the writes of this process's notes file, of what a kill would
+// leave behind.
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t n, off_t at) {
+    static const auto call = systemsOwn<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (length > 0 &&
+        std::string_view(target, size_t(length)).find("/.quindle-notes-") != std::string_view::npos)
+        ++notesWritten;
+    return call(fd, bytes, n, at);
 }
 
 extern "C" int fstatfs(int fd, struct statfs* out) noexcept {
@@ -223,6 +240,24 @@ TEST_F(FatVolume, IsAskedOncePerJobWhatItRefusesAndWhatItIs) {
     }
     EXPECT_EQ(noReplaceRenames, 1);
     EXPECT_EQ(linksTried, 2);
+}
+
+// A card makes its numbers up, so that a placeholder on it is known by its
+// note alone (its name, empty, and times no earlier than the note): each
+// row notes its placeholder once, before it is made. Besides, the link the
+// job tries once, to learn that the card refuses it, is noted before it is
+// tried, and the job's end writes the file once more.
+TEST_F(FatVolume, EachRowNotesItsPlaceholderOnce) {
+    constexpr int Rows = 6;
+    for (int i = 0; i < Rows; ++i)
+        addFile(QStringLiteral("f%1.txt").arg(i), QByteArray::number(i));
+    const Tree before = tree();
+    notesWritten = 0;
+    ASSERT_TRUE(runJob());
+    EXPECT_EQ(tree().count("src/5.txt"), 1u) << describe(tree());
+    EXPECT_LE(notesWritten, Rows + 2);
+    ASSERT_TRUE(runUndo());
+    EXPECT_EQ(tree(), before) << describe(tree());
 }
 
 TEST_F(FatVolume, AGoneRowNeverTakesWhatWasPlacedUnderItsNameInAnotherCase) {

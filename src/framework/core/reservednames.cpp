@@ -186,8 +186,10 @@ Reserved renameThroughPlaceholder(ItemOps& ops, const ItemAt& from, const ItemAt
     killPointForTests("placeholder-made");
     Reserved done;
     // Noted as made, it is known by its number too where the volume keeps
-    // them; should that note fail, the placeholder goes again at once.
-    if (notePlaceholderMade(note, mark.state)) {
+    // them; should that note fail, the placeholder goes again at once. Where
+    // the volume makes its numbers up, the note taken before the making is
+    // all that tells it (isOurPlaceholder()), and it is written only once.
+    if (numbersMadeUp || notePlaceholderMade(note, mark.state)) {
         mark.made = true;
         killPointForTests("placeholder");
         const int error = ops.renameOverAt(from, to, mark);

@@ -81,10 +81,10 @@ struct Reserved {
 // Renames from to `to` in its folder (folderPath names that folder, name
 // the new name, both for the note) by reserving the name first: an
 // exclusive create of an empty item of the source's kind, noted before it is
-// made and noted again as made, then the rename over it after a look that
+// made and, unless numbersMadeUp (the volume's numbers say nothing of an
+// item), noted again as made, then the rename over it after a look that
 // finds it still ours. A failure after the making removes the placeholder
-// again while it is ours. numbersMadeUp: the volume's numbers say nothing
-// of an item.
+// again while it is ours.
 Reserved renameThroughPlaceholder(ItemOps& ops, const ItemAt& from, const ItemAt& to,
                                   QByteArrayView folderPath, QByteArrayView name, bool asFolder,
                                   bool numbersMadeUp);
