@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 
 namespace {
@@ -438,5 +440,34 @@ const StartCase StartCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuindleStartedWith, ::testing::ValuesIn(StartCases));
+
+// A signal while a message waits for an answer as the program starts (an old
+// preset remembered from the last run is converted and said so, before the
+// main window shows) ends the program: no one is left to answer it.
+TEST(Quindle, ASignalEndsItWhileAMessageOfItsStartWaits) {
+    TempPreferences prefs;
+    ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+                               factoryPresetPairs()));
+    fw::PlistPairs old = factoryPresetPairs();
+    old.resize(30);
+    const QString oldPreset = PreferenceFiles::presetFile(QStringLiteral("Old")).path();
+    ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(QStringLiteral("Old")), old));
+    ASSERT_TRUE(PreferenceFiles::FirstStatus("1", "340", "170"));
+
+    QTemporaryDir runtime;
+    QProcess quindle;
+    ASSERT_TRUE(startQuindle(prefs, runtime, QDir::tempPath().toUtf8(), {}, quindle));
+    // The conversion rewrites the preset just before it says so.
+    QElapsedTimer waited;
+    waited.start();
+    while (pairsOnDisk(oldPreset).size() == old.size() && waited.elapsed() < 60000) {
+    }
+    ASSERT_GT(pairsOnDisk(oldPreset).size(), old.size()) << "the old preset was not converted";
+    ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
+    ASSERT_TRUE(endsByItself(quindle)) << "the message held the end back";
+    EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quindle.exitCode(), 0);
+}
 
 } // namespace
