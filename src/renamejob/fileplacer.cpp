@@ -315,17 +315,18 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     std::shared_ptr<const MadeItems> madeItems;
     QString built;
     fw::Result r;
+    bool dateNotSet = false;
     for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
         built = approved ? joined(folderOf(dest), partMadeName()) : dest;
         fw::Steps copying = copyToFreeNameSteps(request.sourcePath, source, built, request.jobDate,
-                                                made, madeItems, r);
+                                                made, madeItems, r, &dateNotSet);
         while (copying.next())
             co_yield fw::Step{};
         if (r || r.errorCode != EEXIST)
             break;
     }
     if (!r) {
-        placed = {r, {}};
+        placed = {r, {}, dateNotSet};
         co_return;
     }
     bool replaced = false;
@@ -395,7 +396,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
 fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QString to,
                                           timespec date, FileIdentity& made,
                                           std::shared_ptr<const MadeItems>& madeItems,
-                                          fw::Result& r) {
+                                          fw::Result& r, bool* dateNotSet) {
     madeItems.reset();
     if (source.isRegularFile()) {
         fw::Steps copying = ops_.copyFileUnnamedSteps(from, to, date, made, r);
@@ -411,8 +412,11 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
         co_yield fw::Step{};
     if (!r)
         co_return;
-    if (fw::isFileTime(date))
+    if (fw::isFileTime(date)) {
         r = ops_.setModificationDate(built, date);
+        if (dateNotSet)
+            *dateNotSet = !r;
+    }
     if (r)
         r = ops_.identity(built, made);
     if (r && !items->contains(made))

@@ -161,9 +161,11 @@ private:
                                     fw::Result& result);
     fw::Result swapIn(const QString& from, const QString& dest, const Conflict& approved,
                       bool& swapped);
+    // dateNotSet, where given, tells a copy that failed because it would
+    // not take `date`.
     fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, timespec date,
                                   FileIdentity& made, std::shared_ptr<const MadeItems>& madeItems,
-                                  fw::Result& result);
+                                  fw::Result& result, bool* dateNotSet = nullptr);
     fw::Result renameToSetAside(QString& built, const QString& dest, noted::SetAside& note);
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Result putBack(const QString& aside, const QString& dest, const FileIdentity& copy,

@@ -87,7 +87,9 @@ TEST_F(RenameJob, FarDatesGoToTheFilesAndComeBackExactly) {
 
 // A file that will not take a date is never passed over in silence: the job
 // leaves it as it was and its row says why, and Undo, which has given the
-// name back, says that the old date is not.
+// name back, says that the old date is not. A folder's copy, built under a
+// hidden name that takes the date before the copy's own, says it alike and
+// leaves no part of the copy.
 TEST_F(RenameJob, ARowWhoseDateCannotBeSetSaysSo) {
     FaultyFileOps refusing(ops);
     refusing.error = EPERM;
@@ -95,14 +97,27 @@ TEST_F(RenameJob, ARowWhoseDateCannotBeSetSaysSo) {
     const struct {
         const char* what;
         bool inUndo;
+        bool copiedFolder;
         QString cell;
     } cases[] = {
-        {"the job's date", false, JobTexts::DateNotSet},
-        {"the old date in Undo", true, JobTexts::OldDateNotSet},
+        {"the job's date", false, false, JobTexts::DateNotSet},
+        {"the old date in Undo", true, false, JobTexts::OldDateNotSet},
+        {"the job's date on a copied folder", false, true, JobTexts::DateNotSet},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         startLinkCase();
+        if (c.copiedFolder) {
+            arrange({{"src/T", "<dir>"}, {"src/T/a.txt", "A"}});
+            addToBatch("src/T");
+            placeInto(Placement::Copy);
+            host.settings.OFDateStatus = true;
+            refusing.failFirst = "setModificationDate";
+            ASSERT_TRUE(runJob(refusing));
+            EXPECT_EQ(host.cell(0), c.cell);
+            EXPECT_EQ(tree(), Tree({{"src/T", "<dir>"}, {"src/T/a.txt", "A"}})) << describe(tree());
+            continue;
+        }
         addFile("a.txt", "A");
         ASSERT_TRUE(setModificationTime(src + "/a.txt", old));
         host.settings.OFDateStatus = true;
