@@ -1,8 +1,9 @@
-// The folder walk and the sweep of a killed copy's part-made folder over
-// trees 10,000 and 100,000 levels deep, far past the longest path. The
-// target: the deeper tree within 15x the time of the shallower one, which
-// holds while a level costs the same at any depth. Trees live in /dev/shm
-// when it is there, so the disk does not dominate.
+// The folder walk, the sweep of a killed copy's part-made folder, the copy
+// of a folder and Undo's removal of that copy, over trees 10,000 and
+// 100,000 levels deep, far past the longest path. The target: the deeper
+// tree within 15x the time of the shallower one, which holds while a level
+// costs the same at any depth. Trees live in /dev/shm when it is there, so
+// the disk does not dominate.
 
 #include "benchcommon.h"
 
@@ -10,6 +11,8 @@
 #include "../tests/support/goneprocess.h"
 
 #include "mainwindow/folderwalk.h"
+#include "renamejob/fileplacer.h"
+#include "renamejob/posixfileops.h"
 
 #include "framework/core/foldertree.h"
 #include "framework/core/leftovers.h"
@@ -56,6 +59,46 @@ double sweepSeconds(const QByteArray& folder, int depth) {
     return median(runs);
 }
 
+// The copy of a tree with a file at every level into a target folder, and
+// Undo's removal of that copy, each timed alone.
+void copySeconds(const QByteArray& root, int depth, double& copy, double& undo) {
+    const QByteArray source = root + "/copied";
+    const QByteArray target = root + "/target";
+    if (!layDeepChain(root, "copied", depth, 1) || ::mkdir(target.constData(), 0700) != 0)
+        qFatal("cannot lay a tree in %s", root.constData());
+    std::vector<double> copies, undos;
+    for (int run = 0; run < Runs; ++run) {
+        PosixFileOps ops;
+        // As a job keeps them.
+        const KeptFolders kept(ops);
+        FilePlacer placer(ops);
+        PlaceRequest request;
+        request.placement = Placement::Copy;
+        request.sourcePath = QFile::decodeName(source);
+        request.targetFolder = QFile::decodeName(target);
+        request.newName = QStringLiteral("copy");
+        QElapsedTimer timer;
+        timer.start();
+        const Placed placed = placer.place(request);
+        copies.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (!placed.result)
+            qFatal("the copy failed: %s", qPrintable(placed.result.error));
+        timer.restart();
+        const Reverted reverted = placer.revert(placed.record);
+        undos.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (!reverted.done)
+            qFatal("Undo left the copy: %s", qPrintable(reverted.result.error));
+    }
+    copy = median(copies);
+    undo = median(undos);
+    const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QByteArray error;
+    if (!fw::removeTreeAt(fd, "copied", error))
+        qFatal("cannot remove the copied tree: %s", error.constData());
+    ::close(fd);
+    ::rmdir(target.constData());
+}
+
 } // namespace
 
 int main() {
@@ -63,6 +106,8 @@ int main() {
     const QByteArray root = QFile::encodeName(scratch.path());
     double walk[2] = {};
     double sweep[2] = {};
+    double copy[2] = {};
+    double undo[2] = {};
     for (int i = 0; i < 2; ++i) {
         const int depth = Depths[i];
         if (!layDeepChain(root, "walked", depth, depth))
@@ -77,12 +122,14 @@ int main() {
         if (::mkdir(swept.constData(), 0700) != 0)
             qFatal("cannot make %s", swept.constData());
         sweep[i] = sweepSeconds(swept, depth);
-        std::printf("%7d levels: walk %8.1f ms, sweep %8.1f ms\n", depth, walk[i] * 1e3,
-                    sweep[i] * 1e3);
         ::rmdir(swept.constData());
+        copySeconds(root, depth, copy[i], undo[i]);
+        std::printf("%7d levels: walk %8.1f ms, sweep %8.1f ms, copy %8.1f ms, "
+                    "Undo of the copy %8.1f ms\n",
+                    depth, walk[i] * 1e3, sweep[i] * 1e3, copy[i] * 1e3, undo[i] * 1e3);
     }
-    std::printf("100,000 levels against 10,000: walk ratio %.1f, sweep ratio %.1f "
-                "(target: at most 15)\n",
-                walk[1] / walk[0], sweep[1] / sweep[0]);
+    std::printf("100,000 levels against 10,000: walk ratio %.1f, sweep ratio %.1f, copy ratio "
+                "%.1f, Undo ratio %.1f (target: at most 15)\n",
+                walk[1] / walk[0], sweep[1] / sweep[0], copy[1] / copy[0], undo[1] / undo[0]);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "renamejob/fileops.h"
 
 #include "framework/core/clock.h"
+#include "framework/core/filenames.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -67,4 +68,43 @@ fw::Result FileOps::identityAndDates(const QString& path, FileIdentity& out, tim
         modified = modificationDate(path);
     }
     return r;
+}
+
+QString TreeItem::path() const {
+    const QString level =
+        levels->empty() ? QString() : fw::decodeFileName(levels->pathTo(levels->depth() - 1));
+    return name.isEmpty() ? level : level + u'/' + name;
+}
+
+fw::ItemAt TreeItem::at() const {
+    return {levels->fd(), name.isEmpty() ? QByteArray(".") : fw::encodeFileName(name)};
+}
+
+fw::Result FileOps::identityIn(const TreeItem& item, FileIdentity& out) {
+    return identity(item.path(), out);
+}
+
+fw::Result FileOps::makeFolderIn(const TreeItem& item, FileIdentity& made) {
+    return makeFolder(item.path(), made);
+}
+
+fw::Steps FileOps::copyFileStepsIn(TreeItem from, TreeItem to, FileIdentity& made,
+                                   fw::Result& result) {
+    return copyFileSteps(from.path(), to.path(), made, result);
+}
+
+fw::Result FileOps::syncFileIn(const TreeItem& item) {
+    return syncFile(item.path());
+}
+
+fw::Result FileOps::listFolderIn(const TreeItem& item, QStringList& names) {
+    return listFolder(item.path(), names);
+}
+
+fw::Result FileOps::removeFolderIn(const TreeItem& item) {
+    return removeFolder(item.path());
+}
+
+fw::Steps FileOps::removeFileStepsIn(TreeItem item, fw::Result& result) {
+    return removeFileSteps(item.path(), result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/clock.h"
+#include "framework/core/levelstack.h"
 #include "framework/core/openfolders.h"
 #include "framework/core/renamequeue.h"
 #include "framework/core/reservednames.h"
@@ -95,6 +96,21 @@ private:
     bool madeSinceListing(const FileIdentity& listed) const;
     bool sameByNumber(const FileIdentity& other) const;
     bool sameByWhatIsKept(const FileIdentity& other) const;
+};
+
+// An item inside a tree that a copy, or the removal of one, walks level by
+// level (fw::LevelStack, whose first level is named by its whole path): the
+// item of that name in the deepest level, or without a name that level
+// itself. Operations on it find it in that level's open folder, so that each
+// costs the same at any depth.
+struct TreeItem {
+    const fw::LevelStack* levels = nullptr;
+    QString name;
+
+    // Where it lies, for what a message says and for operations that go by
+    // paths; its length, and the cost of making it, grow with the depth.
+    QString path() const;
+    fw::ItemAt at() const;
 };
 
 // Every file-system call the rename job and Undo make, behind one seam so that
@@ -208,6 +224,18 @@ public:
     // identity() and the two dates above in one look at the item.
     virtual fw::Result identityAndDates(const QString& path, FileIdentity& out, timespec& created,
                                         timespec& modified);
+
+    // The operations of the same names on an item inside a tree walked level
+    // by level. Here they go by the item's path; the real file system finds
+    // the item in its level's open folder instead.
+    virtual fw::Result identityIn(const TreeItem& item, FileIdentity& out);
+    virtual fw::Result makeFolderIn(const TreeItem& item, FileIdentity& made);
+    virtual fw::Steps copyFileStepsIn(TreeItem from, TreeItem to, FileIdentity& made,
+                                      fw::Result& result);
+    virtual fw::Result syncFileIn(const TreeItem& item);
+    virtual fw::Result listFolderIn(const TreeItem& item, QStringList& names);
+    virtual fw::Result removeFolderIn(const TreeItem& item);
+    virtual fw::Steps removeFileStepsIn(TreeItem item, fw::Result& result);
 };
 
 // Keeps the folders of a job open for as long as it lives.

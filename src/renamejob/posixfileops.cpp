@@ -6,6 +6,7 @@
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
+#include "framework/core/foldertree.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -622,4 +623,124 @@ fw::Result PosixFileOps::identityAndDates(const QString& path, FileIdentity& out
 timespec PosixFileOps::modificationDate(const QString& path) {
     const std::optional<fw::ItemAt> item = folders_.at(path);
     return item ? fw::modificationDateAt(*item) : fw::NoFileTime;
+}
+
+// Inside a tree walked level by level, an item is found in its level's open
+// folder, which costs the same at any depth; its whole path is made only for
+// what a failure says.
+
+namespace {
+
+// What a failure of an item inside a tree says, errno kept.
+fw::Result failedIn(const TreeItem& item) {
+    const int error = errno;
+    return fw::Result::fromErrno(error, item.path());
+}
+
+// Stand-ins for the two paths of a copy inside trees, until a failure tells
+// which one it names.
+const QString FromInTree = QStringLiteral("\x01");
+const QString ToInTree = QStringLiteral("\x02");
+
+fw::Result toldOf(fw::Result r, const TreeItem& from, const TreeItem& to) {
+    if (!r && r.error.startsWith(FromInTree))
+        r.error = from.path() + r.error.mid(FromInTree.size());
+    else if (!r && r.error.startsWith(ToInTree))
+        r.error = to.path() + r.error.mid(ToInTree.size());
+    return r;
+}
+
+} // namespace
+
+fw::Result PosixFileOps::identityIn(const TreeItem& item, FileIdentity& out) {
+    const fw::ItemAt at = item.at();
+    if (!identityOf(at.folder, at.name.constData(), AT_SYMLINK_NOFOLLOW, out))
+        return failedIn(item);
+    completeIdentity(at, out);
+    return fw::Result::success();
+}
+
+fw::Result PosixFileOps::makeFolderIn(const TreeItem& item, FileIdentity& made) {
+    const fw::ItemAt at = item.at();
+    if (::mkdirat(at.folder, at.name.constData(), 0777) != 0)
+        return failedIn(item);
+    if (identityOf(at.folder, at.name.constData(), AT_SYMLINK_NOFOLLOW, made))
+        return fw::Result::success();
+    const fw::Result unknown = failedIn(item);
+    ::unlinkat(at.folder, at.name.constData(), AT_REMOVEDIR);
+    return unknown;
+}
+
+fw::Steps PosixFileOps::copyFileStepsIn(TreeItem from, TreeItem to, FileIdentity& made,
+                                        fw::Result& result) {
+    const fw::ItemAt a = from.at();
+    const fw::ItemAt b = to.at();
+    struct stat st;
+    if (::fstatat(a.folder, a.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        result = failedIn(from);
+        co_return;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        result = toldOf(copyLink(a, b, st, FromInTree, ToInTree, made), from, to);
+        co_return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result = fw::Result::failure(ENOTSUP, from.path() + QStringLiteral(": not a file"));
+        co_return;
+    }
+    fw::Steps copying = copyRegularFileSteps(a, b, st, FromInTree, ToInTree, made, result);
+    while (copying.next())
+        co_yield fw::Step{};
+    result = toldOf(result, from, to);
+}
+
+fw::Result PosixFileOps::syncFileIn(const TreeItem& item) {
+    const fw::ItemAt at = item.at();
+    struct stat st;
+    if (::fstatat(at.folder, at.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return failedIn(item);
+    if (S_ISLNK(st.st_mode))
+        return fw::Result::success();
+    const int flags = S_ISDIR(st.st_mode) ? O_RDONLY | O_DIRECTORY : O_RDONLY;
+    Descriptor fd(::openat(at.folder, at.name.constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid() || ::fsync(fd.get()) != 0 || fd.close() != 0)
+        return failedIn(item);
+    return fw::Result::success();
+}
+
+fw::Result PosixFileOps::listFolderIn(const TreeItem& item, QStringList& names) {
+    names.clear();
+    const fw::ItemAt at = item.at();
+    Descriptor fd(
+        ::openat(at.folder, at.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        return failedIn(item);
+    const std::optional<std::vector<QByteArray>> listed = fw::namesInFolder(fd.get());
+    if (!listed)
+        return failedIn(item);
+    names.reserve(qsizetype(listed->size()));
+    for (const QByteArray& name : *listed)
+        names.append(fw::decodeFileName(name));
+    return fw::Result::success();
+}
+
+fw::Result PosixFileOps::removeFolderIn(const TreeItem& item) {
+    const fw::ItemAt at = item.at();
+    if (::unlinkat(at.folder, at.name.constData(), AT_REMOVEDIR) != 0)
+        return failedIn(item);
+    return fw::Result::success();
+}
+
+fw::Steps PosixFileOps::removeFileStepsIn(TreeItem item, fw::Result& result) {
+    const fw::ItemAt at = item.at();
+    // A file slow to free goes on a thread of its own, as by its path; its
+    // path costs little beside such a removal.
+    if (slowToRemove(at)) {
+        fw::Steps removing = removeFileSteps(item.path(), result);
+        while (removing.next())
+            co_yield fw::Step{};
+        co_return;
+    }
+    result =
+        ::unlinkat(at.folder, at.name.constData(), 0) == 0 ? fw::Result::success() : failedIn(item);
 }

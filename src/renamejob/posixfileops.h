@@ -37,6 +37,14 @@ public:
     timespec modificationDate(const QString& path) override;
     fw::Result identityAndDates(const QString& path, FileIdentity& out, timespec& created,
                                 timespec& modified) override;
+    fw::Result identityIn(const TreeItem& item, FileIdentity& out) override;
+    fw::Result makeFolderIn(const TreeItem& item, FileIdentity& made) override;
+    fw::Steps copyFileStepsIn(TreeItem from, TreeItem to, FileIdentity& made,
+                              fw::Result& result) override;
+    fw::Result syncFileIn(const TreeItem& item) override;
+    fw::Result listFolderIn(const TreeItem& item, QStringList& names) override;
+    fw::Result removeFolderIn(const TreeItem& item) override;
+    fw::Steps removeFileStepsIn(TreeItem item, fw::Result& result) override;
 
 private:
     // Runs an operation on two items once both are found, or says which one

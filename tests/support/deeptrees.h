@@ -150,6 +150,62 @@ inline bool layDeepChain(const QByteArray& root, const QByteArray& name, int dep
     return laid;
 }
 
+// Whether the trees of the folders `a` and `b` in root, of any depth, hold
+// the same names at every level, each the same kind of item, every file of
+// the same size. Each level is opened from the one above it, both trees
+// side by side, so no path grows long; a tree is taken for a chain whose
+// levels hold one folder each at most (as layDeepChain() lays them).
+inline bool sameDeepChain(const QByteArray& root, const QByteArray& a, const QByteArray& b) {
+    const auto entries = [](int fd) {
+        std::set<std::pair<QByteArray, QByteArray>> found;
+        DIR* dir = ::fdopendir(::dup(fd));
+        if (!dir)
+            return found;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name = entry->d_name;
+            struct stat st {};
+            if (name == "." || name == ".." ||
+                ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            const QByteArray kind = S_ISDIR(st.st_mode)   ? QByteArray("<dir>")
+                                    : S_ISREG(st.st_mode) ? QByteArray::number(qint64(st.st_size))
+                                                          : QByteArray("<other>");
+            found.insert({name, kind});
+        }
+        ::closedir(dir);
+        return found;
+    };
+    const int top = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fds[2] = {::openat(top, a.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                  ::openat(top, b.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (top >= 0)
+        ::close(top);
+    bool same = true;
+    while (same && fds[0] >= 0 && fds[1] >= 0) {
+        const auto here = entries(fds[0]);
+        same = here == entries(fds[1]);
+        QByteArray below;
+        for (const auto& [name, kind] : here) {
+            if (kind == "<dir>")
+                below = name;
+        }
+        if (below.isEmpty())
+            break;
+        for (int& fd : fds) {
+            const int next =
+                ::openat(fd, below.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+    }
+    same = same && fds[0] >= 0 && fds[1] >= 0;
+    for (const int fd : fds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return same;
+}
+
 // How many files a chain laid by layDeepChain() holds.
 inline int filesInDeepChain(int depth, int fileEvery) {
     return (depth - 1) / fileEvery + 1 + ((depth - 1) % fileEvery != 0 ? 1 : 0);

@@ -79,6 +79,21 @@ bool LevelStack::leave() {
     return kept;
 }
 
+bool LevelStack::deepestStillNamed() const {
+    if (levels_.empty())
+        return true;
+    const Level& deepest = levels_.back();
+    const int above = levels_.size() > 1 ? levels_[levels_.size() - 2].fd : base_;
+    if (above < 0 && levels_.size() > 1)
+        return true;
+    errno = ESTALE;
+    if (holdsUnderName(above, deepest.name, deepest.id))
+        return true;
+    if (errno == ENOENT)
+        errno = ESTALE;
+    return false;
+}
+
 // Opens the level above `below` again through "..": it must be the folder
 // it was, and still hold `below` under its name.
 bool LevelStack::openAgainAbove(const Level& below, Level& above) {

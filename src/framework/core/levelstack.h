@@ -41,6 +41,13 @@ public:
     // left up to from there; entering below a lost level fails (ESTALE).
     bool leave();
 
+    // Whether the deepest level is still the folder of its name in the level
+    // above it (the first level: in base), as a walk that has held it open
+    // meanwhile checks before it goes on from there: a level moved away, or
+    // swapped for another item, fails with ESTALE. A level above that was
+    // let go is checked as it is opened again instead (leave()).
+    bool deepestStillNamed() const;
+
     std::size_t depth() const { return levels_.size(); }
     bool empty() const { return levels_.empty(); }
     // The deepest level's descriptor (base while there is none); -1 where
@@ -55,6 +62,10 @@ public:
     // what a message says; empty below no level.
     QByteArray pathTo(std::size_t level) const;
 
+    // Lets go of every level but the deepest, for a caller that has run out
+    // of descriptors for its own work: they are opened again on the way up.
+    void letGoAllButDeepest();
+
     // Levels open at once at most.
     static constexpr std::size_t OpenAtOnce = 16;
 
@@ -65,7 +76,6 @@ private:
         int fd = -1;
     };
     bool openAgainAbove(const Level& below, Level& above);
-    void letGoAllButDeepest();
     void close(Level& level);
 
     const int base_;
