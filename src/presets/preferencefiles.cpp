@@ -2,12 +2,15 @@
 
 #include "presets/presetformat.h"
 
+#include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
 #include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 #include "framework/core/plist.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <vector>
 
 namespace PreferenceFiles {
 
@@ -47,14 +50,6 @@ fw::Result ensureAtStartUp() {
     // What a killed run noted (a placeholder under a new name, a
     // file set aside) is put right before any file is taken in.
     fw::recoverNotedLeftovers();
-    // A save cut short by a kill leaves its temporary beside the file, where
-    // no unnamed file could be had (exFAT): swept before anything is saved.
-    for (const fw::FolderItem& folder : {preferences, presetsFolder()}) {
-        // No window yet to tell it in.
-        if (const fw::Swept swept = fw::sweepLeftovers(fw::encodeFileName(folder.path()));
-            swept.unfinished > 0)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(folder.path()), swept.error.constData());
-    }
     if (!preferences.exists()) {
         // A brand-new account may not have its Preferences folder yet.
         if (fw::Result made = preferences.createAsFolder(); !made)
@@ -73,6 +68,34 @@ fw::Result ensureAtStartUp() {
         return FirstSet();
     }
     return fw::Result::success();
+}
+
+namespace {
+
+fw::Steps sweepSteps(std::vector<QByteArray> folders) {
+    for (const QByteArray& path : folders) {
+        const fw::Descriptor fd(
+            ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid())
+            continue;
+        fw::Swept swept;
+        fw::Steps sweeping = fw::sweepLeftoverSteps(fd.get(), path, swept);
+        while (sweeping.next())
+            co_yield fw::Step{};
+        if (swept.unfinished > 0)
+            std::fprintf(stderr, "%s: %s\n", path.constData(), swept.error.constData());
+    }
+}
+
+} // namespace
+
+fw::Steps sweepAtStartUpSteps() {
+    // A save cut short by a kill leaves its temporary beside the file, where
+    // no unnamed file could be had (exFAT); a copy into the presets folder
+    // its part-made folder. The folders are the ones of now, however late
+    // the steps run.
+    return sweepSteps({fw::encodeFileName(fw::FolderItem::preferencesFolder().path()),
+                       fw::encodeFileName(presetsFolder().path())});
 }
 
 QStringList PresetScan(ScanFor purpose) {

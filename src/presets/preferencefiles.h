@@ -2,6 +2,7 @@
 
 #include "framework/core/folderitem.h"
 #include "framework/core/result.h"
+#include "framework/core/steps.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,9 +36,15 @@ fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
 
 // The start-up duty: a missing status file is written with the first-start
 // values; a missing presets folder is created with ".TempFolder" and the
-// factory default preset. Anything else that is missing is left alone. First
-// the save temporaries that killed Quindles left in the two folders go.
+// factory default preset. Anything else that is missing is left alone.
 fw::Result ensureAtStartUp();
+// Removes what killed Quindles left in the two folders (save temporaries,
+// part-made copies of any depth), in steps of a bounded amount of work for a
+// caller that gives way to the event loop between them. What cannot be
+// removed goes to the error output: there is no window to tell it in. A save
+// of this process meanwhile waits, and fails after a while, as for any
+// other holder of the folder.
+fw::Steps sweepAtStartUpSteps();
 
 enum class ScanFor { PresetsMenu, PresetManager };
 // The presets in the folder, in its listing order: names not beginning with

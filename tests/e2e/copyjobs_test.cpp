@@ -196,6 +196,50 @@ TEST(Quindle, ACopyJobSweepsAKilledCopysLeftoverOfAnyDepth) {
     EXPECT_EQ(entriesOf(target.path()), QStringList({"holiday_01.txt"}));
 }
 
+// Waits until a started Quindle listens for the files of later launches.
+bool listensForLaunches(const QTemporaryDir& runtime, QProcess& quindle) {
+    const QString socket = runtime.filePath("quindle-documents");
+    for (int look = 0; look < 10000000; ++look) {
+        if (QFileInfo::exists(socket))
+            return true;
+        if (quindle.state() != QProcess::Running)
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return false;
+}
+
+// A killed copy's part-made folder 100,000 levels deep in the presets folder,
+// with a file at every level, is swept at start-up while the window answers:
+// a second launch hands its file over before the sweep is done. The sweep
+// used to run whole before the window opened, and a second launch waited
+// for it.
+TEST(Quindle, ASecondLaunchIsHeardWhileTheStartUpSweepGoesOn) {
+    TempPreferences prefs;
+    const DeepTreeRemover remover(prefs.path());
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    writeCurrentPreset(factoryPresetPairs());
+    ASSERT_TRUE(writeBytes(work.filePath("photo.txt"), "x"));
+    const QString presets = PreferenceFiles::presetsFolder().path();
+    const QByteArray part = ".quindle-part-" + QByteArray::number(goneProcess()) + "-1";
+    ASSERT_TRUE(layDeepChain(QFile::encodeName(presets), part, 100000, 1));
+
+    QTemporaryDir runtime;
+    QProcess first;
+    ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {}, first));
+    ASSERT_TRUE(listensForLaunches(runtime, first));
+    QProcess second;
+    ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {"photo.txt"}, second));
+    ASSERT_TRUE(endsByItself(second));
+    EXPECT_EQ(second.exitCode(), 0) << "the file was handed over";
+    EXPECT_TRUE(QFileInfo::exists(presets + u'/' + QFile::decodeName(part)))
+        << "the first answered before its sweep was done";
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    EXPECT_TRUE(endsByItself(first));
+}
+
 // A wrapper that starts a program in a PID namespace of its own, where it
 // gets the number `inside`; nothing where the machine allows no such
 // namespace, or no choice of numbers in it.

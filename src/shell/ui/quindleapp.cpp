@@ -30,6 +30,16 @@ void tellWriteFailure(const QString& what, const fw::Result& result) {
     fw::Dialogs::MsgBox(text, nullptr, fw::DialogIcon::Caution);
 }
 
+// A leftover may be a tree of any depth: swept in slices, so that the
+// window, and a second launch handing over its files, are answered
+// throughout.
+fw::Task sweepAtStartUp(fw::Steps sweeping) {
+    while (sweeping.next()) {
+        auto pause = fw::yieldNow();
+        co_await pause;
+    }
+}
+
 } // namespace
 
 QuindleApp::QuindleApp() {
@@ -43,6 +53,8 @@ void QuindleApp::Event_Open() {
     const fw::Result result = PreferenceFiles::ensureAtStartUp();
     if (!result)
         tellWriteFailure(QStringLiteral("Quindle's files in the Preferences folder"), result);
+    startUpSweep_ = sweepAtStartUp(PreferenceFiles::sweepAtStartUpSteps());
+    startUpSweep_.Run();
 }
 
 bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QString& eventClass,

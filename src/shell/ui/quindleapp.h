@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/task.h"
 #include "framework/ui/application.h"
 
 #include <QStringList>
@@ -20,7 +21,8 @@ public:
     QStringList DropItemPfad;
     QStringList DropItemName;
 
-    // Lays down what a first start needs in the Preferences folder.
+    // Lays down what a first start needs in the Preferences folder, and
+    // starts sweeping what killed runs left there while the window answers.
     void Event_Open() override;
     // Takes the open-documents event; any other event is left alone.
     bool Event_HandleAppleEvent(const fw::AppleEvent& event, const QString& eventClass,
@@ -38,6 +40,9 @@ public:
 
 protected:
     void OpenDefaultWindow() override;
+
+private:
+    fw::Task startUpSweep_;
 };
 
 // The one application object; NilObjectException while there is none.
