@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/leftovers.h"
 #include "renamejob/fileops.h"
 #include "renamejob/madeitems.h"
 #include "renamejob/notedleftovers.h"
@@ -125,11 +126,19 @@ public:
         std::shared_ptr<const MadeItems> made;
     };
     void removeLeftovers();
-    // What volumes answered is kept for one job (or one Undo): the card in
-    // a slot may be another by the next.
-    void forgetVolumes() { placeholderVolumes_.clear(); }
+    // What volumes answered, and which folders another program held, is
+    // kept for one job (or one Undo): the card in a slot may be another by
+    // the next, and the program may have let its folder go.
+    void forgetVolumes() {
+        placeholderVolumes_.clear();
+        heldFolders_.clear();
+    }
+    // How long a step that must hold a folder waits for one that another
+    // program holds, the first time this run meets it.
+    std::chrono::milliseconds folderWait = fw::BriefFolderWait;
 
 private:
+    bool stillHeldByAnother(fw::LeftoverFolder& held, const QString& folder);
     bool startRecord(const PlaceRequest& request, FileIdentity& source, UndoRow& record,
                      Placed& placed);
     void placeInPlace(const PlaceRequest& request, Placed& placed);
@@ -204,4 +213,5 @@ private:
         quint64 mount;
     };
     std::vector<VolumeAt> placeholderVolumes_;
+    std::vector<QString> heldFolders_;
 };

@@ -223,4 +223,36 @@ TEST_F(HeldFolders, ThePlacerStepsNothingAsideInAHeldFolder) {
     EXPECT_EQ(tree(), Tree({{"src/Photo.jpg", "p"}})) << describe(tree());
 }
 
+// A run waits for a held folder once: the rows of that folder after the
+// first try it once more and fail at once, and take it as soon as it is
+// free. Each of them used to wait the whole wait again, so an Undo of many
+// rows there kept the window, Quit and a signal to end waiting for minutes.
+TEST_F(HeldFolders, ThePlacerWaitsForAHeldFolderOnceARun) {
+    addFile("photo.jpg", "p");
+    addFile("video.mp4", "v");
+    CaseBlindOps caseBlind(ops);
+    FilePlacer placer(caseBlind);
+    const auto changeCase = [&](const char* from, const char* to) {
+        PlaceRequest request;
+        request.placement = Placement::InPlace;
+        request.sourcePath = dir.filePath(QStringLiteral("src/") + from);
+        request.newName = to;
+        return placer.place(request).result;
+    };
+    {
+        const ForeignLock lock(src);
+        ASSERT_TRUE(lock.holding());
+        placer.folderWait = std::chrono::milliseconds(20);
+        EXPECT_EQ(changeCase("photo.jpg", "Photo.jpg").errorCode, EWOULDBLOCK);
+        // Never reached where the second row waits again.
+        placer.folderWait = std::chrono::minutes(10);
+        EXPECT_EQ(changeCase("video.mp4", "Video.mp4").errorCode, EWOULDBLOCK);
+        EXPECT_EQ(tree(), Tree({{"src/photo.jpg", "p"}, {"src/video.mp4", "v"}}))
+            << describe(tree());
+    }
+    const fw::Result placed = changeCase("video.mp4", "Video.mp4");
+    EXPECT_TRUE(placed.ok) << placed.error.toStdString();
+    EXPECT_EQ(tree(), Tree({{"src/photo.jpg", "p"}, {"src/Video.mp4", "v"}})) << describe(tree());
+}
+
 } // namespace
