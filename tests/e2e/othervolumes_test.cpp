@@ -224,3 +224,37 @@ TEST_F(QuindleOnACard, AGoneRowNeverRenamesTheFileGivenItsNameInAnotherCase) {
         ASSERT_TRUE(endsByItself(run.quindle)) << "Ctrl+Q did not quit";
     }
 }
+
+// The files lie on sshfs, which renames only by replacing but makes hard
+// links: a rename is a link under the new name and the removal of the old
+// one. A kill -9 between the two leaves the photo under both names; the next
+// start removes the name the killed run added, before it takes in any file,
+// and the photos get the names the first run would have given them.
+TEST(QuindleOnSshfs, AFileThatAKillLeftUnderTwoNamesHasOneAtTheNextStart) {
+    TempPreferences prefs;
+    writeQuittingPreset();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString remote = work.filePath("remote"), mounted = work.filePath("sshfs");
+    ASSERT_TRUE(QDir().mkdir(remote) && QDir().mkdir(mounted));
+    volumes::SshfsVolume volume;
+    if (const QString why = volume.mount(remote, mounted); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(writeBytes(mounted + "/photo.JPG", "P") && writeBytes(mounted + "/view.JPG", "V"));
+    const QStringList photos = {"photo.JPG", "view.JPG"};
+
+    QProcess killed;
+    ASSERT_TRUE(runOn(prefs, mounted, photos, killed, killedAt("linked")));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    ASSERT_EQ(entriesOf(mounted), QStringList({"holiday_01.JPG", "photo.JPG", "view.JPG"}));
+    EXPECT_EQ(readBytes(mounted + "/holiday_01.JPG"), "P");
+    EXPECT_EQ(notesIn(prefs).size(), 1);
+
+    QProcess quindle;
+    ASSERT_TRUE(runOn(prefs, mounted, photos, quindle)) << "Quindle did not quit";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(mounted), QStringList({"holiday_01.JPG", "holiday_02.JPG"}));
+    EXPECT_EQ(readBytes(mounted + "/holiday_01.JPG"), "P");
+    EXPECT_EQ(readBytes(mounted + "/holiday_02.JPG"), "V");
+    EXPECT_EQ(notesIn(prefs), QStringList());
+}

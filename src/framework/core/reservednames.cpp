@@ -6,9 +6,11 @@
 #include "framework/core/volumes.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -58,6 +60,29 @@ Result finishLinkRename(ItemOps& ops, const ItemAt& from, const ItemAt& to, Note
     if (ops.removeAt(to, false) == 0)
         forgetNote(note);
     return Result::fromErrno(error, fromPath);
+}
+
+// Whether two files hold the very same bytes, read to their ends now.
+bool sameBytes(const ItemAt& a, const ItemAt& b) {
+    const Descriptor first(
+        ::openat(a.folder, a.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor second(
+        ::openat(b.folder, b.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!first.valid() || !second.valid())
+        return false;
+    constexpr qsizetype Chunk = 1 << 16;
+    QByteArray x(Chunk, '\0'), y(Chunk, '\0');
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(first.get(), x.data(), Chunk, at);
+        const ssize_t m = n > 0 ? ::pread(second.get(), y.data(), size_t(n), at) : 0;
+        if (n < 0 || m != n)
+            return false;
+        if (n == 0)
+            return ::pread(second.get(), y.data(), 1, at) == 0;
+        if (std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
+            return false;
+        at += n;
+    }
 }
 
 } // namespace
@@ -265,13 +290,14 @@ int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item) {
         return error;
     if (const int error = ops.lookAt(item, b); error != 0)
         return error;
-    const bool oneItem = volumeKindAt(link.folder).numbersMadeUp
-                             ? a.mode == b.mode && a.size == b.size &&
-                                   a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs
-                             : a.device == b.device && a.inode == b.inode;
-    if (!oneItem || !S_ISREG(a.mode) || a.links != 2 || b.links != 2)
+    if (!S_ISREG(a.mode) || !S_ISREG(b.mode))
         return ESTALE;
-    return ops.removeAt(link, false);
+    const bool oneItem =
+        volumeKindAt(link.folder).numbersMadeUp
+            ? a.size == b.size && a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs &&
+                  sameBytes(link, item)
+            : a.device == b.device && a.inode == b.inode && a.links == 2 && b.links == 2;
+    return oneItem ? ops.removeAt(link, false) : ESTALE;
 }
 
 } // namespace fw

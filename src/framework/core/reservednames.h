@@ -112,8 +112,11 @@ int renameNeverReplacingAt(ItemOps& ops, int folder, QByteArrayView folderPath,
 
 // Puts right what a rename by link left where it was cut short between the
 // link and the removal of the old name: the link goes while it and the item
-// are still one item with no other name (the same number where the volume
-// keeps its numbers, else the same kind, size and times and two links). 0,
+// are still one item with no other name where the volume keeps its numbers
+// (the same number, two links). Where it makes them up, and may not count
+// links either (sshfs), the two go for one file where they are files of the
+// same size and times and the very same bytes: removing one name then loses
+// nothing, whichever they are. 0,
 // ENOENT when one of the names is gone (nothing left to put right), ESTALE
 // when they are not that one item now (both stay), or the error.
 int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item);
