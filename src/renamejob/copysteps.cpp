@@ -1,6 +1,7 @@
 #include "renamejob/copysteps.h"
 
 #include "framework/core/clock.h"
+#include "framework/core/descriptor.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -156,4 +157,105 @@ fw::Steps fillCopySteps(int from, int to, struct stat st, timespec modified, int
     if (!copyUserAttributes(from, to) || ::fchmod(to, st.st_mode & 07777) != 0 ||
         ::futimens(to, times) != 0)
         error = errno ? errno : EIO;
+}
+
+using fw::Descriptor;
+
+namespace {
+
+fw::Result failed(const QString& path) {
+    return fw::Result::fromErrno(errno, path);
+}
+
+// A file a copy has made under its name: removed again unless the copy
+// keeps it, so that a copy cut short, by a failure or by the end of the
+// work that ran it, never leaves half a file.
+// The folder is held open by the guard itself, since the work may end long
+// after the job has let its folders go; and the name is removed only while
+// it still names the file the copy made.
+class RemovedUnlessKept {
+public:
+    RemovedUnlessKept(const fw::ItemAt& item, int made)
+        : folder_(folderOfItsOwn(item)), name_(item.name),
+          known_(identityOf(made, "", AT_EMPTY_PATH, made_)) {}
+    ~RemovedUnlessKept() {
+        const int error = errno;
+        FileIdentity there;
+        if (!kept_ && known_ && folder_ != -1 &&
+            identityOf(folder_, name_.constData(), AT_SYMLINK_NOFOLLOW, there) &&
+            there.sameItem(made_))
+            ::unlinkat(folder_, name_.constData(), 0);
+        if (folder_ >= 0)
+            ::close(folder_);
+        errno = error;
+    }
+    RemovedUnlessKept(const RemovedUnlessKept&) = delete;
+    RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+    // False (errno says why) when the file made could not be looked at: it
+    // is then never removed, since nothing could tell it from another.
+    bool known() const { return known_; }
+    const FileIdentity& made() const { return made_; }
+    void keep() { kept_ = true; }
+
+private:
+    int folder_;
+    QByteArray name_;
+    FileIdentity made_;
+    bool known_;
+    bool kept_ = false;
+};
+
+} // namespace
+
+fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, QString fromPath,
+                               QString toPath, FileIdentity& made, fw::Result& result) {
+    Descriptor in(::openat(from.folder, from.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!in.valid()) {
+        result = failed(fromPath);
+        co_return;
+    }
+    Descriptor out(::openat(to.folder, to.name.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.valid()) {
+        result = failed(toPath);
+        co_return;
+    }
+    // From here the file is ours (O_EXCL).
+    int error = 0;
+    {
+        RemovedUnlessKept pending(to, out.get());
+        if (!pending.known()) {
+            result = failed(toPath);
+            co_return;
+        }
+        made = pending.made();
+        fw::Steps filling = fillCopySteps(in.get(), out.get(), st, fw::NoFileTime, error);
+        while (filling.next())
+            co_yield fw::Step{};
+        // The copy as it is left, for its removal to know it unchanged.
+        if (error == 0 && !identityOf(out.get(), "", AT_EMPTY_PATH, made))
+            error = errno;
+        if (out.close() != 0 && error == 0)
+            error = errno ? errno : EIO;
+        if (error != 0) {
+            result = fw::Result::fromErrno(error, toPath);
+            co_return;
+        }
+        pending.keep();
+    }
+    result = fw::Result::success();
+}
+
+fw::Result copyLink(const fw::ItemAt& from, const fw::ItemAt& to, const struct stat& st,
+                    const QString& fromPath, const QString& toPath, FileIdentity& made) {
+    QByteArray linkTarget(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
+    const ssize_t n = ::readlinkat(from.folder, from.name.constData(), linkTarget.data(),
+                                   size_t(linkTarget.size()));
+    if (n < 0)
+        return failed(fromPath);
+    linkTarget.truncate(n);
+    if (::symlinkat(linkTarget.constData(), to.folder, to.name.constData()) != 0 ||
+        !identityOf(to.folder, to.name.constData(), AT_SYMLINK_NOFOLLOW, made))
+        return failed(toPath);
+    return fw::Result::success();
 }

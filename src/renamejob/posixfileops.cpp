@@ -73,15 +73,6 @@ void identityFrom(const struct statx& stx, FileIdentity& out) {
     out.mount = (stx.stx_mask & (STATX_MNT_ID | STATX_MNT_ID_UNIQUE)) ? stx.stx_mnt_id : 0;
 }
 
-// statx, leaving errno as the call left it.
-bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
-    struct statx stx;
-    if (::statx(fd, path, flags, IdentityMask, &stx) != 0)
-        return false;
-    identityFrom(stx, out);
-    return true;
-}
-
 // A digest of an item's file handle, which the file system makes of its
 // inode's number and generation (ext4, XFS): another item given the number
 // later has another handle. Nothing (errno says why) where the volume gives
@@ -104,111 +95,29 @@ std::optional<quint64> handleOf(const fw::ItemAt& item) {
     return digest == 0 ? 1 : digest;
 }
 
-// A descriptor of its own for an item's folder, for work that may end after
-// the job has let its folders go: AT_FDCWD stays as it is, -1 when none was
-// to be had.
-int folderOfItsOwn(const fw::ItemAt& item) {
-    return item.folder == AT_FDCWD ? AT_FDCWD : ::fcntl(item.folder, F_DUPFD_CLOEXEC, 0);
-}
-
-// A file a copy has made under its name: removed again unless the copy
-// keeps it, so that a copy cut short, by a failure or by the end of the
-// work that ran it, never leaves half a file.
-// The folder is held open by the guard itself, since the work may end long
-// after the job has let its folders go; and the name is removed only while
-// it still names the file the copy made.
-class RemovedUnlessKept {
-public:
-    RemovedUnlessKept(const fw::ItemAt& item, int made)
-        : folder_(folderOfItsOwn(item)), name_(item.name),
-          known_(identityOf(made, "", AT_EMPTY_PATH, made_)) {}
-    ~RemovedUnlessKept() {
-        const int error = errno;
-        FileIdentity there;
-        if (!kept_ && known_ && folder_ != -1 &&
-            identityOf(folder_, name_.constData(), AT_SYMLINK_NOFOLLOW, there) &&
-            there.sameItem(made_))
-            ::unlinkat(folder_, name_.constData(), 0);
-        if (folder_ >= 0)
-            ::close(folder_);
-        errno = error;
-    }
-    RemovedUnlessKept(const RemovedUnlessKept&) = delete;
-    RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
-    // False (errno says why) when the file made could not be looked at: it
-    // is then never removed, since nothing could tell it from another.
-    bool known() const { return known_; }
-    const FileIdentity& made() const { return made_; }
-    void keep() { kept_ = true; }
-
-private:
-    int folder_;
-    QByteArray name_;
-    FileIdentity made_;
-    bool known_;
-    bool kept_ = false;
-};
-
-fw::Steps copyRegularFileSteps(fw::ItemAt from, fw::ItemAt to, struct stat st, QString fromPath,
-                               QString toPath, FileIdentity& made, fw::Result& result) {
-    Descriptor in(::openat(from.folder, from.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!in.valid()) {
-        result = failed(fromPath);
-        co_return;
-    }
-    Descriptor out(::openat(to.folder, to.name.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!out.valid()) {
-        result = failed(toPath);
-        co_return;
-    }
-    // From here the file is ours (O_EXCL).
-    int error = 0;
-    {
-        RemovedUnlessKept pending(to, out.get());
-        if (!pending.known()) {
-            result = failed(toPath);
-            co_return;
-        }
-        made = pending.made();
-        fw::Steps filling = fillCopySteps(in.get(), out.get(), st, fw::NoFileTime, error);
-        while (filling.next())
-            co_yield fw::Step{};
-        // The copy as it is left, for its removal to know it unchanged.
-        if (error == 0 && !identityOf(out.get(), "", AT_EMPTY_PATH, made))
-            error = errno;
-        if (out.close() != 0 && error == 0)
-            error = errno ? errno : EIO;
-        if (error != 0) {
-            result = fw::Result::fromErrno(error, toPath);
-            co_return;
-        }
-        pending.keep();
-    }
-    result = fw::Result::success();
-}
-
 // Gives an unnamed file its name, -1 and errno when it cannot.
 int linkUnnamed(int fd, const fw::ItemAt& to) {
     errno = fw::linkUnnamed(fd, to.folder, to.name.constData());
     return errno == 0 ? 0 : -1;
 }
 
-fw::Result copyLink(const fw::ItemAt& from, const fw::ItemAt& to, const struct stat& st,
-                    const QString& fromPath, const QString& toPath, FileIdentity& made) {
-    QByteArray linkTarget(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
-    const ssize_t n = ::readlinkat(from.folder, from.name.constData(), linkTarget.data(),
-                                   size_t(linkTarget.size()));
-    if (n < 0)
-        return failed(fromPath);
-    linkTarget.truncate(n);
-    if (::symlinkat(linkTarget.constData(), to.folder, to.name.constData()) != 0 ||
-        !identityOf(to.folder, to.name.constData(), AT_SYMLINK_NOFOLLOW, made))
-        return failed(toPath);
-    return fw::Result::success();
+} // namespace
+
+// statx, leaving errno as the call left it.
+bool identityOf(int fd, const char* path, int flags, FileIdentity& out) {
+    struct statx stx;
+    if (::statx(fd, path, flags, IdentityMask, &stx) != 0)
+        return false;
+    identityFrom(stx, out);
+    return true;
 }
 
-} // namespace
+// A descriptor of its own for an item's folder, for work that may end after
+// the job has let its folders go: AT_FDCWD stays as it is, -1 when none was
+// to be had.
+int folderOfItsOwn(const fw::ItemAt& item) {
+    return item.folder == AT_FDCWD ? AT_FDCWD : ::fcntl(item.folder, F_DUPFD_CLOEXEC, 0);
+}
 
 void PosixFileOps::keepFoldersOpen(bool keep) {
     folders_.keep(keep);
