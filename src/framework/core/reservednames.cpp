@@ -85,6 +85,30 @@ bool sameBytes(const ItemAt& a, const ItemAt& b) {
     }
 }
 
+// Whether a hard link's failure says for sure that no link was made.
+bool madeNoLink(int error) {
+    switch (error) {
+    case EEXIST:
+    case ENOENT:
+    case EPERM:
+    case EACCES:
+    case EXDEV:
+    case EMLINK:
+    case EROFS:
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+    case ENAMETOOLONG:
+    case ENOTDIR:
+    case ELOOP:
+    case ENOSPC:
+    case EDQUOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int ItemOps::lookAt(const ItemAt& item, MadeState& out) {
@@ -258,7 +282,11 @@ Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fr
                                  toPath + QStringLiteral(": what a kill would leave here could "
                                                          "not be noted in the Preferences folder"));
     if (const int error = ops.linkAt(from, to); error != 0) {
-        forgetNote(note);
+        // A connection lost as the link was made may have taken only its
+        // answer: the note stays for the next start unless the error says
+        // that no link was made.
+        if (madeNoLink(error))
+            forgetNote(note);
         MadeState source;
         const bool folder = error == EPERM && ops.lookAt(from, source) == 0 && S_ISDIR(source.mode);
         return Result::fromErrno(folder || cannotPromiseNoReplace(from, error) ? EOPNOTSUPP : error,

@@ -27,6 +27,9 @@ class LinkingVolume : public fw::ItemOps {
 public:
     int lostWith = 0;
     bool killedAfterLink = false;
+    // The connection goes as the link is made: the link stands, but its
+    // answer is the error.
+    bool lostAsLinked = false;
 
     int renameExclusiveAt(const fw::ItemAt&, const fw::ItemAt&) override { return EINVAL; }
     int linkAt(const fw::ItemAt& from, const fw::ItemAt& to) override {
@@ -34,7 +37,7 @@ public:
         if (killedAfterLink)
             ::kill(::getpid(), SIGKILL);
         lost_ = lostWith != 0;
-        return error;
+        return lostAsLinked ? lostWith : error;
     }
     int removeAt(const fw::ItemAt& item, bool folder) override {
         return lost_ ? lostWith : ItemOps::removeAt(item, folder);
@@ -69,6 +72,8 @@ int renamedInAChildThatIsKilled(const QString& folder, LinkingVolume& volume) {
             ::open(fw::encodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         const fw::Result r = fw::renameNoReplaceAt({fd.get(), "a"}, {fd.get(), "b"}, folder + "/a",
                                                    folder + "/b", volume);
+        // The job goes on: what it forgot is written out.
+        fw::writeForgottenNotes();
         const int answer = r ? 0 : r.errorCode;
         (void)!::write(pipe[1], &answer, sizeof answer);
         ::kill(::getpid(), SIGKILL);
@@ -93,17 +98,32 @@ TEST(RenameByLink, WhatALostConnectionOrAKillLeftUnderTwoNamesIsPutRight) {
     struct Case {
         const char* what;
         int lostWith;
+        bool lostAsLinked;
         bool killed;
         int answer; // what the rename said; -1 where the kill came first
         std::function<void(const QString& folder)> meanwhile;
         Tree after;
     };
     const Case cases[] = {
-        {"the connection lost after the link", ENOTCONN, false, ENOTCONN, nullptr, {{"a", "A"}}},
-        {"a failing disk after the link", EIO, false, EIO, nullptr, {{"a", "A"}}},
-        {"a kill after the link", 0, true, -1, nullptr, {{"a", "A"}}},
+        {"the connection lost as the link was made",
+         ENOTCONN,
+         true,
+         false,
+         ENOTCONN,
+         nullptr,
+         {{"a", "A"}}},
+        {"the connection lost after the link",
+         ENOTCONN,
+         false,
+         false,
+         ENOTCONN,
+         nullptr,
+         {{"a", "A"}}},
+        {"a failing disk after the link", EIO, false, false, EIO, nullptr, {{"a", "A"}}},
+        {"a kill after the link", 0, false, true, -1, nullptr, {{"a", "A"}}},
         {"the new name given to another file since",
          ENOTCONN,
+         false,
          false,
          ENOTCONN,
          [](const QString& folder) {
@@ -114,12 +134,14 @@ TEST(RenameByLink, WhatALostConnectionOrAKillLeftUnderTwoNamesIsPutRight) {
          {{"a", "A"}, {"b", "theirs"}}},
         {"the old name removed since",
          0,
+         false,
          true,
          -1,
          [](const QString& folder) { QFile::remove(folder + "/a"); },
          {{"b", "A"}}},
         {"the file edited since, still one file",
          0,
+         false,
          true,
          -1,
          [](const QString& folder) { writeBytes(folder + "/a", "A and more"); },
@@ -133,6 +155,7 @@ TEST(RenameByLink, WhatALostConnectionOrAKillLeftUnderTwoNamesIsPutRight) {
         LinkingVolume volume;
         volume.lostWith = c.lostWith;
         volume.killedAfterLink = c.killed;
+        volume.lostAsLinked = c.lostAsLinked;
         EXPECT_EQ(renamedInAChildThatIsKilled(dir.path(), volume), c.answer);
         ASSERT_EQ(filesIn(dir.path()), Tree({{"a", "A"}, {"b", "A"}}))
             << "the file under both names";
