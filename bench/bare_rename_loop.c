@@ -2,7 +2,10 @@
  * working folder renamed once by renameat2 without replacing, the names read
  * by readdir first, as a renamer has to know them before it starts. Given
  * "plain", a plain rename: the floor on a volume that refuses the flag (a
- * card through FUSE, a network mount). */
+ * card through FUSE, a network mount). Given "sorted", the files are renamed
+ * in the order of their names, as a renamer's list shows them, rather than
+ * the folder's: on a card through FUSE, where every name is found by going
+ * through the folder's entries, the order alone can double the time. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,14 +13,27 @@
 #include <stdlib.h>
 #include <string.h>
 
+static const char* names;
+
+static int byName(const void* a, const void* b) {
+    return strcmp(names + *(const size_t*)a, names + *(const size_t*)b);
+}
+
+static int given(int argc, char** argv, const char* word) {
+    for (int i = 1; i < argc; ++i)
+        if (strcmp(argv[i], word) == 0)
+            return 1;
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    const unsigned flags = argc > 1 && strcmp(argv[1], "plain") == 0 ? 0 : RENAME_NOREPLACE;
+    const unsigned flags = given(argc, argv, "plain") ? 0 : RENAME_NOREPLACE;
     DIR* dir = opendir(".");
     if (!dir)
         return 2;
     size_t count = 0, capacity = 1024, bytes = 0, room = 1 << 20;
     size_t* offsets = malloc(capacity * sizeof *offsets);
-    char* names = malloc(room);
+    char* list = malloc(room);
     for (struct dirent* e; (e = readdir(dir));) {
         if (e->d_name[0] == '.')
             continue;
@@ -25,13 +41,16 @@ int main(int argc, char** argv) {
         if (count == capacity)
             offsets = realloc(offsets, (capacity *= 2) * sizeof *offsets);
         while (bytes + length > room)
-            names = realloc(names, room *= 2);
-        if (!offsets || !names)
+            list = realloc(list, room *= 2);
+        if (!offsets || !list)
             return 2;
-        memcpy(names + bytes, e->d_name, length);
+        memcpy(list + bytes, e->d_name, length);
         offsets[count++] = bytes;
         bytes += length;
     }
+    names = list;
+    if (given(argc, argv, "sorted"))
+        qsort(offsets, count, sizeof *offsets, byName);
     const int fd = dirfd(dir);
     char target[64];
     for (size_t i = 0; i < count; ++i) {

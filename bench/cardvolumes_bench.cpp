@@ -3,9 +3,10 @@
 // private sshd on this machine. On each volume:
 // - the whole run (see wholerun.h): the built program, with a remembered
 //   preset that quits after the job, beside a bare rename loop on the same
-//   volume (a plain rename: such volumes refuse the no-replace flag), each on
-//   a folder of its own made fresh for it; target at most 2.0x on exFAT and
-//   1.6x on sshfs;
+//   volume (a plain rename: such volumes refuse the no-replace flag; in the
+//   order of the names, the order the program's list renames them in), each
+//   on a folder of its own made fresh for it; target at most 2.0x on exFAT
+//   and 1.6x on sshfs;
 // - the same job through the main window in this process, then its Undo
 //   through the Undo button; target: Undo at most 1.3x the job.
 // Every figure is the median of --runs runs. A volume that cannot be had
@@ -45,7 +46,7 @@ struct Figures {
 void wholeRuns(const QByteArray& base, int files, int run,
                const std::vector<std::string>& environment, Figures& f) {
     const Contender contenders[] = {
-        {"bare rename loop", {BARE_RENAME_LOOP, "plain"}, "renamed "},
+        {"bare rename loop", {BARE_RENAME_LOOP, "plain", "sorted"}, "renamed "},
         {"Quindle", {QUINDLE_BINARY, "."}, "renamed "},
     };
     double seconds[2] = {};
