@@ -51,6 +51,20 @@ QStringList notesIn(const TempPreferences& prefs) {
     return QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden);
 }
 
+// The start after a killed run of the photos "P" and "V" puts right what it
+// left: they get the names the first run would have given them, and no note
+// stays.
+void expectTheNextStartPutsItRight(const TempPreferences& prefs, const QString& folder,
+                                   const QStringList& photos) {
+    QProcess quindle;
+    ASSERT_TRUE(runOn(prefs, folder, photos, quindle)) << "Quindle did not quit";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(folder), QStringList({"holiday_01.JPG", "holiday_02.JPG"}));
+    EXPECT_EQ(readBytes(folder + "/holiday_01.JPG"), "P");
+    EXPECT_EQ(readBytes(folder + "/holiday_02.JPG"), "V");
+    EXPECT_EQ(notesIn(prefs), QStringList());
+}
+
 } // namespace
 
 // In an append-only folder (chattr +a) every rename is refused, while new
@@ -136,13 +150,7 @@ TEST_F(QuindleOnACard, APlaceholderThatAKillLeftIsGoneAtTheNextStart) {
             ASSERT_EQ(volume.mountExfatAgain(), QString());
         }
 
-        QProcess quindle;
-        ASSERT_TRUE(runOn(prefs, card, photos, quindle)) << "Quindle did not quit";
-        EXPECT_EQ(quindle.exitCode(), 0);
-        EXPECT_EQ(entriesOf(card), QStringList({"holiday_01.JPG", "holiday_02.JPG"}));
-        EXPECT_EQ(readBytes(card + "/holiday_01.JPG"), "P");
-        EXPECT_EQ(readBytes(card + "/holiday_02.JPG"), "V");
-        EXPECT_EQ(notesIn(prefs), QStringList());
+        ASSERT_NO_FATAL_FAILURE(expectTheNextStartPutsItRight(prefs, card, photos));
     }
 }
 
@@ -250,11 +258,5 @@ TEST(QuindleOnSshfs, AFileThatAKillLeftUnderTwoNamesHasOneAtTheNextStart) {
     EXPECT_EQ(readBytes(mounted + "/holiday_01.JPG"), "P");
     EXPECT_EQ(notesIn(prefs).size(), 1);
 
-    QProcess quindle;
-    ASSERT_TRUE(runOn(prefs, mounted, photos, quindle)) << "Quindle did not quit";
-    EXPECT_EQ(quindle.exitCode(), 0);
-    EXPECT_EQ(entriesOf(mounted), QStringList({"holiday_01.JPG", "holiday_02.JPG"}));
-    EXPECT_EQ(readBytes(mounted + "/holiday_01.JPG"), "P");
-    EXPECT_EQ(readBytes(mounted + "/holiday_02.JPG"), "V");
-    EXPECT_EQ(notesIn(prefs), QStringList());
+    ASSERT_NO_FATAL_FAILURE(expectTheNextStartPutsItRight(prefs, mounted, photos));
 }
