@@ -545,19 +545,6 @@ fw::Result FilePlacer::failedPuttingBack(const fw::Result& failure, const QStrin
                                failure.error + QStringLiteral("; ") + back.error);
 }
 
-// A folder another program held is waited for once a run: its later rows
-// try once more and fail at once, or a run through many of them would keep
-// the window, Quit and a signal to end waiting the length of a wait per row.
-bool FilePlacer::stillHeldByAnother(fw::LeftoverFolder& held, const QString& folder) {
-    const bool heldBefore =
-        std::find(heldFolders_.begin(), heldFolders_.end(), folder) != heldFolders_.end();
-    if (!held.stillBusyAfter(heldBefore ? std::chrono::milliseconds(0) : folderWait))
-        return false;
-    if (!heldBefore)
-        heldFolders_.push_back(folder);
-    return true;
-}
-
 // A rename that finds the file itself under the new name (a case-only change
 // on a file system that ignores case) steps aside under a hidden name first.
 // Any other item of that name fails the rename.
@@ -572,7 +559,7 @@ fw::Result FilePlacer::renameWithinFolder(const QString& from, const QString& to
     // While the item stands aside, it is nobody's leftover (Undo holds no
     // folder otherwise).
     fw::LeftoverFolder held(fw::encodeFileName(folderOf(from)));
-    if (stillHeldByAnother(held, folderOf(from)))
+    if (heldFolders_.stillBusy(held, folderOf(from), folderWait))
         return heldByAnother(folderOf(from));
     QString aside;
     noted::SetAside note(ops_);

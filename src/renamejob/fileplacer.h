@@ -131,14 +131,17 @@ public:
     // the next, and the program may have let its folder go.
     void forgetVolumes() {
         placeholderVolumes_.clear();
-        heldFolders_.clear();
+        heldFolders_.forget();
     }
+    // The folders this run found held by another program: the placer's own
+    // steps that must hold a folder ask it, and so does the job for the
+    // folders it holds itself, so that the run waits for each of them once.
+    fw::BusyFolders& heldFolders() { return heldFolders_; }
     // How long a step that must hold a folder waits for one that another
     // program holds, the first time this run meets it.
     std::chrono::milliseconds folderWait = fw::BriefFolderWait;
 
 private:
-    bool stillHeldByAnother(fw::LeftoverFolder& held, const QString& folder);
     bool startRecord(const PlaceRequest& request, FileIdentity& source, UndoRow& record,
                      Placed& placed);
     void placeInPlace(const PlaceRequest& request, Placed& placed);
@@ -213,5 +216,5 @@ private:
         quint64 mount;
     };
     std::vector<VolumeAt> placeholderVolumes_;
-    std::vector<QString> heldFolders_;
+    fw::BusyFolders heldFolders_;
 };

@@ -137,7 +137,7 @@ void FilePlacer::finishRevert(const UndoRow& row, bool renamed, Reverted& revert
 fw::Steps FilePlacer::moveBackAcrossDevicesSteps(UndoRow row, Reverted& reverted) {
     // Its copy, under a hidden name until it is whole, is nobody's leftover.
     fw::LeftoverFolder held(fw::encodeFileName(folderOf(row.oldPath)));
-    if (stillHeldByAnother(held, folderOf(row.oldPath))) {
+    if (heldFolders_.stillBusy(held, folderOf(row.oldPath), folderWait)) {
         reverted = {false, heldByAnother(folderOf(row.oldPath))};
         co_return;
     }

@@ -78,6 +78,8 @@ bool RenameButtonClass::targetFolderExists() const {
 
 fw::Task RenameButtonClass::Event_Run() {
     setUp();
+    // The placer keeps what this run finds, from the target folder's wait on.
+    placer_.forgetVolumes();
     // The sweeps ahead of the rows ask the volumes what they are as the rows
     // do, and each volume is asked once.
     const fw::VolumesKnownOnce volumes;
@@ -102,7 +104,6 @@ fw::Task RenameButtonClass::Event_Run() {
         co_await waiting;
     }
     const KeptFolders kept(ops_);
-    placer_.forgetVolumes();
     // Goes before the folders it renames in are let go.
     UnderWay underWay(ops_,
                       [this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
@@ -153,9 +154,9 @@ fw::Task RenameButtonClass::Event_Run() {
                           MessageIcon::Caution, closed);
         co_await closed;
     }
-    if (!state_.heldFolder.isEmpty()) {
+    if (const QString held = placer_.heldFolders().first(); !held.isEmpty()) {
         fw::Awaitable<bool> closed;
-        host_.showMessage(JobTexts::FolderHeld(state_.heldFolder), MessageIcon::Caution, closed);
+        host_.showMessage(JobTexts::FolderHeld(held), MessageIcon::Caution, closed);
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)

@@ -60,11 +60,6 @@ struct RenameJobState {
     fw::LeftoverFolder heldTarget;
     fw::LeftoverFolder heldRowFolder;
     QString heldRowPath; // the row folder last held, by its path
-    // The row folder was waited for in vain while another program held it:
-    // its rows fail at once while it is still held.
-    bool rowFolderGivenUp = false;
-    // The first folder whose rows failed so, told at the job's end.
-    QString heldFolder;
     // What a sweep could not remove, told at the job's end: the first
     // folder, and why.
     QString sweepFolder;
@@ -142,7 +137,7 @@ private:
     fw::Steps sweepRowFolderSteps(int32_t row);
     enum class FolderHold { Held, Wait, Refused };
     FolderHold holdRowFolder(int32_t row, UnderWay* underWay);
-    static FolderHold heldNow(fw::LeftoverFolder& folder, bool givenUp);
+    FolderHold heldNow(fw::LeftoverFolder& folder, const QString& path);
     fw::Task waitForFolder(fw::LeftoverFolder& folder, QString path);
     fw::Task waitForRowFolder();
     bool targetRefused();

@@ -89,14 +89,13 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
     if (trail.known())
         folder = trail.folder();
     if (inLastSweptFolder(trail))
-        return heldNow(state_.heldRowFolder, state_.rowFolderGivenUp);
+        return heldNow(state_.heldRowFolder, state_.heldRowPath);
     const QString path = folderOf(host_.DateiPfadListeArray(row));
     if (!folder && !state_.lastSweptFolder && path == state_.heldRowPath)
-        return heldNow(state_.heldRowFolder, state_.rowFolderGivenUp);
+        return heldNow(state_.heldRowFolder, path);
     if (underWay)
         underWay->complete(true);
     state_.lastSweptFolder = folder;
-    state_.rowFolderGivenUp = false;
     state_.heldRowFolder.release();
     state_.heldRowPath = path;
     const fw::Descriptor opened(fw::openFolderByTrail(path, trail));
@@ -109,15 +108,17 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
         noteSwept(fw::sweepLeftoversAt(opened.get(), bytes, ops_), path);
     }
     state_.heldRowFolder = fw::LeftoverFolder(opened.get());
-    return heldNow(state_.heldRowFolder, false);
+    return heldNow(state_.heldRowFolder, path);
 }
 
-// A folder already waited for in vain is tried once more for each of its
-// rows, which fail at once while it is still held.
-RenameButtonClass::FolderHold RenameButtonClass::heldNow(fw::LeftoverFolder& folder, bool givenUp) {
+// A folder this run has waited for in vain already, the placer's steps
+// included, is tried once more for each of its rows, which fail at once
+// while it is still held.
+RenameButtonClass::FolderHold RenameButtonClass::heldNow(fw::LeftoverFolder& folder,
+                                                         const QString& path) {
     if (!folder.busy() || folder.tryAgain())
         return FolderHold::Held;
-    return givenUp ? FolderHold::Refused : FolderHold::Wait;
+    return placer_.heldFolders().waitedFor(path) ? FolderHold::Refused : FolderHold::Wait;
 }
 
 // Another program holds a folder the job would place items in: the job looks
@@ -141,8 +142,8 @@ fw::Task RenameButtonClass::waitForFolder(fw::LeftoverFolder& folder, QString pa
             co_return;
         folder.tryAgain();
     }
-    if (folder.busy() && state_.heldFolder.isEmpty())
-        state_.heldFolder = path;
+    if (folder.busy())
+        placer_.heldFolders().note(path);
 }
 
 // The first row that waited in vain fails, and the later rows of its folder
@@ -152,13 +153,12 @@ fw::Task RenameButtonClass::waitForRowFolder() {
     co_await waiting;
     if (ending_ || !state_.heldRowFolder.busy())
         co_return;
-    state_.rowFolderGivenUp = true;
     failRowInHeldFolder();
 }
 
 // A copy or a move goes into the target folder only while the job holds it.
 bool RenameButtonClass::targetRefused() {
-    return heldNow(state_.heldTarget, true) != FolderHold::Held;
+    return heldNow(state_.heldTarget, state_.TargetFolderItem) != FolderHold::Held;
 }
 
 // A row of a folder that another program holds fails with its file

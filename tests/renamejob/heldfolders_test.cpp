@@ -70,6 +70,73 @@ TEST_F(HeldFolders, ARowWhoseFolderIsHeldFailsAndTheNextRowGoesOn) {
     EXPECT_TRUE(host.journal.at(1).skipped);
 }
 
+// A run waits for a held folder once, wherever its rows lie in the list:
+// its rows that come back after rows of another folder fail at once while
+// it is still held. The job used to wait the whole wait again each time its
+// rows came back to the folder, as a list sorted by name across folders
+// does at nearly every row.
+TEST_F(HeldFolders, AJobWaitsForAHeldFolderOnceWhereverItsRowsLie) {
+    arrange({{"src/held", "<dir>"},
+             {"src/held/a.txt", "a"},
+             {"src/free", "<dir>"},
+             {"src/free/b.txt", "b"},
+             {"src/held/c.txt", "c"}});
+    for (const char* rel : {"src/held/a.txt", "src/free/b.txt", "src/held/c.txt"})
+        addToBatch(rel);
+    const ForeignLock lock(dir.filePath("src/held"));
+    ASSERT_TRUE(lock.holding());
+
+    RenameButtonClass job(host, ops);
+    job.folderWait = std::chrono::milliseconds(20);
+    // Never reached where the job waits again.
+    host.paused = [&] {
+        if (host.cell(0) == JobTexts::RenamingFailed)
+            job.folderWait = std::chrono::minutes(10);
+    };
+    ASSERT_TRUE(job.Run());
+    ASSERT_TRUE(runWithTimers(job));
+    host.paused = nullptr;
+    EXPECT_EQ(tree(), Tree({{"src/held", "<dir>"},
+                            {"src/held/a.txt", "a"},
+                            {"src/free", "<dir>"},
+                            {"src/free/Img_2.txt", "b"},
+                            {"src/held/c.txt", "c"}}));
+    EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
+    EXPECT_EQ(host.cell(1), "Img_2.txt");
+    EXPECT_EQ(host.cell(2), JobTexts::RenamingFailed);
+    EXPECT_EQ(host.messages, QStringList({JobTexts::FolderHeld(dir.filePath("src/held"))}));
+}
+
+// Each run of the job waits for a held folder afresh: the other program
+// may have let go of a folder the last run gave up on by the next.
+TEST_F(HeldFolders, EachRunWaitsForAHeldFolderAgain) {
+    addFile("a.txt", "a");
+    ForeignLock lock(src);
+    ASSERT_TRUE(lock.holding());
+    RenameButtonClass job(host, ops);
+    job.folderWait = std::chrono::milliseconds(20);
+    ASSERT_TRUE(job.Run());
+    ASSERT_TRUE(runWithTimers(job));
+    EXPECT_EQ(host.cell(0), JobTexts::RenamingFailed);
+    EXPECT_EQ(host.messages, QStringList({JobTexts::FolderHeld(src)}));
+
+    freshHost();
+    host.settings.NamePrefix = "Img_";
+    host.settings.NameNummer = 1;
+    addToBatch("src/a.txt");
+    // The next run gives way only while it waits, and the other program
+    // lets go then.
+    fw::setYieldTimeSlice(std::chrono::hours(1));
+    job.folderWait = std::chrono::minutes(10);
+    host.paused = [&] { lock.release(); };
+    ASSERT_TRUE(job.Run());
+    ASSERT_TRUE(runWithTimers(job));
+    host.paused = nullptr;
+    EXPECT_EQ(tree(), Tree({{"src/Img_1.txt", "a"}})) << describe(tree());
+    EXPECT_EQ(host.cell(0), "Img_1.txt");
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
 // A held target folder gets no copy: every row fails, and nothing is made
 // there.
 TEST_F(HeldFolders, NothingIsCopiedIntoAHeldTargetFolder) {

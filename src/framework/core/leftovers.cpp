@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -219,6 +220,25 @@ bool LeftoverFolder::stillBusyAfter(std::chrono::milliseconds wait) {
         ::nanosleep(&pause, nullptr);
     }
     return busy();
+}
+
+bool BusyFolders::waitedFor(const QString& folder) const {
+    return std::find(folders_.begin(), folders_.end(), folder) != folders_.end();
+}
+
+void BusyFolders::note(const QString& folder) {
+    if (!waitedFor(folder))
+        folders_.push_back(folder);
+}
+
+bool BusyFolders::stillBusy(LeftoverFolder& held, const QString& folder,
+                            std::chrono::milliseconds wait) {
+    const bool waitedBefore = waitedFor(folder);
+    if (!held.stillBusyAfter(waitedBefore ? std::chrono::milliseconds(0) : wait))
+        return false;
+    if (!waitedBefore)
+        folders_.push_back(folder);
+    return true;
 }
 
 LeftoverFolder::~LeftoverFolder() {

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <chrono>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 namespace fw {
 
@@ -116,6 +118,30 @@ private:
     void hold(int fd);
     int fd_ = -1;
     bool held_ = false;
+};
+
+// The folders that one run (a job, an Undo) found busy past the wait it gave
+// them. A run waits for a busy folder once, whichever of its steps meets it
+// first: its later steps there try it once more and fail at once, or a run
+// through many of them would keep the window, Quit and a signal to end
+// waiting a wait per step. Kept for one run only: the other process may
+// have let go by the next.
+class BusyFolders {
+public:
+    // Whether the run has waited for that folder in vain already.
+    bool waitedFor(const QString& folder) const;
+    // The run waited for that folder in vain.
+    void note(const QString& folder);
+    // Whether a busy folder is busy still: waited for at most `wait` on the
+    // caller's thread the first time the run meets it so, tried once more
+    // after that.
+    bool stillBusy(LeftoverFolder& held, const QString& folder, std::chrono::milliseconds wait);
+    // The first folder the run waited for in vain; empty while there is none.
+    QString first() const { return folders_.empty() ? QString() : folders_.front(); }
+    void forget() { folders_.clear(); }
+
+private:
+    std::vector<QString> folders_;
 };
 
 // How long a step that cannot give way waits for a busy folder: short

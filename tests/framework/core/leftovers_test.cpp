@@ -1,10 +1,12 @@
 #include "framework/core/leftovers.h"
 #include "support/deeptrees.h"
+#include "support/foreignlock.h"
 #include "support/goneprocess.h"
 #include "support/rawfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -151,6 +153,39 @@ TEST(LeftoverSweep, TouchesNothingInAFolderAnotherProcessHolds) {
     EXPECT_FALSE(after.inUse);
     EXPECT_EQ(after.removed, 2);
     EXPECT_EQ(rawTreeOf(root), (RawTree{{"b.txt", "set aside"}}));
+}
+
+// A run waits for a busy folder once, whichever of its steps meets it
+// first: after one that waits in its own way (giving way to the window
+// meanwhile) has noted it, one that would wait on the caller's thread tries
+// it once and finds it busy at once, and what that one waits for in vain
+// the others know in turn. The next run knows none of them.
+TEST(BusyFolders, ARunWaitsForABusyFolderOnceWhicheverStepMeetsItFirst) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString one = dir.filePath("one");
+    const QString two = dir.filePath("two");
+    ASSERT_TRUE(QDir().mkdir(one) && QDir().mkdir(two));
+    const ForeignLock lockOne(one);
+    const ForeignLock lockTwo(two);
+    ASSERT_TRUE(lockOne.holding() && lockTwo.holding());
+    fw::LeftoverFolder heldOne(one.toUtf8());
+    fw::LeftoverFolder heldTwo(two.toUtf8());
+    ASSERT_TRUE(heldOne.busy() && heldTwo.busy());
+
+    fw::BusyFolders run;
+    run.note(one);
+    // Never reached where it waits again.
+    EXPECT_TRUE(run.stillBusy(heldOne, one, std::chrono::minutes(10)));
+    EXPECT_FALSE(run.waitedFor(two));
+    EXPECT_TRUE(run.stillBusy(heldTwo, two, std::chrono::milliseconds(20)));
+    EXPECT_TRUE(run.waitedFor(two));
+    EXPECT_EQ(run.first(), one);
+
+    run.forget();
+    EXPECT_FALSE(run.waitedFor(one));
+    EXPECT_FALSE(run.waitedFor(two));
+    EXPECT_TRUE(run.first().isEmpty());
 }
 
 // A part-made copy of a folder of that many levels, each level one file and
