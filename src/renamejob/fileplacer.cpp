@@ -260,7 +260,8 @@ bool FilePlacer::stampForRename(const PlaceRequest& request, Placed& placed) {
     if (!fw::isFileTime(request.jobDate))
         return true;
     if (fw::Result r = ops_.setModificationDate(request.sourcePath, request.jobDate); !r) {
-        placed = {r, {}, true};
+        r.dateNotSet = true;
+        placed = {r, {}};
         return false;
     }
     return true;
@@ -315,18 +316,17 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     std::shared_ptr<const MadeItems> madeItems;
     QString built;
     fw::Result r;
-    bool dateNotSet = false;
     for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
         built = approved ? joined(folderOf(dest), partMadeName()) : dest;
         fw::Steps copying = copyToFreeNameSteps(request.sourcePath, source, built, request.jobDate,
-                                                made, madeItems, r, &dateNotSet);
+                                                made, madeItems, r);
         while (copying.next())
             co_yield fw::Step{};
         if (r || r.errorCode != EEXIST)
             break;
     }
     if (!r) {
-        placed = {r, {}, dateNotSet};
+        placed = {r, {}};
         co_return;
     }
     bool replaced = false;
@@ -396,7 +396,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
 fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QString to,
                                           timespec date, FileIdentity& made,
                                           std::shared_ptr<const MadeItems>& madeItems,
-                                          fw::Result& r, bool* dateNotSet) {
+                                          fw::Result& r) {
     madeItems.reset();
     if (source.isRegularFile()) {
         fw::Steps copying = ops_.copyFileUnnamedSteps(from, to, date, made, r);
@@ -414,8 +414,7 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
         co_return;
     if (fw::isFileTime(date)) {
         r = ops_.setModificationDate(built, date);
-        if (dateNotSet)
-            *dateNotSet = !r;
+        r.dateNotSet = !r;
     }
     if (r)
         r = ops_.identity(built, made);

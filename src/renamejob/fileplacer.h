@@ -42,10 +42,10 @@ struct Conflict {
 };
 
 struct Placed {
+    // Its dateNotSet tells a row that failed because the item would not
+    // take the job's date.
     fw::Result result;
     UndoRow record; // valid when result is ok
-    // Failed because the item would not take the job's date.
-    bool dateNotSet = false;
 };
 
 struct Reverted {
@@ -173,11 +173,9 @@ private:
                                     fw::Result& result);
     fw::Result swapIn(const QString& from, const QString& dest, const Conflict& approved,
                       bool& swapped);
-    // dateNotSet, where given, tells a copy that failed because it would
-    // not take `date`.
     fw::Steps copyToFreeNameSteps(QString from, FileIdentity source, QString to, timespec date,
                                   FileIdentity& made, std::shared_ptr<const MadeItems>& madeItems,
-                                  fw::Result& result, bool* dateNotSet = nullptr);
+                                  fw::Result& result);
     fw::Result renameToSetAside(QString& built, const QString& dest, noted::SetAside& note);
     fw::Result undoSwap(const QString& built, const QString& dest);
     fw::Result putBack(const QString& aside, const QString& dest, const FileIdentity& copy,

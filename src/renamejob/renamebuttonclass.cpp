@@ -511,7 +511,7 @@ bool RenameButtonClass::leadsToPlaced(const QString& path, const QString& placed
 
 bool RenameButtonClass::recordPlaced(Placed result, bool named) {
     if (!result.result) {
-        state_.DateNotSet = result.dateNotSet;
+        state_.DateNotSet = result.result.dateNotSet;
         return false;
     }
     state_.CurrentItem = result.record.newPath;
