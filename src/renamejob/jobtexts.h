@@ -77,8 +77,8 @@ inline QString SweepUnfinished(const QString& folder, const QString& what) {
            QStringLiteral("Its hidden items stay there.");
 }
 
-// A folder that another program held for itself while the job waited for
-// it: nothing was placed in it.
+// A folder that another program held for itself while the job, or Undo,
+// waited for it: nothing was placed in it.
 inline QString FolderHeld(const QString& folder) {
     return QStringLiteral("The folder ''") + folder +
            QStringLiteral("'' is held by another program, so its files could not be renamed.") +

@@ -101,6 +101,11 @@ fw::Task UndoJob::Event_Run() {
         host_.showMessage(JobTexts::UndoIncomplete(kept_), MessageIcon::Caution, closed);
         co_await closed;
     }
+    if (const QString held = placer_.heldFolders().first(); !held.isEmpty()) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(JobTexts::FolderHeld(held), MessageIcon::Caution, closed);
+        co_await closed;
+    }
     if (host_.Settings().QuitAfterJob)
         host_.quitApplication();
 }
