@@ -6,6 +6,7 @@
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
+#include "framework/core/volumes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -601,8 +602,8 @@ bool FilePlacer::takesAsOne(const QString& from, const QString& to) {
 // rename then takes over (fw::renameThroughPlaceholder()); when the rename
 // fails, the placeholder goes again, and a kill at any instant leaves it
 // noted for the next start. A volume that refused is not asked again during
-// the job: the item's own look tells which volume it lies on, the look the
-// caller has just taken (lookedAt) or one taken here.
+// the job (fw::refusedBefore()): the item's own look tells which volume it
+// lies on, the look the caller has just taken (lookedAt) or one taken here.
 fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& to,
                                             const FileIdentity* lookedAt) {
     FileIdentity source;
@@ -610,7 +611,7 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
     if (looked)
         source = *lookedAt;
     fw::Result r;
-    if (!looked && !placeholderVolumes_.empty()) {
+    if (!looked && fw::anyRefusedBefore(fw::Refusal::NoReplaceRename)) {
         if (r = ops_.identity(from, source); !r)
             return r;
         looked = true;
@@ -620,8 +621,7 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
             return r;
         if (!looked && (r = ops_.identity(from, source), !r))
             return r;
-        if (source.mount != 0 && !needsPlaceholder(source))
-            placeholderVolumes_.push_back({source.device, source.mount});
+        fw::noteRefusal({source.device, source.mount}, fw::Refusal::NoReplaceRename);
     }
     fw::ItemAt a{-1, {}}, b{-1, {}};
     if (!ops_.itemsAt(from, to, a, b))
@@ -654,11 +654,8 @@ fw::Result FilePlacer::renameNeverReplacing(const QString& from, const QString& 
     return r;
 }
 
-bool FilePlacer::needsPlaceholder(const FileIdentity& item) const {
-    return std::any_of(
-        placeholderVolumes_.begin(), placeholderVolumes_.end(), [&](const VolumeAt& v) {
-            return item.mount != 0 && v.device == item.device && v.mount == item.mount;
-        });
+bool FilePlacer::needsPlaceholder(const FileIdentity& item) {
+    return fw::refusedBefore({item.device, item.mount}, fw::Refusal::NoReplaceRename);
 }
 
 void FilePlacer::removeLeftovers() {

@@ -126,13 +126,9 @@ public:
         std::shared_ptr<const MadeItems> made;
     };
     void removeLeftovers();
-    // What volumes answered, and which folders another program held, is
-    // kept for one job (or one Undo): the card in a slot may be another by
-    // the next, and the program may have let its folder go.
-    void forgetVolumes() {
-        placeholderVolumes_.clear();
-        heldFolders_.forget();
-    }
+    // Which folders another program held is kept for one job (or one
+    // Undo): the program may have let its folder go by the next.
+    void forgetHeldFolders() { heldFolders_.forget(); }
     // The folders this run found held by another program: the placer's own
     // steps that must hold a folder ask it, and so does the job for the
     // folders it holds itself, so that the run waits for each of them once.
@@ -202,17 +198,9 @@ private:
     fw::Result restoreDate(const UndoRow& row, const QString& path);
     bool stillThere(const QString& path, const FileIdentity& id);
 
-    bool needsPlaceholder(const FileIdentity& item) const;
+    static bool needsPlaceholder(const FileIdentity& item);
 
     FileOps& ops_;
     std::vector<Leftover> leftovers_;
-    // The volumes, by device and mount, that refused a rename that must not
-    // replace, and a hard link in its stead: a rename there reserves its new
-    // name at once, and the volume is not asked again.
-    struct VolumeAt {
-        dev_t device;
-        quint64 mount;
-    };
-    std::vector<VolumeAt> placeholderVolumes_;
     fw::BusyFolders heldFolders_;
 };

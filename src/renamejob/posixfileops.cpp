@@ -121,41 +121,31 @@ int folderOfItsOwn(const fw::ItemAt& item) {
 
 void PosixFileOps::keepFoldersOpen(bool keep) {
     folders_.keep(keep);
-    keeping_ = keep;
-    volumes_.clear();
-    flagRefusedIn_.clear();
 }
 
-PosixFileOps::Volume& PosixFileOps::volumeOf(const fw::ItemAt& item, dev_t device, quint64 mount) {
-    if (!keeping_)
-        volumes_.clear();
-    const auto known = std::find_if(volumes_.begin(), volumes_.end(), [&](const Volume& v) {
-        return v.device == device && v.mount == mount;
-    });
-    if (known != volumes_.end())
+fw::VolumeKind PosixFileOps::kindOf(const fw::ItemAt& item, const fw::VolumeAt& volume) {
+    if (const std::optional<fw::VolumeKind> known = fw::knownKindOf(volume))
         return *known;
     // The item itself, not its folder: a folder may be a mount's root. What
     // cannot be told of that very mount now is not kept for the job.
     const Descriptor fd(
         ::openat(item.folder, item.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     FileIdentity there;
-    if (!fd.valid() || !identityOf(fd.get(), "", AT_EMPTY_PATH, there) || there.device != device ||
-        there.mount != mount) {
-        unsure_ = {device, mount, fw::volumeKindOf(0)};
-        return unsure_;
-    }
-    volumes_.push_back({device, mount, fw::volumeKindAt(fd.get())});
-    return volumes_.back();
+    if (!fd.valid() || !identityOf(fd.get(), "", AT_EMPTY_PATH, there) ||
+        there.device != volume.device || there.mount != volume.mount)
+        return fw::volumeKindOf(0);
+    return fw::volumeKindAt(fd.get());
 }
 
 void PosixFileOps::completeIdentity(const fw::ItemAt& item, FileIdentity& out) {
-    Volume& volume = volumeOf(item, out.device, out.mount);
-    out.volume = volume.kind;
-    if (out.birthNs == 0 && !volume.kind.numbersMadeUp && volume.handles) {
+    const fw::VolumeAt volume{out.device, out.mount};
+    out.volume = kindOf(item, volume);
+    if (out.birthNs == 0 && !out.volume.numbersMadeUp &&
+        !fw::refusedBefore(volume, fw::Refusal::FileHandles)) {
         const int error = errno;
         const std::optional<quint64> handle = handleOf(item);
         if (!handle && (errno == EOPNOTSUPP || errno == ENOSYS))
-            volume.handles = false;
+            fw::noteRefusal(volume, fw::Refusal::FileHandles);
         out.handle = handle.value_or(0);
         errno = error;
     }
@@ -217,33 +207,41 @@ fw::Result PosixFileOps::folderAndAbove(const QString& folder, std::vector<FileI
 
 fw::Result PosixFileOps::renameNoReplace(const QString& from, const QString& to) {
     return atBoth(from, to, [&](const fw::ItemAt& a, const fw::ItemAt& b) {
-        bool flagRefused = refusedFlagIn(a);
+        const bool refusedBefore = refusedFlagIn(a);
+        bool flagRefused = refusedBefore;
         const fw::Result r = fw::renameNoReplaceAt(a, b, from, to, *this, &flagRefused);
-        if (flagRefused)
+        if (flagRefused && !refusedBefore)
             noteFlagRefusedIn(a);
         return r;
     });
 }
 
-// A folder kept open stays on the volume it was opened on, whatever is
-// mounted at its path meanwhile: what that volume refused holds for as long
-// as the folder is kept. Each kept folder is known by its shared descriptor,
-// which no other folder shares even once it is closed, as long as it is
-// remembered here.
-bool PosixFileOps::refusedFlagIn(const fw::ItemAt& item) const {
-    return item.owned && std::any_of(flagRefusedIn_.begin(), flagRefusedIn_.end(),
-                                     [&](const std::weak_ptr<const int>& folder) {
-                                         return !folder.owner_before(item.owned) &&
-                                                !item.owned.owner_before(folder);
-                                     });
+bool PosixFileOps::keptFolderVolume(const fw::ItemAt& item, fw::VolumeAt& volume) {
+    if (!item.owned)
+        return false;
+    const bool same =
+        !lastFolder_.owner_before(item.owned) && !item.owned.owner_before(lastFolder_);
+    if (!same) {
+        fw::VolumeAt found;
+        if (!fw::volumeAt(item.folder, found))
+            return false;
+        lastFolder_ = item.owned;
+        lastFolderVolume_ = found;
+    }
+    volume = lastFolderVolume_;
+    return true;
+}
+
+bool PosixFileOps::refusedFlagIn(const fw::ItemAt& item) {
+    fw::VolumeAt volume;
+    return fw::anyRefusedBefore(fw::Refusal::NoReplaceFlag) && keptFolderVolume(item, volume) &&
+           fw::refusedBefore(volume, fw::Refusal::NoReplaceFlag);
 }
 
 void PosixFileOps::noteFlagRefusedIn(const fw::ItemAt& item) {
-    if (!item.owned || refusedFlagIn(item))
-        return;
-    std::erase_if(flagRefusedIn_,
-                  [](const std::weak_ptr<const int>& folder) { return folder.expired(); });
-    flagRefusedIn_.push_back(item.owned);
+    fw::VolumeAt volume;
+    if (keptFolderVolume(item, volume))
+        fw::noteRefusal(volume, fw::Refusal::NoReplaceFlag);
 }
 
 bool PosixFileOps::renameEnds(const QString& from, const QString& to, fw::ItemAt& a,

@@ -56,29 +56,25 @@ private:
     // and the item's file handle where the volume keeps no birth times.
     void completeIdentity(const fw::ItemAt& item, FileIdentity& out);
     // Whether the volume of the kept folder that holds item refused the
-    // kernel's no-replace rename already: a rename there then goes by a hard
-    // link at once.
-    bool refusedFlagIn(const fw::ItemAt& item) const;
+    // kernel's no-replace rename already (fw::refusedBefore()): a rename
+    // there then goes by a hard link at once.
+    bool refusedFlagIn(const fw::ItemAt& item);
     bool itemsAt(const QString& from, const QString& to, fw::ItemAt& a, fw::ItemAt& b,
                  bool onlyWhereFlagKept);
     void noteFlagRefusedIn(const fw::ItemAt& item);
+    // The volume of the kept folder that holds item; false for an item named
+    // by its whole path, which may lie on whatever is mounted at that path
+    // by the next call. A kept folder stays on the volume it was opened on,
+    // so the one met last is remembered: each is looked at once while kept.
+    bool keptFolderVolume(const fw::ItemAt& item, fw::VolumeAt& volume);
 
-    // What a volume keeps, looked up once per volume (its device and the
-    // mount the item was found on) while a job keeps its folders, and at
-    // every look otherwise: a device's number may name another volume once
-    // the first is gone.
-    struct Volume {
-        dev_t device = 0;
-        quint64 mount = 0;
-        fw::VolumeKind kind;
-        bool handles = true; // until the volume refuses them
-    };
-    Volume& volumeOf(const fw::ItemAt& item, dev_t device, quint64 mount);
-    // A volume looked up for one look only.
-    Volume unsure_;
+    // What the volume the item was found on keeps, asked once per volume
+    // while volumes are known once (fw::VolumesKnownOnce), and at every look
+    // otherwise: a device's number may name another volume once the first is
+    // gone.
+    static fw::VolumeKind kindOf(const fw::ItemAt& item, const fw::VolumeAt& volume);
 
     fw::OpenFolders folders_;
-    bool keeping_ = false;
-    std::vector<Volume> volumes_;
-    std::vector<std::weak_ptr<const int>> flagRefusedIn_;
+    std::weak_ptr<const int> lastFolder_;
+    fw::VolumeAt lastFolderVolume_;
 };

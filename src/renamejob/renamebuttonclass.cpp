@@ -79,7 +79,7 @@ bool RenameButtonClass::targetFolderExists() const {
 fw::Task RenameButtonClass::Event_Run() {
     setUp();
     // The placer keeps what this run finds, from the target folder's wait on.
-    placer_.forgetVolumes();
+    placer_.forgetHeldFolders();
     // The sweeps ahead of the rows ask the volumes what they are as the rows
     // do, and each volume is asked once.
     const fw::VolumesKnownOnce volumes;

@@ -53,7 +53,7 @@ fw::Task UndoJob::Event_Run() {
     host_.setJobControls({.UndoButton = false, .EditUndo = false});
     const fw::VolumesKnownOnce volumes;
     const KeptFolders kept(ops_);
-    placer_.forgetVolumes();
+    placer_.forgetHeldFolders();
     // Goes before the folders it renames in are let go.
     UnderWay underWay(ops_,
                       [this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });

@@ -1,6 +1,7 @@
 #include "caseblindops.h"
 #include "jobfixture.h"
 
+#include "framework/core/volumes.h"
 #include "renamejob/jobtexts.h"
 #include "support/volumes.h"
 
@@ -233,6 +234,7 @@ TEST_F(FatVolume, IsAskedOncePerJobWhatItRefusesAndWhatItIs) {
     EXPECT_EQ(tree(), before) << describe(tree());
 
     noReplaceRenames = linksTried = 0;
+    const fw::VolumesKnownOnce volumes;
     const KeptFolders kept(ops);
     for (int i = 0; i < 2; ++i) {
         const QString from = src + QStringLiteral("/f%1.txt").arg(i);

@@ -27,7 +27,8 @@ constexpr unsigned long NtfsMagic = 0x7366746e;
 struct KnownVolume {
     dev_t device;
     std::uint64_t mount;
-    unsigned long type;
+    std::optional<unsigned long> type;
+    unsigned refused = 0;
 };
 
 // The volumes asked while a VolumesKnownOnce lives.
@@ -42,17 +43,21 @@ KnownVolumes& knownVolumes() {
     return volumes;
 }
 
-// The device and the mount a descriptor lies on, which the kernel tells
-// from what it holds, without a question to the volume; false where it
-// cannot tell the mount.
-bool mountOf(int fd, dev_t& device, std::uint64_t& mount) {
-    struct statx stx {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID_UNIQUE | STATX_MNT_ID,
-                &stx) != 0)
-        return false;
-    device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    mount = stx.stx_mnt_id;
-    return (stx.stx_mask & (STATX_MNT_ID_UNIQUE | STATX_MNT_ID)) != 0;
+// The volume's entry while volumes are known once, made where it is not
+// there yet and make is set; nothing otherwise. The caller holds the lock.
+KnownVolume* knownVolume(KnownVolumes& volumes, const VolumeAt& at, bool make) {
+    if (volumes.keepers == 0 || at.mount == 0)
+        return nullptr;
+    const auto found =
+        std::find_if(volumes.known.begin(), volumes.known.end(), [&](const KnownVolume& v) {
+            return v.device == at.device && v.mount == at.mount;
+        });
+    if (found != volumes.known.end())
+        return &*found;
+    if (!make)
+        return nullptr;
+    volumes.known.push_back({at.device, at.mount, std::nullopt});
+    return &volumes.known.back();
 }
 
 std::optional<unsigned long> askVolume(int fd) {
@@ -71,23 +76,59 @@ std::optional<unsigned long> volumeTypeAt(int fd) {
         if (volumes.keepers == 0)
             return askVolume(fd);
     }
-    dev_t device = 0;
-    std::uint64_t mount = 0;
-    if (!mountOf(fd, device, mount))
+    VolumeAt at;
+    if (!volumeAt(fd, at))
         return askVolume(fd);
     const std::lock_guard held(volumes.lock);
-    const auto found =
-        std::find_if(volumes.known.begin(), volumes.known.end(),
-                     [&](const KnownVolume& v) { return v.device == device && v.mount == mount; });
-    if (found != volumes.known.end())
-        return found->type;
+    if (const KnownVolume* known = knownVolume(volumes, at, false); known && known->type)
+        return known->type;
     const std::optional<unsigned long> type = askVolume(fd);
-    if (type && volumes.keepers > 0)
-        volumes.known.push_back({device, mount, *type});
+    if (KnownVolume* known = type ? knownVolume(volumes, at, true) : nullptr)
+        known->type = type;
     return type;
 }
 
 } // namespace
+
+bool volumeAt(int fd, VolumeAt& volume) {
+    struct statx stx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID_UNIQUE | STATX_MNT_ID,
+                &stx) != 0 ||
+        (stx.stx_mask & (STATX_MNT_ID_UNIQUE | STATX_MNT_ID)) == 0)
+        return false;
+    volume = {makedev(stx.stx_dev_major, stx.stx_dev_minor), stx.stx_mnt_id};
+    return volume.mount != 0;
+}
+
+bool refusedBefore(const VolumeAt& volume, Refusal what) {
+    KnownVolumes& volumes = knownVolumes();
+    const std::lock_guard held(volumes.lock);
+    const KnownVolume* known = knownVolume(volumes, volume, false);
+    return known && (known->refused & unsigned(what)) != 0;
+}
+
+bool anyRefusedBefore(Refusal what) {
+    KnownVolumes& volumes = knownVolumes();
+    const std::lock_guard held(volumes.lock);
+    return std::any_of(volumes.known.begin(), volumes.known.end(),
+                       [&](const KnownVolume& v) { return (v.refused & unsigned(what)) != 0; });
+}
+
+void noteRefusal(const VolumeAt& volume, Refusal what) {
+    KnownVolumes& volumes = knownVolumes();
+    const std::lock_guard held(volumes.lock);
+    if (KnownVolume* known = knownVolume(volumes, volume, true))
+        known->refused |= unsigned(what);
+}
+
+std::optional<VolumeKind> knownKindOf(const VolumeAt& volume) {
+    KnownVolumes& volumes = knownVolumes();
+    const std::lock_guard held(volumes.lock);
+    const KnownVolume* known = knownVolume(volumes, volume, false);
+    if (!known || !known->type)
+        return std::nullopt;
+    return volumeKindOf(*known->type);
+}
 
 VolumesKnownOnce::VolumesKnownOnce() {
     KnownVolumes& volumes = knownVolumes();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <sys/types.h>
+
 namespace fw {
 
 // What a kind of volume keeps of its items, by its file system's type
@@ -25,6 +29,9 @@ struct VolumeKind {
 // the volume; a card mounted again is another mount, and is asked again.
 // Otherwise, and where the kernel cannot tell the mount, every question asks
 // the volume.
+//
+// What a volume refused is kept the same way, so that the rows after the
+// first refusal go the way that volume takes at once.
 class VolumesKnownOnce {
 public:
     VolumesKnownOnce();
@@ -32,6 +39,37 @@ public:
     VolumesKnownOnce(const VolumesKnownOnce&) = delete;
     VolumesKnownOnce& operator=(const VolumesKnownOnce&) = delete;
 };
+
+// The volume an item lies on as the kernel tells it, without a question to
+// the volume: its device and the mount it was found on. No mount (0) where
+// the kernel cannot tell it; such a volume is never remembered.
+struct VolumeAt {
+    dev_t device = 0;
+    std::uint64_t mount = 0;
+};
+// The volume the descriptor lies on; false where the kernel cannot tell.
+bool volumeAt(int fd, VolumeAt& volume);
+
+// What a volume may refuse.
+enum class Refusal : unsigned {
+    // The kernel's no-replace rename.
+    NoReplaceFlag = 1,
+    // A rename that must not replace, however it is tried (the flag, a hard
+    // link): the new name has to be reserved first.
+    NoReplaceRename = 2,
+    // File handles of its items.
+    FileHandles = 4,
+};
+// Whether that volume refused it while volumes are known once; never
+// otherwise.
+bool refusedBefore(const VolumeAt& volume, Refusal what);
+// Whether any volume did.
+bool anyRefusedBefore(Refusal what);
+// Keeps that the volume refused it, while volumes are known once.
+void noteRefusal(const VolumeAt& volume, Refusal what);
+// The kind of that volume where it was asked already while volumes are
+// known once.
+std::optional<VolumeKind> knownKindOf(const VolumeAt& volume);
 
 // The local file systems whose items keep their own inode numbers, which
 // their folders' listings give, and their birth times (where kept) whatever
