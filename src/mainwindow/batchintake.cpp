@@ -1,5 +1,7 @@
 #include "mainwindow/batchintake.h"
 
+#include "framework/core/volumes.h"
+
 #include "mainwindow/folderwalk.h"
 
 #include "framework/core/folderitem.h"
@@ -132,6 +134,9 @@ fw::Steps BatchIntake::DragDropFiles(const DropBuffer& drop, const IntakeOptions
 fw::Steps BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptions& options,
                                        const ShowStatus& showStatus, IntakeOutcome& outcome) {
     startBatch(options, outcome);
+    // Each volume is asked its kind once, however many of its folders the
+    // walk reads: on a network volume every question is a round trip.
+    const fw::VolumesKnownOnce volumes;
     const fw::FolderItem folder(drop.DragAndDropPfadArray.front());
     const auto take = [this](const FolderWalk::Item& item) {
         batch_.addListed(item.folderPath, item.nameBytes, item.isFolder, item.folder,

@@ -6,9 +6,25 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/statfs.h>
 #include <unistd.h>
+
+// Counts what this process asks volumes of their kind; each question is
+// passed on to the system's own.
+namespace {
+std::atomic<int> volumeLooks = 0;
+} // namespace
+
+extern "C" int fstatfs(int fd, struct statfs* out) noexcept {
+    static const auto call =
+        reinterpret_cast<int (*)(int, struct statfs*)>(::dlsym(RTLD_NEXT, "fstatfs"));
+    ++volumeLooks;
+    return call(fd, out);
+}
 
 namespace {
 
@@ -125,6 +141,21 @@ TEST_F(BatchIntakeTest, SubfolderWalkTakesTheFilesOfTheWholeTree) {
     EXPECT_EQ(shown, QStringList({" Searching subfolders . . ."}));
     EXPECT_EQ(countWhenShown, 0) << "the search text shows before the walk";
     EXPECT_EQ(outcome.statusText, "6 Files  loaded . . .");
+}
+
+// A walk asks the volume what kind it is once, however many folders of it
+// the walk reads: on a network volume each question is a round trip.
+TEST_F(BatchIntakeTest, AWalkAsksEachVolumeItsKindOnce) {
+    constexpr int Folders = 12;
+    const QString folder = makeFolder("drop");
+    for (int i = 0; i < Folders; ++i)
+        makeFile(QStringLiteral("drop/f%1/g/file.txt").arg(i));
+    IntakeOptions options;
+    options.SubFolderStatus = true;
+    volumeLooks = 0;
+    drop({folder}, options);
+    EXPECT_EQ(count, Folders);
+    EXPECT_EQ(volumeLooks, 1);
 }
 
 // The job acts on an item only while it lies in the folder the intake saw it
