@@ -120,8 +120,8 @@ private:
     bool held_ = false;
 };
 
-// The folders that one run (a job, an Undo) found busy past the wait it gave
-// them. A run waits for a busy folder once, whichever of its steps meets it
+// The folders that one run of a caller's work found busy past the wait it
+// gave them. A run waits for a busy folder once, whichever of its steps meets it
 // first: its later steps there try it once more and fail at once, or a run
 // through many of them would keep the window, Quit and a signal to end
 // waiting a wait per step. Kept for one run only: the other process may
