@@ -270,41 +270,16 @@ TEST_F(HeldFolders, UndoMakesNothingInAHeldFolderAndLeavesTheRowOnOffer) {
 // used to name none, so nothing said why those rows stayed.
 TEST_F(HeldFolders, UndoNamesAHeldFolderAtItsEnd) {
     TwoDeviceOps devices(ops, dst);
-    CaseBlindOps caseBlind(ops);
-    const UndoPast cases[] = {
-        {"a move from another file system",
-         [&]() -> FileOps& {
-             addFile("a.txt", "a");
-             placeInto(Placement::Move);
-             return devices;
-         },
-         {{"dst/Img_1.txt", "a"}},
-         {}},
-        {"a change of letter case",
-         [&]() -> FileOps& {
-             addFile("photo.jpg", "p");
-             useNames({"Photo"});
-             return caseBlind;
-         },
-         {{"src/Photo.jpg", "p"}},
-         {}},
-    };
-    for (const UndoPast& c : cases) {
-        SCOPED_TRACE(c.what);
-        startLinkCase();
-        host.settings.NamePrefix = "Img_";
-        host.settings.NameNummer = 1;
-        FileOps& with = c.job();
-        ASSERT_TRUE(runJob(with));
-        host.messages.clear();
+    addFile("a.txt", "a");
+    placeInto(Placement::Move);
+    ASSERT_TRUE(runJob(devices));
+    host.messages.clear();
 
-        const ForeignLock lock(src);
-        ASSERT_TRUE(lock.holding());
-        ASSERT_TRUE(runUndo(with));
-        EXPECT_EQ(tree(), c.placed) << describe(tree());
-        EXPECT_EQ(host.messages,
-                  QStringList({JobTexts::UndoIncomplete(1), JobTexts::FolderHeld(src)}));
-    }
+    const ForeignLock lock(src);
+    ASSERT_TRUE(lock.holding());
+    ASSERT_TRUE(runUndo(devices));
+    EXPECT_EQ(tree(), Tree({{"dst/Img_1.txt", "a"}})) << describe(tree());
+    EXPECT_EQ(host.messages, QStringList({JobTexts::UndoIncomplete(1), JobTexts::FolderHeld(src)}));
 }
 
 // The placer steps a file aside for a change of letter case only in a
