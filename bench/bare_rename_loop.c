@@ -5,13 +5,17 @@
  * card through FUSE, a network mount). Given "sorted", the files are renamed
  * in the order of their names, as a renamer's list shows them, rather than
  * the folder's: on a card through FUSE, where every name is found by going
- * through the folder's entries, the order alone can double the time. */
+ * through the folder's entries, the order alone can double the time. Given
+ * "link", each file is renamed by a hard link and the removal of its old
+ * name: the fewest calls that rename without replacing on a volume that
+ * takes links but refuses the flag (sshfs). */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static const char* names;
 
@@ -28,6 +32,7 @@ static int given(int argc, char** argv, const char* word) {
 
 int main(int argc, char** argv) {
     const unsigned flags = given(argc, argv, "plain") ? 0 : RENAME_NOREPLACE;
+    const int byLink = given(argc, argv, "link");
     DIR* dir = opendir(".");
     if (!dir)
         return 2;
@@ -55,8 +60,10 @@ int main(int argc, char** argv) {
     char target[64];
     for (size_t i = 0; i < count; ++i) {
         snprintf(target, sizeof target, "renamed %07zu.jpg", i + 1);
-        if (renameat2(fd, names + offsets[i], fd, target, flags) != 0) {
-            perror("renameat2");
+        if (byLink ? linkat(fd, names + offsets[i], fd, target, 0) != 0 ||
+                         unlinkat(fd, names + offsets[i], 0) != 0
+                   : renameat2(fd, names + offsets[i], fd, target, flags) != 0) {
+            perror(byLink ? "link" : "renameat2");
             return 1;
         }
     }

@@ -7,6 +7,10 @@
 //   order of the names, the order the program's list renames them in), each
 //   on a folder of its own made fresh for it; target at most 2.0x on exFAT
 //   and 1.6x on sshfs;
+// - on sshfs also a bare loop that renames by a hard link and the removal of
+//   the old name, the fewest calls a rename that must not replace takes
+//   there (the volume refuses the kernel's no-replace flag), which the
+//   program's job is set against too, for what it adds of its own;
 // - the same job through the main window in this process, then its Undo
 //   through the Undo button; target: Undo at most 1.3x the job.
 // Every figure is the median of --runs runs. A volume that cannot be had
@@ -38,21 +42,23 @@ using namespace wholerun;
 using namespace windowrun;
 
 struct Figures {
-    std::vector<double> bare, job, ratio, windowJob, undo, undoRatio;
+    std::vector<double> bare, job, ratio, linkLoop, linkRatio, windowJob, undo, undoRatio;
 };
 
-// The whole program on fresh files beside the bare loop, the two taking
-// turns.
-void wholeRuns(const QByteArray& base, int files, int run,
+// The whole program on fresh files beside the bare loop (and the link loop
+// where asked), all taking turns.
+void wholeRuns(const QByteArray& base, int files, int run, bool byLink,
                const std::vector<std::string>& environment, Figures& f) {
     const Contender contenders[] = {
         {"bare rename loop", {BARE_RENAME_LOOP, "plain", "sorted"}, "renamed "},
         {"Quindle", {QUINDLE_BINARY, "."}, "renamed "},
+        {"bare link loop", {BARE_RENAME_LOOP, "link", "sorted"}, "renamed "},
     };
-    double seconds[2] = {};
-    for (int turn = 0; turn < 2; ++turn) {
-        const int k = (turn + run) % 2;
-        const QByteArray folder = base + "/run-" + QByteArray::number(run * 2 + k);
+    const int count = byLink ? 3 : 2;
+    double seconds[3] = {};
+    for (int turn = 0; turn < count; ++turn) {
+        const int k = (turn + run) % count;
+        const QByteArray folder = base + "/run-" + QByteArray::number(run * 3 + k);
         makeFiles(folder, files);
         seconds[k] = runIn(contenders[k], folder, environment, IN_CREATE | IN_DELETE).seconds;
         if (countNames(folder, contenders[k].renamedPrefix) != files)
@@ -62,6 +68,10 @@ void wholeRuns(const QByteArray& base, int files, int run,
     f.bare.push_back(seconds[0]);
     f.job.push_back(seconds[1]);
     f.ratio.push_back(seconds[1] / seconds[0]);
+    if (byLink) {
+        f.linkLoop.push_back(seconds[2]);
+        f.linkRatio.push_back(seconds[1] / seconds[2]);
+    }
 }
 
 // The same job through the main window, then its Undo through the Undo
@@ -84,12 +94,17 @@ void windowJobAndUndo(Program& program, const QByteArray& base, int files, int r
     f.undoRatio.push_back(undo.seconds / job.seconds);
 }
 
-void benchVolume(const char* name, const QString& root, double target, int files, int runs,
-                 const std::vector<std::string>& environment, Program& program) {
+void benchVolume(const char* name, const QString& root, double target, bool byLink, int files,
+                 int runs, const std::vector<std::string>& environment, Program& program) {
     const QByteArray base = QFile::encodeName(root);
     Figures f;
     for (int run = 0; run < runs; ++run) {
-        wholeRuns(base, files, run, environment, f);
+        wholeRuns(base, files, run, byLink, environment, f);
+        if (byLink)
+            std::printf("  run %d on %s: bare link loop %8.1f ms, %5.2f the bare rename loop; "
+                        "Quindle %5.2f the link loop\n",
+                        run + 1, name, f.linkLoop.back() * 1e3, f.linkLoop.back() / f.bare.back(),
+                        f.linkRatio.back());
         windowJobAndUndo(program, base, files, run, f);
         std::printf("  run %d on %s: bare loop %8.1f ms, Quindle %8.1f ms, ratio %5.2f; "
                     "window: job %8.1f ms, Undo %8.1f ms, Undo/job %5.2f\n",
@@ -101,6 +116,10 @@ void benchVolume(const char* name, const QString& root, double target, int files
                 "ratio %5.2f (target at most %.1f); Undo/job %5.2f (target at most 1.3)\n",
                 files, name, runs, median(f.bare) * 1e3, median(f.job) * 1e3, median(f.ratio),
                 target, median(f.undoRatio));
+    if (byLink)
+        std::printf("%7d files on %s, median of %d: bare link loop %8.1f ms; Quindle %5.2f the "
+                    "link loop\n",
+                    files, name, runs, median(f.linkLoop) * 1e3, median(f.linkRatio));
     std::fflush(stdout);
 }
 
@@ -135,7 +154,7 @@ int main(int argc, char** argv) {
     if (const QString why = exfat.mountExfat(card); !why.isEmpty())
         std::printf("exFAT through FUSE skipped: %s\n", qPrintable(why));
     else
-        benchVolume("exFAT through FUSE", card, 2.0, files, runs, environment, program);
+        benchVolume("exFAT through FUSE", card, 2.0, false, files, runs, environment, program);
     exfat.unmount();
 
     const QString remote = work.path() + "/remote";
@@ -146,6 +165,6 @@ int main(int argc, char** argv) {
     if (const QString why = sshfs.mount(remote, mounted); !why.isEmpty())
         std::printf("sshfs skipped: %s\n", qPrintable(why));
     else
-        benchVolume("sshfs", mounted, 1.6, files, runs, environment, program);
+        benchVolume("sshfs", mounted, 1.6, true, files, runs, environment, program);
     return 0;
 }
