@@ -126,7 +126,7 @@ QString FileBatch::DateiNameListeArray(int i) const {
 }
 
 QString FileBatch::pathOf(const Row& row) const {
-    const QString& folder = folders_[row.folder].path;
+    const QString folder = folders_.path(row.folder);
     if (row.wholePath)
         return folder;
     return names_.visit(row.name, [&](auto name) { return fw::joinedPath(folder, name); });
@@ -162,6 +162,12 @@ bool FileBatch::beforeByNameAndPath(const Row& a, const Row& b) const {
     // Equal names in one folder: one path.
     if (a.folder == b.folder && a.wholePath == b.wholePath)
         return false;
+    // Their paths are not made: those of a deep tree's rows would be as
+    // long as the tree is deep.
+    if (!a.wholePath && !b.wholePath)
+        return names_.visit(a.name, [&](auto name) {
+            return folders_.compareItemPaths(a.folder, b.folder, name);
+        }) < 0;
     return pathOf(a) < pathOf(b);
 }
 

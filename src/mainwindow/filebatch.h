@@ -54,7 +54,7 @@ public:
     // from the folder it was given, level by level; unknown where it did not
     // look. The job acts on an item only while it still lies in that folder,
     // reached the same way.
-    const fw::FolderTrail& folderOf(int i) const { return folders_[rows_[i].folder].trail; }
+    const fw::FolderTrail& folderOf(int i) const { return folders_.trail(rows_[i].folder); }
     // Entry i's inode number as its folder's listing gave it; 0 when
     // unknown.
     ino_t listedInode(int i) const { return rows_[i].inode; }

@@ -29,7 +29,7 @@ std::optional<SplitPath> splitPath(const QString& path) {
 // refused by recordCompactly(): a field added to UndoRow has to be added
 // to both, and this size tells whoever adds one.
 #if defined(__linux__) && defined(__x86_64__)
-static_assert(sizeof(UndoRow) == 240, "a new UndoRow field: keep it in compact rows too");
+static_assert(sizeof(UndoRow) == 232, "a new UndoRow field: keep it in compact rows too");
 #endif
 
 void UndoJournal::clear() {
@@ -160,7 +160,7 @@ std::optional<UndoJournal::Stamp> UndoJournal::stampOf(const FileIdentity& ident
 }
 
 QString UndoJournal::pathOf(const Entry& entry, const NameRef& name) const {
-    return folders_[entry.index].path + u'/' + names_.text(name);
+    return folders_.path(entry.index) + u'/' + names_.text(name);
 }
 
 UndoRow UndoJournal::at(int32_t index) const {
@@ -178,7 +178,7 @@ UndoRow UndoJournal::at(int32_t index) const {
     row.placement = Placement::InPlace;
     row.newName = names_.text(entry.newName);
     row.oldPath = pathOf(entry, entry.oldName);
-    row.newPath = folders_[entry.index].path + u'/' + row.newName;
+    row.newPath = pathOf(entry, entry.newName);
     row.identity.device = devices_[entry.device];
     row.identity.inode = entry.inode;
     row.identity.mode = entry.mode;
@@ -199,7 +199,7 @@ UndoRow UndoJournal::at(int32_t index) const {
         row.identity.knownBy = KnownBy::ChangeTime;
         break;
     }
-    row.oldFolder = folders_[entry.index].trail;
+    row.oldFolder = folders_.trail(entry.index);
     return row;
 }
 

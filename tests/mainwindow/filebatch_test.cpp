@@ -1,6 +1,7 @@
 #include "mainwindow/filebatch.h"
 
 #include "framework/core/filenames.h"
+#include "framework/core/folderitem.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,71 @@ TEST(FileBatchSort, TheResultDoesNotDependOnTheArrivalOrder) {
     two.sortByName();
     EXPECT_EQ(one.DateiNameListeArray(), two.DateiNameListeArray());
     EXPECT_EQ(one.DateiPfadListeArray(), two.DateiPfadListeArray());
+}
+
+// Items of one name in many folders are ordered by their whole paths, as
+// texts: a "/" orders after some letters (" ", "-", ".") and before others,
+// so a folder's items do not all come before or after those of the folders
+// below it. The folders' paths are built here from names that are the start
+// of others, with and without such letters, and with the root among them.
+TEST(FileBatchSort, EqualNamesInManyFoldersFollowTheirPathsAsTexts) {
+    const QStringList parts = {"a", "a-b", "a b", "a.b", "ab", "b", "f", "f.txt", "\u00e9"};
+    QStringList folders = {"/"};
+    for (const QString& x : parts) {
+        folders << "/" + x;
+        for (const QString& y : parts) {
+            folders << "/" + x + "/" + y;
+            folders << "/" + x + "/" + y + "/" + x;
+        }
+    }
+    for (const QString& name : {QString("f"), QString("f.txt"), QString("a"), QString("\u00e9")}) {
+        SCOPED_TRACE(name.toStdString());
+        FileBatch batch;
+        QStringList expected;
+        // Scrambled, through both ways in; some folders reached two ways.
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            const QString& folder = folders[(i * 37) % folders.size()];
+            const fw::FolderTrail trail(fw::FolderId{1, ino_t(1 + i % 3), 0});
+            const QString path = fw::joinedPath(folder, name);
+            if (i % 2)
+                batch.add(name, path, false, trail);
+            else
+                batch.addListed(folder, fw::encodeFileName(name), false, trail);
+            expected << path;
+        }
+        batch.add(name, "/f/shown elsewhere", false);
+        expected << "/f/shown elsewhere";
+        batch.sortByName();
+        expected.sort();
+        EXPECT_EQ(batch.DateiPfadListeArray(), expected);
+    }
+}
+
+// A tree 20,000 levels deep with a file of one name at every level: the
+// deeper file comes first ("d/" before "f.txt"), each row with its own path
+// and trail. Each comparison used to make both rows' paths, as long as the
+// tree is deep.
+TEST(FileBatchSort, ADeepTreeOfOneNameIsSortedByItsPaths) {
+    constexpr int Depth = 20000;
+    FileBatch batch;
+    QString folder = "/tree";
+    fw::FolderTrail trail(fw::FolderId{1, 1, 0});
+    for (int level = 0; level < Depth; ++level) {
+        if (level > 0) {
+            folder += "/d";
+            trail = trail.below(fw::FolderId{1, ino_t(1 + level), 0});
+        }
+        batch.addListed(folder, "f.txt", false, trail, ino_t(100000 + level));
+    }
+    batch.sortByName();
+    ASSERT_EQ(batch.count(), Depth);
+    for (int row = 0; row < Depth; ++row) {
+        const int level = Depth - 1 - row;
+        ASSERT_EQ(batch.listedInode(row), ino_t(100000 + level)) << row;
+        ASSERT_EQ(batch.folderOf(row).levels(), level + 1) << row;
+        ASSERT_EQ(batch.DateiPfadListeArray(row).size(), 5 + 2 * level + 6) << row;
+    }
+    EXPECT_EQ(batch.DateiPfadListeArray(Depth - 1), "/tree/f.txt");
 }
 
 // Large batches are sorted in runs that are merged afterwards: every

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,8 +57,21 @@ SharedFd sharedFd(int fd) {
     });
 }
 
+FolderTrail::Level::~Level() {
+    // Only a level no other trail holds goes with this one; the next one
+    // up is then let go here, in this loop, rather than in its own
+    // destructor. The fence makes whatever another thread did with a level
+    // before letting it go happen before it is taken apart here.
+    std::shared_ptr<const Level> next = std::move(up);
+    while (next && next.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        std::shared_ptr<const Level> after = std::move(const_cast<Level*>(next.get())->up);
+        next = std::move(after);
+    }
+}
+
 FolderTrail::FolderTrail(const FolderId& folder)
-    : levels_(std::make_shared<std::vector<FolderId>>(1, folder)), size_(1) {}
+    : last_(std::make_shared<Level>(folder, nullptr, 1)) {}
 
 FolderTrail::FolderTrail(const std::optional<FolderId>& folder) {
     if (folder)
@@ -66,41 +80,43 @@ FolderTrail::FolderTrail(const std::optional<FolderId>& folder) {
 
 FolderTrail FolderTrail::below(const FolderId& level) const {
     FolderTrail longer;
-    if (levels_ && levels_->size() == std::size_t(size_)) {
-        longer.levels_ = levels_;
-    } else {
-        longer.levels_ = std::make_shared<std::vector<FolderId>>();
-        longer.levels_->reserve(std::size_t(size_) + 1);
-        if (levels_)
-            longer.levels_->assign(levels_->begin(), levels_->begin() + size_);
-    }
-    longer.levels_->push_back(level);
-    longer.size_ = size_ + 1;
+    longer.last_ = std::make_shared<Level>(level, last_, levels() + 1);
     return longer;
 }
 
 FolderTrail FolderTrail::first(qsizetype levels) const {
     FolderTrail shorter;
-    if (levels > 0) {
-        shorter.levels_ = levels_;
-        shorter.size_ = std::min(levels, size_);
-    }
+    if (levels <= 0)
+        return shorter;
+    const Level* at = last_.get();
+    if (!at || at->levels <= levels)
+        return *this;
+    while (at->up->levels > levels)
+        at = at->up.get();
+    shorter.last_ = at->up;
     return shorter;
 }
 
-bool FolderTrail::sameTrail(const FolderTrail& other) const {
-    if (size_ != other.size_)
-        return false;
-    if (levels_ == other.levels_)
-        return true;
-    for (qsizetype i = 0; i < size_; ++i) {
-        if (!level(i).sameFolder(other.level(i)))
-            return false;
-    }
-    return true;
+const FolderId& FolderTrail::level(qsizetype i) const {
+    const Level* at = last_.get();
+    while (at->levels > i + 1)
+        at = at->up.get();
+    return at->id;
 }
 
-int openLevels(int from, const QStringList& names, const FolderTrail* trail, qsizetype firstLevel) {
+std::vector<FolderId> FolderTrail::fromTop() const {
+    std::vector<FolderId> all(static_cast<std::size_t>(levels()));
+    for (const Level* at = last_.get(); at; at = at->up.get())
+        all[std::size_t(at->levels - 1)] = at->id;
+    return all;
+}
+
+bool FolderTrail::sameTrail(const FolderTrail& other) const {
+    return eachLevelAlike(other,
+                          [](const FolderId& a, const FolderId& b) { return a.sameFolder(b); });
+}
+
+int openLevels(int from, const QStringList& names, const std::vector<FolderId>* expected) {
     int fd = ::fcntl(from, F_DUPFD_CLOEXEC, 0);
     for (qsizetype i = 0; fd >= 0 && i < names.size(); ++i) {
         const QByteArray name = encodeFileName(names[i]);
@@ -115,11 +131,11 @@ int openLevels(int from, const QStringList& names, const FolderTrail* trail, qsi
             ::openat(fd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         closeKeepingErrno(fd);
         fd = next;
-        if (fd < 0 || !trail)
+        if (fd < 0 || !expected)
             continue;
         FolderId id;
         const bool looked = folderIdOf(fd, id);
-        if (!looked || !id.isStill(trail->level(firstLevel + i))) {
+        if (!looked || !id.isStill((*expected)[std::size_t(i)])) {
             const int error = looked ? ESTALE : errno;
             ::close(fd);
             errno = error;
@@ -146,14 +162,18 @@ int openFolderByTrail(const QString& folder, const FolderTrail& trail) {
     const int topFd = openFolder(top);
     if (topFd < 0 || !trail.known())
         return topFd;
+    // The trail's levels are taken once, not looked up from its end level
+    // by level.
+    std::vector<FolderId> levels = trail.fromTop();
     FolderId id;
-    if (!folderIdOf(topFd, id) || !id.isStill(trail.level(0))) {
+    if (!folderIdOf(topFd, id) || !id.isStill(levels.front())) {
         const int error = id.inode == 0 ? errno : ESTALE;
         ::close(topFd);
         errno = error;
         return -1;
     }
-    const int fd = openLevels(topFd, names, &trail, 1);
+    levels.erase(levels.begin());
+    const int fd = openLevels(topFd, names, &levels);
     closeKeepingErrno(topFd);
     return fd;
 }

@@ -52,9 +52,10 @@ struct FolderId {
 // How a folder was reached from a given one: the given folder first, then
 // each level below it down to the folder itself, each the folder of that
 // name in the one before. A trail of one is a folder as given, found by its
-// path; an empty one knows nothing. Copies share their levels, so every item
-// of a folder can carry its trail, and a walk that goes down one level at a
-// time makes each level's trail at the same cost whatever the depth.
+// path; an empty one knows nothing. A trail holds its own last level and
+// shares the levels above it with the trail it was made from, so every
+// item of a folder can carry its trail, and each folder of a tree its own,
+// at the cost of one level whatever the depth or the shape of the tree.
 class FolderTrail {
 public:
     FolderTrail() = default;
@@ -63,32 +64,53 @@ public:
     FolderTrail(const std::optional<FolderId>& folder);
 
     // This trail and one level more, the folder of that name in this one.
-    // The levels are shared with this trail's, which grow in place where no
-    // trail sharing them is longer than this one: a level looked at before
-    // (level(), folder()) is then to be looked at again.
     FolderTrail below(const FolderId& level) const;
-    // Its first `levels` levels, sharing them.
+    // Its first `levels` levels, found from its end up.
     FolderTrail first(qsizetype levels) const;
-    bool known() const { return size_ > 0; }
-    qsizetype levels() const { return size_; }
-    const FolderId& level(qsizetype i) const { return (*levels_)[std::size_t(i)]; }
+    bool known() const { return last_ != nullptr; }
+    qsizetype levels() const { return last_ ? last_->levels : 0; }
+    // Level i, found from the trail's end up: what looks at every level
+    // takes them all at once (fromTop()).
+    const FolderId& level(qsizetype i) const;
     // The folder the trail ends in.
-    const FolderId& folder() const { return level(size_ - 1); }
+    const FolderId& folder() const { return last_->id; }
+    // Every level, the given folder first.
+    std::vector<FolderId> fromTop() const;
     bool sameTrail(const FolderTrail& other) const;
+    // Whether both trails have as many levels and each level is alike in
+    // both (same(a, b)). A level the two share is alike.
+    template <class Same> bool eachLevelAlike(const FolderTrail& other, Same same) const {
+        const Level* a = last_.get();
+        const Level* b = other.last_.get();
+        if (levels() != other.levels())
+            return false;
+        for (; a != b; a = a->up.get(), b = b->up.get()) {
+            if (!same(a->id, b->id))
+                return false;
+        }
+        return true;
+    }
 
 private:
-    // Never shortened: each trail sees its first size_ levels.
-    std::shared_ptr<std::vector<FolderId>> levels_;
-    qsizetype size_ = 0;
+    struct Level {
+        Level(const FolderId& id, std::shared_ptr<const Level> up, qsizetype levels)
+            : id(id), up(std::move(up)), levels(levels) {}
+        FolderId id;
+        std::shared_ptr<const Level> up;
+        qsizetype levels;
+        // A long trail lets go of its levels one after the other, never
+        // by a recursion as deep as the trail.
+        ~Level();
+    };
+    std::shared_ptr<const Level> last_;
 };
 
 // Opens the folder that lies the given names below an open folder, one level
 // at a time, never through a link (nor a mount's trap door: a level that is
-// no folder, or a link, fails with ENOTDIR or ELOOP). With a trail, every
-// level must be the one it names from firstLevel on; ESTALE otherwise. The
+// no folder, or a link, fails with ENOTDIR or ELOOP). With expected levels,
+// the folder of names[i] must be expected[i]; ESTALE otherwise. The
 // descriptor is an O_PATH one, or -1 with errno.
-int openLevels(int from, const QStringList& names, const FolderTrail* trail = nullptr,
-               qsizetype firstLevel = 0);
+int openLevels(int from, const QStringList& names, const std::vector<FolderId>* expected = nullptr);
 
 // Opens the folder of that absolute path as the trail says it was reached:
 // the trail's given folder, that many levels up the path, by its path, and

@@ -244,3 +244,30 @@ TEST_F(OpenFoldersTest, AnItemHeldNamesItsFolderAfterTheFolderIsLetGo) {
     }
     EXPECT_EQ(openDescriptors(), before) << "the item's folder is closed once it goes";
 }
+
+// A walk goes down the spine of a comb first and then back to the tooth
+// beside each level: each tooth's trail is its own level on the spine's
+// levels above it, which it shares, so the trails of a tree take a level a
+// folder whatever its shape. A tooth's trail used to copy every level above
+// it, as many as the spine's trails together in a comb. A trail longer than
+// a recursion could let go of goes too.
+TEST(FolderTrail, TrailsBranchingOffALongerOneShareItsLevels) {
+    constexpr int Depth = 2000;
+    std::vector<fw::FolderTrail> spine{fw::FolderTrail(fw::FolderId{1, 1, 0})};
+    for (int level = 1; level < Depth; ++level)
+        spine.push_back(spine.back().below(fw::FolderId{1, ino_t(1 + level), 0}));
+    const fw::FolderTrail& deepest = spine.back();
+    for (int level = Depth - 1; level >= 0; --level) {
+        const fw::FolderTrail tooth =
+            deepest.first(level + 1).below(fw::FolderId{2, ino_t(1 + level), 7});
+        ASSERT_EQ(tooth.levels(), level + 2);
+        ASSERT_EQ(tooth.folder().device, 2u);
+        ASSERT_TRUE(tooth.first(level + 1).sameTrail(spine[size_t(level)]));
+        ASSERT_EQ(&tooth.level(0), &deepest.level(0)) << level;
+    }
+    fw::FolderTrail longest = spine.back();
+    spine.clear();
+    for (int level = Depth; level < 300000; ++level)
+        longest = longest.below(fw::FolderId{1, ino_t(1 + level), 0});
+    EXPECT_EQ(longest.fromTop().size(), 300000u);
+}
