@@ -1,6 +1,7 @@
-// The folder walk, the sweep of a killed copy's part-made folder, the copy
-// of a folder and Undo's removal of that copy, over trees 10,000 and
-// 100,000 levels deep, far past the longest path. The target: the deeper
+// The folder walk, the intake of a tree with a file at every level into the
+// list (walk, rows and their folders, sort), the sweep of a killed copy's
+// part-made folder, the copy of a folder and Undo's removal of that copy,
+// over trees 10,000 and 100,000 levels deep, far past the longest path. The target: the deeper
 // tree within 15x the time of the shallower one, which holds while a level
 // costs the same at any depth. Trees live in /dev/shm when it is there, so
 // the disk does not dominate.
@@ -10,6 +11,7 @@
 #include "../tests/support/deeptrees.h"
 #include "../tests/support/goneprocess.h"
 
+#include "mainwindow/batchintake.h"
 #include "mainwindow/folderwalk.h"
 #include "renamejob/fileplacer.h"
 #include "renamejob/posixfileops.h"
@@ -29,6 +31,14 @@ namespace {
 constexpr int Runs = 3;
 constexpr int Depths[] = {10000, 100000};
 
+void removeTree(const QByteArray& root, const char* name) {
+    const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QByteArray error;
+    if (!fw::removeTreeAt(fd, name, error))
+        qFatal("cannot remove the tree %s: %s", name, error.constData());
+    ::close(fd);
+}
+
 double walkSeconds(const QString& tree) {
     std::vector<double> runs;
     for (int run = 0; run < Runs; ++run) {
@@ -39,6 +49,27 @@ double walkSeconds(const QString& tree) {
         runs.push_back(double(timer.nsecsElapsed()) / 1e9);
         if (files < 2)
             qFatal("the walk missed files of %s", qPrintable(tree));
+    }
+    return median(runs);
+}
+
+// A drop of the tree on the list, without a window: a row for the file at
+// every level, each in a folder of its own, all of one name.
+double intakeSeconds(const QString& tree, int depth) {
+    std::vector<double> runs;
+    for (int run = 0; run < Runs; ++run) {
+        FileBatch batch;
+        DropBuffer drop;
+        int32_t count = 0;
+        BatchIntake intake(batch, count);
+        IntakeOptions options;
+        options.SubFolderStatus = true;
+        QElapsedTimer timer;
+        timer.start();
+        intake.dropOnWindow(drop, {tree}, options);
+        runs.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (batch.count() != depth || batch.folderOf(0).levels() != depth)
+            qFatal("the intake missed files of %s", qPrintable(tree));
     }
     return median(runs);
 }
@@ -91,11 +122,7 @@ void copySeconds(const QByteArray& root, int depth, double& copy, double& undo) 
     }
     copy = median(copies);
     undo = median(undos);
-    const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QByteArray error;
-    if (!fw::removeTreeAt(fd, "copied", error))
-        qFatal("cannot remove the copied tree: %s", error.constData());
-    ::close(fd);
+    removeTree(root, "copied");
     ::rmdir(target.constData());
 }
 
@@ -105,6 +132,7 @@ int main() {
     QTemporaryDir scratch(scratchRoot() + QStringLiteral("/quindle-depth-XXXXXX"));
     const QByteArray root = QFile::encodeName(scratch.path());
     double walk[2] = {};
+    double intake[2] = {};
     double sweep[2] = {};
     double copy[2] = {};
     double undo[2] = {};
@@ -113,23 +141,25 @@ int main() {
         if (!layDeepChain(root, "walked", depth, depth))
             qFatal("cannot lay a tree in %s", root.constData());
         walk[i] = walkSeconds(scratch.path() + QStringLiteral("/walked"));
-        const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        QByteArray error;
-        if (!fw::removeTreeAt(fd, "walked", error))
-            qFatal("cannot remove the walked tree: %s", error.constData());
-        ::close(fd);
+        removeTree(root, "walked");
+        if (!layDeepChain(root, "listed", depth, 1))
+            qFatal("cannot lay a tree in %s", root.constData());
+        intake[i] = intakeSeconds(scratch.path() + QStringLiteral("/listed"), depth);
+        removeTree(root, "listed");
         const QByteArray swept = root + "/swept";
         if (::mkdir(swept.constData(), 0700) != 0)
             qFatal("cannot make %s", swept.constData());
         sweep[i] = sweepSeconds(swept, depth);
         ::rmdir(swept.constData());
         copySeconds(root, depth, copy[i], undo[i]);
-        std::printf("%7d levels: walk %8.1f ms, sweep %8.1f ms, copy %8.1f ms, "
+        std::printf("%7d levels: walk %8.1f ms, intake %8.1f ms, sweep %8.1f ms, copy %8.1f ms, "
                     "Undo of the copy %8.1f ms\n",
-                    depth, walk[i] * 1e3, sweep[i] * 1e3, copy[i] * 1e3, undo[i] * 1e3);
+                    depth, walk[i] * 1e3, intake[i] * 1e3, sweep[i] * 1e3, copy[i] * 1e3,
+                    undo[i] * 1e3);
     }
-    std::printf("100,000 levels against 10,000: walk ratio %.1f, sweep ratio %.1f, copy ratio "
-                "%.1f, Undo ratio %.1f (target: at most 15)\n",
-                walk[1] / walk[0], sweep[1] / sweep[0], copy[1] / copy[0], undo[1] / undo[0]);
+    std::printf("100,000 levels against 10,000: walk ratio %.1f, intake ratio %.1f, sweep ratio "
+                "%.1f, copy ratio %.1f, Undo ratio %.1f (target: at most 15)\n",
+                walk[1] / walk[0], intake[1] / intake[0], sweep[1] / sweep[0], copy[1] / copy[0],
+                undo[1] / undo[0]);
     return 0;
 }
