@@ -18,6 +18,9 @@ bool sameLevel(const FolderId& a, const FolderId& b) {
 // on a path that begins with the one before: that is one compare of memory.
 qsizetype commonStart(QStringView a, QStringView b) {
     const qsizetype n = std::min(a.size(), b.size());
+    // An empty text may have no memory to point at.
+    if (n == 0)
+        return 0;
     if (std::memcmp(a.data(), b.data(), size_t(n) * sizeof(QChar)) == 0)
         return n;
     return std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin();
