@@ -1,11 +1,10 @@
 #include "mainwindow/batchintake.h"
 
-#include "framework/core/volumes.h"
-
 #include "mainwindow/folderwalk.h"
 
 #include "framework/core/folderitem.h"
 #include "framework/core/strings.h"
+#include "framework/core/volumes.h"
 
 IntakeOutcome BatchIntake::dropOnWindow(DropBuffer& drop, const QStringList& draggedPaths,
                                         const IntakeOptions& options,

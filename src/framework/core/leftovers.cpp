@@ -233,11 +233,9 @@ void BusyFolders::note(const QString& folder) {
 
 bool BusyFolders::stillBusy(LeftoverFolder& held, const QString& folder,
                             std::chrono::milliseconds wait) {
-    const bool waitedBefore = waitedFor(folder);
-    if (!held.stillBusyAfter(waitedBefore ? std::chrono::milliseconds(0) : wait))
+    if (!held.stillBusyAfter(waitedFor(folder) ? std::chrono::milliseconds(0) : wait))
         return false;
-    if (!waitedBefore)
-        folders_.push_back(folder);
+    note(folder);
     return true;
 }
 
