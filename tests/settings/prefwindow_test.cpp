@@ -58,9 +58,11 @@ TEST_F(SettingsWindow, TheCaptionEndsASpaceBeforeTheMainWindowsPresetName) {
         << "caption " << captionStart << ".." << captionEnd << ", name from " << nameStart;
 }
 
-// Neither the tabs nor a button, menu or check box take the Tab key; it goes
-// round the fields the rename mode shows.
+// Where the platform says text controls only, neither the tabs nor a
+// button, menu or check box take the Tab key; it goes round the fields the
+// rename mode shows.
 TEST_F(SettingsWindow, TheTabKeyGoesRoundTheShownFieldsOnly) {
+    const fw::testing::TabReachScope textOnly(fw::TabReach::TextControls);
     open();
     PrefWindow& prefs = PrefWin();
     prefs.RenameMenu().SetListIndex(0);

@@ -10,6 +10,7 @@
 #include "framework/ui/rectangle.h"
 #include "framework/ui/roundrectangle.h"
 #include "framework/ui/separator.h"
+#include "framework/ui/taborder.h"
 #include "framework/ui/tabpanel.h"
 #include "framework/ui/textfield.h"
 
@@ -129,8 +130,56 @@ Control& make(const ControlRow& row, QWidget& parent) {
 
 } // namespace
 
+namespace {
+
+bool single(const QString& part) {
+    return part.size() == 1 && !part[0].isSpace();
+}
+
+// Whether parts[from, to) is a run set apart for its look: one character
+// repeated (". . ."), or letters where the whole text is letters set apart
+// (a name shown in a label, "A B C.jpg", stays as it is).
+bool setApart(const QStringList& parts, qsizetype from, qsizetype to, bool allSingle) {
+    constexpr qsizetype ShortestRun = 3;
+    if (to - from < ShortestRun)
+        return false;
+    bool repeated = true;
+    bool letters = true;
+    for (qsizetype i = from; i < to; ++i) {
+        repeated = repeated && parts[i] == parts[from];
+        letters = letters && parts[i][0].isLetter();
+    }
+    return (repeated && !parts[from][0].isLetterOrNumber()) || (letters && allSingle);
+}
+
+} // namespace
+
+QString SpokenText(const QString& text) {
+    const QStringList parts = text.split(u' ');
+    bool allSingle = true;
+    for (const QString& part : parts)
+        allSingle = allSingle && (part.isEmpty() || single(part));
+    QStringList words;
+    bool joined = false;
+    for (qsizetype i = 0; i < parts.size();) {
+        qsizetype end = i;
+        while (end < parts.size() && single(parts[end]))
+            ++end;
+        if (setApart(parts, i, end, allSingle)) {
+            words.append(parts.mid(i, end - i).join(QString()));
+            joined = true;
+            i = end;
+            continue;
+        }
+        if (!parts[i].isEmpty())
+            words.append(parts[i]);
+        ++i;
+    }
+    return joined ? words.join(u' ') : text;
+}
+
 QString SpokenCaption(const QString& caption) {
-    QString spoken = caption.simplified();
+    QString spoken = SpokenText(caption).simplified();
     while (spoken.endsWith(u':'))
         spoken.chop(1);
     return spoken.trimmed();
@@ -154,7 +203,7 @@ Control& CreateControl(const ControlRow& row, QWidget& parent) {
             widget.setAccessibleDescription(QString::fromUtf8(row.spokenName));
     }
     control.SetTabIndex(row.tabIndex);
-    if (!row.tabStop)
+    if (!row.tabStop && !(Acts(row.kind) && CurrentTabReach() == TabReach::AllControls))
         control.KeyWidget().setFocusPolicy(TakesKeys(row.kind) ? Qt::ClickFocus : Qt::NoFocus);
     control.SetEnabled(row.enabled);
     widget.setVisible(row.visible);

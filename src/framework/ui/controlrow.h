@@ -41,6 +41,14 @@ constexpr bool TakesKeys(ControlKind kind) {
     return kind == ControlKind::TextField || kind == ControlKind::ListBox;
 }
 
+// Kinds that do something when used: where the platform gives every
+// control the Tab focus, the Tab key stops at each of them.
+constexpr bool Acts(ControlKind kind) {
+    return TakesKeys(kind) || kind == ControlKind::PushButton || kind == ControlKind::CheckBox ||
+           kind == ControlKind::PopupMenu || kind == ControlKind::TabPanel ||
+           kind == ControlKind::DisclosureTriangle;
+}
+
 // One row of a window's layout table. Positions are in the window's content
 // coordinates, also for a control inside another one. Colours of 0 leave the
 // platform's colour (opaque black is qRgb(0, 0, 0), which is not 0).
@@ -95,7 +103,9 @@ struct ControlRow {
     bool enabled = true;
     bool visible = true;
     // false: the Tab key passes the control by (a text field or a list
-    // still takes the focus from a click).
+    // still takes the focus from a click) where the platform says text
+    // controls only; where it gives every control the focus, a control that
+    // acts takes it all the same.
     bool tabStop = true;
     bool multiline = false; // labels: wrap the text
     // Push buttons: the window's default button, which Return and Enter
@@ -113,7 +123,8 @@ struct LayoutDefaults {
     // Rounded rectangles: the corner oval of a row that gives none.
     int ovalWidth = 0;
     int ovalHeight = 0;
-    // false: the Tab key passes by every control but text fields and lists.
+    // false: the Tab key passes by every control but text fields and lists,
+    // where the platform says text controls only.
     bool tabStops = true;
 };
 
@@ -123,6 +134,12 @@ constexpr bool NeedsSpokenName(ControlKind kind) {
     return kind == ControlKind::TextField || kind == ControlKind::PopupMenu ||
            kind == ControlKind::ListBox;
 }
+
+// A text as a screen reader should say it: letters set apart by single
+// blanks for their look ("R e a d y", ". . .") joined into the word they
+// spell, and with them every run of blanks heard as one. A text without
+// such letters stays as it is.
+QString SpokenText(const QString& text);
 
 // The text of a caption as a screen reader says it: on one line, without
 // the colon that leads to the control.

@@ -1,6 +1,7 @@
 #include "framework/ui/label.h"
 
 #include "framework/core/strings.h"
+#include "framework/ui/controlrow.h"
 #include "framework/ui/keyboard.h"
 #include "framework/ui/surfaces.h"
 #include "framework/ui/textfit.h"
@@ -42,6 +43,12 @@ Label::Label(QWidget* parent) : QLabel(parent), Control(static_cast<QWidget&>(*t
 void Label::SetText(const QString& text) {
     text_ = text;
     setText(ReplaceLineEndings(text, QStringLiteral("\n")));
+    // A name the label was given otherwise stands.
+    if (!accessibleName().isEmpty() && accessibleName() != spokenText_)
+        return;
+    const QString spoken = SpokenText(text_);
+    spokenText_ = spoken == text_ ? QString() : spoken;
+    setAccessibleName(spokenText_);
 }
 
 QColor Label::TextColor() const {

@@ -21,7 +21,9 @@ public:
     std::function<bool(int x, int y)> MouseDown;
 
     QString Text() const { return text_; }
-    // Each line end ("\r", "\n" or both) starts a new line.
+    // Each line end ("\r", "\n" or both) starts a new line. A text of
+    // letters set apart by blanks is heard as the words they spell (see
+    // SpokenText) and shown as it is.
     void SetText(const QString& text);
     // The colour the text shows in. One set here stays on a background the
     // program paints itself; on the theme's, the theme's text colour stands
@@ -40,7 +42,8 @@ protected:
 
 private:
     QString text_;
-    QColor textColor_; // invalid: the colour of what the label stands on
+    QString spokenText_; // the name the text gave the label; empty for none
+    QColor textColor_;   // invalid: the colour of what the label stands on
 };
 
 } // namespace fw

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <QtDebug>
 
@@ -481,6 +482,28 @@ void ListBox::keyReleaseEvent(QKeyEvent* event) {
         Guarded(handlerName(*this, "KeyUp"), [&] { KeyUp(key); });
     }
     QTreeView::keyReleaseEvent(event);
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QStyleOptionFocusRect mark;
+    mark.initFrom(this);
+    mark.rect = viewport()->rect();
+    mark.backgroundColor = palette().color(QPalette::Base);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
+}
+
+void ListBox::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event) {
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
 }
 
 QModelIndex ListBox::checkedIndex(int row, int column) const {

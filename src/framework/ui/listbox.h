@@ -150,6 +150,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The list shows no focus ring to the mouse; where the keyboard brought
+    // the focus, it shows where the focus is, as the other controls do.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QModelIndex checkedIndex(int row, int column) const;

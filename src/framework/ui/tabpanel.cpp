@@ -2,8 +2,10 @@
 
 #include "framework/core/errors.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
@@ -18,6 +20,26 @@ TabPanel::TabPanel(QWidget* parent)
         if (!quiet_ && Change)
             Fire("Change", Change);
     });
+    // As in any tabbed window of the desktop, wherever the focus is in it.
+    const auto turnBy = [this](int step) { return [this, step] { turnPage(step); }; };
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_PageDown})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, turnBy(1));
+    for (const QKeyCombination keys :
+         {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab,
+          Qt::CTRL | Qt::Key_PageUp})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, turnBy(-1));
+}
+
+void TabPanel::turnPage(int step) {
+    if (!isEnabled() || TabCount() == 0)
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusOnPage = focus && Page(Value()).isAncestorOf(focus);
+    SetValue((Value() + step + TabCount()) % TabCount());
+    // The control that had the focus went with its page: the tabs take it,
+    // so that the page turned to is the next thing heard.
+    if (focusOnPage && (bar_->focusPolicy() & Qt::TabFocus))
+        bar_->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TabPanel::AddTab(const QString& caption) {

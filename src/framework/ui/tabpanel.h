@@ -30,6 +30,8 @@ public:
     // The page shown, 0 the first; -1 while the panel has no tabs.
     int Value() const;
     // Shows a page; outside the pages throws OutOfBoundsException.
+    // Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and
+    // Ctrl+PageUp the one before, round from the last to the first.
     void SetValue(int page);
     // The page widget of the tab (0 the first), parent of that page's
     // controls; outside the pages throws OutOfBoundsException.
@@ -44,6 +46,7 @@ protected:
 
 private:
     void checkPage(int page) const;
+    void turnPage(int step);
     void showPage(int page);
     void layoutPages();
 

@@ -2,6 +2,7 @@
 
 #include "framework/ui/dialogs.h"
 #include "framework/ui/showurl.h"
+#include "framework/ui/taborder.h"
 
 #include <QList>
 #include <QPoint>
@@ -53,6 +54,16 @@ public:
 
 private:
     QStringList urls_;
+};
+
+// How far the Tab key reaches in the windows built while it lives, whatever
+// the platform says; the platform's again afterwards.
+class TabReachScope {
+public:
+    explicit TabReachScope(TabReach reach) { SetTabReach(reach); }
+    ~TabReachScope() { SetTabReach(std::nullopt); }
+    TabReachScope(const TabReachScope&) = delete;
+    TabReachScope& operator=(const TabReachScope&) = delete;
 };
 
 // Drags the files and folders onto the widget and drops them there, as a file

@@ -228,6 +228,7 @@ TEST(Fonts, FamiliesFallBackSizesArePixelsAndNothingIsInherited) {
 }
 
 TEST(ControlRows, TheNewColumnsReachTheirControls) {
+    const fw::testing::TabReachScope textOnly(fw::TabReach::TextControls);
     QWidget parent;
     // clang-format off
     const fw::ControlRow rows[] = {
@@ -254,6 +255,74 @@ TEST(ControlRows, TheNewColumnsReachTheirControls) {
 
     auto& field = make<fw::TextField>(rows[2], parent);
     EXPECT_EQ(field.focusPolicy(), Qt::ClickFocus) << "a field the Tab key passes by still types";
+}
+
+// Letters set apart for their look are heard as their word; a name made of
+// short words, a date or a file name is heard as it is written.
+TEST(SpokenText, LettersSetApartAreHeardAsTheirWord) {
+    const struct {
+        const char* shown;
+        const char* heard;
+    } cases[] = {
+        {"R e a d y", "Ready"},
+        {"R e a d y  n o w", "Ready now"},
+        {"12 items  loaded . . .", "12 items loaded ..."},
+        {" Searching subfolders . . .", "Searching subfolders ..."},
+        {"File 3 of 12", "File 3 of 12"},
+        {"A B C.jpg", "A B C.jpg"},
+        {"Photo - 1 - 2.jpg", "Photo - 1 - 2.jpg"},
+        {"x y", "x y"},
+        {"  Add it after\n  Prefix text.", "  Add it after\n  Prefix text."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::SpokenText(c.shown), c.heard) << c.shown;
+    EXPECT_EQ(fw::SpokenCaption("   R e a d y"), "Ready") << "a caption beside a control too";
+}
+
+// A row that is no tab stop keeps the Tab key from a control only where the
+// platform says text controls only; where it gives every control the focus,
+// each control that acts takes it, and what shows only never does.
+TEST(ControlRows, TheTabKeyReachesWhatActsWhereThePlatformGivesEveryControlTheFocus) {
+    using K = fw::ControlKind;
+    const struct {
+        K kind;
+        const char* text;
+        bool acts;
+    } kinds[] = {
+        {K::PushButton, "Go", true},
+        {K::CheckBox, "Box", true},
+        {K::PopupMenu, "a\nb", true},
+        {K::TabPanel, "One\nTwo", true},
+        {K::TextField, "", true},
+        {K::ListBox, "", true},
+        {K::DisclosureTriangle, nullptr, true},
+        {K::Label, "Caption", false},
+        {K::GroupBox, "Group", false},
+        {K::Rectangle, nullptr, false},
+        {K::Separator, nullptr, false},
+    };
+    for (const fw::TabReach reach : {fw::TabReach::AllControls, fw::TabReach::TextControls}) {
+        const fw::testing::TabReachScope scope(reach);
+        QWidget parent;
+        for (const auto& kind : kinds) {
+            const fw::ControlRow row{.kind = kind.kind,
+                                     .name = "Control",
+                                     .width = 80,
+                                     .height = 20,
+                                     .text = kind.text,
+                                     .spokenName = "Control",
+                                     .tabStop = false};
+            const QWidget& keys = fw::CreateControl(row, parent).KeyWidget();
+            const bool tabbed = keys.focusPolicy() & Qt::TabFocus;
+            const bool typed = kind.kind == K::TextField || kind.kind == K::ListBox;
+            EXPECT_EQ(tabbed, kind.acts && reach == fw::TabReach::AllControls)
+                << int(kind.kind) << " reach " << int(reach);
+            if (reach == fw::TabReach::TextControls) {
+                EXPECT_EQ(keys.focusPolicy(), typed ? Qt::ClickFocus : Qt::NoFocus)
+                    << int(kind.kind);
+            }
+        }
+    }
 }
 
 // What a row leaves unsaid comes from its window's defaults, and only where

@@ -4,6 +4,7 @@
 #include "framework/ui/checkbox.h"
 #include "framework/ui/roundrectangle.h"
 #include "framework/ui/tabpanel.h"
+#include "framework/ui/testing.h"
 #include "framework/ui/textfield.h"
 #include "framework/ui/windowcontent.h"
 
@@ -153,6 +154,7 @@ private:
 };
 
 TEST(TabPanel, TheTabKeyReachesItsTabsOnlyWhereItsRowSaysSo) {
+    const fw::testing::TabReachScope textOnly(fw::TabReach::TextControls);
     for (const bool stops : {false, true}) {
         TabStopProbe::panelStops = stops;
         auto& window = fw::Instance<TabStopProbe>();
@@ -171,6 +173,46 @@ TEST(TabPanel, TheTabKeyReachesItsTabsOnlyWhereItsRowSaysSo) {
         window.Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The keys of a tabbed window turn its pages, round from the last to the
+// first, wherever the focus is; the tabs take it from a control that went
+// with its page.
+TEST(TabPanel, ControlTabAndControlPageDownTurnThePages) {
+    const fw::testing::TabReachScope all(fw::TabReach::AllControls);
+    TabStopProbe::panelStops = false;
+    auto& window = fw::Instance<TabStopProbe>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto& tabs = window.FindControl<fw::TabPanel>("Tabs");
+    QStringList changes;
+    tabs.Change = [&] { changes << QString::number(tabs.Value()); };
+    auto& field = window.FindControl<fw::TextField>("Field");
+    tabs.SetValue(0);
+    field.setFocus();
+    changes.clear();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } presses[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const auto& press : presses) {
+        QTest::keyClick(QApplication::focusWidget(), press.key, press.modifiers);
+        EXPECT_EQ(tabs.Value(), press.page) << press.key << " " << press.modifiers;
+        if (press.page == 1) {
+            EXPECT_EQ(QApplication::focusWidget(), &tabs.Bar()) << "the field went with its page";
+        }
+    }
+    EXPECT_EQ(changes, QStringList({"1", "0", "1", "0", "1", "0", "1"}));
+    window.Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
