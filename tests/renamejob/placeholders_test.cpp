@@ -14,8 +14,10 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -305,6 +307,20 @@ TEST_F(Placeholders, WhatAKillLeftIsPutRightFromItsNotes) {
              QFile::rename(folder + "/c", folder + "/b");
          },
          {{"src/a", "A"}, {"src/b", ""}, {"src/c", ""}},
+         {{"src/a", "A"}, {"src/b", ""}}},
+        {"a placeholder noted but never made, an empty file made under its name hours later",
+         false,
+         "b",
+         [](const QString& op, const QString& path) {
+             return op == "makeFile" && path.endsWith("/b");
+         },
+         [](const QString& folder) {
+             writeBytes(folder + "/b", "");
+             const timespec later = {::time(nullptr) + 3 * 3600, 0};
+             const timespec times[2] = {later, later};
+             ::utimensat(AT_FDCWD, QFile::encodeName(folder + "/b").constData(), times, 0);
+         },
+         {{"src/a", "A"}},
          {{"src/a", "A"}, {"src/b", ""}}},
         {"a file set aside by a change of letter case",
          true,

@@ -85,6 +85,16 @@ bool sameBytes(const ItemAt& a, const ItemAt& b) {
     }
 }
 
+// The coarsest grain a volume keeps an item's times to: two seconds (FAT,
+// exFAT).
+constexpr qint64 CoarsestTimeGrainNs = 2'000'000'000;
+
+// Whether an item bearing that time was made no later than a time grain
+// after the reading of the file clock, as an item made at once after it is.
+bool madeSoonAfter(qint64 timeNs, qint64 readingNs) {
+    return timeNs <= readingNs || timeNs - readingNs <= CoarsestTimeGrainNs;
+}
+
 // Whether a hard link's failure says for sure that no link was made.
 bool madeNoLink(int error) {
     switch (error) {
@@ -201,6 +211,14 @@ bool isOurPlaceholder(const MadeState& now, const PlaceholderMark& ours) {
         return false;
     if (ours.notedNs != 0 && !(mayBeMadeSince(now.modifiedNs, ours.notedNs) &&
                                mayBeMadeSince(now.changedNs, ours.notedNs)))
+        return false;
+    // Noted only as about to be made, the placeholder may never have been
+    // made at all: an empty item the user made under its name later is not
+    // it. Ours was made at once after the note, so its times lie within the
+    // coarsest grain a volume keeps them to.
+    if (!ours.made && ours.notedNs != 0 &&
+        !(madeSoonAfter(now.modifiedNs, ours.notedNs) &&
+          madeSoonAfter(now.changedNs, ours.notedNs)))
         return false;
     if (!ours.made || ours.numbersMadeUp)
         return true;
@@ -320,6 +338,11 @@ int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item) {
         return error;
     if (!S_ISREG(a.mode) || !S_ISREG(b.mode))
         return ESTALE;
+    // Where the volume makes its numbers up, a copy of the item made with its
+    // times kept looks just as the item under a second name does: where a
+    // kill or a lost connection took the link's answer, and the user then
+    // put such a copy under the new name, that name goes. Its bytes are the
+    // item's own, under its old name: nothing that the copy held is lost.
     const bool oneItem =
         volumeKindAt(link.folder).numbersMadeUp
             ? a.size == b.size && a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs &&

@@ -56,7 +56,9 @@ bool cannotPromiseNoReplace(const ItemAt& item, int error);
 // Whether an item, looked at now under the name a placeholder was noted by,
 // is still that placeholder, by what its volume keeps for sure: of the kind
 // noted, empty (a folder that is not would not be removed anyway), and
-// modified and changed no earlier than the note was written. Where the
+// modified and changed no earlier than the note was written; where it was
+// noted only as about to be made, also no later than the coarsest time
+// grain of a volume (FAT's two seconds) after the note. Where the
 // volume keeps its numbers and the placeholder is known as made, it is also
 // that very item, unchanged since. Never by a number that a volume makes up
 // anew (FUSE, once it lets the item go or the card is mounted again).

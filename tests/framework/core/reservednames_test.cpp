@@ -168,22 +168,28 @@ TEST(RenameByLink, WhatALostConnectionOrAKillLeftUnderTwoNamesIsPutRight) {
     }
 }
 
-// An empty file under a name noted for a placeholder is taken for it only
-// where its times are no earlier than the note: a file of the user's dated
-// long before, whatever the year, is no placeholder and stays.
-TEST(Placeholder, AnEmptyFileDatedBeforeTheNoteIsNeverTakenForOne) {
+// An empty file under a name noted for a placeholder about to be made is
+// taken for it only where its times are no earlier than the note and no
+// later than a volume's coarsest time grain (two seconds) after it: a file
+// of the user's dated long before, whatever the year, or made hours after,
+// is no placeholder and stays.
+TEST(Placeholder, AnEmptyFileDatedFarFromTheNoteIsNeverTakenForOne) {
     // tmpfs keeps any date; most disks keep none before 1901.
     QTemporaryDir dir(QStringLiteral("/dev/shm/quindle-test-XXXXXX"));
     if (!dir.isValid())
         GTEST_SKIP() << "no tmpfs at /dev/shm, where a file may bear any date";
     struct Case {
         const char* what;
-        time_t dated; // seconds since 1970; 0 leaves the time it was made
+        // Seconds since 1970, or after the note; 0 leaves the time it was made.
+        time_t dated;
+        bool afterTheNote;
         bool ours;
     } const cases[] = {
-        {"made after the note", 0, true},
-        {"dated 1969", -86400, false},
-        {"dated 1600, before the nanoseconds since 1970 hold", -11676096000, false},
+        {"made after the note", 0, false, true},
+        {"dated a second after the note", 1, true, true},
+        {"dated three hours after the note", 3 * 3600, true, false},
+        {"dated 1969", -86400, false, false},
+        {"dated 1600, before the nanoseconds since 1970 hold", -11676096000, false, false},
     };
     TempPreferences prefs;
     const fw::Descriptor folder(
@@ -196,7 +202,8 @@ TEST(Placeholder, AnEmptyFileDatedBeforeTheNoteIsNeverTakenForOne) {
             fw::notePlaceholder(fw::encodeFileName(dir.path()), "b", false, mark);
         ASSERT_NE(note, 0u);
         ASSERT_TRUE(writeBytes(dir.filePath("b"), ""));
-        const timespec times[2] = {{c.dated, 0}, {c.dated, 0}};
+        const time_t dated = c.afterTheNote ? time_t(mark.notedNs / 1000000000) + c.dated : c.dated;
+        const timespec times[2] = {{dated, 0}, {dated, 0}};
         if (c.dated != 0 && ::utimensat(folder.get(), "b", times, 0) != 0)
             GTEST_SKIP() << "the volume at /dev/shm takes no date of " << c.what;
         fw::MadeState now;
