@@ -7,9 +7,11 @@
 #include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 #include "framework/core/plist.h"
+#include "framework/core/reservednames.h"
 
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <vector>
 
 namespace PreferenceFiles {
@@ -47,9 +49,6 @@ fw::Result FirstStatus(const QString& presetStatus, const QString& winPosLeft,
 
 fw::Result ensureAtStartUp() {
     const fw::FolderItem preferences = fw::FolderItem::preferencesFolder();
-    // What a killed run noted (a placeholder under a new name, a
-    // file set aside) is put right before any file is taken in.
-    fw::recoverNotedLeftovers();
     if (!preferences.exists()) {
         // A brand-new account may not have its Preferences folder yet.
         if (fw::Result made = preferences.createAsFolder(); !made)
@@ -96,6 +95,13 @@ fw::Steps sweepAtStartUpSteps() {
     // the steps run.
     return sweepSteps({fw::encodeFileName(fw::FolderItem::preferencesFolder().path()),
                        fw::encodeFileName(presetsFolder().path())});
+}
+
+fw::Steps repairAtStartUpSteps() {
+    fw::Recovered done;
+    fw::Steps repairing = fw::recoverNotedLeftoverSteps(fw::ItemOps::system(), std::nullopt, done);
+    while (repairing.next())
+        co_yield fw::Step{};
 }
 
 QStringList PresetScan(ScanFor purpose) {

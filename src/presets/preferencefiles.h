@@ -46,6 +46,13 @@ fw::Result ensureAtStartUp();
 // other holder of the folder.
 fw::Steps sweepAtStartUpSteps();
 
+// Puts right what the notes of killed Quindles name (a placeholder under a
+// user's new name, a file set aside, a file left under two names), in steps
+// of a bounded amount of work for a caller that gives way to the event loop
+// between them. Documents that may lie where it works are to be taken in
+// only once it is done.
+fw::Steps repairAtStartUpSteps();
+
 enum class ScanFor { PresetsMenu, PresetManager };
 // The presets in the folder, in its listing order: names not beginning with
 // ".", visible, ending in ".plist" (case-sensitive), without that ending. The

@@ -116,10 +116,12 @@ fw::Task RenameButtonClass::Event_Run() {
             fw::Steps sweeping;
             if (!copyOrMove() && rowFolderUnswept(state_.RowIndex))
                 sweeping = sweepRowFolderSteps(state_.RowIndex);
-            while (sweeping.next()) {
+            while (!endRequested_ && sweeping.next()) {
                 auto pause = fw::yieldNow();
                 co_await pause;
             }
+            if (endRequested_)
+                break;
             const FolderHold hold =
                 copyOrMove() ? FolderHold::Held : holdRowFolder(state_.RowIndex, nullptr);
             if (hold == FolderHold::Wait) {

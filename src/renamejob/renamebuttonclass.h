@@ -142,7 +142,7 @@ private:
     fw::Task waitForRowFolder();
     bool targetRefused();
     void failRowInHeldFolder();
-    void recoverNoted(const QByteArray& folder);
+    fw::Steps recoverNotedSteps(QByteArray folder);
     void noteSwept(const fw::Swept& swept, const QString& folder);
     bool ownItemGone(const QString& path, UnderWay* underWay);
     bool leadsToPlaced(const QString& path, const QString& placed);

@@ -35,12 +35,16 @@ fw::Task RenameButtonClass::sweepFolder(QString folder) {
     const QByteArray path = fw::encodeFileName(folder);
     if (!state_.sweptFolders.contains(folder)) {
         state_.sweptFolders.insert(folder);
-        recoverNoted(path);
+        fw::Steps recovering = recoverNotedSteps(path);
+        while (!endRequested_ && recovering.next()) {
+            auto pause = fw::yieldNow();
+            co_await pause;
+        }
         const fw::Descriptor opened(
             ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         fw::Swept swept;
         fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), path, swept, ops_);
-        while (opened.valid() && sweeping.next()) {
+        while (opened.valid() && !endRequested_ && sweeping.next()) {
             auto pause = fw::yieldNow();
             co_await pause;
         }
@@ -71,7 +75,9 @@ fw::Steps RenameButtonClass::sweepRowFolderSteps(int32_t row) {
         co_return;
     state_.sweptFolders.insert(path);
     const QByteArray bytes = fw::encodeFileName(path);
-    recoverNoted(bytes);
+    fw::Steps recovering = recoverNotedSteps(bytes);
+    while (recovering.next())
+        co_yield fw::Step{};
     fw::Swept swept;
     fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), bytes, swept, ops_);
     while (sweeping.next())
@@ -104,7 +110,7 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
     if (!state_.sweptFolders.contains(path)) {
         state_.sweptFolders.insert(path);
         const QByteArray bytes = fw::encodeFileName(path);
-        recoverNoted(bytes);
+        recoverNotedSteps(bytes).finish();
         noteSwept(fw::sweepLeftoversAt(opened.get(), bytes, ops_), path);
     }
     state_.heldRowFolder = fw::LeftoverFolder(opened.get());
@@ -171,13 +177,17 @@ void RenameButtonClass::failRowInHeldFolder() {
 
 // What a killed run noted in a folder is put right before the folder
 // is swept: a placeholder may hold the name that a set-aside file goes back
-// to.
-void RenameButtonClass::recoverNoted(const QByteArray& folder) {
+// to. A file left under two names may take long to compare: in steps.
+fw::Steps RenameButtonClass::recoverNotedSteps(QByteArray folder) {
     if (!state_.notedFolders)
         state_.notedFolders = fw::foldersWithNotedLeftovers();
-    if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), folder) !=
+    if (std::find(state_.notedFolders->begin(), state_.notedFolders->end(), folder) ==
         state_.notedFolders->end())
-        fw::recoverNotedLeftovers(ops_, &folder);
+        co_return;
+    fw::Recovered done;
+    fw::Steps recovering = fw::recoverNotedLeftoverSteps(ops_, folder, done);
+    while (recovering.next())
+        co_yield fw::Step{};
 }
 
 void RenameButtonClass::noteSwept(const fw::Swept& swept, const QString& folder) {

@@ -196,19 +196,6 @@ TEST(Quindle, ACopyJobSweepsAKilledCopysLeftoverOfAnyDepth) {
     EXPECT_EQ(entriesOf(target.path()), QStringList({"holiday_01.txt"}));
 }
 
-// Waits until a started Quindle listens for the files of later launches.
-bool listensForLaunches(const QTemporaryDir& runtime, QProcess& quindle) {
-    const QString socket = runtime.filePath("quindle-documents");
-    for (int look = 0; look < 10000000; ++look) {
-        if (QFileInfo::exists(socket))
-            return true;
-        if (quindle.state() != QProcess::Running)
-            return false;
-        QThread::yieldCurrentThread();
-    }
-    return false;
-}
-
 // A killed copy's part-made folder 100,000 levels deep in the presets folder,
 // with a file at every level, is swept at start-up while the window answers:
 // a second launch hands its file over before the sweep is done. The sweep

@@ -63,9 +63,9 @@ struct TwoFilesOnScreen {
 // at least as wide and as tall as its content (a sliver of a few rows, as a
 // slow start may leave at the screen's top, is no window). A null point when
 // the screen does not answer.
-inline QPoint contentOrigin(RemoteScreen& screen) {
+inline QPoint contentOrigin(RemoteScreen& screen, QDeadlineTimer deadline = QDeadlineTimer(60000)) {
     constexpr int WindowWidth = 600;
-    const QImage shot = screen.grab(QDeadlineTimer(60000));
+    const QImage shot = screen.grab(deadline);
     if (shot.isNull())
         return {};
     const auto lit = [&](int x, int y) { return (shot.pixel(x, y) & RGB_MASK) != 0; };

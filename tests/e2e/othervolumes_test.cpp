@@ -8,12 +8,15 @@
 
 #include "framework/core/plist.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 
 // Readable failure messages for the names the tests compare.
@@ -233,21 +236,37 @@ TEST_F(QuindleOnACard, AGoneRowNeverRenamesTheFileGivenItsNameInAnotherCase) {
     }
 }
 
+namespace {
+
+// A folder of this machine mounted through sshfs, and the Preferences of
+// the quitting holiday preset.
+class QuindleOnSshfs : public ::testing::Test {
+protected:
+    TempPreferences prefs;
+    QTemporaryDir work;
+    QString remote;
+    QString mounted;
+    volumes::SshfsVolume volume;
+
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid());
+        writeQuittingPreset();
+        remote = work.filePath("remote");
+        mounted = work.filePath("sshfs");
+        ASSERT_TRUE(QDir().mkdir(remote) && QDir().mkdir(mounted));
+        if (const QString why = volume.mount(remote, mounted); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+};
+
+} // namespace
+
 // The files lie on sshfs, which renames only by replacing but makes hard
 // links: a rename is a link under the new name and the removal of the old
 // one. A kill -9 between the two leaves the photo under both names; the next
 // start removes the name the killed run added, before it takes in any file,
 // and the photos get the names the first run would have given them.
-TEST(QuindleOnSshfs, AFileThatAKillLeftUnderTwoNamesHasOneAtTheNextStart) {
-    TempPreferences prefs;
-    writeQuittingPreset();
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString remote = work.filePath("remote"), mounted = work.filePath("sshfs");
-    ASSERT_TRUE(QDir().mkdir(remote) && QDir().mkdir(mounted));
-    volumes::SshfsVolume volume;
-    if (const QString why = volume.mount(remote, mounted); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+TEST_F(QuindleOnSshfs, AFileThatAKillLeftUnderTwoNamesHasOneAtTheNextStart) {
     ASSERT_TRUE(writeBytes(mounted + "/photo.JPG", "P") && writeBytes(mounted + "/view.JPG", "V"));
     const QStringList photos = {"photo.JPG", "view.JPG"};
 
@@ -259,4 +278,108 @@ TEST(QuindleOnSshfs, AFileThatAKillLeftUnderTwoNamesHasOneAtTheNextStart) {
     EXPECT_EQ(notesIn(prefs).size(), 1);
 
     ASSERT_NO_FATAL_FAILURE(expectTheNextStartPutsItRight(prefs, mounted, photos));
+}
+
+namespace {
+
+// A video of 2 GiB on the sshfs volume, written on the machine's own side
+// as a hole, which costs no time; and a photo beside it.
+void layVideoAndPhoto(const QString& remote, const QString& mounted, qint64 size) {
+    QFile video(remote + "/video.MOV");
+    ASSERT_TRUE(video.open(QIODevice::WriteOnly) && video.resize(size));
+    ASSERT_TRUE(writeBytes(mounted + "/view.JPG", "V"));
+}
+
+// A launch that hands the files over to the running Quindle ends within
+// 2 s.
+void expectASecondLaunchHeard(const TempPreferences& prefs, const QTemporaryDir& runtime,
+                              const QString& folder, const QList<QByteArray>& files) {
+    QProcess second;
+    const QDeadlineTimer answered(2000);
+    ASSERT_TRUE(startQuindle(prefs, runtime, folder.toUtf8(), files, second));
+    const bool heard = second.waitForFinished(int(std::max<qint64>(answered.remainingTime(), 1)));
+    EXPECT_TRUE(heard) << "a second launch was not answered within 2 s";
+    ASSERT_TRUE(heard || endsByItself(second));
+    EXPECT_EQ(second.exitCode(), 0) << "the files were handed over";
+}
+
+void expectASignalEndsItSoon(QProcess& quindle) {
+    ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
+    const bool ended = quindle.waitForFinished(2000);
+    EXPECT_TRUE(ended) << "SIGTERM did not end it within 2 s";
+    ASSERT_TRUE(ended || endsByItself(quindle));
+}
+
+} // namespace
+
+// The same kill leaves a video of 2 GiB under both names. Only its bytes
+// tell sshfs's two names for one file, and reading them takes long on a
+// network volume: meanwhile the next start shows its window, hears a second
+// launch and ends on a signal, each within two seconds, and both names and
+// the note stay for the start after it. The comparison used to run before
+// the window opened, deaf to all three for a minute.
+TEST_F(QuindleOnSshfs, ABigFileLeftUnderTwoNamesHoldsNothingUpAtTheNextStart) {
+    constexpr qint64 Size = qint64(2) << 30;
+    ASSERT_NO_FATAL_FAILURE(layVideoAndPhoto(remote, mounted, Size));
+    QProcess killed;
+    ASSERT_TRUE(runOn(prefs, mounted, {"video.MOV", "view.JPG"}, killed, killedAt("linked")));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    const QStringList left = {"holiday_01.MOV", "video.MOV", "view.JPG"};
+    ASSERT_EQ(entriesOf(mounted), left);
+
+    QTemporaryDir runtime;
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    QProcess quindle;
+    const QDeadlineTimer shown(2000);
+    ASSERT_TRUE(startQuindle(prefs, runtime, mounted.toUtf8(), {}, quindle,
+                             QStringLiteral("vnc:size=800x600:port=%1").arg(port)));
+    RemoteScreen screen;
+    QPoint window;
+    if (screen.connect(port, shown))
+        while (window.isNull() && !shown.hasExpired())
+            window = contentOrigin(screen, shown);
+    EXPECT_FALSE(window.isNull()) << "no window within 2 s of the start";
+    ASSERT_NO_FATAL_FAILURE(expectASecondLaunchHeard(prefs, runtime, mounted, {"view.JPG"}));
+    ASSERT_NO_FATAL_FAILURE(expectASignalEndsItSoon(quindle));
+    // The photo handed over waited for the repair, and was not renamed.
+    EXPECT_EQ(entriesOf(mounted), left);
+    EXPECT_EQ(QFileInfo(mounted + "/video.MOV").size(), Size);
+    EXPECT_EQ(notesIn(prefs).size(), 1) << "the note stays for the next start";
+}
+
+// A Quindle that runs already when another is killed so puts it right with
+// its next job in that folder, which first compares the two names' bytes:
+// meanwhile it hears a second launch and ends on a signal, each within two
+// seconds, the photo of the job and the note left for later. The job used
+// to compare them whole before anything else, deaf to both.
+TEST_F(QuindleOnSshfs, AJobWhereABigFileWasLeftUnderTwoNamesHoldsNothingUp) {
+    constexpr qint64 Size = qint64(2) << 30;
+    ASSERT_NO_FATAL_FAILURE(layVideoAndPhoto(remote, mounted, Size));
+    QTemporaryDir runtime;
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    QProcess quindle;
+    ASSERT_TRUE(startQuindle(prefs, runtime, mounted.toUtf8(), {}, quindle,
+                             QStringLiteral("vnc:size=800x600:port=%1").arg(port)));
+    RemoteScreen screen;
+    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(60000)));
+    const QPoint window = contentOrigin(screen);
+    ASSERT_FALSE(window.isNull());
+    QProcess killed;
+    ASSERT_TRUE(runOn(prefs, mounted, {"video.MOV", "view.JPG"}, killed, killedAt("linked")));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    const QStringList left = {"holiday_01.MOV", "video.MOV", "view.JPG"};
+    ASSERT_EQ(entriesOf(mounted), left);
+
+    // The photo is taken in, and Rename starts a job in its folder, which
+    // finds the note there.
+    ASSERT_NO_FATAL_FAILURE(expectASecondLaunchHeard(prefs, runtime, mounted, {"view.JPG"}));
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    screen.click(window + QPoint(396 + 45, 185 + 10));
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+    ASSERT_NO_FATAL_FAILURE(expectASecondLaunchHeard(prefs, runtime, mounted, {}));
+    ASSERT_NO_FATAL_FAILURE(expectASignalEndsItSoon(quindle));
+    EXPECT_EQ(entriesOf(mounted), left);
+    EXPECT_EQ(notesIn(prefs).size(), 1) << "the note stays for the next start or job";
 }

@@ -10,10 +10,12 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -82,6 +84,19 @@ inline bool endsByItself(QProcess& quindle) {
         quindle.waitForFinished(60000);
     }
     return ended;
+}
+
+// Waits until a started Quindle listens for the files of later launches.
+inline bool listensForLaunches(const QTemporaryDir& runtime, QProcess& quindle) {
+    const QString socket = runtime.filePath("quindle-documents");
+    for (int look = 0; look < 10000000; ++look) {
+        if (QFileInfo::exists(socket))
+            return true;
+        if (quindle.state() != QProcess::Running)
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return false;
 }
 
 // Starts the built program headless and waits for it to end; true when it

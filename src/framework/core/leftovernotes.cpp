@@ -375,50 +375,69 @@ bool removePlaceholder(ItemOps& ops, int folder, const Note& note, Recovered& do
     return placeholderGone(error);
 }
 
-// Puts right what one note names; false while it cannot be done now.
-bool putRight(ItemOps& ops, const Note& note, Recovered& done) {
-    const Descriptor folder = openFolder(note.folder);
-    if (!folder.valid())
-        return false;
-    switch (note.kind) {
-    case Note::Placeholder:
-        return removePlaceholder(ops, folder.get(), note, done);
-    case Note::Link: {
-        const int slash = int(note.ownName.lastIndexOf('/'));
-        const Descriptor itsFolder = openFolder(slash == 0 ? "/" : note.ownName.first(slash));
-        if (!itsFolder.valid())
-            return false;
-        const int error = undoExtraLinkAt(ops, {folder.get(), note.name},
-                                          {itsFolder.get(), note.ownName.sliced(slash + 1)});
-        done.unlinked += error == 0;
-        return error == 0 || error == ENOENT || error == ESTALE;
-    }
-    case Note::SetAside:
-        break;
-    }
+// Puts right what a note of a set-aside item names: it goes back under its
+// own name where that is free.
+bool putBack(ItemOps& ops, int folder, const Note& note, Recovered& done) {
     MadeState there;
-    if (const int error = ops.lookAt({folder.get(), note.name}, there); error != 0)
+    if (const int error = ops.lookAt({folder, note.name}, there); error != 0)
         return error == ENOENT;
-    const int error =
-        renameNeverReplacingAt(ops, folder.get(), note.folder, note.name, note.ownName);
+    const int error = renameNeverReplacingAt(ops, folder, note.folder, note.name, note.ownName);
     done.putBack += error == 0;
     done.kept += error == EEXIST;
     return error == 0 || error == EEXIST;
 }
 
-void recoverFile(ItemOps& ops, int notesDir, const QByteArray& name, const QByteArray* only,
-                 Recovered& done) {
+// Puts right what one note names, in steps: settled is false while it
+// cannot be done now.
+Steps putRightSteps(ItemOps& ops, const Note& note, Recovered& done, bool& settled) {
+    settled = false;
+    const Descriptor folder = openFolder(note.folder);
+    if (!folder.valid())
+        co_return;
+    if (note.kind == Note::Placeholder) {
+        settled = removePlaceholder(ops, folder.get(), note, done);
+        co_return;
+    }
+    if (note.kind == Note::SetAside) {
+        settled = putBack(ops, folder.get(), note, done);
+        co_return;
+    }
+    const int slash = int(note.ownName.lastIndexOf('/'));
+    const Descriptor itsFolder = openFolder(slash == 0 ? "/" : note.ownName.first(slash));
+    if (!itsFolder.valid())
+        co_return;
+    int error = 0;
+    Steps undoing = undoExtraLinkSteps(ops, {folder.get(), note.name},
+                                       {itsFolder.get(), note.ownName.sliced(slash + 1)}, error);
+    while (undoing.next())
+        co_yield Step{};
+    done.unlinked += error == 0;
+    settled = error == 0 || error == ENOENT || error == ESTALE;
+}
+
+// The notes of one file put right; those that cannot be now stay in it. A
+// kill or an end before the last step leaves the file as it was: what was
+// put right already is found so at the next look.
+Steps recoverFileSteps(ItemOps& ops, int notesDir, QByteArray name, std::optional<QByteArray> only,
+                       Recovered& done) {
     std::optional<LockedNotes> file = lockedNotes(notesDir, name);
     if (!file)
-        return;
+        co_return;
     // A placeholder or a second name may hold the own name of an item set
     // aside: they go first.
     std::stable_partition(file->notes.begin(), file->notes.end(),
                           [](const Note& n) { return n.kind != Note::SetAside; });
     std::vector<Note> kept;
-    for (const Note& note : file->notes)
-        if ((only && note.folder != *only) || !putRight(ops, note, done))
+    for (const Note& note : file->notes) {
+        bool settled = false;
+        if (!only || note.folder == *only) {
+            Steps puttingRight = putRightSteps(ops, note, done, settled);
+            while (puttingRight.next())
+                co_yield Step{};
+        }
+        if (!settled)
             kept.push_back(note);
+    }
     if (kept.empty())
         ::unlinkat(notesDir, name.constData(), 0);
     else if (kept.size() != file->notes.size())
@@ -468,12 +487,20 @@ Recovered recoverNotedLeftovers(const QByteArray* folder) {
 
 Recovered recoverNotedLeftovers(ItemOps& ops, const QByteArray* folder) {
     Recovered done;
+    recoverNotedLeftoverSteps(ops, folder ? std::optional<QByteArray>(*folder) : std::nullopt, done)
+        .finish();
+    return done;
+}
+
+Steps recoverNotedLeftoverSteps(ItemOps& ops, std::optional<QByteArray> folder, Recovered& done) {
     const Descriptor notes = openFolder(notesFolder());
     if (!notes.valid())
-        return done;
-    for (const QByteArray& name : notesFilesIn(notes.get()))
-        recoverFile(ops, notes.get(), name, folder, done);
-    return done;
+        co_return;
+    for (const QByteArray& name : notesFilesIn(notes.get())) {
+        Steps recovering = recoverFileSteps(ops, notes.get(), name, folder, done);
+        while (recovering.next())
+            co_yield Step{};
+    }
 }
 
 std::vector<QByteArray> foldersWithNotedLeftovers() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "framework/core/steps.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -88,6 +91,12 @@ class ItemOps;
 // goes through ops (the system's own without it).
 Recovered recoverNotedLeftovers(const QByteArray* folder = nullptr);
 Recovered recoverNotedLeftovers(ItemOps& ops, const QByteArray* folder = nullptr);
+// The same in steps of a bounded amount of work, for a caller that gives
+// way to the event loop between them: a file of gigabytes whose two names
+// must be compared byte by byte holds neither the window nor a signal to
+// end up. Ended before its last step, it leaves every note that it has not
+// seen through for a later start or job, which finds done what it did.
+Steps recoverNotedLeftoverSteps(ItemOps& ops, std::optional<QByteArray> folder, Recovered& done);
 // The folders that notes of processes that are gone name, for a caller that
 // recovers folder by folder.
 std::vector<QByteArray> foldersWithNotedLeftovers();

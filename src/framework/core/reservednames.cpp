@@ -62,27 +62,39 @@ Result finishLinkRename(ItemOps& ops, const ItemAt& from, const ItemAt& to, Note
     return Result::fromErrno(error, fromPath);
 }
 
-// Whether two files hold the very same bytes, read to their ends now.
-bool sameBytes(const ItemAt& a, const ItemAt& b) {
+// Whether two files hold the very same bytes, read to their ends a slice at
+// each step: a video of gigabytes on a network volume takes long to read.
+Steps compareBytesSteps(ItemAt a, ItemAt b, bool& same) {
+    same = false;
     const Descriptor first(
         ::openat(a.folder, a.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     const Descriptor second(
         ::openat(b.folder, b.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!first.valid() || !second.valid())
-        return false;
-    constexpr qsizetype Chunk = 1 << 16;
-    QByteArray x(Chunk, '\0'), y(Chunk, '\0');
+        co_return;
+    constexpr qsizetype Slice = 1 << 18;
+    QByteArray x(Slice, '\0'), y(Slice, '\0');
     for (off_t at = 0;;) {
-        const ssize_t n = ::pread(first.get(), x.data(), Chunk, at);
+        const ssize_t n = ::pread(first.get(), x.data(), Slice, at);
         const ssize_t m = n > 0 ? ::pread(second.get(), y.data(), size_t(n), at) : 0;
         if (n < 0 || m != n)
-            return false;
-        if (n == 0)
-            return ::pread(second.get(), y.data(), 1, at) == 0;
+            co_return;
+        if (n == 0) {
+            same = ::pread(second.get(), y.data(), 1, at) == 0;
+            co_return;
+        }
         if (std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
-            return false;
+            co_return;
         at += n;
+        co_yield Step{};
     }
+}
+
+// Whether two looks at an item found it as it was, by what a volume that
+// makes its numbers up keeps of it.
+bool looksAlike(const MadeState& a, const MadeState& b) {
+    return a.mode == b.mode && a.size == b.size && a.modifiedNs == b.modifiedNs &&
+           a.changedNs == b.changedNs;
 }
 
 // The coarsest grain a volume keeps an item's times to: two seconds (FAT,
@@ -330,25 +342,44 @@ int renameNeverReplacingAt(ItemOps& ops, int folder, QByteArrayView folderPath,
         .error;
 }
 
-int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item) {
+Steps undoExtraLinkSteps(ItemOps& ops, ItemAt link, ItemAt item, int& result) {
     MadeState a, b;
-    if (const int error = ops.lookAt(link, a); error != 0)
-        return error;
-    if (const int error = ops.lookAt(item, b); error != 0)
-        return error;
+    if (result = ops.lookAt(link, a); result != 0)
+        co_return;
+    if (result = ops.lookAt(item, b); result != 0)
+        co_return;
+    result = ESTALE;
     if (!S_ISREG(a.mode) || !S_ISREG(b.mode))
-        return ESTALE;
-    // Where the volume makes its numbers up, a copy of the item made with its
-    // times kept looks just as the item under a second name does: where a
-    // kill or a lost connection took the link's answer, and the user then
-    // put such a copy under the new name, that name goes. Its bytes are the
-    // item's own, under its old name: nothing that the copy held is lost.
-    const bool oneItem =
-        volumeKindAt(link.folder).numbersMadeUp
-            ? a.size == b.size && a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs &&
-                  sameBytes(link, item)
-            : a.device == b.device && a.inode == b.inode && a.links == 2 && b.links == 2;
-    return oneItem ? ops.removeAt(link, false) : ESTALE;
+        co_return;
+    if (!volumeKindAt(link.folder).numbersMadeUp) {
+        if (a.device == b.device && a.inode == b.inode && a.links == 2 && b.links == 2)
+            result = ops.removeAt(link, false);
+        co_return;
+    }
+    // Here the two names tell nothing of being one item but their size,
+    // times and bytes. A copy of the item made with its times kept looks
+    // just the same: where a kill or a lost connection took the link's
+    // answer, and the user then put such a copy under the new name, that
+    // name goes. Its bytes are the item's own, under its old name: nothing
+    // that the copy held is lost.
+    if (!looksAlike(a, b))
+        co_return;
+    bool same = false;
+    Steps comparing = compareBytesSteps(link, item, same);
+    while (comparing.next())
+        co_yield Step{};
+    // Either may have been changed while its bytes were read.
+    MadeState linkNow, itemNow;
+    if (!same || ops.lookAt(link, linkNow) != 0 || ops.lookAt(item, itemNow) != 0 ||
+        !looksAlike(linkNow, a) || !looksAlike(itemNow, b))
+        co_return;
+    result = ops.removeAt(link, false);
+}
+
+int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item) {
+    int result = 0;
+    undoExtraLinkSteps(ops, link, item, result).finish();
+    return result;
 }
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #include "framework/core/leftovernotes.h"
 #include "framework/core/openfolders.h"
 #include "framework/core/result.h"
+#include "framework/core/steps.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -122,5 +123,10 @@ int renameNeverReplacingAt(ItemOps& ops, int folder, QByteArrayView folderPath,
 // ENOENT when one of the names is gone (nothing left to put right), ESTALE
 // when they are not that one item now (both stay), or the error.
 int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item);
+// The same in steps, for a caller that gives way to the event loop between
+// them: bytes that must be compared are read a slice at each step, so that
+// a file of any size on a slow volume holds nothing up. result says what
+// undoExtraLinkAt() would once the steps are done.
+Steps undoExtraLinkSteps(ItemOps& ops, ItemAt link, ItemAt item, int& result);
 
 } // namespace fw

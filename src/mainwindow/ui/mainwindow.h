@@ -96,6 +96,9 @@ public:
     // opened documents and the commands that act on the batch wait for it
     // and follow in their order.
     bool IntakeRunning() const { return intake_ != nullptr; }
+    // Runs what waited for the start to put right what a killed run left
+    // (see QuindleApp::RepairingAtStart()), as the end of an intake does.
+    void RunPostponed() { runPostponed(); }
     // How many steps of an intake (each a thousand items or so) run before
     // the drop handler returns. Tests set 1 to see an intake under way.
     static int IntakeStepsAtOnce;
@@ -245,9 +248,11 @@ private:
     void runIntake(std::unique_ptr<PendingIntake> pending);
     fw::Task continueIntake();
     void endIntake();
-    // Keeps a command for the end of the running intake; false when none
-    // runs, and the command is the caller's to run now.
+    // Keeps a command for the end of the running intake, or of the start's
+    // repair of what a killed run left; false when neither runs, and the
+    // command is the caller's to run now.
     bool afterIntake(std::function<void()> command);
+    bool waitsToTakeIn() const;
     void runPostponed();
     void abandonIntake();
     void jobEnded();

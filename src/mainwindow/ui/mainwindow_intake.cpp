@@ -133,8 +133,15 @@ void MainWindow::endIntake() {
     runPostponed();
 }
 
+bool MainWindow::waitsToTakeIn() const {
+    if (IntakeRunning())
+        return true;
+    const auto* app = dynamic_cast<const QuindleApp*>(fw::Application::instance());
+    return app && app->RepairingAtStart();
+}
+
 bool MainWindow::afterIntake(std::function<void()> command) {
-    if (!IntakeRunning())
+    if (!waitsToTakeIn())
         return false;
     postponed_.push_back(std::move(command));
     return true;
@@ -142,7 +149,7 @@ bool MainWindow::afterIntake(std::function<void()> command) {
 
 // In the order they came, each once the intake before it has ended.
 void MainWindow::runPostponed() {
-    while (!IntakeRunning() && !postponed_.empty()) {
+    while (!waitsToTakeIn() && !postponed_.empty()) {
         const std::function<void()> command = std::move(postponed_.front());
         postponed_.pop_front();
         command();

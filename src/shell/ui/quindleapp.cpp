@@ -3,6 +3,7 @@
 #include "framework/core/atomicfile.h"
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
+#include "framework/core/leftovernotes.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/documentchannel.h"
 #include "mainwindow/openeddocuments.h"
@@ -33,14 +34,42 @@ void tellWriteFailure(const QString& what, const fw::Result& result) {
 // A leftover may be a tree of any depth: swept in slices, so that the
 // window, and a second launch handing over its files, are answered
 // throughout.
-fw::Task sweepAtStartUp(fw::Steps sweeping) {
-    while (sweeping.next()) {
+fw::Task runInSlices(fw::Steps steps) {
+    while (steps.next()) {
         auto pause = fw::yieldNow();
         co_await pause;
     }
 }
 
 } // namespace
+
+// What a killed run left under a user's names may take long to put right (a
+// file of gigabytes under two names, compared byte by byte on a network
+// volume): it is done in slices while the window answers, and the documents
+// given meanwhile wait for it, as they may lie where it works.
+fw::Task QuindleApp::startUp() {
+    fw::Task repairing = runInSlices(PreferenceFiles::repairAtStartUpSteps());
+    try {
+        co_await repairing;
+    } catch (...) {
+        // A repair that failed holds nothing back for good.
+        endRepair();
+        throw;
+    }
+    endRepair();
+    fw::Task sweeping = runInSlices(PreferenceFiles::sweepAtStartUpSteps());
+    co_await sweeping;
+}
+
+void QuindleApp::endRepair() {
+    if (!repairing_)
+        return;
+    repairing_ = false;
+    if (!DropItemPfad.isEmpty())
+        GoWeiter();
+    if (MainWindow* window = MainWinIfOpen())
+        window->RunPostponed();
+}
 
 QuindleApp::QuindleApp() {
     QCoreApplication::setApplicationName(QStringLiteral("Quindle"));
@@ -53,8 +82,13 @@ void QuindleApp::Event_Open() {
     const fw::Result result = PreferenceFiles::ensureAtStartUp();
     if (!result)
         tellWriteFailure(QStringLiteral("Quindle's files in the Preferences folder"), result);
-    startUpSweep_ = sweepAtStartUp(PreferenceFiles::sweepAtStartUpSteps());
-    startUpSweep_.Run();
+    // Only where a killed run left notes is there anything to wait for.
+    repairing_ = !fw::foldersWithNotedLeftovers().empty();
+    startUp_ = startUp();
+    if (!startUp_.Run()) {
+        PreferenceFiles::repairAtStartUpSteps().finish();
+        endRepair();
+    }
 }
 
 bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QString& eventClass,
@@ -101,6 +135,8 @@ void QuindleApp::GoWeiter() {
         DropItemName.clear();
         return;
     }
+    if (repairing_)
+        return;
     MainWin().IntakeOpenedDocuments(DropItemPfad, DropItemName);
 }
 

@@ -32,8 +32,12 @@ public:
     bool FirstSet();
     bool FirstStatus(const QString& presetStatus, const QString& winPosLeft,
                      const QString& winPosTop);
-    // Hands the received documents to the main window.
+    // Hands the received documents to the main window; while the start
+    // puts right what a killed run left, they wait for it.
     void GoWeiter();
+    // The start puts right what a killed run left: nothing is taken in or
+    // renamed until it is done.
+    bool RepairingAtStart() const { return repairing_; }
 
     // Where a later launch finds this one.
     static QString DocumentChannelName();
@@ -42,7 +46,11 @@ protected:
     void OpenDefaultWindow() override;
 
 private:
-    fw::Task startUpSweep_;
+    fw::Task startUp();
+    void endRepair();
+
+    fw::Task startUp_;
+    bool repairing_ = false;
 };
 
 // The one application object; NilObjectException while there is none.
