@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // Documents named on the command line, as the bytes they were given as, each
@@ -22,6 +25,17 @@ QStringList documentPaths(int argc, char** argv) {
             paths.append(*item);
     }
     return paths;
+}
+
+// Where Quindle keeps its presets and its notes. A session without any home
+// folder has none: nothing is written anywhere else in its place.
+bool hasPreferencesFolder() {
+    if (!fw::FolderItem::preferencesFolder().isNull())
+        return true;
+    std::fprintf(stderr, "Quindle: there is no Preferences folder to keep the presets in: HOME "
+                         "is not set, and the user database gives this user no home folder. "
+                         "Nothing was written.\n");
+    return false;
 }
 
 } // namespace
@@ -40,6 +54,8 @@ int main(int argc, char** argv) {
     const QString channel = QuindleApp::DocumentChannelName();
     if (fw::DocumentChannel::Forward(channel, documents))
         return 0;
+    if (!hasPreferencesFolder())
+        return EXIT_FAILURE;
 
     FileTypes::RegisterAll();
     QuindleApp app;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -83,19 +84,41 @@ FolderItem::FolderItem(QString absolutePath) : path_(std::move(absolutePath)) {
         path_.chop(1);
 }
 
+QString homeInUserDatabase(uid_t user) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    int error = 0;
+    while ((error = ::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found || !found->pw_dir)
+        return QString();
+    const QString home = decodeFileName(found->pw_dir);
+    return home.startsWith(u'/') ? home : QString();
+}
+
+QString userHomeFolder() {
+    // A session without HOME (a service, a cron job, `env -i`) still belongs
+    // to a user whose home the user database knows, as the desktop's own
+    // libraries find it; "/" is no one's home.
+    const QString home = folderFromEnvironment("HOME");
+    return home.isEmpty() ? homeInUserDatabase(::getuid()) : home;
+}
+
 FolderItem FolderItem::preferencesFolder() {
     if (!preferencesOverride().isEmpty())
         return FolderItem(preferencesOverride());
-    QString home = folderFromEnvironment("HOME");
-    if (home.isEmpty())
-        home = QDir::homePath();
 #ifdef Q_OS_MACOS
-    return FolderItem(home + QStringLiteral("/Library/Preferences"));
+    const QString home = userHomeFolder();
+    return home.isEmpty() ? FolderItem()
+                          : FolderItem(home + QStringLiteral("/Library/Preferences"));
 #else
     const QString xdg = folderFromEnvironment("XDG_CONFIG_HOME");
     if (!xdg.isEmpty())
         return FolderItem(xdg);
-    return FolderItem(home + QStringLiteral("/.config"));
+    const QString home = userHomeFolder();
+    return home.isEmpty() ? FolderItem() : FolderItem(home + QStringLiteral("/.config"));
 #endif
 }
 

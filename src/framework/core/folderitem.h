@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 namespace fw {
@@ -19,7 +20,8 @@ public:
     explicit FolderItem(QString absolutePath);
 
     // The user's Preferences folder: $XDG_CONFIG_HOME, else ~/.config
-    // (~/Library/Preferences on macOS). Tests point it elsewhere.
+    // (~/Library/Preferences on macOS). Tests point it elsewhere. Null where
+    // the user has no home folder at all.
     static FolderItem preferencesFolder();
     // The folder the program was started in.
     static FolderItem workingFolder();
@@ -77,6 +79,13 @@ public:
 private:
     QString path_;
 };
+
+// The home folder the user database gives the user; empty where it has no
+// entry for the user or its entry names no absolute path.
+QString homeInUserDatabase(uid_t user);
+// The user's home folder: $HOME where it is an absolute path, else the one
+// the user database gives; empty where neither has one.
+QString userHomeFolder();
 
 // Test hook: points preferencesFolder() at another folder (empty to reset).
 void setPreferencesFolderOverride(const QString& path);

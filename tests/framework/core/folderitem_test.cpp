@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,6 +215,55 @@ TEST(PreferencesFolder, FollowsTheOverrideThenXdgConfigHome) {
     qputenv("XDG_CONFIG_HOME", "relative/path");
     EXPECT_EQ(FolderItem::preferencesFolder().path(), QDir::homePath() + "/.config");
     qputenv("XDG_CONFIG_HOME", old);
+}
+
+// The home the user database gives the user, as `getent` lists it.
+QString listedHome(uid_t user) {
+    QProcess getent;
+    getent.start(QStringLiteral("getent"), {"passwd", QString::number(user)});
+    if (!getent.waitForFinished(10000) || getent.exitCode() != 0)
+        return QString();
+    const QList<QByteArray> fields = getent.readAllStandardOutput().trimmed().split(':');
+    return fields.size() == 7 ? QString::fromUtf8(fields[5]) : QString();
+}
+
+// A session without HOME (a service, a cron job, `env -i`), or with one that
+// names no folder, takes the home the user database gives the user, as the
+// desktop's own libraries do. It used to take "/" and keep the Preferences
+// at the root of the file system. A user the database does not know has no
+// home, and no Preferences folder.
+TEST(PreferencesFolder, WithoutHomeTakesTheUserDatabasesHome) {
+    const QString listed = listedHome(::getuid());
+    if (listed.isEmpty() || !listed.startsWith(u'/'))
+        GTEST_SKIP() << "getent lists no home folder for this user";
+    const QByteArray oldHome = qgetenv("HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("HOME");
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    const struct {
+        const char* home;
+        QString expected;
+    } cases[] = {{nullptr, listed},
+                 {"", listed},
+                 {"relative/home", listed},
+                 {"/tmp/quindle-home", "/tmp/quindle-home"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home ? c.home : "HOME unset");
+        if (c.home)
+            qputenv("HOME", c.home);
+        else
+            qunsetenv("HOME");
+        EXPECT_EQ(fw::userHomeFolder(), c.expected);
+        EXPECT_EQ(FolderItem::preferencesFolder().path(), c.expected + "/.config");
+    }
+    hadHome ? qputenv("HOME", oldHome) : qunsetenv("HOME");
+    hadXdg ? qputenv("XDG_CONFIG_HOME", oldXdg) : qunsetenv("XDG_CONFIG_HOME");
+
+    constexpr uid_t Unknown = 60917;
+    if (listedHome(Unknown).isEmpty()) {
+        EXPECT_EQ(fw::homeInUserDatabase(Unknown), QString());
+    }
 }
 
 // Folders named by the environment and the folder the program runs in are
