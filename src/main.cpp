@@ -1,6 +1,7 @@
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 #include "framework/ui/documentchannel.h"
+#include "framework/ui/windowthreads.h"
 #include "mainwindow/openeddocuments.h"
 #include "shell/ui/filetypes.h"
 #include "shell/ui/quindleapp.h"
@@ -38,6 +39,25 @@ bool hasPreferencesFolder() {
     return false;
 }
 
+// Qt does part of a window's work on threads that must be started first: a
+// system that starts none for the program would leave the window never
+// drawn and the program deaf to everything.
+bool canMakeWindows() {
+    const fw::WindowThreads threads = fw::KeepWindowThreads();
+    if (threads == fw::WindowThreads::Kept)
+        return true;
+    std::fprintf(stderr, "Quindle: the system lets Quindle start no more threads (too many tasks "
+                         "are running), and without them its window cannot be shown. Nothing "
+                         "was renamed.\n");
+    if (threads == fw::WindowThreads::Lost) {
+        // Ending the Qt application would wait for the thread that never
+        // ran; nothing is written yet that an end here could cut short.
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +74,7 @@ int main(int argc, char** argv) {
     const QString channel = QuindleApp::DocumentChannelName();
     if (fw::DocumentChannel::Forward(channel, documents))
         return 0;
-    if (!hasPreferencesFolder())
+    if (!hasPreferencesFolder() || !canMakeWindows())
         return EXIT_FAILURE;
 
     FileTypes::RegisterAll();
