@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStandardPaths>
 
 #include <functional>
@@ -81,6 +82,24 @@ public:
         return find(node, [&](const Node& n) {
             return property(n, "Name") == name && this->role(n) == role;
         });
+    }
+    // Where the object stands on the screen as the program knows it, in the
+    // program's own pixels; nullopt when it does not say.
+    std::optional<QRect> extents(const Node& node) const {
+        constexpr uint ScreenCoordinates = 0;
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            node.service, node.path, QStringLiteral("org.a11y.atspi.Component"),
+            QStringLiteral("GetExtents"));
+        call << ScreenCoordinates;
+        const QDBusMessage reply = bus_.call(call);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return std::nullopt;
+        const QDBusArgument box = reply.arguments().front().value<QDBusArgument>();
+        int x = 0, y = 0, width = 0, height = 0;
+        box.beginStructure();
+        box >> x >> y >> width >> height;
+        box.endStructure();
+        return QRect(x, y, width, height);
     }
     bool doAction(const Node& node) const {
         QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path,

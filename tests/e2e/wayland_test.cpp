@@ -73,7 +73,7 @@ protected:
         if (const QString missing = Weston::missing(); !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(runtime_.isValid());
-        if (const QString failed = weston_.start(runtime_, Screen); !failed.isEmpty())
+        if (const QString failed = weston_.start(runtime_, screen_, panel_); !failed.isEmpty())
             GTEST_SKIP() << "weston cannot start here: " << failed.toStdString();
     }
 
@@ -84,11 +84,47 @@ protected:
                                  QStringLiteral("wayland"), env));
     }
 
+    // The program joins a screen reader's session, through which the test
+    // presses its buttons; the bus is set once it has started.
+    void startReadable(const QProcessEnvironment& extra = {}) {
+        if (const QString missing = ScreenReaderSession::missing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        const QString failed = session_.start(env, QDeadlineTimer(Weston::DeadlineMs));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        QProcessEnvironment programs = session_.environment();
+        programs.insert(extra);
+        ASSERT_NO_FATAL_FAILURE(start({}, programs));
+        QString error;
+        bus_ = session_.bus(&error);
+        ASSERT_TRUE(bus_) << error.toStdString();
+    }
+
+    // The push button of that name once the program shows it.
+    std::optional<Node> button(const QString& name) const {
+        const QDeadlineTimer deadline(Weston::DeadlineMs);
+        std::optional<Node> found;
+        while (!found && !deadline.hasExpired())
+            found = bus_->find(ScreenReaderSession::Registry, QStringLiteral("push button"), name);
+        return found;
+    }
+
+    // A button pressed as a screen reader presses it, once the program shows it.
+    bool press(const char* name) const {
+        const std::optional<Node> found = button(QString::fromUtf8(name));
+        return found && bus_->doAction(*found);
+    }
+
+    QSize screen_ = Screen;
+    Weston::Panel panel_ = Weston::Panel::Shown;
     TempPreferences prefs_;
     QTemporaryDir runtime_;
     QTemporaryDir work_;
     Weston weston_;
     QProcess quindle_;
+    ScreenReaderSession session_;
+    std::optional<AccessibilityBus> bus_;
 };
 
 // The status file keeps the place the user's window had, which a later
@@ -114,29 +150,12 @@ TEST_F(InAWaylandSession, ARunKeepsTheRememberedWindowPlace) {
 // compositor used to place it as a window of its own, wherever it chose and
 // often over the settings window's fields and buttons.
 TEST_F(InAWaylandSession, ThePresetWindowOpensUnderTheSettingsWindow) {
-    if (const QString missing = ScreenReaderSession::missing(); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
     writeCurrentPreset(factoryPresetPairs());
     for (const char* name : {"Alps", "Beach", "City"})
         ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(name), factoryPresetPairs()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime_.path());
-    ScreenReaderSession session;
-    const QString failed = session.start(env, QDeadlineTimer(Weston::DeadlineMs));
-    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    ASSERT_NO_FATAL_FAILURE(start({}, session.environment()));
-    QString error;
-    const std::optional<AccessibilityBus> bus = session.bus(&error);
-    ASSERT_TRUE(bus) << error.toStdString();
-    // A button pressed as a screen reader presses it, once the program shows it.
-    const auto press = [&](const char* button) {
-        const QDeadlineTimer deadline(Weston::DeadlineMs);
-        std::optional<Node> found;
-        while (!found && !deadline.hasExpired())
-            found = bus->find(ScreenReaderSession::Registry, QStringLiteral("push button"),
-                              QString::fromUtf8(button));
-        return found && bus->doAction(*found);
-    };
+    ASSERT_NO_FATAL_FAILURE(startReadable());
+    if (IsSkipped())
+        return;
 
     // The compositor puts the settings window where it likes; one that leaves
     // no room below it for the drawer is opened again elsewhere.
@@ -188,6 +207,73 @@ TEST_F(InAWaylandSession, ThePresetWindowOpensUnderTheSettingsWindow) {
     EXPECT_TRUE(weston_.waitView(SettingsTitle, [&](const Weston::View& view) {
         return view.opaque.size() == content.size();
     })) << "the settings window keeps the Preset Window's room";
+}
+
+// A screen of 1280 by 800 pixels at a scale of 1.5, where the settings
+// window and the whole Preset Window below it are taller than the screen.
+// The shell keeps no panel there, so the screen's available height that the
+// program learns is all a window may take.
+class OnAScaledWaylandScreen : public InAWaylandSession {
+protected:
+    static constexpr double Scale = 1.5;
+
+    OnAScaledWaylandScreen() {
+        screen_ = QSize(1280, 800);
+        panel_ = Weston::Panel::None;
+    }
+};
+
+// The compositor places a window anywhere that holds it and, as the window
+// grows, keeps its top where it was; a user brings a window that passes the
+// bottom edge up to the top. There the grown settings window shows every
+// button of the Preset Window, the list giving up rows, and its own controls
+// stand as they did. It used to be taller than the screen, with the list and
+// the buttons below the bottom edge.
+TEST_F(OnAScaledWaylandScreen, TheGrownSettingsWindowShowsEveryPresetButton) {
+    writeCurrentPreset(factoryPresetPairs());
+    for (const char* name : {"Alps", "Beach", "City", "Dunes", "Evening", "Forest"})
+        ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(name), factoryPresetPairs()));
+    QProcessEnvironment scaled;
+    scaled.insert("QT_SCALE_FACTOR", QString::number(Scale));
+    ASSERT_NO_FATAL_FAILURE(startReadable(scaled));
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(press("Preferences"));
+    const std::optional<Weston::View> settings = weston_.waitView(SettingsTitle);
+    ASSERT_TRUE(settings) << "the settings window did not show";
+    const std::optional<Node> closeButton = button(QStringLiteral("Close Preferences"));
+    ASSERT_TRUE(closeButton);
+    const std::optional<QRect> closeBefore = bus_->extents(*closeButton);
+
+    ASSERT_TRUE(press("Preset Window"));
+    const std::optional<Weston::View> grown =
+        weston_.waitView(SettingsTitle, [&](const Weston::View& view) {
+            return view.opaque.height() > settings->opaque.height();
+        });
+    ASSERT_TRUE(grown) << "the settings window did not grow";
+
+    EXPECT_LE(grown->rect.height(), screen_.height())
+        << "the grown window, frame and all, is " << grown->rect.height() << " pixels high";
+    // The window as a user brings it to the top of the screen. The program
+    // is told no place of its own: where it says a control stands is where
+    // it stands in its window.
+    const QPoint content(grown->opaque.x(), grown->opaque.y() - grown->rect.y());
+    const QRect screen(QPoint(0, 0), screen_);
+    const QRect window(content, grown->opaque.size());
+    for (const char* name :
+         {"Save as Preset ...", "Rename Preset ...", "Delete Preset", "Delete all Presets"}) {
+        const std::optional<Node> found = button(QString::fromUtf8(name));
+        ASSERT_TRUE(found) << name;
+        const std::optional<QRect> at = bus_->extents(*found);
+        ASSERT_TRUE(at) << name;
+        const QRect shown(content + at->topLeft() * Scale, at->size() * Scale);
+        EXPECT_TRUE(window.contains(shown) && screen.contains(shown))
+            << name << " stands at " << shown.x() << ", " << shown.y() << " (" << shown.width()
+            << " by " << shown.height() << ") on a screen of " << screen_.height()
+            << " pixels' height";
+    }
+    EXPECT_EQ(bus_->extents(*closeButton), closeBefore)
+        << "the settings window's own buttons moved";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/helperprograms.h"
+#include "support/testenv.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -58,9 +59,14 @@ public:
         return {};
     }
 
+    // Whether the shell keeps a panel along the screen's top edge, below
+    // which it places windows. A program is not told of it: the screen's
+    // available height it learns is the screen's whole height.
+    enum class Panel { Shown, None };
+
     // Starts the compositor with its socket in runtime. Empty when it runs,
     // else what failed.
-    QString start(const QTemporaryDir& runtime, QSize screen) {
+    QString start(const QTemporaryDir& runtime, QSize screen, Panel panel = Panel::Shown) {
         runtime_ = runtime.path();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", runtime_);
@@ -70,9 +76,16 @@ public:
         weston_.setProcessChannelMode(QProcess::MergedChannels);
         // The pixel renderer draws the screen, which the headless screen
         // leaves undrawn by default; --debug opens the debugging interface.
+        QString config = QStringLiteral("--no-config");
+        if (panel == Panel::None) {
+            const QString file = runtime_ + QStringLiteral("/weston.ini");
+            if (!writeBytes(file, "[shell]\npanel-position=none\n"))
+                return QStringLiteral("the shell's settings could not be written");
+            config = QStringLiteral("--config=") + file;
+        }
         weston_.start(QStringLiteral("weston"),
-                      {"--backend=headless-backend.so", "--use-pixman", "--no-config",
-                       "--idle-time=0", "--debug", "--socket=" + Socket,
+                      {"--backend=headless-backend.so", "--use-pixman", config, "--idle-time=0",
+                       "--debug", "--socket=" + Socket,
                        QStringLiteral("--width=%1").arg(screen.width()),
                        QStringLiteral("--height=%1").arg(screen.height())});
         if (!weston_.waitForStarted(DeadlineMs))

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace fw {
 
@@ -30,6 +31,13 @@ QList<Window*>& openWindows() {
 void bringToFront(Window* window) {
     openWindows().removeAll(window);
     openWindows().append(window);
+}
+
+QMargins frameMarginsOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect content = window.geometry();
+    return {content.left() - frame.left(), content.top() - frame.top(),
+            frame.right() - content.right(), frame.bottom() - content.bottom()};
 }
 
 } // namespace
@@ -120,8 +128,24 @@ void Window::placeAgainstDrawerParent() {
         return;
     }
     const int top = drawerParent_->content_->geometry().bottom() + 1;
+    fitDrawerHeight(top);
     move(0, top);
     drawerParent_->setFixedHeight(top + (isHidden() ? 0 : height()));
+}
+
+// The room is taken from the parent's screen, which the platform knows even
+// where it tells no window where it stands on it.
+void Window::fitDrawerHeight(int parentHeight) {
+    const QMargins frame = frameMarginsOf(*drawerParent_);
+    const QScreen* screen = drawerParent_->screen();
+    const int available = screen ? screen->availableGeometry().height() : MainScreenRect().height();
+    const int fitted = DrawerHeightWithin(available, parentHeight + frame.top() + frame.bottom(),
+                                          fullHeight_, leastHeight_);
+    if (fitted == content_->height())
+        return;
+    content_->setFixedHeight(fitted);
+    setFixedHeight(fitted);
+    Guarded(eventName("Resized"), [this] { Event_Resized(); });
 }
 
 void Window::PlaceAt(QPoint topLeft) {
@@ -145,17 +169,11 @@ QPoint Window::fittedFrame(QPoint topLeft, QMargins margins) const {
 QMargins Window::frameMarginsGuess() const {
     if (windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
-    const auto marginsOf = [](const QWidget& window) {
-        const QRect frame = window.frameGeometry();
-        const QRect content = window.geometry();
-        return QMargins(content.left() - frame.left(), content.top() - frame.top(),
-                        frame.right() - content.right(), frame.bottom() - content.bottom());
-    };
     if (isVisible())
-        return marginsOf(*this);
+        return frameMarginsOf(*this);
     for (const Window* other : openWindows()) {
         if (other->isVisible() && !other->windowFlags().testFlag(Qt::FramelessWindowHint))
-            return marginsOf(*other);
+            return frameMarginsOf(*other);
     }
     return {};
 }
@@ -203,6 +221,10 @@ int Window::Left() const {
 
 int Window::Top() const {
     return geometry().y();
+}
+
+int Window::Height() const {
+    return content_->height();
 }
 
 void Window::SetLeft(int left) {
@@ -317,6 +339,8 @@ void Window::ApplyWindowProperties(const WindowProperties& properties) {
     if (frame == FrameKind::MovableModal)
         setWindowModality(Qt::ApplicationModal);
     content_->setFixedSize(properties.width, properties.height);
+    fullHeight_ = properties.height;
+    leastHeight_ = properties.leastHeight > 0 ? properties.leastHeight : properties.height;
     content_->SetBackgroundColor(properties.background);
     content_->SetBackdrop(properties.backdrop);
     if (MenuBar* bar = MenuBar::ApplicationMenuBar();

@@ -31,6 +31,9 @@ struct WindowProperties {
     QString title;
     int width = 300; // of the content area, below the menu bar
     int height = 200;
+    // A drawer within its parent's window may be cut as short as this where
+    // the screen has no room for all of it; 0 keeps it height high.
+    int leastHeight = 0;
     FrameKind frame = FrameKind::Document;
     bool closeButton = true;
     bool minimizeButton = false;
@@ -64,7 +67,8 @@ public:
     // closes when the parent closes. Showing it raises its Activate event.
     // Where the program cannot place windows, the drawer is a part of the
     // parent's own window, below its content, and the parent grows to hold
-    // it while it shows.
+    // it while it shows, never past the screen's available height while the
+    // drawer can be cut shorter (see WindowProperties::leastHeight).
     void ShowWithin(Window& parent);
     // Makes the window modal to owner: while it is open, owner takes no
     // input. Nothing without an owner. Layout calls it, before the window's
@@ -82,6 +86,9 @@ public:
     // the screen.
     int Left() const;
     int Top() const;
+    // The height of the content area, which a drawer cut short has less of
+    // than its properties gave it.
+    int Height() const;
     void SetLeft(int left);
     void SetTop(int top);
     // Puts the top left corner at topLeft, or as near to it as keeps the
@@ -124,6 +131,9 @@ public:
     virtual bool Event_MouseDown(int x, int y);
     virtual void Event_DropObject(const QStringList& paths);
     virtual void Event_EnableMenuItems() {}
+    // After the framework has changed Height: the window places its controls
+    // for it.
+    virtual void Event_Resized() {}
 
     // Framework use: presses that no control took, and the hook by which
     // the single-instance accessor learns that this window has closed.
@@ -165,6 +175,10 @@ private:
     void deliverKey(const QString& key, Qt::KeyboardModifiers modifiers);
     void showUnminimised();
     void placeAgainstDrawerParent();
+    // Cuts a drawer within its parent's window short where the screen has
+    // no room for all of it below the parent's own parentHeight, and lets it
+    // grow back where it has.
+    void fitDrawerHeight(int parentHeight);
     // Moves the frame's top left corner to topLeft, or as near to it as keeps
     // the whole frame inside the screen's available area.
     void placeFrameAt(QPoint topLeft);
@@ -178,6 +192,8 @@ private:
     std::vector<Control*> tableControls_;
     QHash<QString, std::function<void()>> menuHandlers_;
     std::function<void()> release_;
+    int fullHeight_ = 0;
+    int leastHeight_ = 0;
     bool visibleWhenBuilt_ = true;
     bool closed_ = false;
     bool dropsAccepted_ = false;
