@@ -141,6 +141,14 @@ public:
     // seen is the folder held.
     virtual fw::Result holdFolder(const QString& folder, const fw::FolderTrail& expected,
                                   fw::FolderId& seen) = 0;
+    // A descriptor of its own (O_PATH) of the folder at that path, reached
+    // as the trail says it was (fw::openFolderByTrail()); -1 with errno.
+    // While a job keeps its folders open, each folder so opened is reached
+    // from the nearest level that the one before it left open, and
+    // holdFolder() goes the same way (fw::TrailWalk).
+    virtual int openFolderByTrail(const QString& folder, const fw::FolderTrail& trail) {
+        return fw::openFolderByTrail(folder, trail);
+    }
     // The item at top is a tree that the next operations walk (a folder
     // copied or removed): every level below top's folder, top included, is
     // from now on opened from the level above it at every use, never through

@@ -161,6 +161,10 @@ fw::Result PosixFileOps::holdFolder(const QString& folder, const fw::FolderTrail
     return failed(folder);
 }
 
+int PosixFileOps::openFolderByTrail(const QString& folder, const fw::FolderTrail& trail) {
+    return folders_.openByTrail(folder, trail);
+}
+
 void PosixFileOps::enterTree(const QString& top) {
     folders_.enterTree(top);
 }

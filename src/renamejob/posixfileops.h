@@ -14,6 +14,7 @@ public:
     void keepFoldersOpen(bool keep) override;
     fw::Result holdFolder(const QString& folder, const fw::FolderTrail& expected,
                           fw::FolderId& seen) override;
+    int openFolderByTrail(const QString& folder, const fw::FolderTrail& trail) override;
     void enterTree(const QString& top) override;
     fw::Result identity(const QString& path, FileIdentity& out) override;
     fw::Result folderAndAbove(const QString& folder, std::vector<FileIdentity>& chain) override;

@@ -70,7 +70,7 @@ bool RenameButtonClass::rowFolderUnswept(int32_t row) const {
 // as the intake reached it is left to holdRowFolder().
 fw::Steps RenameButtonClass::sweepRowFolderSteps(int32_t row) {
     const QString path = folderOf(host_.DateiPfadListeArray(row));
-    const fw::Descriptor opened(fw::openFolderByTrail(path, host_.rowFolder(row)));
+    const fw::Descriptor opened(ops_.openFolderByTrail(path, host_.rowFolder(row)));
     if (!opened.valid())
         co_return;
     state_.sweptFolders.insert(path);
@@ -104,7 +104,7 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
     state_.lastSweptFolder = folder;
     state_.heldRowFolder.release();
     state_.heldRowPath = path;
-    const fw::Descriptor opened(fw::openFolderByTrail(path, trail));
+    const fw::Descriptor opened(ops_.openFolderByTrail(path, trail));
     if (!opened.valid())
         return FolderHold::Held;
     if (!state_.sweptFolders.contains(path)) {

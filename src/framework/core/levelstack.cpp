@@ -1,5 +1,6 @@
 #include "framework/core/levelstack.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +25,27 @@ bool holdsUnderName(int folder, const QByteArray& name, const FolderId& held) {
         return false;
     return makedev(stx.stx_dev_major, stx.stx_dev_minor) == held.device &&
            (held.numbersMadeUp || stx.stx_ino == held.inode);
+}
+
+// The folder `hops` levels up from an open one, through ".." alone, which
+// never follows a link: up to a thousand levels a call.
+int openUp(int from, std::size_t hops) {
+    constexpr std::size_t HopsACall = 1000;
+    int fd = from;
+    while (hops > 0) {
+        const std::size_t now = std::min(hops, HopsACall);
+        QByteArray up = "..";
+        for (std::size_t i = 1; i < now; ++i)
+            up += "/..";
+        const int next = ::openat(fd, up.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd != from)
+            closeKeepingErrno(fd);
+        if (next < 0)
+            return -1;
+        fd = next;
+        hops -= now;
+    }
+    return fd;
 }
 
 } // namespace
@@ -60,19 +82,24 @@ int LevelStack::enter(const QByteArray& name, int flags) {
     return opened;
 }
 
-bool LevelStack::leave() {
-    Level gone = std::move(levels_.back());
-    levels_.pop_back();
+bool LevelStack::leaveTo(std::size_t depth) {
+    if (depth >= levels_.size())
+        return true;
     bool kept = true;
-    if (!levels_.empty() && levels_.back().fd < 0) {
-        Level& above = levels_.back();
-        kept = gone.fd >= 0 && openAgainAbove(gone, above);
-        if (!kept && gone.fd < 0)
+    if (depth > 0 && levels_[depth - 1].fd < 0) {
+        // Every level from firstOpen_ down is open, unless lost.
+        const std::size_t from = firstOpen_;
+        kept = from < levels_.size() && levels_[from].fd >= 0 &&
+               openAgainAbove(levels_[from], from - depth + 1, levels_[depth], levels_[depth - 1]);
+        if (!kept && (from >= levels_.size() || levels_[from].fd < 0))
             errno = ESTALE;
-        firstOpen_ = kept ? levels_.size() - 1 : levels_.size();
+        firstOpen_ = kept ? depth - 1 : depth;
     }
     const int error = errno;
-    close(gone);
+    while (levels_.size() > depth) {
+        close(levels_.back());
+        levels_.pop_back();
+    }
     errno = error;
     if (firstOpen_ > levels_.size())
         firstOpen_ = levels_.size();
@@ -94,10 +121,9 @@ bool LevelStack::deepestStillNamed() const {
     return false;
 }
 
-// Opens the level above `below` again through "..": it must be the folder
-// it was, and still hold `below` under its name.
-bool LevelStack::openAgainAbove(const Level& below, Level& above) {
-    const int fd = ::openat(below.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+bool LevelStack::openAgainAbove(const Level& from, std::size_t hops, const Level& below,
+                                Level& above) {
+    const int fd = openUp(from.fd, hops);
     if (fd < 0)
         return false;
     FolderId id;

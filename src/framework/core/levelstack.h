@@ -39,7 +39,12 @@ public:
     // lost where it could not be opened again as the very folder it was:
     // false then, with errno, and fd() is -1, as it is for every level
     // left up to from there; entering below a lost level fails (ESTALE).
-    bool leave();
+    bool leave() { return leaveTo(levels_.size() - 1); }
+    // Goes back up to that depth at once, as leave() as often would: a
+    // level let go is opened again straight from the nearest open level
+    // below it, through as many ".." as lie between, so that going up many
+    // levels costs one opening, not one a level.
+    bool leaveTo(std::size_t depth);
 
     // Whether the deepest level is still the folder of its name in the level
     // above it (the first level: in base), as a walk that has held it open
@@ -75,7 +80,10 @@ private:
         FolderId id;
         int fd = -1;
     };
-    bool openAgainAbove(const Level& below, Level& above);
+    // Opens `above` again through ".." of the open level `from`, `hops`
+    // levels below it: it must be the folder it was, and still hold the
+    // level right below it, `below`, under its name.
+    bool openAgainAbove(const Level& from, std::size_t hops, const Level& below, Level& above);
     void close(Level& level);
 
     const int base_;

@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
 #include "framework/core/reservednames.h"
+#include "framework/core/trailwalk.h"
 #include "framework/core/volumes.h"
 
 #include <QStringView>
@@ -104,11 +105,29 @@ const FolderId& FolderTrail::level(qsizetype i) const {
     return at->id;
 }
 
-std::vector<FolderId> FolderTrail::fromTop() const {
-    std::vector<FolderId> all(static_cast<std::size_t>(levels()));
-    for (const Level* at = last_.get(); at; at = at->up.get())
-        all[std::size_t(at->levels - 1)] = at->id;
+std::vector<FolderId> FolderTrail::fromTop(qsizetype first) const {
+    first = std::max<qsizetype>(first, 0);
+    std::vector<FolderId> all(static_cast<std::size_t>(std::max<qsizetype>(levels() - first, 0)));
+    for (const Level* at = last_.get(); at && at->levels > first; at = at->up.get())
+        all[std::size_t(at->levels - 1 - first)] = at->id;
     return all;
+}
+
+qsizetype FolderTrail::levelsInCommon(const FolderTrail& other) const {
+    const Level* a = last_.get();
+    const Level* b = other.last_.get();
+    while (a && b && a->levels > b->levels)
+        a = a->up.get();
+    while (a && b && b->levels > a->levels)
+        b = b->up.get();
+    if (!a || !b)
+        return 0;
+    qsizetype common = a->levels;
+    for (; a != b; a = a->up.get(), b = b->up.get()) {
+        if (!a->id.sameFolder(b->id))
+            common = a->levels - 1;
+    }
+    return common;
 }
 
 bool FolderTrail::sameTrail(const FolderTrail& other) const {
@@ -192,6 +211,8 @@ bool folderIdOf(int fd, FolderId& out) {
     return true;
 }
 
+OpenFolders::OpenFolders() : walk_(std::make_unique<TrailWalk>()) {}
+
 OpenFolders::~OpenFolders() {
     closeAll();
 }
@@ -201,7 +222,12 @@ void OpenFolders::keep(bool keeping) {
     if (!keeping) {
         closeAll();
         trees_.clear();
+        walk_->reset();
     }
+}
+
+int OpenFolders::openByTrail(const QString& folder, const FolderTrail& trail) {
+    return keeping_ ? walk_->open(folder, trail) : openFolderByTrail(folder, trail);
 }
 
 void OpenFolders::enterTree(const QString& top) {
@@ -369,7 +395,7 @@ bool OpenFolders::holdByTrail(const QString& folder, const FolderTrail& trail, F
         if (kept != folders_.end())
             forget(kept);
     }
-    const int fd = openFolderByTrail(folder, trail);
+    const int fd = openByTrail(folder, trail);
     if (fd < 0)
         return false;
     if (!folderIdOf(fd, seen)) {

@@ -74,9 +74,15 @@ public:
     const FolderId& level(qsizetype i) const;
     // The folder the trail ends in.
     const FolderId& folder() const { return last_->id; }
-    // Every level, the given folder first.
-    std::vector<FolderId> fromTop() const;
+    // Every level from level `first` down, the given folder first: found
+    // from the trail's end up, as far as level `first` alone.
+    std::vector<FolderId> fromTop(qsizetype first = 0) const;
     bool sameTrail(const FolderTrail& other) const;
+    // How many levels, from the given folder down, both trails have and
+    // hold the same folder in (FolderId::sameFolder()). A level the two
+    // share is the same: trails of a tree's folders, which share the levels
+    // above their parting, are told apart at the cost of the levels below it.
+    qsizetype levelsInCommon(const FolderTrail& other) const;
     // Whether both trails have as many levels and each level is alike in
     // both (same(a, b)). A level the two share is alike.
     template <class Same> bool eachLevelAlike(const FolderTrail& other, Same same) const {
@@ -104,6 +110,8 @@ private:
     };
     std::shared_ptr<const Level> last_;
 };
+
+class TrailWalk;
 
 // Opens the folder that lies the given names below an open folder, one level
 // at a time, never through a link (nor a mount's trap door: a level that is
@@ -159,7 +167,7 @@ struct ItemAt {
 // that every item named in it is looked for in that very folder.
 class OpenFolders {
 public:
-    OpenFolders() = default;
+    OpenFolders();
     ~OpenFolders();
     OpenFolders(const OpenFolders&) = delete;
     OpenFolders& operator=(const OpenFolders&) = delete;
@@ -186,6 +194,11 @@ public:
     // False when it cannot be opened, or is not the folder expected
     // (ESTALE); errno says why.
     bool hold(const QString& folder, const FolderTrail& expected, FolderId& seen);
+    // A descriptor of its own of the folder of that absolute path, reached
+    // as the trail says (openFolderByTrail()): while folders are kept, from
+    // the nearest level that the folder opened so before it left open (see
+    // TrailWalk), which hold() shares.
+    int openByTrail(const QString& folder, const FolderTrail& trail);
     // Names below the item of that absolute path, and the item itself, are
     // from now on looked up from the item's folder one level at a time,
     // whether folders are kept or not, until a folder is held. The few
@@ -219,6 +232,7 @@ private:
     std::vector<Folder> folders_; // the most recently used first
     bool keeping_ = false;
     std::vector<QString> trees_; // the latest first
+    std::unique_ptr<TrailWalk> walk_;
 };
 
 // What FolderItem does to an item, done to one named relative to a folder.

@@ -59,6 +59,15 @@ TEST(LevelStack, GoesDownAndBackUpWithAFewLevelsOpen) {
         EXPECT_EQ(levels.pathTo(0), "c");
         EXPECT_TRUE(levels.leave());
         EXPECT_EQ(levels.fd(), base);
+        // All the way down again, and back up to the second level at once:
+        // it is open again as the folder it was.
+        enterChain(levels);
+        ASSERT_TRUE(levels.leaveTo(2)) << std::strerror(errno);
+        fw::FolderId id;
+        ASSERT_TRUE(fw::folderIdOf(levels.fd(), id));
+        EXPECT_TRUE(id.sameFolder(levels.id(1)));
+        EXPECT_EQ(levels.pathTo(1), "c/d");
+        EXPECT_GE(levels.enter("d", O_PATH), 0) << "and goes on down from there";
     }
     ::close(base);
     EXPECT_EQ(openDescriptors(), before);
@@ -66,7 +75,8 @@ TEST(LevelStack, GoesDownAndBackUpWithAFewLevelsOpen) {
 
 // A level let go that is no longer where the walk left it, or no longer
 // holds the level below it under its name, is never taken for it: the way
-// up stops there (ESTALE) and nothing below it can be entered.
+// up stops there (ESTALE) and nothing below it can be entered, whether the
+// way up goes a level at a time or many levels at once.
 TEST(LevelStack, ALevelLetGoIsOpenedAgainOnlyWhereItWas) {
     struct Case {
         const char* what;
@@ -81,23 +91,27 @@ TEST(LevelStack, ALevelLetGoIsOpenedAgainOnlyWhereItWas) {
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString top = layChain(dir);
-        const int base = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_CLOEXEC);
-        fw::LevelStack levels(base);
-        enterChain(levels);
-        ASSERT_TRUE(c.change(top));
-        while (levels.depth() > 2)
-            ASSERT_TRUE(levels.leave()) << levels.depth();
-        errno = 0;
-        EXPECT_FALSE(levels.leave());
-        EXPECT_EQ(errno, ESTALE);
-        EXPECT_EQ(levels.fd(), -1);
-        EXPECT_EQ(levels.enter("d", O_PATH), -1);
-        EXPECT_EQ(errno, ESTALE);
-        ::close(base);
+        for (const bool atOnce : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(atOnce ? "at once" : "a level at a time");
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString top = layChain(dir);
+            const int base = ::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_CLOEXEC);
+            fw::LevelStack levels(base);
+            enterChain(levels);
+            ASSERT_TRUE(c.change(top));
+            while (!atOnce && levels.depth() > 2)
+                ASSERT_TRUE(levels.leave()) << levels.depth();
+            errno = 0;
+            EXPECT_FALSE(levels.leaveTo(1));
+            EXPECT_EQ(errno, ESTALE);
+            EXPECT_EQ(levels.depth(), 1u);
+            EXPECT_EQ(levels.fd(), -1);
+            EXPECT_EQ(levels.enter("d", O_PATH), -1);
+            EXPECT_EQ(errno, ESTALE);
+            ::close(base);
+        }
     }
 }
 
