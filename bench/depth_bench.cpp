@@ -1,12 +1,15 @@
 // The folder walk, the intake of a tree with a file at every level into the
 // list (walk, rows and their folders, sort), the sweep of a killed copy's
 // part-made folder, the copy of a folder and Undo's removal of that copy,
-// over trees 10,000 and 100,000 levels deep, far past the longest path. The target: the deeper
-// tree within 15x the time of the shallower one, which holds while a level
-// costs the same at any depth. Trees live in /dev/shm when it is there, so
-// the disk does not dominate.
+// and a job through the main window that upper-cases in place the files of
+// a tree dropped with the subfolder option, a file at every 1,000th level,
+// and its Undo, over trees 10,000 and 100,000 levels deep, far past the
+// longest path. The target: the deeper tree within 15x the time of the
+// shallower one, which holds while a level costs the same at any depth.
+// Trees live in /dev/shm when it is there, so the disk does not dominate.
 
 #include "benchcommon.h"
+#include "windowrun.h"
 
 #include "../tests/support/deeptrees.h"
 #include "../tests/support/goneprocess.h"
@@ -19,6 +22,7 @@
 #include "framework/core/foldertree.h"
 #include "framework/core/leftovers.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -30,6 +34,8 @@ namespace {
 
 constexpr int Runs = 3;
 constexpr int Depths[] = {10000, 100000};
+// A file at every this many levels of the tree the job renames.
+constexpr int JobFileEvery = 1000;
 
 void removeTree(const QByteArray& root, const char* name) {
     const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -126,9 +132,48 @@ void copySeconds(const QByteArray& root, int depth, double& copy, double& undo) 
     ::rmdir(target.constData());
 }
 
+// A drop of the tree on the main window with the subfolder option, then a
+// job that upper-cases every file's name in place and its Undo through the
+// window's buttons, each timed alone from its button to its end.
+void jobSeconds(windowrun::Program& program, const QByteArray& root, int depth, double& job,
+                double& undo) {
+    using windowrun::runOnEventLoop;
+    if (!layDeepChain(root, "renamed", depth, JobFileEvery))
+        qFatal("cannot lay a tree in %s", root.constData());
+    const int files = filesInDeepChain(depth, JobFileEvery);
+    MainWindow& main = program.main();
+    std::vector<double> jobs, undos;
+    for (int run = 0; run < Runs; ++run) {
+        main.Settings().SubFolderStatus = true;
+        if (!fw::testing::DropFiles(main, {QFile::decodeName(root + "/renamed")}))
+            qFatal("the window refused the tree");
+        while (main.IntakeRunning())
+            QCoreApplication::processEvents();
+        if (main.FileListeBox().ListCount() != files)
+            qFatal("the window took %d files of %d", main.FileListeBox().ListCount(), files);
+        main.Settings().RenameMenuIndex = QStringLiteral("13");
+        const windowrun::LoopRun renamed =
+            runOnEventLoop([&] { main.RenameButton().Push(); }, [&] { return !main.JobRunning(); });
+        if (main.Journal().count() != files || main.Journal().at(files - 1).skipped ||
+            main.Journal().at(0).skipped)
+            qFatal("the job did not rename every file");
+        const windowrun::LoopRun undone =
+            runOnEventLoop([&] { main.UndoButton().Push(); }, [&] { return !main.JobRunning(); });
+        if (!main.Journal().isEmpty())
+            qFatal("Undo did not take every file back");
+        jobs.push_back(renamed.seconds);
+        undos.push_back(undone.seconds);
+    }
+    job = median(jobs);
+    undo = median(undos);
+    removeTree(root, "renamed");
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    windowrun::Program program;
     QTemporaryDir scratch(scratchRoot() + QStringLiteral("/quindle-depth-XXXXXX"));
     const QByteArray root = QFile::encodeName(scratch.path());
     double walk[2] = {};
@@ -136,6 +181,8 @@ int main() {
     double sweep[2] = {};
     double copy[2] = {};
     double undo[2] = {};
+    double job[2] = {};
+    double jobUndo[2] = {};
     for (int i = 0; i < 2; ++i) {
         const int depth = Depths[i];
         if (!layDeepChain(root, "walked", depth, depth))
@@ -152,14 +199,17 @@ int main() {
         sweep[i] = sweepSeconds(swept, depth);
         ::rmdir(swept.constData());
         copySeconds(root, depth, copy[i], undo[i]);
+        jobSeconds(program, root, depth, job[i], jobUndo[i]);
         std::printf("%7d levels: walk %8.1f ms, intake %8.1f ms, sweep %8.1f ms, copy %8.1f ms, "
-                    "Undo of the copy %8.1f ms\n",
+                    "Undo of the copy %8.1f ms, job %8.1f ms, Undo of the job %8.1f ms\n",
                     depth, walk[i] * 1e3, intake[i] * 1e3, sweep[i] * 1e3, copy[i] * 1e3,
-                    undo[i] * 1e3);
+                    undo[i] * 1e3, job[i] * 1e3, jobUndo[i] * 1e3);
+        std::fflush(stdout);
     }
     std::printf("100,000 levels against 10,000: walk ratio %.1f, intake ratio %.1f, sweep ratio "
-                "%.1f, copy ratio %.1f, Undo ratio %.1f (target: at most 15)\n",
+                "%.1f, copy ratio %.1f, Undo ratio %.1f, job ratio %.1f, Undo of the job ratio "
+                "%.1f (target: at most 15)\n",
                 walk[1] / walk[0], intake[1] / intake[0], sweep[1] / sweep[0], copy[1] / copy[0],
-                undo[1] / undo[0]);
+                undo[1] / undo[0], job[1] / job[0], jobUndo[1] / jobUndo[0]);
     return 0;
 }
