@@ -101,6 +101,28 @@ public:
         box.endStructure();
         return QRect(x, y, width, height);
     }
+    // The states a screen reader reads of an object (AT-SPI numbers them).
+    enum class State { Checked = 4, Focused = 12 };
+    bool has(const Node& node, State state) const {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            node.service, node.path, QStringLiteral("org.a11y.atspi.Accessible"),
+            QStringLiteral("GetState"));
+        const QDBusMessage reply = bus_.call(call);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return false;
+        const auto words = qdbus_cast<QList<uint>>(reply.arguments().front());
+        const int bit = int(state);
+        return bit / 32 < words.size() && (words[bit / 32] >> (bit % 32)) & 1u;
+    }
+    // Whether what holds comes to hold before the deadline, asked again
+    // while it does not.
+    static bool waitFor(const std::function<bool()>& holds, QDeadlineTimer deadline) {
+        while (!holds()) {
+            if (deadline.hasExpired())
+                return false;
+        }
+        return true;
+    }
     bool doAction(const Node& node) const {
         QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path,
                                                            QStringLiteral("org.a11y.atspi.Action"),

@@ -1,11 +1,15 @@
 #include "accessibilitybus.h"
+#include "desktop.h"
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "support/testenv.h"
 
 #include "presets/preferencefiles.h"
 
+#include "framework/core/plist.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,6 +97,143 @@ TEST(AccessibilityBusTest, AScreenReaderHearsNamesAndLampStates) {
 
     stop(quindle);
     stop(server);
+}
+
+// A user who reaches the program by the keyboard alone, on a desktop of its
+// own that gives every control the focus, hearing it on the accessibility
+// bus: chooses a preset in the main window, opens the settings window,
+// changes the mode, ticks a check box, opens the Preset Window and saves
+// the Default Set.
+TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
+    if (const QString missing = Desktop::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    if (const QString missing = ScreenReaderSession::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+
+    TempPreferences prefs;
+    writeCurrentPreset(factoryPresetPairs());
+    ASSERT_TRUE(fw::writePlist(
+        PreferenceFiles::presetFile("Holiday"),
+        withChanges(factoryPresetPairs(), {{"RenameMenuIDX", "3"}, {"NamePrefix", "Trip_"}})));
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QDeadlineTimer deadline(90000);
+
+    Desktop desktop;
+    const QString noDesktop = desktop.start({1024, 768});
+    ASSERT_TRUE(noDesktop.isEmpty()) << noDesktop.toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(desktop.environment());
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("XDG_CONFIG_HOME", prefs.path());
+    ScreenReaderSession session;
+    const QString failed = session.start(env, deadline);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QProcessEnvironment programEnv = desktop.environment();
+    programEnv.insert(session.environment());
+    QProcess quindle;
+    ASSERT_TRUE(startQuindle(prefs, runtime, QDir::tempPath().toUtf8(), {}, quindle,
+                             QStringLiteral("xcb"), programEnv));
+
+    QString error;
+    const std::optional<AccessibilityBus> found = session.bus(&error);
+    ASSERT_TRUE(found) << error.toStdString();
+    const AccessibilityBus& bus = *found;
+    const Node& registry = ScreenReaderSession::Registry;
+    using State = AccessibilityBus::State;
+
+    // The keyboard: keys go to the active window, and the Tab key is
+    // pressed until the control is heard to have the focus.
+    const auto press = [&](const char* keys) {
+        return desktop.xdotool({"key", QString::fromLatin1(keys)}).has_value();
+    };
+    const auto focused = [&](const Node& node) {
+        return AccessibilityBus::waitFor([&] { return bus.has(node, State::Focused); },
+                                         QDeadlineTimer(300));
+    };
+    const auto tabTo = [&](const Node& node) {
+        for (int i = 0; i < 40 && !deadline.hasExpired(); ++i) {
+            if (focused(node))
+                return true;
+            if (!press("Tab"))
+                return false;
+        }
+        return false;
+    };
+    const auto described = [&](const char* description) {
+        std::optional<Node> node;
+        while (!node && !deadline.hasExpired()) {
+            node = bus.find(registry, [&](const Node& n) {
+                return bus.property(n, "Description") == QLatin1String(description);
+            });
+        }
+        return node;
+    };
+    const auto named = [&](const char* role, const char* name) {
+        std::optional<Node> node;
+        while (!node && !deadline.hasExpired())
+            node = bus.find(registry, QString::fromLatin1(role), QString::fromUtf8(name));
+        return node;
+    };
+    const auto heard = [&](const Node& node, const char* name) {
+        return AccessibilityBus::waitFor(
+            [&] { return bus.property(node, "Name") == QLatin1String(name); }, deadline);
+    };
+
+    // The main window: the presets menu by Tab, the preset by an arrow key.
+    const QString main = desktop.waitShown(QStringLiteral("Quindle"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", main}));
+    const std::optional<Node> presetMenu = described("Presets");
+    ASSERT_TRUE(presetMenu);
+    ASSERT_TRUE(tabTo(*presetMenu)) << "Tab reaches the presets menu";
+    ASSERT_TRUE(press("Down"));
+    EXPECT_TRUE(heard(*presetMenu, "Holiday")) << "the arrow key chose the preset";
+
+    // The settings window shows the preset's mode; the mode menu takes the
+    // next one by its arrow key.
+    ASSERT_TRUE(press("ctrl+comma"));
+    const QString settings = desktop.waitShown(QStringLiteral("Preferences"));
+    ASSERT_FALSE(settings.isEmpty()) << "the settings window did not show";
+    const std::optional<Node> modeMenu = described("Rename Mode");
+    ASSERT_TRUE(modeMenu);
+    EXPECT_TRUE(heard(*modeMenu, "Add Prefix")) << "the preset chosen by key was loaded";
+    ASSERT_TRUE(tabTo(*modeMenu));
+    ASSERT_TRUE(press("Down"));
+    EXPECT_TRUE(heard(*modeMenu, "Add Suffix"));
+
+    // The options page by Ctrl+Tab, a check box ticked by Space.
+    ASSERT_TRUE(press("ctrl+Tab"));
+    const std::optional<Node> subFolders = named("check box", "Search subfolders for files too.");
+    ASSERT_TRUE(subFolders);
+    ASSERT_TRUE(tabTo(*subFolders)) << "Tab reaches the check box on the page turned to";
+    ASSERT_TRUE(press("space"));
+    EXPECT_TRUE(
+        AccessibilityBus::waitFor([&] { return bus.has(*subFolders, State::Checked); }, deadline));
+
+    // The Preset Window by its button.
+    const std::optional<Node> presetWindowButton = named("push button", "Preset Window");
+    ASSERT_TRUE(presetWindowButton);
+    ASSERT_TRUE(tabTo(*presetWindowButton));
+    ASSERT_TRUE(press("space"));
+    EXPECT_FALSE(desktop.waitShown(QStringLiteral("Preset Window")).isEmpty())
+        << "Space opened the Preset Window";
+
+    // Back in the settings window, Save as Default Set keeps all of it.
+    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", settings}));
+    const std::optional<Node> save = named("push button", "Save as Default Set");
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(tabTo(*save));
+    ASSERT_TRUE(press("space"));
+    EXPECT_TRUE(AccessibilityBus::waitFor(
+        [&] { return !desktop.isShown(QStringLiteral("Preferences")); }, deadline))
+        << "saving closed the settings window";
+    const QString saved = PreferenceFiles::presetFile("Default Set").path();
+    EXPECT_EQ(valueOnDisk(saved, "RenameMenuIDX"), "4");
+    EXPECT_EQ(valueOnDisk(saved, "NamePrefix"), "Trip_");
+    EXPECT_EQ(valueOnDisk(saved, "SubFolder"), "True");
+
+    stop(quindle);
 }
 
 } // namespace
