@@ -129,6 +129,36 @@ TEST_F(KeyboardReach, TheTabKeyWalksEveryWindowAsThePlatformSays) {
     }
 }
 
+// A window opens with the focus where it always did, on the layout's first
+// tab stop, wherever the Tab key's order now begins.
+TEST_F(KeyboardReach, EachWindowOpensWithTheFocusOnItsFirstTabStop) {
+    writePreset("Holiday");
+    writeStatus("1", "", "");
+    const struct {
+        const char* window;
+        std::function<fw::Window&()> open;
+        const char* focused;
+    } windows[] = {
+        {"main window", []() -> fw::Window& { return MainWin(); }, "FileListeBox"},
+        {"settings window", []() -> fw::Window& { return PrefWin(); }, "PrefixFeld"},
+        {"remove rows", []() -> fw::Window& { return DeleteMessageZeile(); }, "ButtOk"},
+        {"add a preset", []() -> fw::Window& { return AddWin(); }, "AddEditFeld"},
+    };
+    for (const fw::TabReach reach : {fw::TabReach::AllControls, fw::TabReach::TextControls}) {
+        const fw::testing::TabReachScope scope(reach);
+        for (const auto& w : windows) {
+            fw::Window& window = w.open();
+            QApplication::setActiveWindow(&window);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << w.window;
+            ASSERT_TRUE(QApplication::focusWidget()) << w.window;
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), w.focused)
+                << w.window << ", all controls " << (reach == fw::TabReach::AllControls);
+            window.Close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // The focused control, once the Tab key has been pressed until it is there.
 bool tabTo(QWidget& target) {
     for (int i = 0; i < 40 && QApplication::focusWidget() != &target; ++i)

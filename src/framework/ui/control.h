@@ -61,6 +61,11 @@ public:
     // orders its focus chain by it once its controls are made.
     int TabIndex() const { return tabIndex_; }
     void SetTabIndex(int index) { tabIndex_ = index; }
+    // Whether the layout puts the control in the Tab key's way where the
+    // platform says text controls only. A window opens with the focus on
+    // the first such control whichever the platform says.
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool stop) { tabStop_ = stop; }
     // Redraws the control at once.
     void Refresh();
 
@@ -101,6 +106,7 @@ private:
     QWidget& self_;
     FileDropFilter* drop_ = nullptr;
     int tabIndex_ = -1;
+    bool tabStop_ = true;
     bool onOwnBackground_ = false;
 };
 

@@ -203,6 +203,7 @@ Control& CreateControl(const ControlRow& row, QWidget& parent) {
             widget.setAccessibleDescription(QString::fromUtf8(row.spokenName));
     }
     control.SetTabIndex(row.tabIndex);
+    control.SetTabStop(row.tabStop);
     if (!row.tabStop && !(Acts(row.kind) && CurrentTabReach() == TabReach::AllControls))
         control.KeyWidget().setFocusPolicy(TakesKeys(row.kind) ? Qt::ClickFocus : Qt::NoFocus);
     control.SetEnabled(row.enabled);

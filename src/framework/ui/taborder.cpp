@@ -159,7 +159,7 @@ std::vector<int> ReadingOrder(const std::vector<TabSlot>& places) {
     return walk(contents);
 }
 
-void OrderFocusChain(const std::vector<Control*>& controls) {
+std::vector<QWidget*> OrderFocusChain(const std::vector<Control*>& controls) {
     QHash<const QWidget*, int> indexOf;
     for (size_t i = 0; i < controls.size(); ++i)
         indexOf.insert(&controls[i]->Widget(), int(i));
@@ -184,10 +184,9 @@ void OrderFocusChain(const std::vector<Control*>& controls) {
         }
         places.push_back(slot);
     }
-    const std::vector<int> order =
-        CurrentTabReach() == TabReach::AllControls ? ReadingOrder(places) : TabOrder(places);
+    const bool everyControl = CurrentTabReach() == TabReach::AllControls;
     QWidget* previous = nullptr;
-    for (int i : order) {
+    for (int i : everyControl ? ReadingOrder(places) : TabOrder(places)) {
         QWidget& widget = controls[size_t(i)]->KeyWidget();
         if (!(widget.focusPolicy() & Qt::TabFocus))
             continue;
@@ -195,6 +194,12 @@ void OrderFocusChain(const std::vector<Control*>& controls) {
             QWidget::setTabOrder(previous, &widget);
         previous = &widget;
     }
+    std::vector<QWidget*> firstFocus;
+    for (int i : everyControl ? TabOrder(places) : std::vector<int>()) {
+        if (controls[size_t(i)]->TabStop())
+            firstFocus.push_back(&controls[size_t(i)]->KeyWidget());
+    }
+    return firstFocus;
 }
 
 } // namespace fw

@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace fw {
 
 class Control;
@@ -54,7 +56,10 @@ std::vector<int> ReadingOrder(const std::vector<TabSlot>& places);
 
 // Orders the focus chain of a window's controls (in creation order) by
 // TabOrder, or by ReadingOrder where the Tab key reaches every control;
-// controls that take no focus from the Tab key are passed over.
-void OrderFocusChain(const std::vector<Control*>& controls);
+// controls that take no focus from the Tab key are passed over. Returns
+// where the window's first focus goes: the key widgets of the layout's tab
+// stops by TabOrder, of which the first that can take it takes it, as where
+// the platform says text controls only. Empty where the chain gives it.
+std::vector<QWidget*> OrderFocusChain(const std::vector<Control*>& controls);
 
 } // namespace fw

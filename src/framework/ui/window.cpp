@@ -67,7 +67,8 @@ void Window::Build() {
             Guarded(control->Name() + QStringLiteral(".Open"), control->Open);
     }
     content_->FollowSurfaces();
-    OrderFocusChain(controls_);
+    for (QWidget* widget : OrderFocusChain(controls_))
+        firstFocus_.emplace_back(widget);
     if (!closed_)
         Guarded(eventName("Open"), [this] { Event_Open(); });
     if (!closed_ && visibleWhenBuilt_)
@@ -418,6 +419,7 @@ Control& Window::AddControl(const ControlRow& row) {
 
 bool Window::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !closed_) {
+        giveFirstFocus();
         bringToFront(this);
         Guarded(eventName("Activate"), [this] { Event_Activate(); });
     }
@@ -427,6 +429,20 @@ bool Window::event(QEvent* event) {
         !isWindow())
         placeAgainstDrawerParent();
     return QMainWindow::event(event);
+}
+
+// The control the window opens with the focus on stays the layout's first,
+// wherever the Tab key's order begins.
+void Window::giveFirstFocus() {
+    if (focusWidget())
+        return;
+    for (const QPointer<QWidget>& widget : firstFocus_) {
+        if (widget && widget->isVisibleTo(this) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
 }
 
 void Window::closeEvent(QCloseEvent* event) {

@@ -174,6 +174,7 @@ private:
     bool pressButtonFor(const QString& key);
     void deliverKey(const QString& key, Qt::KeyboardModifiers modifiers);
     void showUnminimised();
+    void giveFirstFocus();
     void placeAgainstDrawerParent();
     // Cuts a drawer within its parent's window short where the screen has
     // no room for all of it below the parent's own parentHeight, and lets it
@@ -190,6 +191,8 @@ private:
     // The window's one layout table and its controls, row for row.
     std::span<const ControlRow> table_;
     std::vector<Control*> tableControls_;
+    // Where the first focus goes when the chain would not give it there.
+    std::vector<QPointer<QWidget>> firstFocus_;
     QHash<QString, std::function<void()>> menuHandlers_;
     std::function<void()> release_;
     int fullHeight_ = 0;
