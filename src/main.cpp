@@ -1,3 +1,4 @@
+#include "framework/core/endwatch.h"
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 #include "framework/ui/documentchannel.h"
@@ -61,6 +62,10 @@ bool canMakeWindows() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts: the program goes on in a child, and this
+    // process sees that it ends within its bound once asked, whatever a
+    // volume does.
+    fw::EndWatch::start();
     // Every argument is a document, one that looks like an option of Qt's own
     // (-style, -reverse, -platform …) included: the application object is
     // given the program's name only.

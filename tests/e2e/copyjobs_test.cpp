@@ -152,6 +152,10 @@ TEST(Quindle, TheNextStartSweepsWhatAKilledOneLeft) {
     ASSERT_EQ(left.size(), 1) << "the copy was cut short";
     const std::optional<fw::LeftoverName> partMade = fw::parseLeftoverName(left.first().toUtf8());
     ASSERT_TRUE(partMade && partMade->kind == fw::Leftover::PartMade) << left.first().toStdString();
+    // The kill reaches the process that does the work as its watcher goes,
+    // and that one is gone once its calls under way have come back: until
+    // then, what it made is left alone as still in the making.
+    ASSERT_TRUE(waitUntilGone(partMade->process));
     // What the same kill leaves elsewhere: a save cut short, where no file
     // could be built unnamed, and files that replaces had set aside.
     const QString presets = PreferenceFiles::presetsFolder().path();
@@ -297,7 +301,9 @@ bool hasStopped(pid_t process) {
 // copies come out whole.
 TEST(Quindle, ASweepKeepsWhatAQuindleInAnotherPidNamespaceIsStillMaking) {
     const pid_t inside = goneProcess();
-    const QList<QByteArray> wrapper = inPidNamespace(inside);
+    // The program watches its end from the process it is started as, and
+    // does its work in the one that process starts next.
+    const QList<QByteArray> wrapper = inPidNamespace(inside - 1);
     if (wrapper.isEmpty())
         GTEST_SKIP() << "this machine allows no PID namespace (unshare --pid) with a chosen "
                         "number in it";

@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <optional>
+#include <sys/types.h>
 #include <unistd.h>
 
 // Volumes of other kinds for tests and benchmarks that need one: an exFAT
@@ -41,6 +43,48 @@ inline QString fuseMissing() {
         return "no /dev/fuse on this machine, so no FUSE volume can be mounted";
     return {};
 }
+
+// The process that answers for the FUSE volume mounted on the folder (its
+// daemon: the driver of a card, sshfs), found by the mount point among its
+// arguments; 0 when there is none.
+inline pid_t daemonOf(const QString& mountPoint) {
+    const QByteArray wanted = mountPoint.toLocal8Bit();
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number || pid == ::getpid())
+            continue;
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        if (cmdline.readAll().split('\0').contains(wanted))
+            return pid;
+    }
+    return 0;
+}
+
+// A volume's daemon stopped (SIGSTOP) for as long as this lives, as a card
+// reader that hangs or a server that stops answering leaves its volume:
+// every call on it waits. It goes on (SIGCONT) when this goes, or earlier.
+class StoppedDaemon {
+public:
+    explicit StoppedDaemon(pid_t pid) : pid_(pid) {
+        if (pid_ > 0 && ::kill(pid_, SIGSTOP) != 0)
+            pid_ = 0;
+    }
+    ~StoppedDaemon() { goOn(); }
+    StoppedDaemon(const StoppedDaemon&) = delete;
+    StoppedDaemon& operator=(const StoppedDaemon&) = delete;
+    bool stopped() const { return pid_ > 0; }
+    void goOn() {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_;
+};
 
 // Lets go of the volume mounted on the folder: through the system, or as
 // its user lets go of a FUSE volume.

@@ -1,5 +1,6 @@
 #include "framework/ui/application.h"
 
+#include "framework/core/endwatch.h"
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/handlerguard.h"
 #include "framework/ui/menubar.h"
@@ -31,10 +32,15 @@ Application*& current() {
 // signal handler may safely do; the event loop reads it and quits.
 int signalPipe[2] = {-1, -1};
 
+// How long the end may take once asked, whatever the volumes do: within
+// two seconds, with room for the process's own end.
+constexpr int EndBoundMs = 1500;
+
 void onQuitSignal(int signal) {
     const int saved = errno;
     const auto number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
+    EndWatch::endWithin(EndBoundMs, 128 + signal);
     errno = saved;
 }
 
@@ -85,6 +91,10 @@ void Application::Quit(int exitCode) {
         return;
     quitting_ = true;
     exitCode_ = exitCode;
+    // The user's end comes within its bound, even where a call on a volume
+    // waits and holds the window back.
+    if (running_)
+        EndWatch::endWithin(EndBoundMs, exitCode);
     for (Window* window : Window::OpenWindows()) {
         // The program ends with the event loop: the windows closed to end
         // it are left for the process's end to take back at once, rather

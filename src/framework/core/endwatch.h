@@ -1,0 +1,35 @@
+#pragma once
+
+namespace fw {
+
+// The end of the program within a bound, whatever the volumes it works on
+// do. A call on a volume that stops answering (a card reader that hangs, a
+// network server gone quiet, a FUSE daemon stopped) waits in the kernel for
+// as long as the volume is silent, and once the volume's daemon has taken
+// the call, not even a kill ends the process that waits. The program
+// therefore runs in a child process, and the process that started it stays
+// to watch: it hands on every signal to end (SIGTERM, SIGHUP, SIGINT), and
+// once an end is asked, by such a signal or by the program itself, it ends
+// within the bound whatever the child does, taking the child with it as a
+// kill would: the child goes the moment its call comes back. Nothing is left
+// half-written by that: every file of the program's own is replaced
+// atomically, and what a kill leaves under a user's names is noted before
+// it is made, and put right at the next start. An end the child reaches by
+// itself is the watcher's: its exit status, or the signal that ended it.
+//
+// Where no child process can be made, the program runs on alone, and its
+// end comes as it reaches it.
+class EndWatch {
+public:
+    // Called first of all, while the process has no other thread. Returns in
+    // the child, or where no child could be made; the watcher never returns.
+    static void start();
+    // Asks for the end: the program ends with `exitCode` once `boundMs` has
+    // passed, unless it has ended by then. Only the first request counts.
+    // May be called from a signal handler.
+    static void endWithin(int boundMs, int exitCode);
+    // Whether a watcher is there.
+    static bool watched();
+};
+
+} // namespace fw

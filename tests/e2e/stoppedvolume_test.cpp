@@ -1,0 +1,175 @@
+// The built program while the volume of its job stops answering, as a card
+// reader that hangs or a server gone quiet leaves it: the volume's FUSE
+// daemon is stopped (SIGSTOP) once the job has begun, and goes on later
+// (SIGCONT). The window answers meanwhile, a signal ends the program within
+// two seconds, and no file is lost or left under two names.
+#include "quindleprocess.h"
+#include "support/testenv.h"
+#include "support/volumes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int Files = 2000;
+// What the program is given to answer in, or to end in once asked.
+constexpr int AnswerMs = 2000;
+
+QString photoName(int i) {
+    return QStringLiteral("photo_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+QByteArray photoBytes(int i) {
+    return "photo " + QByteArray::number(i);
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The volumes whose daemon a test can stop; each says why it cannot be had.
+enum class Volume { Card, Sshfs };
+
+struct MountedVolume {
+    QTemporaryDir work;
+    volumes::LoopVolume card;
+    volumes::SshfsVolume sshfs;
+    QString folder;
+
+    // Empty once mounted, else why not.
+    QString mount(Volume kind) {
+        if (!work.isValid())
+            return "no temporary folder";
+        folder = work.filePath("mounted");
+        if (!QDir().mkdir(folder))
+            return "no mount point";
+        if (kind == Volume::Card)
+            return card.mountExfat(folder);
+        const QString remote = work.filePath("remote");
+        if (!QDir().mkdir(remote))
+            return "no folder to mount";
+        return sshfs.mount(remote, folder);
+    }
+};
+
+// The program renaming the photos of a volume with the quitting holiday
+// preset, its daemon stopped once the first of them has changed.
+struct JobOnAStoppedVolume {
+    TempPreferences prefs;
+    QTemporaryDir runtime;
+    MountedVolume volume;
+    QProcess quindle;
+    std::unique_ptr<volumes::StoppedDaemon> daemon;
+
+    ~JobOnAStoppedVolume() {
+        if (daemon)
+            daemon->goOn();
+        if (quindle.state() != QProcess::NotRunning) {
+            quindle.kill();
+            quindle.waitForFinished(60000);
+        }
+    }
+
+    // Empty once the job runs on a stopped volume, else why a test skips.
+    QString start(Volume kind) {
+        if (const QString why = volume.mount(kind); !why.isEmpty())
+            return why;
+        writeQuittingPreset();
+        const QString& folder = volume.folder;
+        for (int i = 1; i <= Files; ++i)
+            if (!writeBytes(folder + '/' + photoName(i), photoBytes(i)))
+                return "the photos could not be written on the volume";
+        const pid_t pid = volumes::daemonOf(folder);
+        if (pid == 0)
+            return "the volume's daemon could not be found";
+        QFileSystemWatcher watcher({folder});
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+            // Stopped at once, before the event loop gets back here.
+            if (!daemon)
+                daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+            loop.quit();
+        });
+        QObject::connect(&quindle, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle))
+            return "the program did not start";
+        loop.exec();
+        EXPECT_TRUE(daemon && daemon->stopped()) << "the job did not begin on the volume";
+        EXPECT_EQ(quindle.state(), QProcess::Running) << "the job ended before the stop";
+        return {};
+    }
+
+    // Every photo is whole under one name, and nothing else is there.
+    void expectEachPhotoWholeUnderOneName() {
+        const QStringList entries = entriesOf(volume.folder);
+        EXPECT_EQ(entries.size(), Files);
+        QSet<QByteArray> seen;
+        for (const QString& name : entries)
+            seen.insert(readBytes(volume.folder + '/' + name));
+        for (int i = 1; i <= Files; ++i)
+            EXPECT_TRUE(seen.contains(photoBytes(i)))
+                << photoName(i).toStdString() << " is not whole";
+    }
+
+    // The next start, on a file of another folder, puts right what the
+    // ended run left and leaves no note of it.
+    void expectTheNextStartLeavesNothing() {
+        QTemporaryDir other;
+        ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
+        QProcess next;
+        ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {"a.txt"}, next))
+            << "the next start did not quit after its job";
+        EXPECT_EQ(next.exitCode(), 0);
+        EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        expectEachPhotoWholeUnderOneName();
+    }
+};
+
+class StoppedVolume : public ::testing::TestWithParam<Volume> {};
+
+std::string volumeName(const ::testing::TestParamInfo<Volume>& info) {
+    return info.param == Volume::Card ? "ExfatCard" : "Sshfs";
+}
+
+} // namespace
+
+// A signal to end, while a call on the stopped volume waits, ends the program
+// within two seconds, as a kill would at worst. Once the volume answers again,
+// every photo is whole under one name, and the next start leaves nothing of
+// the ended run. The program used to wait for the volume, deaf to the signal.
+TEST_P(StoppedVolume, ASignalEndsTheProgramWithinTwoSeconds) {
+    JobOnAStoppedVolume run;
+    if (const QString why = run.start(GetParam()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    QElapsedTimer took;
+    took.start();
+    ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
+    const bool ended = run.quindle.waitForFinished(AnswerMs);
+    EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of SIGTERM";
+    std::printf("[ timing   ] %s %lld ms after SIGTERM\n", ended ? "ended" : "still there",
+                qint64(took.elapsed()));
+    run.daemon->goOn();
+    if (!ended) {
+        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
+    }
+    ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, StoppedVolume, ::testing::Values(Volume::Card, Volume::Sshfs),
+                         volumeName);
