@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -245,32 +247,48 @@ TEST_F(OnAScaledWaylandScreen, TheGrownSettingsWindowShowsEveryPresetButton) {
     ASSERT_TRUE(closeButton);
     const std::optional<QRect> closeBefore = bus_->extents(*closeButton);
 
+    std::vector<std::pair<const char*, Node>> buttons;
     ASSERT_TRUE(press("Preset Window"));
-    const std::optional<Weston::View> grown =
-        weston_.waitView(SettingsTitle, [&](const Weston::View& view) {
-            return view.opaque.height() > settings->opaque.height();
-        });
-    ASSERT_TRUE(grown) << "the settings window did not grow";
-
-    EXPECT_LE(grown->rect.height(), screen_.height())
-        << "the grown window, frame and all, is " << grown->rect.height() << " pixels high";
-    // The window as a user brings it to the top of the screen. The program
-    // is told no place of its own: where it says a control stands is where
-    // it stands in its window.
-    const QPoint content(grown->opaque.x(), grown->opaque.y() - grown->rect.y());
-    const QRect screen(QPoint(0, 0), screen_);
-    const QRect window(content, grown->opaque.size());
     for (const char* name :
          {"Save as Preset ...", "Rename Preset ...", "Delete Preset", "Delete all Presets"}) {
         const std::optional<Node> found = button(QString::fromUtf8(name));
         ASSERT_TRUE(found) << name;
-        const std::optional<QRect> at = bus_->extents(*found);
-        ASSERT_TRUE(at) << name;
-        const QRect shown(content + at->topLeft() * Scale, at->size() * Scale);
-        EXPECT_TRUE(window.contains(shown) && screen.contains(shown))
-            << name << " stands at " << shown.x() << ", " << shown.y() << " (" << shown.width()
-            << " by " << shown.height() << ") on a screen of " << screen_.height()
-            << " pixels' height";
+        buttons.emplace_back(name, *found);
+    }
+    // The window as a user brings it to the top of the screen. The program
+    // is told no place of its own: where it says a control stands is where
+    // it stands in its window.
+    const auto windowAtTheTop = [](const Weston::View& view) {
+        return QRect(QPoint(view.opaque.x(), view.opaque.y() - view.rect.y()), view.opaque.size());
+    };
+    const auto shown = [&](const Weston::View& view, const Node& node) {
+        const QRect at = bus_->extents(node).value_or(QRect());
+        return QRect(windowAtTheTop(view).topLeft() + at.topLeft() * Scale, at.size() * Scale);
+    };
+    const auto grew = [&](const Weston::View& view) {
+        return view.opaque.height() > settings->opaque.height();
+    };
+    // The compositor may show the grown window a frame before its last
+    // part; the test takes the window once it holds every button, else as
+    // it is at the deadline.
+    std::optional<Weston::View> grown =
+        weston_.waitView(SettingsTitle, [&](const Weston::View& view) {
+            return grew(view) && std::all_of(buttons.begin(), buttons.end(), [&](const auto& b) {
+                       return windowAtTheTop(view).contains(shown(view, b.second));
+                   });
+        });
+    if (!grown)
+        grown = weston_.waitView(SettingsTitle, grew);
+    ASSERT_TRUE(grown) << "the settings window did not grow";
+
+    EXPECT_LE(grown->rect.height(), screen_.height())
+        << "the grown window, frame and all, is " << grown->rect.height() << " pixels high";
+    const QRect screen(QPoint(0, 0), screen_);
+    for (const auto& [name, node] : buttons) {
+        const QRect at = shown(*grown, node);
+        EXPECT_TRUE(windowAtTheTop(*grown).contains(at) && screen.contains(at))
+            << name << " stands at " << at.x() << ", " << at.y() << " (" << at.width() << " by "
+            << at.height() << ") on a screen of " << screen_.height() << " pixels' height";
     }
     EXPECT_EQ(bus_->extents(*closeButton), closeBefore)
         << "the settings window's own buttons moved";
