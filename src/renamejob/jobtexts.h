@@ -77,6 +77,17 @@ inline QString SweepUnfinished(const QString& folder, const QString& what) {
            QStringLiteral("Its hidden items stay there.");
 }
 
+// A file that an interrupted run had set aside under a hidden name, which a
+// later job left hidden: another file holds data under its own name.
+inline QString SetAsideKept(const QString& folder, const QString& hidden, const QString& name) {
+    return QStringLiteral("A file that an interrupted renaming had set aside in the folder ''") +
+           folder + QStringLiteral("'' stays hidden there as ''") + hidden +
+           QStringLiteral("'': another file holds its name ''") + name + QStringLiteral("''.") +
+           EOL + EOL +
+           QStringLiteral("Nothing was replaced. Please look at both files and rename the hidden "
+                          "one yourself!");
+}
+
 // A folder that another program held for itself while the job, or Undo,
 // waited for it: nothing was placed in it.
 inline QString FolderHeld(const QString& folder) {

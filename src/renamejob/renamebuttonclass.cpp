@@ -156,6 +156,15 @@ fw::Task RenameButtonClass::Event_Run() {
                           MessageIcon::Caution, closed);
         co_await closed;
     }
+    // A job that quits after itself leaves the word of a hidden file to
+    // its error output (noteSwept()): nobody waits to close a message.
+    if (!state_.keptName.isEmpty() && !host_.Settings().QuitAfterJob) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(
+            JobTexts::SetAsideKept(state_.keptFolder, state_.keptName, state_.keptOwnName),
+            MessageIcon::Caution, closed);
+        co_await closed;
+    }
     if (const QString held = placer_.heldFolders().first(); !held.isEmpty()) {
         fw::Awaitable<bool> closed;
         host_.showMessage(JobTexts::FolderHeld(held), MessageIcon::Caution, closed);

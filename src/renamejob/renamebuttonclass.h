@@ -64,6 +64,12 @@ struct RenameJobState {
     // folder, and why.
     QString sweepFolder;
     QString sweepError;
+    // The first file a sweep found set aside by an interrupted run and left
+    // hidden, since another file holds data under its name: told at the
+    // job's end, by its folder, hidden name and own name.
+    QString keptFolder;
+    QString keptName;
+    QString keptOwnName;
 };
 
 // The rename job: one cooperative thread that the main window's Rename

@@ -191,6 +191,15 @@ fw::Steps RenameButtonClass::recoverNotedSteps(QByteArray folder) {
 }
 
 void RenameButtonClass::noteSwept(const fw::Swept& swept, const QString& folder) {
+    if (!swept.keptName.isEmpty()) {
+        std::fprintf(stderr, "%s: %s stays hidden: another file holds its name %s\n",
+                     qPrintable(folder), swept.keptName.constData(), swept.keptOwnName.constData());
+        if (state_.keptName.isEmpty()) {
+            state_.keptFolder = folder;
+            state_.keptName = fw::decodeFileName(swept.keptName);
+            state_.keptOwnName = fw::decodeFileName(swept.keptOwnName);
+        }
+    }
     if (swept.unfinished == 0)
         return;
     const QString error = fw::decodeFileName(swept.error);

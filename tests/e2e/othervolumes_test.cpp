@@ -178,6 +178,35 @@ TEST_F(QuindleOnACard, AFileThatAKillLeftSetAsideIsBackAtTheNextStart) {
     EXPECT_EQ(notesIn(prefs), QStringList());
 }
 
+// A kill -9 in the middle of a change of letter case, once the photo is set
+// aside and the placeholder of its new name made, leaves the photo hidden
+// and an empty file holding its name, noted only in that user's
+// Preferences. The next job in that folder, run by someone with Preferences
+// of their own (another user, the card in another computer), puts the photo
+// back under its own name, whole.
+TEST_F(QuindleOnACard, AFileThatAKillLeftSetAsideIsBackForWhoeverRunsTheNextJobThere) {
+    ASSERT_TRUE(writeBytes(card + "/HOLIDAY_01.txt", "photo"));
+    QProcess killed;
+    ASSERT_TRUE(runOn(prefs, card, {"HOLIDAY_01.txt"}, killed, killedAt("placeholder@2")));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    QStringList left = entriesOf(card);
+    ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
+    EXPECT_TRUE(left.first().startsWith(".quindle-kept-")) << left.first().toStdString();
+    EXPECT_EQ(left.last(), "holiday_01.txt");
+    EXPECT_EQ(readBytes(card + "/holiday_01.txt"), "");
+
+    ASSERT_TRUE(writeBytes(card + "/view.txt", "V"));
+    const TempPreferences another;
+    writeCurrentPreset(quittingHolidayPreset({{"NamePrefix", "view_"}}));
+    QProcess quindle;
+    ASSERT_TRUE(runOn(another, card, {"view.txt"}, quindle)) << "Quindle did not quit";
+    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(entriesOf(card), QStringList({"HOLIDAY_01.txt", "view_01.txt"}));
+    EXPECT_EQ(readBytes(card + "/HOLIDAY_01.txt"), "photo");
+    EXPECT_EQ(readBytes(card + "/view_01.txt"), "V");
+    EXPECT_EQ(notesIn(another), QStringList());
+}
+
 // a.txt and x.txt are taken in, given one by one or by their folder, and
 // x.txt is deleted; a name list gives a.txt the name "X" and x.txt the name
 // "y". The card takes x.txt for X.txt, a.txt's new name, yet the row of

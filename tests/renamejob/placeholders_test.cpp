@@ -520,3 +520,66 @@ TEST_F(ExfatPlaceholders, WhatAKillLeftOnTheCardIsPutRight) {
         << describe(tree());
     EXPECT_EQ(notesFilesIn(prefs.path()), QStringList());
 }
+
+// A kill in the middle of a change of letter case on the card leaves the
+// photo set aside under a hidden name of ours and an empty placeholder
+// holding its name in the new case. Whoever runs the next job in that
+// folder, with Preferences of their own that note nothing of it, gets the
+// photo back under its own name, whole. Where a file that holds data has
+// the name by then, the photo stays hidden, and the job says so.
+TEST_F(ExfatPlaceholders, ASetAsideFileIsBackForWhoeverRunsTheNextJobThere) {
+    struct Case {
+        const char* what;
+        QByteArray writtenMeanwhile; // into the placeholder
+        bool back;
+    } const cases[] = {
+        {"the placeholder left empty", {}, true},
+        {"the placeholder written into since", "new", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(src).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(src + '/' + name));
+        put("src/f0007.txt", "photo");
+        FaultyFileOps volume(ops);
+        ASSERT_TRUE(killedAt(
+            volume,
+            [](const QString& op, const QString& path) {
+                return op == "renameOverPlaceholder" && path.endsWith("/F0007.txt");
+            },
+            [&] { FilePlacer(volume).place(inPlace("src/f0007.txt", "F0007.txt")); }));
+        Tree left;
+        for (const auto& [path, content] : tree())
+            left[path.contains("/.quindle-kept-") ? "src/*" : path] = content;
+        ASSERT_EQ(left, Tree({{"src/*", "photo"}, {"src/F0007.txt", ""}})) << describe(tree());
+        if (!c.writtenMeanwhile.isEmpty())
+            put("src/F0007.txt", c.writtenMeanwhile);
+
+        QTemporaryDir another;
+        fw::setPreferencesFolderOverride(another.path());
+        freshHost();
+        addFile("other.txt", "O");
+        const bool ran = runJob();
+        fw::setPreferencesFolderOverride(prefs.path());
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(notesFilesIn(another.path()), QStringList());
+        Tree after = tree();
+        EXPECT_EQ(after["src/0.txt"], "O") << "the job's own row is renamed";
+        after.erase("src/0.txt");
+        if (c.back) {
+            EXPECT_EQ(after, Tree({{"src/f0007.txt", "photo"}})) << describe(after);
+            EXPECT_EQ(host.messages, QStringList());
+        } else {
+            left.clear();
+            for (const auto& [path, content] : after)
+                left[path.contains("/.quindle-kept-") ? "src/*" : path] = content;
+            EXPECT_EQ(left, Tree({{"src/*", "photo"}, {"src/F0007.txt", "new"}}))
+                << describe(after);
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages.first().contains("stays hidden there as ''.quindle-kept-"))
+                << host.messages.first().toStdString();
+            EXPECT_TRUE(host.messages.first().contains("holds its name ''f0007.txt''"))
+                << host.messages.first().toStdString();
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -376,12 +377,12 @@ bool removePlaceholder(ItemOps& ops, int folder, const Note& note, Recovered& do
 }
 
 // Puts right what a note of a set-aside item names: it goes back under its
-// own name where that is free.
+// own name where that is free or held by an empty item only (putBackAt()).
 bool putBack(ItemOps& ops, int folder, const Note& note, Recovered& done) {
     MadeState there;
     if (const int error = ops.lookAt({folder, note.name}, there); error != 0)
         return error == ENOENT;
-    const int error = renameNeverReplacingAt(ops, folder, note.folder, note.name, note.ownName);
+    const int error = putBackAt(ops, folder, note.folder, note.name, note.ownName);
     done.putBack += error == 0;
     done.kept += error == EEXIST;
     return error == 0 || error == EEXIST;
@@ -517,8 +518,14 @@ std::vector<QByteArray> foldersWithNotedLeftovers() {
 }
 
 void killPointForTests(const char* point) {
+    // "point" ends the process the first time it gets there, "point@n" the
+    // n-th time.
     static const QByteArray chosen = qgetenv("QUINDLE_KILL_AT");
-    if (!chosen.isEmpty() && chosen == point)
+    static const qsizetype at = chosen.lastIndexOf('@');
+    static const QByteArray name = at < 0 ? chosen : chosen.first(at);
+    static const int nth = at < 0 ? 1 : chosen.sliced(at + 1).toInt();
+    static std::atomic<int> seen{0};
+    if (!name.isEmpty() && name == point && ++seen == nth)
         ::kill(::getpid(), SIGKILL);
 }
 

@@ -84,7 +84,7 @@ class ItemOps;
 // Puts right what the notes of processes that are gone name, in every
 // folder or, given one, in that folder only: a placeholder still empty and
 // unchanged is removed, a set-aside item goes back under its own name where
-// that is free (through a placeholder where the volume needs one), a second
+// that is free or held by an empty item only (fw::putBackAt()), a second
 // name that a rename by link left goes while both names are the one item,
 // and nothing else is ever touched. A note whose folder cannot be reached
 // now (a card taken out) is kept for a later start. Every call on a volume
@@ -102,7 +102,8 @@ Steps recoverNotedLeftoverSteps(ItemOps& ops, std::optional<QByteArray> folder, 
 std::vector<QByteArray> foldersWithNotedLeftovers();
 
 // Ends the process at once, as kill -9 would, where the environment's
-// QUINDLE_KILL_AT names this point: for tests of what a kill leaves.
+// QUINDLE_KILL_AT names this point ("point", or "point@n" for the n-th time
+// the process gets there): for tests of what a kill leaves.
 void killPointForTests(const char* point);
 
 } // namespace fw

@@ -67,12 +67,35 @@ bool isLeftover(const char* name) {
     return name[0] == '.' && bool(parseLeftoverName(name));
 }
 
-// A set-aside file goes back under its own name only where that is free:
-// nothing is ever replaced, on a volume without no-replace renames too.
-bool putBack(ItemOps& ops, int folder, const QByteArray& folderPath, const QByteArray& name,
-             const QByteArray& ownName) {
-    return !ownName.isEmpty() &&
-           renameNeverReplacingAt(ops, folder, folderPath, name, ownName) == 0;
+// An empty file under a set-aside name, whose own name another item holds:
+// the placeholder that reserved the hidden name, or an empty file that a
+// replace set aside and would have removed. Removing it loses no byte.
+bool removedAsEmpty(ItemOps& ops, int folder, const QByteArray& name) {
+    MadeState aside;
+    return ops.lookAt({folder, name}, aside) == 0 && S_ISREG(aside.mode) && aside.size == 0 &&
+           ops.removeAt({folder, name}, false) == 0;
+}
+
+// A set-aside file goes back under its own name where that is free or held
+// by an empty item only: nothing that holds data is ever replaced, on a
+// volume without no-replace renames too (putBackAt()).
+void putBack(ItemOps& ops, int folder, const QByteArray& folderPath, const QByteArray& name,
+             const QByteArray& ownName, Swept& swept) {
+    const int error =
+        ownName.isEmpty() ? ENAMETOOLONG : putBackAt(ops, folder, folderPath, name, ownName);
+    if (error == 0) {
+        ++swept.putBack;
+        return;
+    }
+    if (error == EEXIST && removedAsEmpty(ops, folder, name)) {
+        ++swept.removed;
+        return;
+    }
+    ++swept.kept;
+    if (error == EEXIST && swept.keptName.isEmpty()) {
+        swept.keptName = name;
+        swept.keptOwnName = ownName;
+    }
 }
 
 } // namespace
@@ -162,10 +185,7 @@ Steps sweepLeftoverSteps(int folderFd, QByteArray folderPath, Swept& swept, Item
             st.st_uid != ::geteuid())
             continue;
         if (ours->kind == Leftover::SetAside) {
-            if (putBack(ops, folder.get(), folderPath, name, ours->ownName))
-                ++swept.putBack;
-            else
-                ++swept.kept;
+            putBack(ops, folder.get(), folderPath, name, ours->ownName, swept);
             continue;
         }
         // A save temporary is only ever a file.

@@ -45,6 +45,10 @@ struct Swept {
     int removed = 0;
     int putBack = 0;
     int kept = 0; // set-aside files whose own name is taken, or that could not go back
+    // The first set-aside file that stays because another file holds data
+    // under its own name: its hidden name and that own name.
+    QByteArray keptName;
+    QByteArray keptOwnName;
     // Nothing was touched: a process may still be using what lies there. Some
     // process holds the folder (LeftoverFolder), or the volume is one whose
     // locks may not reach every process that uses it (a network volume).
@@ -59,8 +63,9 @@ struct Swept {
 // system's bytes): removes save temporaries and part-made copies (a folder
 // with everything in it, links taken as themselves, opened level by level,
 // with a bounded number of descriptors whatever its depth), and puts each
-// set-aside file back under its own name where that is free, never replacing
-// anything. Only items of this user under names of our own making are
+// set-aside file back under its own name where that is free or held by an
+// empty item only (fw::putBackAt()), never replacing anything that holds
+// data. Only items of this user under names of our own making are
 // touched, and only while no process holds the folder: the sweep holds it
 // itself, against every other process of the machine, before it looks at
 // anything there.

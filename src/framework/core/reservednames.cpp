@@ -342,6 +342,27 @@ int renameNeverReplacingAt(ItemOps& ops, int folder, QByteArrayView folderPath,
         .error;
 }
 
+int putBackAt(ItemOps& ops, int folder, QByteArrayView folderPath, const QByteArray& name,
+              const QByteArray& ownName) {
+    const int error = renameNeverReplacingAt(ops, folder, folderPath, name, ownName);
+    if (error != EEXIST)
+        return error;
+    MadeState aside;
+    if (const int looked = ops.lookAt({folder, name}, aside); looked != 0)
+        return looked;
+    // An empty item under the own name is what a kill leaves there most
+    // often: the placeholder of the item's new name, which a change of
+    // letter case shares with its own name. Its notes may be in another
+    // user's Preferences folder, or on another computer; whoever it was,
+    // taking it over loses no byte. The look and the rename are as close as
+    // a volume without a no-replace rename lets them be (ItemOps::renameOverAt).
+    PlaceholderMark anyEmpty;
+    anyEmpty.folder = S_ISDIR(aside.mode);
+    const int over = ops.renameOverAt({folder, name}, {folder, ownName}, anyEmpty);
+    // A folder that something was put into since holds data.
+    return over == ENOTEMPTY ? EEXIST : over;
+}
+
 Steps undoExtraLinkSteps(ItemOps& ops, ItemAt link, ItemAt item, int& result) {
     MadeState a, b;
     if (result = ops.lookAt(link, a); result != 0)

@@ -113,6 +113,16 @@ Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fr
 int renameNeverReplacingAt(ItemOps& ops, int folder, QByteArrayView folderPath,
                            const QByteArray& name, const QByteArray& newName);
 
+// Puts an item that was set aside under a hidden name of ours (name) back
+// under its own name, in an open folder (folderPath names it, for the
+// notes): where that is free, or held by nothing but an empty item of the
+// set-aside item's kind, which it then takes over. On a volume that takes
+// two cases of a name as one, the empty item may bear either. Nothing that
+// holds data is ever replaced: 0, EEXIST when the own name holds data (the
+// item stays), or the error.
+int putBackAt(ItemOps& ops, int folder, QByteArrayView folderPath, const QByteArray& name,
+              const QByteArray& ownName);
+
 // Puts right what a rename by link left where it was cut short between the
 // link and the removal of the old name: the link goes while it and the item
 // are still one item with no other name where the volume keeps its numbers

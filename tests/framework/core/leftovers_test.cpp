@@ -122,6 +122,66 @@ TEST(LeftoverSweep, RemovesOnlyWhatGoneProcessesMadeAndPutsSetAsideFilesBack) {
     EXPECT_EQ(swept.kept, 2);
 }
 
+// A set-aside item whose own name is held by an empty item of its kind
+// (what a kill leaves: the placeholder of a new name) takes that name over,
+// whoever sweeps; one whose own name holds data stays, and the sweep names
+// it, unless it is an empty file itself (the placeholder of the hidden
+// name), which goes. What a running process set aside stays whatever holds
+// its name.
+TEST(LeftoverSweep, PutsASetAsideItemBackOverAnEmptyItemOnlyNeverOverData) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray root = dir.path().toUtf8();
+    const RawFolderCleaner cleaner(root);
+    const pid_t gone = goneProcess();
+    const pid_t running = ::getppid();
+    ASSERT_TRUE(layRawTree(root, {
+                                     {nameOf("kept", gone, 1, "a.txt"), "the user's a"},
+                                     {"a.txt", ""},
+                                     {nameOf("kept", gone, 2, "b.txt"), "the user's b"},
+                                     {"b.txt", "another b"},
+                                     {nameOf("kept", gone, 3, "D"), "<dir>"},
+                                     {nameOf("kept", gone, 3, "D") + "/x", "X"},
+                                     {"D", "<dir>"},
+                                     {nameOf("kept", gone, 4, "E"), "<dir>"},
+                                     {"E", "<dir>"},
+                                     {"E/y", "Y"},
+                                     {nameOf("kept", gone, 5, "f.txt"), "the user's f"},
+                                     {"f.txt", "<dir>"},
+                                     {nameOf("kept", running, 6, "g.txt"), "still aside"},
+                                     {"g.txt", ""},
+                                     {nameOf("kept", gone, 7, "h.txt"), ""},
+                                     {"h.txt", "the user's h"},
+                                 }));
+
+    const fw::Swept swept = fw::sweepLeftovers(root);
+
+    EXPECT_EQ(rawTreeOf(root), (RawTree{
+                                   {"a.txt", "the user's a"},
+                                   {nameOf("kept", gone, 2, "b.txt"), "the user's b"},
+                                   {"b.txt", "another b"},
+                                   {"D", "<dir>"},
+                                   {"D/x", "X"},
+                                   {nameOf("kept", gone, 4, "E"), "<dir>"},
+                                   {"E", "<dir>"},
+                                   {"E/y", "Y"},
+                                   {nameOf("kept", gone, 5, "f.txt"), "the user's f"},
+                                   {"f.txt", "<dir>"},
+                                   {nameOf("kept", running, 6, "g.txt"), "still aside"},
+                                   {"g.txt", ""},
+                                   {"h.txt", "the user's h"},
+                               }));
+    EXPECT_EQ(swept.removed, 1);
+    EXPECT_EQ(swept.putBack, 2);
+    EXPECT_EQ(swept.kept, 3);
+    const QSet<QByteArray> held = {nameOf("kept", gone, 2, "b.txt"), nameOf("kept", gone, 4, "E"),
+                                   nameOf("kept", gone, 5, "f.txt")};
+    EXPECT_TRUE(held.contains(swept.keptName)) << swept.keptName.constData();
+    const std::optional<fw::LeftoverName> kept = fw::parseLeftoverName(swept.keptName);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(swept.keptOwnName, kept->ownName);
+}
+
 // While any process holds the folder (a job placing items there, in
 // whatever PID namespace), a sweep touches nothing in it, even what is named
 // for a process of a number that runs nowhere here; once it is let go, the
