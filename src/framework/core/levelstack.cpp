@@ -34,9 +34,10 @@ int openUp(int from, std::size_t hops) {
     int fd = from;
     while (hops > 0) {
         const std::size_t now = std::min(hops, HopsACall);
-        QByteArray up = "..";
+        QByteArray up;
         for (std::size_t i = 1; i < now; ++i)
-            up += "/..";
+            up += "../";
+        up += "..";
         const int next = ::openat(fd, up.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (fd != from)
             closeKeepingErrno(fd);

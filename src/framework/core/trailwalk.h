@@ -13,17 +13,21 @@ namespace fw {
 // Opens folder after folder as their trails say they were reached, each
 // from the nearest level that the folder opened before it left open: the
 // levels the two have in common stay, and only those below are opened, one
-// at a time from the one above it, never through a link (LevelStack).
-// Folders taken in the order of their paths, as a job takes the rows of a
-// dropped tree, thus go down the tree and back up once in all, rather than
-// from its top for every folder, whatever its depth.
+// at a time from the one above it, never through a link, each the folder
+// the trail names (LevelStack). Folders taken in the order of their paths,
+// as a job takes the rows of a dropped tree, thus go down the tree and back
+// up once in all, rather than from its top for every folder, whatever its
+// depth.
 //
-// The lowest level kept is opened again from the one above it, as every
-// level let go is on the way up: a level moved away, or swapped for a link,
-// since it was opened is found out there, and the folder is then looked for
-// from the trail's given folder, by its path, as openFolderByTrail() would.
-// The levels above it were each the folder the trail names, in the one
-// above it, when they were opened.
+// The last level in common is opened again by its name in the level above
+// it, and a level let go that the way up stops at must be the very folder it
+// was, still holding the level below it under its name: a level moved away,
+// or swapped for a link, since it was opened is found out there, and the
+// folder is then looked for from the trail's given folder, by its path, as
+// openFolderByTrail() would. The levels above were each the folder the
+// trail names, in the one above it, when they were opened: a folder below
+// them is reached through the folders they are, never through what took
+// their names since.
 class TrailWalk {
 public:
     TrailWalk() = default;
