@@ -1,5 +1,6 @@
 #include "renamejob/undojob.h"
 
+#include "framework/core/descriptor.h"
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
@@ -163,7 +164,10 @@ int32_t UndoJob::revertRowsAtOnce(UnderWay& underWay, UndoRow first, int32_t i, 
 void UndoJob::startRow(UnderWay& underWay, WaitingRow waiting) {
     const UndoRow& row = waiting.row;
     const QStringView folder = folderIn(row.oldPath);
-    if (underWay.busyOutside(folder) || namesUnderWay_.mayHold(nameIn(row.newPath)))
+    const bool busyOutside = underWay.busyOutside(folder);
+    if (busyOutside)
+        goDownAhead(row);
+    if (busyOutside || namesUnderWay_.mayHold(nameIn(row.newPath)))
         underWay.complete(true);
     host_.setStageLamp(StageLamp::Write, true);
     fw::ItemAt from, to;
@@ -188,6 +192,17 @@ void UndoJob::startRow(UnderWay& underWay, WaitingRow waiting) {
     }
     underWay.add(std::move(waiting));
     underWay.complete(false);
+}
+
+// The folder of a row in a tree is gone down to while the renames under way
+// in another folder are carried out, rather than after them: the way down
+// opens folders alone and looks at no item, and the row's own hold of its
+// folder then goes on from where it left off.
+void UndoJob::goDownAhead(const UndoRow& row) {
+    if (row.oldFolder.levels() > 1) {
+        const fw::Descriptor reached(
+            ops_.openFolderByTrail(placing::folderOf(row.oldPath), row.oldFolder));
+    }
 }
 
 void UndoJob::completeRowAtOnce(WaitingRow& waiting, bool renamed) {

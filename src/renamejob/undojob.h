@@ -45,6 +45,7 @@ private:
     using UnderWay = RowsUnderWay<WaitingRow>;
     int32_t revertRowsAtOnce(UnderWay& underWay, UndoRow first, int32_t i, int32_t rows);
     void startRow(UnderWay& underWay, WaitingRow waiting);
+    void goDownAhead(const UndoRow& row);
     void completeRowAtOnce(WaitingRow& waiting, bool renamed);
     void completeRow(int32_t index, const UndoRow& row, const Reverted& outcome);
     void keepRowsNotReached();
