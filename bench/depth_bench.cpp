@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -132,17 +133,50 @@ void copySeconds(const QByteArray& root, int depth, double& copy, double& undo) 
     ::rmdir(target.constData());
 }
 
+// The files of the job's tree renamed to upper case and back by a bare
+// renameat2 loop, each in its folder opened beforehand: the kernel's own part
+// of the job and its Undo. A rename looks at every folder above the file, so
+// this part grows with the depth of each file, not with the tree's depth.
+double bareRenameSeconds(const QByteArray& root, int depth) {
+    std::vector<int> folders;
+    int fd = ::open((root + "/renamed").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; fd >= 0; ++i) {
+        if (i % JobFileEvery == 0 || i == depth - 1)
+            folders.push_back(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        const int next = i < depth - 1 ? ::openat(fd, "d", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(fd);
+        fd = next;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (const int folder : folders)
+        if (::renameat2(folder, "f.txt", folder, "F.TXT", RENAME_NOREPLACE) != 0)
+            qFatal("the bare rename failed");
+    for (const int folder : folders)
+        if (::renameat2(folder, "F.TXT", folder, "f.txt", RENAME_NOREPLACE) != 0)
+            qFatal("the bare rename back failed");
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    for (const int folder : folders)
+        ::close(folder);
+    return seconds;
+}
+
+struct JobFigures {
+    double job = 0;
+    double undo = 0;
+    double bare = 0; // both ways
+};
+
 // A drop of the tree on the main window with the subfolder option, then a
 // job that upper-cases every file's name in place and its Undo through the
 // window's buttons, each timed alone from its button to its end.
-void jobSeconds(windowrun::Program& program, const QByteArray& root, int depth, double& job,
-                double& undo) {
+JobFigures jobSeconds(windowrun::Program& program, const QByteArray& root, int depth) {
     using windowrun::runOnEventLoop;
     if (!layDeepChain(root, "renamed", depth, JobFileEvery))
         qFatal("cannot lay a tree in %s", root.constData());
     const int files = filesInDeepChain(depth, JobFileEvery);
     MainWindow& main = program.main();
-    std::vector<double> jobs, undos;
+    std::vector<double> jobs, undos, bare;
     for (int run = 0; run < Runs; ++run) {
         main.Settings().SubFolderStatus = true;
         if (!fw::testing::DropFiles(main, {QFile::decodeName(root + "/renamed")}))
@@ -163,10 +197,10 @@ void jobSeconds(windowrun::Program& program, const QByteArray& root, int depth, 
             qFatal("Undo did not take every file back");
         jobs.push_back(renamed.seconds);
         undos.push_back(undone.seconds);
+        bare.push_back(bareRenameSeconds(root, depth));
     }
-    job = median(jobs);
-    undo = median(undos);
     removeTree(root, "renamed");
+    return {median(jobs), median(undos), median(bare)};
 }
 
 } // namespace
@@ -181,8 +215,7 @@ int main(int argc, char** argv) {
     double sweep[2] = {};
     double copy[2] = {};
     double undo[2] = {};
-    double job[2] = {};
-    double jobUndo[2] = {};
+    JobFigures job[2] = {};
     for (int i = 0; i < 2; ++i) {
         const int depth = Depths[i];
         if (!layDeepChain(root, "walked", depth, depth))
@@ -199,17 +232,18 @@ int main(int argc, char** argv) {
         sweep[i] = sweepSeconds(swept, depth);
         ::rmdir(swept.constData());
         copySeconds(root, depth, copy[i], undo[i]);
-        jobSeconds(program, root, depth, job[i], jobUndo[i]);
+        job[i] = jobSeconds(program, root, depth);
         std::printf("%7d levels: walk %8.1f ms, intake %8.1f ms, sweep %8.1f ms, copy %8.1f ms, "
-                    "Undo of the copy %8.1f ms, job %8.1f ms, Undo of the job %8.1f ms\n",
+                    "Undo of the copy %8.1f ms, job %8.1f ms, Undo of the job %8.1f ms "
+                    "(bare renames of its files there and back %6.1f ms)\n",
                     depth, walk[i] * 1e3, intake[i] * 1e3, sweep[i] * 1e3, copy[i] * 1e3,
-                    undo[i] * 1e3, job[i] * 1e3, jobUndo[i] * 1e3);
+                    undo[i] * 1e3, job[i].job * 1e3, job[i].undo * 1e3, job[i].bare * 1e3);
         std::fflush(stdout);
     }
     std::printf("100,000 levels against 10,000: walk ratio %.1f, intake ratio %.1f, sweep ratio "
                 "%.1f, copy ratio %.1f, Undo ratio %.1f, job ratio %.1f, Undo of the job ratio "
                 "%.1f (target: at most 15)\n",
                 walk[1] / walk[0], intake[1] / intake[0], sweep[1] / sweep[0], copy[1] / copy[0],
-                undo[1] / undo[0], job[1] / job[0], jobUndo[1] / jobUndo[0]);
+                undo[1] / undo[0], job[1].job / job[0].job, job[1].undo / job[0].undo);
     return 0;
 }
