@@ -63,28 +63,37 @@ Result finishLinkRename(ItemOps& ops, const ItemAt& from, const ItemAt& to, Note
 }
 
 // Whether two files hold the very same bytes, read to their ends a slice at
-// each step: a video of gigabytes on a network volume takes long to read.
-Steps compareBytesSteps(ItemAt a, ItemAt b, bool& same) {
-    same = false;
+// each step, as a video of gigabytes on a network volume takes long to
+// read: 0 where they do, ESTALE where they differ, or the error that kept
+// them from being read.
+Steps compareBytesSteps(ItemAt a, ItemAt b, int& outcome) {
     const Descriptor first(
         ::openat(a.folder, a.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    outcome = first.valid() ? 0 : errno;
     const Descriptor second(
         ::openat(b.folder, b.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!first.valid() || !second.valid())
+    if (outcome == 0 && !second.valid())
+        outcome = errno;
+    if (outcome != 0)
         co_return;
     constexpr qsizetype Slice = 1 << 18;
     QByteArray x(Slice, '\0'), y(Slice, '\0');
     for (off_t at = 0;;) {
         const ssize_t n = ::pread(first.get(), x.data(), Slice, at);
         const ssize_t m = n > 0 ? ::pread(second.get(), y.data(), size_t(n), at) : 0;
-        if (n < 0 || m != n)
-            co_return;
-        if (n == 0) {
-            same = ::pread(second.get(), y.data(), 1, at) == 0;
+        if (n < 0 || m < 0) {
+            outcome = errno ? errno : EIO;
             co_return;
         }
-        if (std::memcmp(x.constData(), y.constData(), size_t(n)) != 0)
+        if (n == 0) {
+            const ssize_t more = ::pread(second.get(), y.data(), 1, at);
+            outcome = more < 0 ? (errno ? errno : EIO) : more == 0 ? 0 : ESTALE;
             co_return;
+        }
+        if (m != n || std::memcmp(x.constData(), y.constData(), size_t(n)) != 0) {
+            outcome = ESTALE;
+            co_return;
+        }
         at += n;
         co_yield Step{};
     }
@@ -385,16 +394,25 @@ Steps undoExtraLinkSteps(ItemOps& ops, ItemAt link, ItemAt item, int& result) {
     // that the copy held is lost.
     if (!looksAlike(a, b))
         co_return;
-    bool same = false;
-    Steps comparing = compareBytesSteps(link, item, same);
+    int compared = 0;
+    Steps comparing = compareBytesSteps(link, item, compared);
     while (comparing.next())
         co_yield Step{};
-    // Either may have been changed while its bytes were read.
-    MadeState linkNow, itemNow;
-    if (!same || ops.lookAt(link, linkNow) != 0 || ops.lookAt(item, itemNow) != 0 ||
-        !looksAlike(linkNow, a) || !looksAlike(itemNow, b))
+    if (compared != 0 && compared != ESTALE) {
+        result = compared;
         co_return;
-    result = ops.removeAt(link, false);
+    }
+    // Either may have been written to while its bytes were read, and then
+    // told nothing either way: they are compared again at a later look.
+    MadeState linkNow, itemNow;
+    if (result = ops.lookAt(link, linkNow); result != 0)
+        co_return;
+    if (result = ops.lookAt(item, itemNow); result != 0)
+        co_return;
+    if (!looksAlike(linkNow, a) || !looksAlike(itemNow, b))
+        result = EAGAIN;
+    else
+        result = compared == 0 ? ops.removeAt(link, false) : ESTALE;
 }
 
 int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item) {

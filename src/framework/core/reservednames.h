@@ -131,7 +131,9 @@ int putBackAt(ItemOps& ops, int folder, QByteArrayView folderPath, const QByteAr
 // same size and times and the very same bytes: removing one name then loses
 // nothing, whichever they are. 0,
 // ENOENT when one of the names is gone (nothing left to put right), ESTALE
-// when they are not that one item now (both stay), or the error.
+// when they are not that one item now (both stay), EAGAIN when either was
+// written to while the bytes were compared (both stay, to be compared at a
+// later look), or the error.
 int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item);
 // The same in steps, for a caller that gives way to the event loop between
 // them: bytes that must be compared are read a slice at each step, so that

@@ -3,6 +3,7 @@
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
 #include "support/testenv.h"
+#include "support/volumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,6 +168,42 @@ TEST(RenameByLink, WhatALostConnectionOrAKillLeftUnderTwoNamesIsPutRight) {
         EXPECT_EQ(QDir(prefs.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
             << "every note put right";
     }
+}
+
+// On sshfs the two names a kill left are known for one file only by their
+// bytes, compared a slice at a time. A file written to meanwhile keeps both
+// names and the note, for a later look to compare them again: neither may
+// be taken for what it was when the comparison began.
+TEST(RenameByLink, AFileWrittenToWhileItsTwoNamesAreComparedKeepsTheNote) {
+    TempPreferences prefs;
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString remote = work.filePath("remote"), mounted = work.filePath("sshfs");
+    ASSERT_TRUE(QDir().mkdir(remote) && QDir().mkdir(mounted));
+    volumes::SshfsVolume volume;
+    if (const QString why = volume.mount(remote, mounted); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    {
+        QFile a(mounted + "/a");
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly) && a.write("A") == 1 && a.resize(8 << 20));
+    }
+    LinkingVolume linking;
+    linking.killedAfterLink = true;
+    ASSERT_EQ(renamedInAChildThatIsKilled(mounted, linking), -1);
+    ASSERT_EQ(QDir(mounted).entryList(QDir::Files), QStringList({"a", "b"}));
+
+    fw::Recovered done;
+    fw::Steps recovering = fw::recoverNotedLeftoverSteps(fw::ItemOps::system(), std::nullopt, done);
+    ASSERT_TRUE(recovering.next()) << "compared all at once";
+    {
+        QFile a(mounted + "/a");
+        ASSERT_TRUE(a.open(QIODevice::Append) && a.write("more") == 4);
+    }
+    recovering.finish();
+    EXPECT_EQ(done.unlinked, 0);
+    EXPECT_EQ(QDir(mounted).entryList(QDir::Files), QStringList({"a", "b"}));
+    EXPECT_EQ(QDir(prefs.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "the note stays";
 }
 
 // An empty file under a name noted for a placeholder about to be made is
