@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,11 +57,33 @@ std::optional<qint64> numberAt(QByteArrayView name, qsizetype& at) {
     return name.sliced(start, at - start).toLongLong();
 }
 
+// Whether the process of that number has ended, though its parent has not
+// collected it yet (a zombie): a killed program's process whose parent was
+// killed with it waits so until the system gets round to it, which may take
+// seconds. It runs no more and holds nothing.
+bool hasEnded(pid_t process) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(process));
+    const Descriptor fd(::open(path, O_RDONLY | O_CLOEXEC));
+    char text[512];
+    const ssize_t n = fd.valid() ? ::read(fd.get(), text, sizeof text) : -1;
+    if (n <= 0)
+        return false;
+    // "pid (name) state ...": the name may hold anything, ")" too.
+    const QByteArrayView line(text, n);
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < n && (line[close + 2] == 'Z' || line[close + 2] == 'X');
+}
+
 // Not gone where a process of that number runs here: it may still be the one
 // that made the item. A maker in another PID namespace, where numbers are
 // others, is kept out by the lock of the folder instead (LeftoverFolder).
 bool processGone(pid_t process) {
-    return process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+    if (process <= 0 || process == ::getpid())
+        return false;
+    if (::kill(process, 0) != 0)
+        return errno == ESRCH;
+    return hasEnded(process);
 }
 
 bool isLeftover(const char* name) {

@@ -182,6 +182,28 @@ TEST(LeftoverSweep, PutsASetAsideItemBackOverAnEmptyItemOnlyNeverOverData) {
     EXPECT_EQ(swept.keptOwnName, kept->ownName);
 }
 
+// A process that has ended but that its parent has not collected yet (as a
+// killed program's process waits whose parent was killed with it, until the
+// system gets round to it) is gone: what it set aside goes back.
+TEST(LeftoverSweep, AProcessThatEndedIsGoneBeforeItsParentCollectsIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray root = dir.path().toUtf8();
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(ended), &info, WEXITED | WNOWAIT), 0);
+    ASSERT_TRUE(layRawTree(root, {{nameOf("kept", ended, 1, "a.txt"), "the user's a"}}));
+
+    const fw::Swept swept = fw::sweepLeftovers(root);
+    ::waitpid(ended, nullptr, 0);
+
+    EXPECT_EQ(rawTreeOf(root), (RawTree{{"a.txt", "the user's a"}}));
+    EXPECT_EQ(swept.putBack, 1);
+}
+
 // While any process holds the folder (a job placing items there, in
 // whatever PID namespace), a sweep touches nothing in it, even what is named
 // for a process of a number that runs nowhere here; once it is let go, the
