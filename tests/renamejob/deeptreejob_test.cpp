@@ -2,6 +2,7 @@
 
 #include "framework/core/task.h"
 #include "support/deeptrees.h"
+#include "support/volumes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -68,25 +69,26 @@ protected:
         EXPECT_TRUE(ran);
         return foldersOpened;
     }
+    void renamesTheTreeOpeningEachLevelAFewTimes(int depth);
 };
 
 // The rows of a tree dropped with the subfolder option, a chain of folders
-// with a file at every 100th level,, are renamed and taken back whether the
-// list has them from the top down or from the bottom up (as a sort by path
-// puts a folder's subfolders before its own files): each row's folder is
-// opened from the level the row before it left open, so that the job and its
-// Undo open each level of the tree a few times in all, not once for each
-// row below it.
-TEST_F(DeepTreeJob, EachRowsFolderIsOpenedFromTheLevelTheRowBeforeLeftOpen) {
-    // Deep enough that a row's folder opened from the top costs many times
-    // what the bound allows, shallow enough for the whole tree to be looked
-    // at by its paths.
-    constexpr int Depth = 1500;
-    constexpr int Every = 100;
-    ASSERT_TRUE(layDeepChain(QFile::encodeName(src), "chain", Depth, Every));
+// with sixteen files spread evenly down it, are renamed and taken back
+// whether the list has them from the top down or from the bottom up (as a
+// sort by path puts a folder's subfolders before its own files): each row's
+// folder is opened from the level the row before it left open, so that the
+// job and its Undo open each level of the tree a few times in all, not once
+// for each row below it. On the local disk, on an exFAT card through FUSE
+// (whose numbers are made up) and on sshfs. The depth: deep enough that a
+// row's folder opened from the top costs many times what the bound allows,
+// shallow enough for the whole tree to be looked at by its paths, and on a
+// volume whose every look goes to its daemon, for the suite to stay quick.
+void DeepTreeJob::renamesTheTreeOpeningEachLevelAFewTimes(int depth) {
+    const int every = depth / 15;
+    ASSERT_TRUE(layDeepChain(QFile::encodeName(src), "chain", depth, every));
     walkIntoBatch("src/chain");
     const int rows = int(host.paths.size());
-    ASSERT_EQ(rows, filesInDeepChain(Depth, Every));
+    ASSERT_EQ(rows, filesInDeepChain(depth, every));
     QStringList topDown;
     for (const QString& path : host.paths)
         topDown << QDir(dir.path()).relativeFilePath(path);
@@ -95,7 +97,7 @@ TEST_F(DeepTreeJob, EachRowsFolderIsOpenedFromTheLevelTheRowBeforeLeftOpen) {
     const Tree before = tree();
     // The deepest row's folder is reached once from the top; every other
     // row's folder then lies a few levels from the one before.
-    const int bound = 2 * Depth + 10 * rows;
+    const int bound = 2 * depth + 10 * rows;
     for (const QStringList& order : {topDown, bottomUp}) {
         SCOPED_TRACE(order == topDown ? "from the top down" : "from the bottom up");
         listInOrder(order);
@@ -111,6 +113,26 @@ TEST_F(DeepTreeJob, EachRowsFolderIsOpenedFromTheLevelTheRowBeforeLeftOpen) {
         EXPECT_TRUE(host.journal.isEmpty());
         EXPECT_EQ(tree(), before);
     }
+}
+
+TEST_F(DeepTreeJob, EachRowsFolderIsOpenedFromTheLevelTheRowBeforeLeftOpen) {
+    renamesTheTreeOpeningEachLevelAFewTimes(1500);
+}
+
+TEST_F(DeepTreeJob, OnAnExfatCardEachRowsFolderIsOpenedFromTheLevelTheRowBeforeLeftOpen) {
+    volumes::LoopVolume card;
+    if (const QString why = card.mountExfat(src); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    renamesTheTreeOpeningEachLevelAFewTimes(450);
+}
+
+TEST_F(DeepTreeJob, OnSshfsEachRowsFolderIsOpenedFromTheLevelTheRowBeforeLeftOpen) {
+    QTemporaryDir remote;
+    ASSERT_TRUE(remote.isValid());
+    volumes::SshfsVolume sshfs;
+    if (const QString why = sshfs.mount(remote.path(), src); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    renamesTheTreeOpeningEachLevelAFewTimes(450);
 }
 
 } // namespace
