@@ -90,9 +90,10 @@ bool LevelStack::leaveTo(std::size_t depth) {
     if (depth > 0 && levels_[depth - 1].fd < 0) {
         // Every level from firstOpen_ down is open, unless lost.
         const std::size_t from = firstOpen_;
-        kept = from < levels_.size() && levels_[from].fd >= 0 &&
+        const bool openBelow = from >= depth && from < levels_.size() && levels_[from].fd >= 0;
+        kept = openBelow &&
                openAgainAbove(levels_[from], from - depth + 1, levels_[depth], levels_[depth - 1]);
-        if (!kept && (from >= levels_.size() || levels_[from].fd < 0))
+        if (!openBelow)
             errno = ESTALE;
         firstOpen_ = kept ? depth - 1 : depth;
     }
