@@ -14,7 +14,9 @@
 #include "renamejob/jobtexts.h"
 #include "renamejob/namecheck.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -129,6 +131,19 @@ fw::Task RenameButtonClass::Event_Run() {
                 co_await waiting;
             } else if (hold == FolderHold::Refused) {
                 failRowInHeldFolder();
+            } else if (rowAsksNothing() && state_.rowFolderMayStop) {
+                std::exception_ptr failure =
+                    underWay.startOnly([&] { startRowsOffThread(underWay); });
+                fw::Task waiting = waitForRowsOffThread(underWay);
+                co_await waiting;
+                try {
+                    underWay.complete(true);
+                } catch (...) {
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+                if (failure)
+                    std::rethrow_exception(failure);
             } else if (rowAsksNothing()) {
                 renameRowsAtOnce(underWay);
             } else {
@@ -378,6 +393,10 @@ void RenameButtonClass::completeRowAtOnce(WaitingRow& row, bool renamed) {
         state_.NewName = std::move(row.newName);
     if (row.request)
         state_.CurrentItem = row.request->sourcePath;
+    if (row.placedLater) {
+        placeInPlaceDone(recordPlaced(std::move(*row.placedLater), true));
+        return;
+    }
     if (row.renaming) {
         // A rename that failed is tried again here, as place() would.
         Placed placed;

@@ -60,6 +60,10 @@ struct RenameJobState {
     fw::LeftoverFolder heldTarget;
     fw::LeftoverFolder heldRowFolder;
     QString heldRowPath; // the row folder last held, by its path
+    // The row folder held lies on a volume that may stop answering (any but
+    // this machine's own disks and memory): its rows' calls are made off the
+    // window's thread.
+    bool rowFolderMayStop = false;
     // What a sweep could not remove, told at the job's end: the first
     // folder, and why.
     QString sweepFolder;
@@ -88,6 +92,9 @@ public:
     // Starts a job and returns at once; refused while one runs.
     bool Run();
     bool isRunning() const { return task_.isRunning(); }
+    // Whether the job waits for rows placed off the window's thread, on a
+    // volume that may stop answering.
+    bool waitsForVolume() const { return waitsForVolume_; }
     // Ends the job after the current row, through its end steps, unasked; a
     // random-name search under way is given up with its row untouched.
     void requestEnd() { endRequested_ = true; }
@@ -120,10 +127,16 @@ private:
         std::optional<PlaceRequest> request;
         FilePlacer::LaterRename later;
         ::Placed placed;
+        // Where the queue's thread places a row whose calls all go there.
+        std::shared_ptr<::Placed> placedLater;
     };
     using UnderWay = RowsUnderWay<WaitingRow>;
     void renameRowsAtOnce(UnderWay& underWay);
     void startRowAtOnce(int32_t row, UnderWay& underWay);
+    void startRowsOffThread(UnderWay& underWay);
+    bool nextRowOffThread(int32_t row, UnderWay& underWay);
+    void startRowOffThread(int32_t row, UnderWay& underWay);
+    fw::Task waitForRowsOffThread(UnderWay& underWay);
     void completeRowAtOnce(WaitingRow& row, bool renamed);
     qsizetype reserveJournal(const PlaceRequest& request);
     void catchUpWith(int32_t row);
@@ -176,6 +189,7 @@ private:
 
     bool ending_ = false;
     bool endRequested_ = false;
+    bool waitsForVolume_ = false;
     std::function<void()> ended_;
     fw::Task task_;
 };

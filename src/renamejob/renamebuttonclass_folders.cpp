@@ -5,6 +5,7 @@
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
 #include "framework/core/openfolders.h"
+#include "framework/core/volumes.h"
 #include "renamejob/placingnames.h"
 
 #include <QElapsedTimer>
@@ -104,6 +105,7 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
     state_.lastSweptFolder = folder;
     state_.heldRowFolder.release();
     state_.heldRowPath = path;
+    state_.rowFolderMayStop = false;
     const fw::Descriptor opened(ops_.openFolderByTrail(path, trail));
     if (!opened.valid())
         return FolderHold::Held;
@@ -114,6 +116,7 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
         noteSwept(fw::sweepLeftoversAt(opened.get(), bytes, ops_), path);
     }
     state_.heldRowFolder = fw::LeftoverFolder(opened.get());
+    state_.rowFolderMayStop = fw::volumeKindAt(opened.get()).changesIdentity;
     return heldNow(state_.heldRowFolder, path);
 }
 

@@ -62,6 +62,37 @@ public:
             throw;
         }
     }
+    // A row whose calls, all of them, go to the queue's thread: `call` is
+    // carried out in the row's turn there, and its outcome is the row's own
+    // business. The queue must not be full.
+    void addCalling(Row row, std::function<int()> call, QStringView folder) {
+        if (folder != folder_)
+            folder_ = folder.toString();
+        row.renaming = true;
+        rows_.push_back(std::move(row));
+        try {
+            renames_.give(std::move(call));
+        } catch (...) {
+            rows_.pop_back();
+            throw;
+        }
+    }
+    bool full() const { return renames_.full(); }
+    // Whether every rename and call given is done, so that completing the
+    // rows waits for none of them.
+    bool allDone() const { return renames_.allDone(); }
+    // See fw::RenameQueue::whenAllDone().
+    void whenAllDone(std::function<void()> notify) { renames_.whenAllDone(std::move(notify)); }
+    // Starts rows as run() does, without completing them: the first failure,
+    // for the caller to throw once it has completed them all.
+    template <class Start> std::exception_ptr startOnly(Start start) {
+        try {
+            start();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
     // Completes the rows whose renames are done, or with `all` every row,
     // waiting for their renames.
     void complete(bool all) {

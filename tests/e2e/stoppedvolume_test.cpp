@@ -4,13 +4,17 @@
 // (SIGCONT). The window answers meanwhile, a signal ends the program within
 // two seconds, and no file is lost or left under two names.
 #include "quindleprocess.h"
+#include "support/helperprograms.h"
+#include "support/remotescreen.h"
 #include "support/testenv.h"
 #include "support/volumes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileSystemWatcher>
+#include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -84,7 +88,7 @@ struct JobOnAStoppedVolume {
     }
 
     // Empty once the job runs on a stopped volume, else why a test skips.
-    QString start(Volume kind) {
+    QString start(Volume kind, const QString& platform = QStringLiteral("offscreen")) {
         if (const QString why = volume.mount(kind); !why.isEmpty())
             return why;
         writeQuittingPreset();
@@ -105,7 +109,7 @@ struct JobOnAStoppedVolume {
         });
         QObject::connect(&quindle, &QProcess::finished, &loop, &QEventLoop::quit);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle))
+        if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle, platform))
             return "the program did not start";
         loop.exec();
         EXPECT_TRUE(daemon && daemon->stopped()) << "the job did not begin on the volume";
@@ -164,6 +168,81 @@ TEST_P(StoppedVolume, ASignalEndsTheProgramWithinTwoSeconds) {
     EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of SIGTERM";
     std::printf("[ timing   ] %s %lld ms after SIGTERM\n", ended ? "ended" : "still there",
                 qint64(took.elapsed()));
+    run.daemon->goOn();
+    if (!ended) {
+        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
+    }
+    ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
+}
+
+// A second launch, while a call on the stopped volume waits, is answered
+// within two seconds: the window's thread makes no call on that volume. Once
+// the volume answers again the job goes on to its end, and every photo is
+// whole under its new name. The second launch used to get no answer.
+TEST_P(StoppedVolume, ASecondLaunchIsAnsweredAndTheJobGoesOnOnceTheVolumeDoes) {
+    JobOnAStoppedVolume run;
+    if (const QString why = run.start(GetParam()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QElapsedTimer took;
+    took.start();
+    QProcess second;
+    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
+    const bool answered = second.waitForFinished(AnswerMs);
+    std::printf("[ timing   ] the second launch %s after %lld ms\n",
+                answered ? "ended" : "still waited", qint64(took.elapsed()));
+    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
+    if (!answered) {
+        second.kill();
+        second.waitForFinished(60000);
+    }
+    EXPECT_EQ(second.exitCode(), 0);
+    run.daemon->goOn();
+    ASSERT_TRUE(endsByItself(run.quindle)) << "the job did not go on to its end";
+    EXPECT_EQ(run.quindle.exitCode(), 0);
+    run.expectEachPhotoWholeUnderOneName();
+    EXPECT_TRUE(entriesOf(run.volume.folder).filter(QStringLiteral("photo_")).isEmpty())
+        << "a photo kept its old name";
+}
+
+// On a screen, while a call on the stopped volume waits, the window paints,
+// Escape brings the question whether to stop, and Escape again answers it
+// No; Quit then ends the program within two seconds, the call still
+// waiting. Once the volume answers again, every photo is whole under one
+// name, and the next start leaves nothing. The window used to do none of it.
+TEST_P(StoppedVolume, TheWindowAnswersEscapeAndQuitEndsTheProgramWithinTwoSeconds) {
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    JobOnAStoppedVolume run;
+    if (const QString why =
+            run.start(GetParam(), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    RemoteScreen screen;
+    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
+    const QImage before = screen.grab(QDeadlineTimer(AnswerMs));
+    ASSERT_FALSE(before.isNull()) << "the window did not paint within " << AnswerMs << " ms";
+    screen.press(RemoteScreen::Escape);
+    const QDeadlineTimer asked(AnswerMs);
+    bool questionShown = false;
+    while (!questionShown && !asked.hasExpired()) {
+        const QImage shot = screen.grab(asked);
+        questionShown = !shot.isNull() && shot != before;
+    }
+    ASSERT_TRUE(questionShown) << "Escape brought no question within " << AnswerMs << " ms";
+    screen.press(RemoteScreen::Escape);
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(AnswerMs))) << "the answer was not taken";
+
+    QElapsedTimer took;
+    took.start();
+    screen.chord(RemoteScreen::ControlLeft, 'q');
+    const bool ended = run.quindle.waitForFinished(AnswerMs);
+    std::printf("[ timing   ] %s %lld ms after Quit\n", ended ? "ended" : "still there",
+                qint64(took.elapsed()));
+    EXPECT_TRUE(ended) << "Quit did not end the program within " << AnswerMs << " ms";
     run.daemon->goOn();
     if (!ended) {
         EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <deque>
 #include <fcntl.h>
@@ -181,7 +182,16 @@ public:
 // Runs the event loop until the job or Undo has ended; false if it never
 // does.
 template <class Job> bool runToEnd(Job& job, int maxTurns = 1000000) {
-    for (int i = 0; i < maxTurns && job.isRunning(); ++i)
+    for (int i = 0; i < maxTurns && job.isRunning(); ++i) {
         QCoreApplication::sendPostedEvents(nullptr, 0);
+        // Rows placed off this thread come back once their volume has
+        // answered, however long that takes: the wait is no turn of the job.
+        if constexpr (requires { job.waitsForVolume(); }) {
+            if (job.waitsForVolume()) {
+                --i;
+                QThread::yieldCurrentThread();
+            }
+        }
+    }
     return !job.isRunning();
 }

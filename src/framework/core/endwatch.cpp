@@ -43,6 +43,8 @@ struct EndRequest {
 };
 // A request whose bound is this hands the program back to the watcher.
 constexpr int32_t HandBack = -1;
+// One whose bound is this says that the work goes on.
+constexpr int32_t GoingOn = -2;
 
 // The child writes its requests into one; the watcher's signal handler
 // writes the signals it is sent into the other.
@@ -158,11 +160,13 @@ bool handedBack = false;
 void watch(pid_t child, int exited) {
     bool asked = false;
     int64_t deadline = 0;
+    int64_t bound = 0;
     int exitCode = 0;
     const auto ask = [&](int boundMs, int code) {
         if (asked)
             return;
         asked = true;
+        bound = boundMs;
         deadline = nowMs() + boundMs;
         exitCode = code;
     };
@@ -194,6 +198,11 @@ void watch(pid_t child, int exited) {
         }
         EndRequest request{};
         while (::read(requests[0], &request, sizeof request) == ssize_t(sizeof request)) {
+            if (request.boundMs == GoingOn) {
+                if (asked)
+                    deadline = nowMs() + bound;
+                continue;
+            }
             if (request.boundMs == HandBack) {
                 handedBack = true;
                 ::waitpid(child, &status, 0);
@@ -289,9 +298,24 @@ void EndWatch::start() {
         ::raise(signals[0]);
 }
 
+namespace {
+
+// Set once the child has asked for its end, or been asked.
+std::atomic<bool> endAsked{false};
+
+} // namespace
+
+void EndWatch::goingOn() {
+    if (!endAsked.load(std::memory_order_relaxed) || requests[1] < 0)
+        return;
+    const EndRequest request{GoingOn, 0};
+    [[maybe_unused]] const ssize_t written = ::write(requests[1], &request, sizeof request);
+}
+
 void EndWatch::endWithin(int boundMs, int exitCode) {
     if (requests[1] < 0)
         return;
+    endAsked.store(true, std::memory_order_relaxed);
     const int saved = errno;
     const EndRequest request{boundMs, exitCode};
     [[maybe_unused]] const ssize_t written = ::write(requests[1], &request, sizeof request);

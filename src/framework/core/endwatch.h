@@ -10,8 +10,9 @@ namespace fw {
 // therefore runs in a child process, and the process that started it stays
 // to watch: it hands on every signal to end (SIGTERM, SIGHUP, SIGINT), and
 // once an end is asked, by such a signal or by the program itself, it ends
-// within the bound whatever the child does, taking the child with it as a
-// kill would: the child goes the moment its call comes back. Nothing is left
+// within the bound whatever the child does, unless the child's work goes on
+// meanwhile (goingOn()), taking the child with it as a kill would: the child
+// goes the moment its call comes back. Nothing is left
 // half-written by that: every file of the program's own is replaced
 // atomically, and what a kill leaves under a user's names is noted before
 // it is made, and put right at the next start. An end the child reaches by
@@ -28,6 +29,9 @@ public:
     // passed, unless it has ended by then. Only the first request counts.
     // May be called from a signal handler.
     static void endWithin(int boundMs, int exitCode);
+    // Says, once an end is asked, that the program's work goes on (a job
+    // that copies the row it must finish first): the bound counts from now.
+    static void goingOn();
     // Whether a watcher is there.
     static bool watched();
 };

@@ -6,6 +6,7 @@
 #include <new>
 #include <sched.h>
 #include <system_error>
+#include <utility>
 
 namespace fw {
 
@@ -84,11 +85,41 @@ void RenameQueue::dropUndone() {
     stopThread();
     for (Slot& slot : slots_)
         slot = {};
+    notifyWanted_ = false;
     given_ = 0;
     done_ = 0;
     taken_ = 0;
     wanted_ = 0;
     halted_ = false;
+}
+
+void RenameQueue::give(std::function<int()> call) {
+    const uint32_t given = given_.load(std::memory_order_relaxed);
+    slots_[given % capacity_].call = std::move(call);
+    give(ItemAt{}, ItemAt{});
+}
+
+int RenameQueue::carryOut(Slot& slot) {
+    if (slot.call)
+        return std::exchange(slot.call, nullptr)();
+    return renamer_.renameQueued(slot.from, slot.to);
+}
+
+void RenameQueue::whenAllDone(std::function<void()> notify) {
+    {
+        const std::lock_guard lock(notifyLock_);
+        notify_ = std::move(notify);
+        notifyWanted_ = true;
+    }
+    notifyIfAllDone(done_.load());
+}
+
+void RenameQueue::notifyIfAllDone(uint32_t done) {
+    if (!notifyWanted_.load() || done != given_.load())
+        return;
+    const std::lock_guard lock(notifyLock_);
+    if (notifyWanted_.exchange(false))
+        notify_();
 }
 
 void RenameQueue::give(ItemAt from, ItemAt to) {
@@ -146,7 +177,7 @@ int RenameQueue::takeOldest() {
 void RenameQueue::renameGivenAlone() {
     for (uint32_t done = done_; !halted_ && done != given_; done_ = ++done) {
         Slot& slot = slots_[done % capacity_];
-        slot.error = renamer_.renameQueued(slot.from, slot.to);
+        slot.error = carryOut(slot);
         halted_ = slot.error != 0;
     }
 }
@@ -175,7 +206,7 @@ void RenameQueue::run() {
         Slot& slot = slots_[done % capacity_];
         // The slot is the giver's again once done_ says so: nothing of it
         // is read after that.
-        const int error = renamer_.renameQueued(slot.from, slot.to);
+        const int error = carryOut(slot);
         slot.error = error;
         if (error != 0)
             halted_ = true;
@@ -183,6 +214,7 @@ void RenameQueue::run() {
         // The giver sleeps until a batch is done, or the queue halts.
         if (error != 0 || done == wanted_)
             done_.notify_one();
+        notifyIfAllDone(done);
     }
 }
 

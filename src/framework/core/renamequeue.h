@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -62,6 +63,19 @@ public:
     // Gives the rename of `from` to `to`; the queue must not be full. Never
     // throws: where no thread can be started the rename is done here.
     void give(ItemAt from, ItemAt to);
+    // Gives a call of the giver's own, carried out in its turn as a rename
+    // would be, on the queue's thread: all of a row's calls on a volume that
+    // may stop answering, so that the giver never waits in them. It answers
+    // 0, or an errno that halts the queue as a failed rename does.
+    void give(std::function<int()> call);
+    // Whether every rename and call given so far is done.
+    bool allDone() const {
+        return done_.load(std::memory_order_acquire) == given_.load(std::memory_order_relaxed);
+    }
+    // Calls `notify` once every rename and call given so far is done: on the
+    // queue's thread as the last of them ends, or here where they are done
+    // already. The giver then takes them without waiting.
+    void whenAllDone(std::function<void()> notify);
     // Whether the oldest rename not yet taken is done, without waiting.
     bool oldestDone() const;
     // Waits for the oldest rename not yet taken and takes it: 0 when done,
@@ -97,8 +111,11 @@ private:
     struct Slot {
         ItemAt from;
         ItemAt to;
+        std::function<int()> call;
         int error = 0;
     };
+    int carryOut(Slot& slot);
+    void notifyIfAllDone(uint32_t done);
     void run();
     void startThread();
     void stopThread();
@@ -119,6 +136,10 @@ private:
     std::atomic<uint32_t> wanted_{0};
     std::atomic<bool> halted_{false};
     std::atomic<bool> stopping_{false};
+    // Set by whenAllDone() once notify_ is in place; taken by whoever calls it.
+    std::atomic<bool> notifyWanted_{false};
+    std::mutex notifyLock_;
+    std::function<void()> notify_;
     // What the renamer sleeps on while it has nothing to do or is halted:
     // changed by every give, resume and stop.
     std::atomic<uint32_t> signal_{0};

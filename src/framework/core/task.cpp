@@ -1,5 +1,7 @@
 #include "framework/core/task.h"
 
+#include "framework/core/endwatch.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTimer>
@@ -173,6 +175,8 @@ bool YieldAwaiter::await_suspend(std::coroutine_handle<detail::TaskPromise> h) c
         return false;
     root->suspended = h;
     detail::scheduleResume(root);
+    // Work that gives way here goes on: an end asked meanwhile waits for it.
+    EndWatch::goingOn();
     return true;
 }
 

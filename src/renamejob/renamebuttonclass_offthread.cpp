@@ -1,0 +1,123 @@
+#include "renamejob/placingnames.h"
+#include "renamejob/renamebuttonclass.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+using placing::folderIn;
+
+namespace {
+
+// A row of a volume that may stop answering is placed whole on the queue's
+// thread, a batch of rows at a time: at most this many rows wait there.
+constexpr int32_t MostRowsOffThread = 64;
+// How often the window's thread looks for Escape while a batch is out.
+constexpr int StopLookMs = 50;
+
+} // namespace
+
+// Rows in place of a folder on a volume that may stop answering (a card, a
+// network or FUSE volume) make none of their calls on the window's thread:
+// each row is made ready here, as renameRowsAtOnce() makes it ready, and
+// placed by the queue's thread in its turn, so that a call that waits on
+// the volume holds no paint, no key and no second launch. The batch is the
+// rows of the folder held that need nothing of the rows before them.
+void RenameButtonClass::startRowsOffThread(UnderWay& underWay) {
+    QElapsedTimer slice;
+    slice.start();
+    const qint64 sliceNs = fw::yieldTimeSlice().count();
+    const int32_t end = state_.RowIndex + state_.RowsLeft;
+    for (int32_t next = state_.RowIndex, given = 0;
+         next < end && given < MostRowsOffThread && !underWay.full(); ++next, ++given) {
+        if (next > state_.RowIndex && !nextRowOffThread(next, underWay))
+            break;
+        startRowOffThread(next, underWay);
+        if (slice.nsecsElapsed() >= sliceNs)
+            break;
+    }
+}
+
+// Whether the row may join the batch under way: its folder is the one held,
+// swept already and not held by another program, and no row of the batch
+// may have placed an item at its path.
+bool RenameButtonClass::nextRowOffThread(int32_t row, UnderWay& underWay) {
+    if (rowFolderUnswept(row))
+        return false;
+    const fw::FolderTrail trail = host_.rowFolder(row);
+    const QString path = host_.DateiPfadListeArray(row);
+    const bool sameFolder =
+        inLastSweptFolder(trail) || (!trail.known() && !state_.lastSweptFolder &&
+                                     placing::folderOf(path) == state_.heldRowPath);
+    if (!sameFolder)
+        return false;
+    const std::vector<int32_t> rows = state_.placedNames.rowsMaybeAt(path);
+    if (!rows.empty() && underWay.any([&](const WaitingRow& waiting) {
+            return std::find(rows.begin(), rows.end(), waiting.index) != rows.end();
+        }))
+        return false;
+    return holdRowFolder(row, &underWay) == FolderHold::Held;
+}
+
+void RenameButtonClass::startRowOffThread(int32_t row, UnderWay& underWay) {
+    host_.setStageLamp(StageLamp::Read, true);
+    WaitingRow waiting;
+    waiting.index = row;
+    const SourceName source = readSourceName(row);
+    const std::optional<QString> name = composer_->compose(rule_, source, row);
+    if (!name) {
+        waiting.kind = WaitingRow::Skipped;
+        underWay.add(std::move(waiting));
+        return;
+    }
+    waiting.request = startPlacing(*name, row);
+    waiting.newName = state_.NewName;
+    if (waiting.request && ownItemGone(waiting.request->sourcePath, &underWay))
+        waiting.request.reset();
+    if (!waiting.request) {
+        waiting.kind = WaitingRow::Failed;
+        underWay.add(std::move(waiting));
+        return;
+    }
+    const PlaceRequest request = *waiting.request;
+    waiting.journalRoom = reserveJournal(request);
+    // The rows after it are made ready as if it were placed; one that fails
+    // leaves its row unplaced in the journal.
+    state_.placedNames.add(FilePlacer::destinationOf(request), row);
+    const auto placed = std::make_shared<Placed>();
+    waiting.placedLater = placed;
+    underWay.addCalling(
+        std::move(waiting),
+        [this, request, placed] {
+            *placed = placer_.place(request);
+            return 0;
+        },
+        folderIn(request.sourcePath));
+}
+
+// The window answers while the batch is out: Escape's question is asked at
+// once, and the job stops as the user chose once the rows out are back.
+fw::Task RenameButtonClass::waitForRowsOffThread(UnderWay& underWay) {
+    QCoreApplication* const app = QCoreApplication::instance();
+    // Touched on this thread only, whichever thread wakes it.
+    const auto wake = std::make_shared<fw::Awaitable<bool>>();
+    underWay.whenAllDone([app, wake] {
+        QMetaObject::invokeMethod(
+            app, [wake] { wake->resolve(true); }, Qt::QueuedConnection);
+    });
+    waitsForVolume_ = true;
+    while (!underWay.allDone()) {
+        *wake = fw::Awaitable<bool>();
+        const fw::Awaitable<bool> woken = *wake;
+        QTimer::singleShot(StopLookMs, app, [woken] { woken.resolve(true); });
+        co_await woken;
+        if (StopRenaming && !ending_ && !endRequested_) {
+            fw::Task asking = answerStopRequest();
+            co_await asking;
+        }
+    }
+    waitsForVolume_ = false;
+}
