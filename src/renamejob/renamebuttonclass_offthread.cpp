@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 using placing::folderIn;
@@ -42,8 +41,11 @@ void RenameButtonClass::startRowsOffThread(UnderWay& underWay) {
 }
 
 // Whether the row may join the batch under way: its folder is the one held,
-// swept already and not held by another program, and no row of the batch
-// may have placed an item at its path.
+// swept already and not held by another program, and no row of this job
+// may have placed an item at its path, which only a look at the volume
+// could tell apart from the row's own (ownItemGone()): that look is made
+// while nothing is out on the queue's thread, which shares the file
+// operations.
 bool RenameButtonClass::nextRowOffThread(int32_t row, UnderWay& underWay) {
     if (rowFolderUnswept(row))
         return false;
@@ -54,10 +56,7 @@ bool RenameButtonClass::nextRowOffThread(int32_t row, UnderWay& underWay) {
                                      placing::folderOf(path) == state_.heldRowPath);
     if (!sameFolder)
         return false;
-    const std::vector<int32_t> rows = state_.placedNames.rowsMaybeAt(path);
-    if (!rows.empty() && underWay.any([&](const WaitingRow& waiting) {
-            return std::find(rows.begin(), rows.end(), waiting.index) != rows.end();
-        }))
+    if (!state_.placedNames.rowsMaybeAt(path).empty())
         return false;
     return holdRowFolder(row, &underWay) == FolderHold::Held;
 }
