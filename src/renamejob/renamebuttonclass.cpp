@@ -341,7 +341,8 @@ void RenameButtonClass::renameRowsAtOnce(UnderWay& underWay) {
     });
 }
 
-void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
+std::optional<RenameButtonClass::WaitingRow> RenameButtonClass::readyRow(int32_t row,
+                                                                        UnderWay& underWay) {
     host_.setStageLamp(StageLamp::Read, true);
     WaitingRow waiting;
     waiting.index = row;
@@ -350,7 +351,7 @@ void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
     if (!name) {
         waiting.kind = WaitingRow::Skipped;
         underWay.add(std::move(waiting));
-        return;
+        return std::nullopt;
     }
     waiting.request = startPlacing(*name, row);
     waiting.newName = state_.NewName;
@@ -359,8 +360,16 @@ void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
     if (!waiting.request) {
         waiting.kind = WaitingRow::Failed;
         underWay.add(std::move(waiting));
-        return;
+        return std::nullopt;
     }
+    return waiting;
+}
+
+void RenameButtonClass::startRowAtOnce(int32_t row, UnderWay& underWay) {
+    std::optional<WaitingRow> ready = readyRow(row, underWay);
+    if (!ready)
+        return;
+    WaitingRow& waiting = *ready;
     const PlaceRequest& request = *waiting.request;
     const QStringView folder = folderIn(request.sourcePath);
     if (underWay.busyOutside(folder))

@@ -132,6 +132,9 @@ private:
     };
     using UnderWay = RowsUnderWay<WaitingRow>;
     void renameRowsAtOnce(UnderWay& underWay);
+    // A row's new name and placing, made ready on the window's thread; a
+    // row that is skipped or fails there is added as such, and none comes back.
+    std::optional<WaitingRow> readyRow(int32_t row, UnderWay& underWay);
     void startRowAtOnce(int32_t row, UnderWay& underWay);
     void startRowsOffThread(UnderWay& underWay);
     bool nextRowOffThread(int32_t row, UnderWay& underWay);

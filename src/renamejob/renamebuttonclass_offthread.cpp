@@ -62,25 +62,10 @@ bool RenameButtonClass::nextRowOffThread(int32_t row, UnderWay& underWay) {
 }
 
 void RenameButtonClass::startRowOffThread(int32_t row, UnderWay& underWay) {
-    host_.setStageLamp(StageLamp::Read, true);
-    WaitingRow waiting;
-    waiting.index = row;
-    const SourceName source = readSourceName(row);
-    const std::optional<QString> name = composer_->compose(rule_, source, row);
-    if (!name) {
-        waiting.kind = WaitingRow::Skipped;
-        underWay.add(std::move(waiting));
+    std::optional<WaitingRow> ready = readyRow(row, underWay);
+    if (!ready)
         return;
-    }
-    waiting.request = startPlacing(*name, row);
-    waiting.newName = state_.NewName;
-    if (waiting.request && ownItemGone(waiting.request->sourcePath, &underWay))
-        waiting.request.reset();
-    if (!waiting.request) {
-        waiting.kind = WaitingRow::Failed;
-        underWay.add(std::move(waiting));
-        return;
-    }
+    WaitingRow& waiting = *ready;
     const PlaceRequest request = *waiting.request;
     waiting.journalRoom = reserveJournal(request);
     // The rows after it are made ready as if it were placed; one that fails
