@@ -342,7 +342,7 @@ void RenameButtonClass::renameRowsAtOnce(UnderWay& underWay) {
 }
 
 std::optional<RenameButtonClass::WaitingRow> RenameButtonClass::readyRow(int32_t row,
-                                                                        UnderWay& underWay) {
+                                                                         UnderWay& underWay) {
     host_.setStageLamp(StageLamp::Read, true);
     WaitingRow waiting;
     waiting.index = row;
