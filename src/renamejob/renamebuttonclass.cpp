@@ -132,18 +132,10 @@ fw::Task RenameButtonClass::Event_Run() {
             } else if (hold == FolderHold::Refused) {
                 failRowInHeldFolder();
             } else if (rowAsksNothing() && state_.rowFolderMayStop) {
-                std::exception_ptr failure =
-                    underWay.startOnly([&] { startRowsOffThread(underWay); });
-                fw::Task waiting = waitForRowsOffThread(underWay);
-                co_await waiting;
-                try {
-                    underWay.complete(true);
-                } catch (...) {
-                    if (!failure)
-                        failure = std::current_exception();
-                }
-                if (failure)
-                    std::rethrow_exception(failure);
+                fw::Task batch =
+                    underWay.runOffThread([&] { startRowsOffThread(underWay); },
+                                          [this] { return stopLookOffThread(); }, waitsForVolume_);
+                co_await batch;
             } else if (rowAsksNothing()) {
                 renameRowsAtOnce(underWay);
             } else {

@@ -139,7 +139,7 @@ private:
     void startRowsOffThread(UnderWay& underWay);
     bool nextRowOffThread(int32_t row, UnderWay& underWay);
     void startRowOffThread(int32_t row, UnderWay& underWay);
-    fw::Task waitForRowsOffThread(UnderWay& underWay);
+    fw::Task stopLookOffThread();
     void completeRowAtOnce(WaitingRow& row, bool renamed);
     qsizetype reserveJournal(const PlaceRequest& request);
     void catchUpWith(int32_t row);

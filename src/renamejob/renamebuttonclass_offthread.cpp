@@ -1,9 +1,7 @@
 #include "renamejob/placingnames.h"
 #include "renamejob/renamebuttonclass.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <memory>
 
@@ -14,8 +12,6 @@ namespace {
 // A row of a volume that may stop answering is placed whole on the queue's
 // thread, a batch of rows at a time: at most this many rows wait there.
 constexpr int32_t MostRowsOffThread = 64;
-// How often the window's thread looks for Escape while a batch is out.
-constexpr int StopLookMs = 50;
 
 } // namespace
 
@@ -84,24 +80,8 @@ void RenameButtonClass::startRowOffThread(int32_t row, UnderWay& underWay) {
 
 // The window answers while the batch is out: Escape's question is asked at
 // once, and the job stops as the user chose once the rows out are back.
-fw::Task RenameButtonClass::waitForRowsOffThread(UnderWay& underWay) {
-    QCoreApplication* const app = QCoreApplication::instance();
-    // Touched on this thread only, whichever thread wakes it.
-    const auto wake = std::make_shared<fw::Awaitable<bool>>();
-    underWay.whenAllDone([app, wake] {
-        QMetaObject::invokeMethod(
-            app, [wake] { wake->resolve(true); }, Qt::QueuedConnection);
-    });
-    waitsForVolume_ = true;
-    while (!underWay.allDone()) {
-        *wake = fw::Awaitable<bool>();
-        const fw::Awaitable<bool> woken = *wake;
-        QTimer::singleShot(StopLookMs, app, [woken] { woken.resolve(true); });
-        co_await woken;
-        if (StopRenaming && !ending_ && !endRequested_) {
-            fw::Task asking = answerStopRequest();
-            co_await asking;
-        }
-    }
-    waitsForVolume_ = false;
+fw::Task RenameButtonClass::stopLookOffThread() {
+    if (StopRenaming && !ending_ && !endRequested_)
+        return answerStopRequest();
+    return {};
 }

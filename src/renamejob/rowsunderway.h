@@ -1,15 +1,19 @@
 #pragma once
 
 #include "framework/core/renamequeue.h"
+#include "framework/core/task.h"
 #include "renamejob/fileops.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringView>
+#include <QTimer>
 
 #include <algorithm>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 // Rows started and not yet completed while the renames they gave are carried
@@ -114,6 +118,43 @@ public:
         if (failure)
             std::rethrow_exception(failure);
     }
+    // Rows whose calls all go to the queue's thread (addCalling()), a batch
+    // at a time: `start` gives them, the task gives way to the event loop
+    // until every call given is done, so that the window paints and answers
+    // while a call waits on a volume that stopped answering, and then the
+    // rows are completed. Meanwhile `look` runs every LookMs and gives a step
+    // for the task to take (a question to the user), or an empty one;
+    // `waiting` is set. A row that fails to start ends the batch there; the
+    // first failure is thrown once the rows given are complete.
+    template <class Start, class Look>
+    fw::Task runOffThread(Start start, Look look, bool& waiting) {
+        std::exception_ptr failure = startOnly(start);
+        QCoreApplication* const app = QCoreApplication::instance();
+        // Touched on this thread only, whichever thread wakes it.
+        const auto wake = std::make_shared<fw::Awaitable<bool>>();
+        whenAllDone([app, wake] {
+            QMetaObject::invokeMethod(
+                app, [wake] { wake->resolve(true); }, Qt::QueuedConnection);
+        });
+        waiting = true;
+        while (!allDone()) {
+            *wake = fw::Awaitable<bool>();
+            const fw::Awaitable<bool> woken = *wake;
+            QTimer::singleShot(LookMs, app, [woken] { woken.resolve(true); });
+            co_await woken;
+            fw::Task step = look();
+            co_await step;
+        }
+        waiting = false;
+        try {
+            complete(true);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
     // Starts rows (`start` runs until the time slice is used up), then
     // completes them all. A row that fails to start ends the run once the
     // rows before it, whose renames are under way, are complete; the first
@@ -136,6 +177,10 @@ public:
     }
 
 private:
+    // How often a task that waits for calls on the queue's thread looks
+    // whether it has anything to ask meanwhile.
+    static constexpr int LookMs = 50;
+
     void completeOne(Row& row) {
         if (!row.renaming) {
             complete_(row, false);
