@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/queuewait.h"
 #include "framework/core/renamequeue.h"
 #include "framework/core/task.h"
 #include "renamejob/fileops.h"
@@ -154,6 +155,20 @@ public:
         }
         if (failure)
             std::rethrow_exception(failure);
+    }
+    // Carries out work that is no row's own on the queue's thread while the
+    // task gives way to the event loop (fw::carryOutOnQueue()), `waiting` set
+    // meanwhile. No row may be under way.
+    fw::Task carryOut(std::function<void()> work, bool& waiting) {
+        waiting = true;
+        fw::Task carrying = fw::carryOutOnQueue(renames_, std::move(work));
+        try {
+            co_await carrying;
+        } catch (...) {
+            waiting = false;
+            throw;
+        }
+        waiting = false;
     }
     // Starts rows (`start` runs until the time slice is used up), then
     // completes them all. A row that fails to start ends the run once the

@@ -67,16 +67,26 @@ fw::Task UndoJob::Event_Run() {
     try {
         for (int32_t i = rows - 1; i >= 0;) {
             UndoRow row = journal.at(i);
-            if (revertsAtOnce(row)) {
+            if (revertsOffThread(row)) {
+                fw::Task batch = underWay.runOffThread(
+                    [&] { i = startRowsOffThread(underWay, std::move(row), i, rows); },
+                    [] { return fw::Task(); }, waitsForVolume_);
+                co_await batch;
+            } else if (revertsAtOnce(row)) {
                 i = revertRowsAtOnce(underWay, std::move(row), i, rows);
             } else {
                 host_.setJobProgress(rows - i, rows);
                 host_.setStageLamp(StageLamp::Write, true);
                 Reverted outcome;
                 fw::Steps reverting = placer_.revertSteps(row, outcome);
-                while (reverting.next()) {
-                    auto pause = fw::yieldNow();
-                    co_await pause;
+                if (mayStopAnswering(row)) {
+                    fw::Task steps = revertStepsOffThread(underWay, reverting);
+                    co_await steps;
+                } else {
+                    while (reverting.next()) {
+                        auto pause = fw::yieldNow();
+                        co_await pause;
+                    }
                 }
                 completeRow(i, row, outcome);
                 --i;
@@ -125,10 +135,24 @@ void UndoJob::keepRowsNotReached() {
     }
 }
 
-// A skipped row, and one renamed in place with no date to give back: nothing
-// to wait for, nothing to ask.
+// Whether a row's calls may wait on a volume that stops answering: a card,
+// a FUSE or network volume, any but this machine's own disks and memory,
+// where the job found its item, or (a card's) where the item goes back to.
+bool UndoJob::mayStopAnswering(const UndoRow& row) {
+    return !row.skipped && (row.identity.volume.changesIdentity ||
+                            (row.oldFolder.known() && row.oldFolder.folder().numbersMadeUp));
+}
+
+// A skipped row, and one renamed in place with no date to give back on this
+// machine's own disks: nothing to wait for, nothing to ask.
 bool UndoJob::revertsAtOnce(const UndoRow& row) {
-    return row.skipped || FilePlacer::revertsInHalves(row);
+    return row.skipped || (FilePlacer::revertsInHalves(row) && !mayStopAnswering(row));
+}
+
+// A row renamed in place on a volume that may stop answering: reverted whole
+// by the queue's thread.
+bool UndoJob::revertsOffThread(const UndoRow& row) {
+    return row.placement == Placement::InPlace && mayStopAnswering(row);
 }
 
 // Such rows run as the job's own do (RenameButtonClass::renameRowsAtOnce):
@@ -194,6 +218,74 @@ void UndoJob::startRow(UnderWay& underWay, WaitingRow waiting) {
     underWay.complete(false);
 }
 
+// Rows in place on a volume that may stop answering make none of their
+// calls on the window's thread: each is reverted whole by the queue's thread
+// in its turn, a batch at a time, so that a call that waits on the volume
+// holds no paint, no key and no second launch. Every call lies on that one
+// thread, in the journal's order, so a row needs nothing of the rows before
+// it but their turn. Starts with `first`, the journal's row i; gives the
+// next row to revert.
+int32_t UndoJob::startRowsOffThread(UnderWay& underWay, UndoRow first, int32_t i, int32_t rows) {
+    QElapsedTimer slice;
+    slice.start();
+    const qint64 sliceNs = fw::yieldTimeSlice().count();
+    UndoJournal& journal = host_.Journal();
+    const auto failed = std::make_shared<bool>(false);
+    WaitingRow waiting{i, std::move(first)};
+    for (;;) {
+        host_.setJobProgress(rows - i, rows);
+        if (!waiting.row.skipped)
+            startRowOffThread(underWay, std::move(waiting), failed);
+        if (--i < 0 || underWay.full() || slice.nsecsElapsed() >= sliceNs)
+            break;
+        waiting = {i, journal.at(i)};
+        if (!waiting.row.skipped && !revertsOffThread(waiting.row))
+            break;
+    }
+    return i;
+}
+
+// Once a row's revert has failed midway, the rows after it in the batch are
+// left as they are, as the rows Undo did not reach.
+void UndoJob::startRowOffThread(UnderWay& underWay, WaitingRow waiting,
+                                const std::shared_ptr<bool>& failed) {
+    host_.setStageLamp(StageLamp::Write, true);
+    const auto later = std::make_shared<RevertedLater>();
+    waiting.later = later;
+    UndoRow row = waiting.row;
+    const QStringView folder = folderIn(waiting.row.oldPath);
+    underWay.addCalling(
+        std::move(waiting),
+        [this, row = std::move(row), later, failed] {
+            if (*failed) {
+                later->notReached = true;
+                return 0;
+            }
+            try {
+                later->outcome = placer_.revert(row);
+            } catch (...) {
+                later->failure = std::current_exception();
+                *failed = true;
+            }
+            return 0;
+        },
+        folder);
+}
+
+// A row reverted in steps (a copy removed, a move taken back) on a volume
+// that may stop answering: each step is carried out by the queue's thread,
+// and Undo gives way after each as it does on this machine's own disks.
+fw::Task UndoJob::revertStepsOffThread(UnderWay& underWay, fw::Steps& reverting) {
+    for (bool more = true; more;) {
+        fw::Task step = underWay.carryOut([&] { more = reverting.next(); }, waitsForVolume_);
+        co_await step;
+        if (more) {
+            auto pause = fw::yieldNow();
+            co_await pause;
+        }
+    }
+}
+
 // The folder of a row in a tree is gone down to while the renames under way
 // in another folder are carried out, rather than after them: the way down
 // opens folders alone and looks at no item, and the row's own hold of its
@@ -209,6 +301,10 @@ void UndoJob::completeRowAtOnce(WaitingRow& waiting, bool renamed) {
     // Kept unless it is seen reverted: a completion that fails midway keeps
     // its row.
     keep_[size_t(waiting.index)] = true;
+    if (waiting.later) {
+        completeRowOffThread(waiting);
+        return;
+    }
     if (waiting.renaming) {
         namesUnderWay_.remove(nameIn(waiting.row.newPath));
         namesUnderWay_.remove(nameIn(waiting.row.oldPath));
@@ -216,6 +312,17 @@ void UndoJob::completeRowAtOnce(WaitingRow& waiting, bool renamed) {
         placer_.finishRevert(waiting.row, renamed, waiting.outcome);
     }
     completeRow(waiting.index, waiting.row, waiting.outcome);
+}
+
+// A row whose revert failed midway is shown as not reverted, and ends Undo
+// with its error.
+void UndoJob::completeRowOffThread(const WaitingRow& waiting) {
+    const RevertedLater& later = *waiting.later;
+    if (later.notReached)
+        return;
+    completeRow(waiting.index, waiting.row, later.outcome);
+    if (later.failure)
+        std::rethrow_exception(later.failure);
 }
 
 void UndoJob::completeRow(int32_t index, const UndoRow& row, const Reverted& outcome) {

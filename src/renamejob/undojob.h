@@ -7,7 +7,9 @@
 #include "renamejob/rowsunderway.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Undo of the last rename job, as a cooperative thread like the job itself so
@@ -18,7 +20,11 @@
 // very items the job left, and keeps the rows it could not revert in the
 // journal (Undo stays on offer for them) with "Undo failed." in the list.
 // An error that ends it early is shown, and every row it had not reverted
-// by then is kept and marked the same way.
+// by then is kept and marked the same way. On a volume that may stop
+// answering (a card, a FUSE or network volume) it makes no call on the
+// window's thread: the rename queue's thread reverts the rows, so that the
+// window paints, takes Quit and answers a second launch while a call there
+// waits.
 //
 // The window calls Run() from the Undo button and the Edit menu's "&Undo" and
 // blocks the same inputs as during a job while isRunning().
@@ -28,12 +34,25 @@ public:
 
     bool Run();
     bool isRunning() const { return task_.isRunning(); }
+    // Whether Undo waits for calls carried out off the window's thread, on a
+    // volume that may stop answering.
+    bool waitsForVolume() const { return waitsForVolume_; }
     // Runs from the event loop once Undo has ended, whichever way it ended.
     void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
 
 private:
     fw::Task Event_Run();
+    static bool mayStopAnswering(const UndoRow& row);
     static bool revertsAtOnce(const UndoRow& row);
+    static bool revertsOffThread(const UndoRow& row);
+    // What the queue's thread leaves of a row it reverts whole.
+    struct RevertedLater {
+        Reverted outcome;
+        // The revert failed midway (out of memory, say): Undo ends with it.
+        std::exception_ptr failure;
+        // A row before it failed so: this one was left as it is.
+        bool notReached = false;
+    };
     // A journal row started while rows that ask nothing run, and not yet
     // completed.
     struct WaitingRow {
@@ -41,12 +60,18 @@ private:
         UndoRow row;
         Reverted outcome = {};
         bool renaming = false;
+        std::shared_ptr<RevertedLater> later;
     };
     using UnderWay = RowsUnderWay<WaitingRow>;
     int32_t revertRowsAtOnce(UnderWay& underWay, UndoRow first, int32_t i, int32_t rows);
     void startRow(UnderWay& underWay, WaitingRow waiting);
+    int32_t startRowsOffThread(UnderWay& underWay, UndoRow first, int32_t i, int32_t rows);
+    void startRowOffThread(UnderWay& underWay, WaitingRow waiting,
+                           const std::shared_ptr<bool>& failed);
+    fw::Task revertStepsOffThread(UnderWay& underWay, fw::Steps& reverting);
     void goDownAhead(const UndoRow& row);
     void completeRowAtOnce(WaitingRow& waiting, bool renamed);
+    void completeRowOffThread(const WaitingRow& waiting);
     void completeRow(int32_t index, const UndoRow& row, const Reverted& outcome);
     void keepRowsNotReached();
     void showRow(const UndoRow& row, const Reverted& outcome);
@@ -76,6 +101,7 @@ private:
     // the last to the first, and are completed in that order.
     int32_t reached_ = 0;
     NamesUnderWay namesUnderWay_;
+    bool waitsForVolume_ = false;
     std::function<void()> ended_;
     fw::Task task_;
 };

@@ -86,7 +86,7 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     if (!oldPath || !newPath || oldPath->folder != newPath->folder ||
         newPath->name != QStringView(row.newName) || folders_.size() >= UINT32_MAX)
         return false;
-    const std::optional<uint16_t> device = deviceIndex(row.identity.device);
+    const std::optional<uint16_t> device = deviceIndex(row.identity);
     if (!device)
         return false;
     const std::optional<NameRef> oldName = names_.add(oldPath->name);
@@ -123,15 +123,18 @@ bool UndoJournal::recordCompactly(const UndoRow& row) {
     return true;
 }
 
-// The device's index in devices_, which takes a device met for the first
-// time while there is room for it.
-std::optional<uint16_t> UndoJournal::deviceIndex(dev_t device) {
-    const auto found = std::find(devices_.rbegin(), devices_.rend(), device);
+// The index in devices_ of the item's device and what its volume keeps,
+// which takes a device met for the first time while there is room for it.
+std::optional<uint16_t> UndoJournal::deviceIndex(const FileIdentity& item) {
+    const auto found = std::find_if(devices_.rbegin(), devices_.rend(), [&](const Device& d) {
+        return d.number == item.device && d.volume.numbersMadeUp == item.volume.numbersMadeUp &&
+               d.volume.changesIdentity == item.volume.changesIdentity;
+    });
     if (found != devices_.rend())
         return uint16_t(devices_.rend() - found - 1);
     if (devices_.size() >= MostDevices)
         return std::nullopt;
-    devices_.push_back(device);
+    devices_.push_back({item.device, item.volume});
     return uint16_t(devices_.size() - 1);
 }
 
@@ -179,7 +182,8 @@ UndoRow UndoJournal::at(int32_t index) const {
     row.newName = names_.text(entry.newName);
     row.oldPath = pathOf(entry, entry.oldName);
     row.newPath = pathOf(entry, entry.newName);
-    row.identity.device = devices_[entry.device];
+    row.identity.device = devices_[entry.device].number;
+    row.identity.volume = devices_[entry.device].volume;
     row.identity.inode = entry.inode;
     row.identity.mode = entry.mode;
     switch (entry.stampKind) {

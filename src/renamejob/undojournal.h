@@ -55,8 +55,7 @@ struct UndoRow {
 // other row (copied, moved, dated, one whose paths are not its folder and
 // names, or one known by its state) is kept whole. at() gives every row
 // back as the job recorded it, but for the state of a compact row's item,
-// which reads as 0, and its volume's kind and mount, which Undo does not
-// need.
+// which reads as 0, and its mount, which Undo does not need.
 class UndoJournal {
 public:
     static const QString UndoSkipMarker;
@@ -127,7 +126,7 @@ private:
     };
     // The volumes compact rows lie on; rows on any more are kept whole.
     static constexpr size_t MostDevices = 256;
-    std::optional<uint16_t> deviceIndex(dev_t device);
+    std::optional<uint16_t> deviceIndex(const FileIdentity& item);
     static std::optional<Stamp> stampOf(const FileIdentity& identity);
     const Entry* find(int32_t row) const;
     template <class Compact, class Whole>
@@ -140,7 +139,13 @@ private:
     // next job starts, and their pages are taken in one go.
     fw::PageArray<Entry> entries_;
     std::vector<UndoRow> whole_;
-    std::vector<dev_t> devices_;
+    // A device, and what its volume keeps as the job's look found it: Undo
+    // goes by it to keep its calls there off the window's thread.
+    struct Device {
+        dev_t number = 0;
+        fw::VolumeKind volume;
+    };
+    std::vector<Device> devices_;
     fw::FolderTable folders_;
     fw::NameStore names_;
 };

@@ -1,8 +1,9 @@
-// The built program while the volume of its job stops answering, as a card
-// reader that hangs or a server gone quiet leaves it: the volume's FUSE
-// daemon is stopped (SIGSTOP) once the job has begun, and goes on later
-// (SIGCONT). The window answers meanwhile, a signal ends the program within
-// two seconds, and no file is lost or left under two names.
+// The built program while the volume of its job, or of the job's Undo, stops
+// answering, as a card reader that hangs or a server gone quiet leaves it:
+// the volume's FUSE daemon is stopped (SIGSTOP) once the job or Undo has
+// begun, and goes on later (SIGCONT). The window answers meanwhile, a signal
+// ends the program within two seconds, and no file is lost or left under two
+// names.
 #include "quindleprocess.h"
 #include "support/helperprograms.h"
 #include "support/remotescreen.h"
@@ -22,14 +23,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int Files = 2000;
 // What the program is given to answer in, or to end in once asked.
 constexpr int AnswerMs = 2000;
+// How many photos Undo has begun to give their names back when the volume
+// stops: the first renames back.
+constexpr int FirstRenamesBack = 10;
 
 QString photoName(int i) {
     return QStringLiteral("photo_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
@@ -69,8 +80,89 @@ struct MountedVolume {
     }
 };
 
+// Stops a volume's daemon (SIGSTOP) from a thread of its own the moment the
+// n-th name with the prefix appears in the folder, made or renamed to there,
+// whatever the test's own thread is busy with then.
+class DaemonStopper {
+public:
+    DaemonStopper(const QString& folder, QByteArray prefix, int nth, pid_t daemon)
+        : prefix_(std::move(prefix)), nth_(nth), daemon_(daemon) {
+        watch_ = ::inotify_init1(IN_CLOEXEC);
+        if (watch_ < 0 || ::pipe2(cancel_, O_CLOEXEC) != 0 ||
+            ::inotify_add_watch(watch_, QFile::encodeName(folder).constData(),
+                                IN_CREATE | IN_MOVED_TO) < 0)
+            return;
+        thread_ = std::thread([this] { watch(); });
+    }
+    ~DaemonStopper() {
+        if (thread_.joinable()) {
+            [[maybe_unused]] const ssize_t written = ::write(cancel_[1], "x", 1);
+            thread_.join();
+        }
+        for (const int fd : {watch_, cancel_[0], cancel_[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    DaemonStopper(const DaemonStopper&) = delete;
+    DaemonStopper& operator=(const DaemonStopper&) = delete;
+
+    bool stopped() const { return stopped_.load(std::memory_order_acquire); }
+    // The stopped daemon, once stopped() says so.
+    std::unique_ptr<volumes::StoppedDaemon> take() {
+        return stopped() ? std::move(daemon) : nullptr;
+    }
+
+private:
+    void watch() {
+        int seen = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            pollfd fds[] = {{watch_, POLLIN, 0}, {cancel_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 || fds[1].revents != 0)
+                return;
+            const ssize_t got = ::read(watch_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len == 0 || !QByteArray(event->name).startsWith(prefix_) ||
+                    ++seen < nth_)
+                    continue;
+                daemon = std::make_unique<volumes::StoppedDaemon>(daemon_);
+                stopped_.store(true, std::memory_order_release);
+                return;
+            }
+        }
+    }
+
+    QByteArray prefix_;
+    int nth_;
+    pid_t daemon_;
+    int watch_ = -1;
+    int cancel_[2] = {-1, -1};
+    std::unique_ptr<volumes::StoppedDaemon> daemon;
+    std::atomic<bool> stopped_{false};
+    std::thread thread_;
+};
+
+// Waits until the folder holds just these entries, as the folder's changes
+// are told; false when it does not within a minute.
+bool waitForEntries(const QString& folder, const QStringList& names) {
+    QFileSystemWatcher watcher({folder});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+        if (entriesOf(folder) == names)
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (entriesOf(folder) != names)
+        loop.exec();
+    return entriesOf(folder) == names;
+}
+
 // The program renaming the photos of a volume with the quitting holiday
-// preset, its daemon stopped once the first of them has changed.
+// preset, its daemon stopped once the first of them has changed; or Undo of
+// that job, its daemon stopped once Undo has given the first photos their
+// names back.
 struct JobOnAStoppedVolume {
     TempPreferences prefs;
     QTemporaryDir runtime;
@@ -117,6 +209,62 @@ struct JobOnAStoppedVolume {
         return {};
     }
 
+    // Empty once Undo of the job runs on a stopped volume, else why a test
+    // skips. The job renames the photos, its preset does not quit, and Undo
+    // is asked for on the screen (Ctrl+Z) until it begins, which it does once
+    // the job's end steps are done, a moment after its last rename.
+    QString startUndo(Volume kind, RemoteScreen& screen) {
+        if (const QString why = volume.mount(kind); !why.isEmpty())
+            return why;
+        writeCurrentPreset(quittingHolidayPreset({{"QuitAfterJob", "False"}}));
+        const QString& folder = volume.folder;
+        for (int i = 1; i <= Files; ++i)
+            if (!writeBytes(folder + '/' + photoName(i), photoBytes(i)))
+                return "the photos could not be written on the volume";
+        const pid_t pid = volumes::daemonOf(folder);
+        if (pid == 0)
+            return "the volume's daemon could not be found";
+        const quint16 port = freePort();
+        if (port == 0)
+            return "no free port on localhost";
+        DaemonStopper stopper(folder, "photo_", FirstRenamesBack, pid);
+        if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle,
+                          QStringLiteral("vnc:size=800x600:port=%1").arg(port)))
+            return "the program did not start";
+        EXPECT_TRUE(screen.connect(port, QDeadlineTimer(60000))) << "the screen did not answer";
+        const QDeadlineTimer deadline(60000);
+        bool answered = true;
+        while (answered && !stopper.stopped() && !deadline.hasExpired() &&
+               quindle.state() == QProcess::Running) {
+            screen.chord(RemoteScreen::ControlLeft, 'z');
+            answered = screen.sync(QDeadlineTimer(AnswerMs)) || stopper.stopped();
+        }
+        EXPECT_TRUE(answered) << "the window did not answer";
+        daemon = stopper.take();
+        EXPECT_TRUE(daemon && daemon->stopped()) << "Undo did not begin on the volume";
+        EXPECT_EQ(quindle.state(), QProcess::Running) << "the program ended before the stop";
+        return {};
+    }
+
+    // A second launch, elsewhere, is answered within two seconds.
+    void expectASecondLaunchAnswered() {
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        QElapsedTimer took;
+        took.start();
+        QProcess second;
+        ASSERT_TRUE(startQuindle(prefs, runtime, elsewhere.path().toUtf8(), {}, second));
+        const bool answered = second.waitForFinished(AnswerMs);
+        std::printf("[ timing   ] the second launch %s after %lld ms\n",
+                    answered ? "ended" : "still waited", qint64(took.elapsed()));
+        EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
+        if (!answered) {
+            second.kill();
+            second.waitForFinished(60000);
+        }
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+
     // Every photo is whole under one name, and nothing else is there.
     void expectEachPhotoWholeUnderOneName() {
         const QStringList entries = entriesOf(volume.folder);
@@ -132,6 +280,8 @@ struct JobOnAStoppedVolume {
     // The next start, on a file of another folder, puts right what the
     // ended run left and leaves no note of it.
     void expectTheNextStartLeavesNothing() {
+        // It quits after its job, whatever the ended run's preset did.
+        ASSERT_NO_FATAL_FAILURE(writeQuittingPreset());
         QTemporaryDir other;
         ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
         QProcess next;
@@ -184,21 +334,7 @@ TEST_P(StoppedVolume, ASecondLaunchIsAnsweredAndTheJobGoesOnOnceTheVolumeDoes) {
     if (const QString why = run.start(GetParam()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    QElapsedTimer took;
-    took.start();
-    QProcess second;
-    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
-    const bool answered = second.waitForFinished(AnswerMs);
-    std::printf("[ timing   ] the second launch %s after %lld ms\n",
-                answered ? "ended" : "still waited", qint64(took.elapsed()));
-    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
-    if (!answered) {
-        second.kill();
-        second.waitForFinished(60000);
-    }
-    EXPECT_EQ(second.exitCode(), 0);
+    run.expectASecondLaunchAnswered();
     run.daemon->goOn();
     ASSERT_TRUE(endsByItself(run.quindle)) << "the job did not go on to its end";
     EXPECT_EQ(run.quindle.exitCode(), 0);
@@ -248,6 +384,68 @@ TEST_P(StoppedVolume, TheWindowAnswersEscapeAndQuitEndsTheProgramWithinTwoSecond
         EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
     }
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
+}
+
+// How a test ends the program while a call on the stopped volume waits.
+enum class End { Quit, Signal };
+
+// While Undo waits on the stopped volume, a second launch is answered within
+// two seconds, and Quit, as a signal to end, ends the program within two
+// seconds, the call still waiting. Once the volume answers again, every
+// photo is whole under one name, and the next start leaves nothing. Undo
+// used to make its calls on the window's thread: the window answered
+// nothing, and Quit did nothing.
+TEST_P(StoppedVolume, WhileUndoWaitsTheWindowAnswersAndAnEndComesWithinTwoSeconds) {
+    for (const End end : {End::Quit, End::Signal}) {
+        SCOPED_TRACE(end == End::Quit ? "Quit" : "SIGTERM");
+        JobOnAStoppedVolume run;
+        RemoteScreen screen;
+        if (const QString why = run.startUndo(GetParam(), screen); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_FALSE(HasFailure());
+        run.expectASecondLaunchAnswered();
+
+        QElapsedTimer took;
+        took.start();
+        if (end == End::Quit)
+            screen.chord(RemoteScreen::ControlLeft, 'q');
+        else
+            ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
+        const bool ended = run.quindle.waitForFinished(AnswerMs);
+        std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
+                    qint64(took.elapsed()), end == End::Quit ? "Quit" : "SIGTERM");
+        EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms";
+        run.daemon->goOn();
+        if (!ended) {
+            EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
+        }
+        ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
+    }
+}
+
+// While Undo waits on the stopped volume, a second launch is answered within
+// two seconds; once the volume answers again, Undo goes on to its end, and
+// every photo is whole under its own name again. The second launch used to
+// get no answer.
+TEST_P(StoppedVolume, UndoGoesOnToItsEndOnceTheVolumeDoes) {
+    JobOnAStoppedVolume run;
+    RemoteScreen screen;
+    if (const QString why = run.startUndo(GetParam(), screen); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    run.expectASecondLaunchAnswered();
+    run.daemon->goOn();
+    QStringList photos;
+    for (int i = 1; i <= Files; ++i)
+        photos << photoName(i);
+    EXPECT_TRUE(waitForEntries(run.volume.folder, photos))
+        << "Undo did not give every photo its name back";
+    screen.chord(RemoteScreen::ControlLeft, 'q');
+    ASSERT_TRUE(endsByItself(run.quindle)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(run.quindle.exitCode(), 0);
+    for (int i = 1; i <= Files; ++i)
+        EXPECT_EQ(readBytes(run.volume.folder + '/' + photoName(i)), photoBytes(i))
+            << photoName(i).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, StoppedVolume, ::testing::Values(Volume::Card, Volume::Sshfs),

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -423,6 +424,20 @@ protected:
         }
         return renamed;
     }
+    // Marks every row of the journal as lying on a volume that may stop
+    // answering, as a job on a card or a network volume journals its rows.
+    void journalOnAVolumeThatMayStop() {
+        const std::vector<UndoRow> rows = host.journal.rows();
+        host.journal.clear();
+        for (UndoRow row : rows) {
+            if (row.skipped) {
+                host.journal.recordSkipped(row.row);
+                continue;
+            }
+            row.identity.volume.changesIdentity = true;
+            host.journal.recordPlaced(std::move(row));
+        }
+    }
     // Undo with nothing in its way gives back every name.
     void expectUndoGivesAllBack() {
         ASSERT_TRUE(runUndo());
@@ -534,7 +549,10 @@ TEST_F(QueueFaults, AJournalThatCannotGrowStopsTheJobWithEveryRenameJournaled) {
 // Undo meets a revert that fails for good, no thread to be had, or a
 // shortage of memory that ends it early: each row it could not revert stays
 // under its new name, in the journal, marked "Undo failed.", with Undo on
-// offer and a message; a later Undo gives the rest back.
+// offer and a message; a later Undo gives the rest back. So it goes on this
+// machine's disks and on a volume that may stop answering (a card, a network
+// volume), where no call on the files is made on the window's thread while a
+// thread can be had: they used to be made there, every one.
 TEST_F(QueueFaults, UndoKeepsAndShowsEveryRowItCouldNotRevert) {
     struct Case {
         const char* what;
@@ -551,52 +569,67 @@ TEST_F(QueueFaults, UndoKeepsAndShowsEveryRowItCouldNotRevert) {
         {"Undo runs out of memory in the middle", {}, true, 70},
         {"Undo runs out of memory where no thread can be started", {}, NoThreads, 70},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!walk())
-            GTEST_SKIP() << NotVouched;
-        ASSERT_TRUE(runJob());
-        ASSERT_EQ(host.journal.count(), Files);
-        host.cells.clear();
-        FaultyFileOps faulty(ops);
-        faulty.refuseThreads = !c.threads;
-        for (int row : c.failing)
-            faulty.failPaths.insert(host.paths[row]);
-        const QString outOfMemory = c.outOfMemoryAt < 0 ? QString() : host.paths[c.outOfMemoryAt];
-        faulty.before = [&](const QString& op, const QString& path) {
-            if (op == "renameQueued" && path == outOfMemory)
-                throw std::bad_alloc();
-        };
+    for (const bool mayStop : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(mayStop ? "on a volume that may stop answering"
+                                 : "on this machine's disk");
+            SCOPED_TRACE(c.what);
+            if (!walk())
+                GTEST_SKIP() << NotVouched;
+            ASSERT_TRUE(runJob());
+            ASSERT_EQ(host.journal.count(), Files);
+            if (mayStop)
+                journalOnAVolumeThatMayStop();
+            host.cells.clear();
+            FaultyFileOps faulty(ops);
+            faulty.refuseThreads = !c.threads;
+            for (int row : c.failing)
+                faulty.failPaths.insert(host.paths[row]);
+            const QString outOfMemory =
+                c.outOfMemoryAt < 0 ? QString() : host.paths[c.outOfMemoryAt];
+            const std::thread::id windowThread = std::this_thread::get_id();
+            int onWindowThread = 0;
+            faulty.before = [&](const QString& op, const QString& path) {
+                if (std::this_thread::get_id() == windowThread)
+                    ++onWindowThread;
+                if ((op == "renameQueued" || op == "renameNoReplace") && path == outOfMemory)
+                    throw std::bad_alloc();
+            };
 
-        ASSERT_TRUE(runUndo(faulty));
-        EXPECT_GT(faulty.log.filter("renameQueued ").size(), 0) << "the queue was reached";
-        int kept = 0;
-        for (int i = 0; i < Files; ++i) {
-            SCOPED_TRACE(testing::Message() << "row " << i);
-            const bool reverted = !faulty.failPaths.contains(host.paths[i]) && i > c.outOfMemoryAt;
-            EXPECT_EQ(readBytes(reverted ? host.paths[i] : newPath(i)), content(i));
-            EXPECT_EQ(host.journal.isPlacedName(i, indexName(i)), !reverted);
-            EXPECT_EQ(host.cell(i),
-                      reverted ? QFileInfo(host.paths[i]).fileName() : JobTexts::UndoFailed);
-            kept += !reverted;
+            ASSERT_TRUE(runUndo(faulty));
+            if (!mayStop) {
+                EXPECT_GT(faulty.log.filter("renameQueued ").size(), 0) << "the queue was reached";
+            } else if (c.threads) {
+                EXPECT_EQ(onWindowThread, 0) << "calls made on the window's thread";
+            }
+            int kept = 0;
+            for (int i = 0; i < Files; ++i) {
+                SCOPED_TRACE(testing::Message() << "row " << i);
+                const bool reverted =
+                    !faulty.failPaths.contains(host.paths[i]) && i > c.outOfMemoryAt;
+                EXPECT_EQ(readBytes(reverted ? host.paths[i] : newPath(i)), content(i));
+                EXPECT_EQ(host.journal.isPlacedName(i, indexName(i)), !reverted);
+                EXPECT_EQ(host.cell(i),
+                          reverted ? QFileInfo(host.paths[i]).fileName() : JobTexts::UndoFailed);
+                kept += !reverted;
+            }
+            EXPECT_EQ(host.journal.count(), kept);
+            EXPECT_EQ(host.undoButton, kept > 0);
+            if (c.outOfMemoryAt >= 0) {
+                ASSERT_EQ(host.messages.size(), 1);
+                EXPECT_TRUE(host.messages[0].startsWith("Undo stopped because of an error"))
+                    << host.messages[0].toStdString();
+            } else if (kept > 0) {
+                EXPECT_EQ(host.messages, QStringList({JobTexts::UndoIncomplete(kept)}));
+            } else {
+                EXPECT_TRUE(host.messages.isEmpty());
+            }
+            if (kept > 0)
+                expectUndoGivesAllBack();
+            EXPECT_EQ(tree(), before) << describe(tree());
+            if (HasFailure())
+                return;
         }
-        EXPECT_EQ(host.journal.count(), kept);
-        EXPECT_EQ(host.undoButton, kept > 0);
-        if (c.outOfMemoryAt >= 0) {
-            ASSERT_EQ(host.messages.size(), 1);
-            EXPECT_TRUE(host.messages[0].startsWith("Undo stopped because of an error"))
-                << host.messages[0].toStdString();
-        } else if (kept > 0) {
-            EXPECT_EQ(host.messages, QStringList({JobTexts::UndoIncomplete(kept)}));
-        } else {
-            EXPECT_TRUE(host.messages.isEmpty());
-        }
-        if (kept > 0)
-            expectUndoGivesAllBack();
-        EXPECT_EQ(tree(), before) << describe(tree());
-        if (HasFailure())
-            return;
-    }
 }
 
 } // namespace
