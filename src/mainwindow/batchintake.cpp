@@ -6,6 +6,9 @@
 #include "framework/core/strings.h"
 #include "framework/core/volumes.h"
 
+#include <algorithm>
+#include <vector>
+
 IntakeOutcome BatchIntake::dropOnWindow(DropBuffer& drop, const QStringList& draggedPaths,
                                         const IntakeOptions& options,
                                         const ShowStatus& showStatus) {
@@ -91,6 +94,13 @@ IntakeKind BatchIntake::dispatch(const DropBuffer& drop, DropOrigin origin) {
     return IntakeKind::Folder;
 }
 
+bool BatchIntake::keepAside(std::function<void()> call) {
+    if (calls_)
+        return calls_->keep(std::move(call));
+    call();
+    return false;
+}
+
 std::optional<QString> BatchIntake::loadCountText(int32_t n) {
     if (n > 1)
         return fw::Str(int64_t(n)) + IntakeTexts::FilesLoaded;
@@ -120,11 +130,34 @@ fw::Steps BatchIntake::DragDropFiles(const DropBuffer& drop, const IntakeOptions
                                      IntakeOutcome& outcome) {
     startBatch(options, outcome);
     batch_.reserveMore(drop.count());
-    for (int i = 0; i < drop.count(); ++i) {
-        const QString& path = drop.DragAndDropPfadArray[i];
-        take(drop.DragAndDropNameArray[i], path, fw::FolderItem(path).isDirectory());
-        // Each item is looked at on disk: fewer of them make a step.
-        if ((i + 1) % 256 == 0)
+    // Each item is looked at on its volume: fewer of them make a step. The
+    // looks of a step where one of its items lies on a volume that may stop
+    // answering are one call, which may be made aside.
+    constexpr int ItemsPerStep = 256;
+    const fw::VolumesKnownOnce volumes;
+    FolderWalk::FoldersThatMayStop mayStop;
+    std::vector<char> folders;
+    for (int first = 0; first < drop.count(); first += ItemsPerStep) {
+        const int end = std::min(first + ItemsPerStep, int(drop.count()));
+        const auto look = [&] {
+            folders.assign(size_t(end - first), 0);
+            for (int i = first; i < end; ++i)
+                folders[size_t(i - first)] =
+                    fw::FolderItem(drop.DragAndDropPfadArray[i]).isDirectory();
+        };
+        bool aside = false;
+        for (int i = first; calls_ && i < end && !aside; ++i)
+            aside = mayStop.holds(drop.DragAndDropPfadArray[i]);
+        if (aside) {
+            if (keepAside(look))
+                co_yield fw::Step{};
+        } else {
+            look();
+        }
+        for (int i = first; i < end; ++i)
+            take(drop.DragAndDropNameArray[i], drop.DragAndDropPfadArray[i],
+                 folders[size_t(i - first)] != 0);
+        if (end < drop.count())
             co_yield fw::Step{};
     }
     showLoadCount(outcome);
@@ -151,9 +184,9 @@ fw::Steps BatchIntake::DragDropFolders(const DropBuffer& drop, const IntakeOptio
         outcome.statusText = IntakeTexts::SearchingSubfolders;
         if (showStatus)
             showStatus(IntakeTexts::SearchingSubfolders);
-        walk = FolderWalk::subfolderSteps(folder, take, end, expect);
+        walk = FolderWalk::subfolderSteps(folder, take, end, expect, calls_);
     } else {
-        walk = FolderWalk::visibleEntrySteps(folder, take, end, expect);
+        walk = FolderWalk::visibleEntrySteps(folder, take, end, expect, calls_);
     }
     while (walk.next())
         co_yield fw::Step{};

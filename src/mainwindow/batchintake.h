@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/callsaside.h"
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
 
@@ -58,7 +59,10 @@ struct IntakeOutcome {
 // the count of rows still to rename, grows by one per entry taken.
 class BatchIntake {
 public:
-    BatchIntake(FileBatch& batch, int32_t& AnzahlDatei) : batch_(batch), count_(AnzahlDatei) {}
+    // Where calls are given, the intake's steps hand them every call that
+    // may wait on the volume of an item taken (see CallsAside).
+    BatchIntake(FileBatch& batch, int32_t& AnzahlDatei, CallsAside* calls = nullptr)
+        : batch_(batch), count_(AnzahlDatei), calls_(calls) {}
 
     // Called with " Searching subfolders . . ." before a subfolder walk, so
     // the window can show it before the walk begins.
@@ -102,6 +106,11 @@ private:
                               const ShowStatus& showStatus, IntakeOutcome& outcome);
     void showLoadCount(IntakeOutcome& outcome) const;
 
+    // Makes the call, or hands it to calls_: true then, and the steps yield
+    // before they read what it did.
+    bool keepAside(std::function<void()> call);
+
     FileBatch& batch_;
     int32_t& count_;
+    CallsAside* calls_;
 };

@@ -291,6 +291,27 @@ bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& nam
            fw::birthNsOf(stx) != 0;
 }
 
+bool mayStopAnswering(const QString& folderPath) {
+    const int fd = ::open(fw::encodeFileName(folderPath).constData(),
+                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool mayStop = fw::volumeKindAt(fd).changesIdentity;
+    ::close(fd);
+    return mayStop;
+}
+
+bool FoldersThatMayStop::holds(const QString& itemPath) {
+    const qsizetype slash = itemPath.lastIndexOf(u'/');
+    const QStringView folder = slash <= 0 ? QStringView(u"/") : QStringView(itemPath).left(slash);
+    if (!asked_ || folder != folder_) {
+        folder_ = folder.toString();
+        mayStop_ = mayStopAnswering(folder_);
+        asked_ = true;
+    }
+    return mayStop_;
+}
+
 QString Item::name() const {
     return fw::decodeFileName(nameBytes);
 }
@@ -299,7 +320,8 @@ QString Item::path() const {
     return fw::joinedPath(folderPath, name());
 }
 
-fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect) {
+fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect,
+                            CallsAside* calls) {
     end = {.allRead = false};
     if (!folder.isDirectory())
         co_return;
@@ -308,17 +330,36 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expe
     fw::Result result;
     const ReadBuffer buffer;
     Place place(folder.path());
-    fw::Steps reading =
-        readFolderSteps(place, fw::encodeFileName(folder.path()), entries, result, buffer);
-    while (reading.next())
-        co_yield fw::Step{};
+    bool vouched = false;
+    fw::FolderTrail trail;
+    if (calls && mayStopAnswering(folder.path())) {
+        // The reading and the letting go are one call, made aside.
+        calls->noteVolumeMayStop();
+        const auto read = [&] {
+            result = readFolder(place, fw::encodeFileName(folder.path()), entries, buffer);
+            if (!result)
+                return;
+            vouched = vouchForListing(place.levels().fd(), place.levels().id(), entries);
+            trail = place.trail();
+            place.upTo(0);
+        };
+        if (calls->keep(read))
+            co_yield fw::Step{};
+    } else {
+        fw::Steps reading =
+            readFolderSteps(place, fw::encodeFileName(folder.path()), entries, result, buffer);
+        while (reading.next())
+            co_yield fw::Step{};
+        if (result) {
+            vouched = vouchForListing(place.levels().fd(), place.levels().id(), entries);
+            trail = place.trail();
+        }
+    }
     if (!result) {
         noteUnread(result, end);
         co_return;
     }
     end.allRead = true;
-    const bool vouched = vouchForListing(place.levels().fd(), place.levels().id(), entries);
-    const fw::FolderTrail& trail = place.trail();
     if (expect)
         expect(entries.count());
     size_t handed = 0;
@@ -337,7 +378,8 @@ bool visibleEntries(const fw::FolderItem& folder, const Take& take) {
     return end.allRead;
 }
 
-fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect) {
+fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect,
+                         CallsAside* calls) {
     end = {};
     if (!folder.isDirectory())
         co_return;
@@ -353,26 +395,45 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
     std::vector<Pending> pending{{fw::encodeFileName(folder.path()), 0}};
     Listing entries;
     const ReadBuffer buffer;
+    // On a volume that may stop answering, every call of the walk is made
+    // aside: a folder's going up to, reading and vouching for is one call,
+    // and the letting go of the folders held open at the end another.
+    const bool aside = calls && mayStopAnswering(folder.path());
+    if (aside)
+        calls->noteVolumeMayStop();
     while (!pending.empty()) {
         const Pending next = std::move(pending.back());
         pending.pop_back();
-        place.upTo(next.depth);
         fw::Result result;
-        fw::Steps reading = readFolderSteps(place, next.name, entries, result, buffer);
-        while (reading.next())
-            co_yield fw::Step{};
+        bool vouched = false;
+        if (aside) {
+            const auto read = [&] {
+                place.upTo(next.depth);
+                result = readFolder(place, next.name, entries, buffer);
+                if (result)
+                    vouched = vouchForListing(place.levels().fd(), place.levels().id(), entries);
+            };
+            if (calls->keep(read))
+                co_yield fw::Step{};
+        } else {
+            place.upTo(next.depth);
+            fw::Steps reading = readFolderSteps(place, next.name, entries, result, buffer);
+            while (reading.next())
+                co_yield fw::Step{};
+        }
         if (!result) {
             noteUnread(result, end);
             // A listing that cannot be whole is not taken at all: the rest
             // of the tree need not be read.
             if (!end.listed)
-                co_return;
+                break;
             continue;
         }
         fw::FolderId& id = place.levels().id();
         if (!firstVisit(visited, id))
             continue;
-        const bool vouched = vouchForListing(place.levels().fd(), id, entries);
+        if (!aside)
+            vouched = vouchForListing(place.levels().fd(), id, entries);
         if (expect)
             expect(entries.count());
         const std::size_t depth = place.levels().depth();
@@ -387,6 +448,8 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
                 co_yield fw::Step{};
         }
     }
+    if (aside && calls->keep([&] { place.upTo(0); }))
+        co_yield fw::Step{};
 }
 
 bool SubfolderLoop(const fw::FolderItem& folder, const Take& take) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/callsaside.h"
+
 #include "framework/core/folderitem.h"
 #include "framework/core/openfolders.h"
 #include "framework/core/result.h"
@@ -73,8 +75,15 @@ struct WalkEnd {
 // ended. A walk keeps only a few folders open whatever the depth of the tree:
 // a folder let go is opened again from the one above it when a folder inside
 // it is to be read, and must be the very folder it was.
-fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect = {});
-fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect = {});
+//
+// Where calls are given and the folder lies on a volume that may stop
+// answering, every call of the walk there (a folder's reading, the letting
+// go of what it held open) is handed to them, a folder's whole reading a
+// call: its items are taken, and the next call handed over, once it is done.
+fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect = {},
+                            CallsAside* calls = nullptr);
+fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect = {},
+                         CallsAside* calls = nullptr);
 
 // Whether the item of that name in an open folder, looked at itself, bears
 // the inode number its listing gave it, on the folder's device, and a birth
@@ -82,6 +91,25 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
 // later by its birth time alone. A walk asks it of one item in each folder
 // before it vouches for the folder's listing.
 bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& name, ino_t listed);
+
+// Whether the folder lies on a volume that may stop answering, as a card
+// reader that hangs or a network or FUSE volume whose server goes quiet
+// (fw::VolumeKind::changesIdentity): its calls are then made aside, and
+// those of a local disk where they stand. A folder that cannot be looked at
+// counts as a local one: reading it fails at once.
+bool mayStopAnswering(const QString& folderPath);
+
+// The same, asked of the folder of each item in turn: the folder of the item
+// before is not asked again.
+class FoldersThatMayStop {
+public:
+    bool holds(const QString& itemPath);
+
+private:
+    QString folder_;
+    bool mayStop_ = false;
+    bool asked_ = false;
+};
 
 // Deletes everything inside folder, hidden entries included, and keeps the
 // folder itself. A folder that is missing or no directory (a link to one

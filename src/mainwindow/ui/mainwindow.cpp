@@ -83,7 +83,9 @@ MainWindow::MainWindow() : RenameButtonThread(*this, fileOps_), UndoThread(*this
     UndoThread.setEndedHandler([this] { jobEnded(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    letGoOfIntake();
+}
 
 // ----------------------------------------------------------------------------
 // Layout and controls

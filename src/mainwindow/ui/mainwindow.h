@@ -255,6 +255,7 @@ private:
     bool waitsToTakeIn() const;
     void runPostponed();
     void abandonIntake();
+    void letGoOfIntake();
     void jobEnded();
     // Asks the job's question window-modal; the job's answer comes from the
     // event loop. cancel answers it No (or Cancel) should the window close.

@@ -6,6 +6,7 @@
 #include "shell/ui/quindleapp.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/queuewait.h"
 #include "framework/core/task.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/handlerguard.h"
@@ -75,11 +76,13 @@ int MainWindow::IntakeStepsAtOnce = 16;
 
 // The first steps run at once, so a drop of a few thousand items is taken
 // whole before the handler returns; a larger one goes on from the event loop
-// in time slices.
+// in time slices, and so does one whose steps hand over a call that may wait
+// on a volume: the call is made on the intake's own thread meanwhile.
 void MainWindow::runIntake(std::unique_ptr<PendingIntake> pending) {
     intake_ = std::move(pending);
+    intake_->calls.takeCalls(true);
     try {
-        for (int i = 0; i < std::max(IntakeStepsAtOnce, 1); ++i) {
+        for (int i = 0; i < std::max(IntakeStepsAtOnce, 1) && !intake_->calls.waiting(); ++i) {
             if (!intake_->steps.next()) {
                 endIntake();
                 return;
@@ -95,6 +98,10 @@ void MainWindow::runIntake(std::unique_ptr<PendingIntake> pending) {
         QTimer::singleShot(0, this, [this] { endIntake(); });
     });
     if (!intakeTask_.Run()) {
+        // Without an event loop the calls are made here, as they come.
+        intake_->calls.takeCalls(false);
+        if (std::function<void()> call = intake_->calls.take())
+            call();
         intake_->steps.finish();
         endIntake();
     }
@@ -102,6 +109,17 @@ void MainWindow::runIntake(std::unique_ptr<PendingIntake> pending) {
 
 fw::Task MainWindow::continueIntake() {
     for (;;) {
+        try {
+            if (std::function<void()> call = intake_->calls.take()) {
+                if (!intake_->queue)
+                    intake_->queue = std::make_unique<fw::RenameQueue>();
+                fw::Task aside = fw::carryOutOnQueue(*intake_->queue, std::move(call));
+                co_await aside;
+            }
+        } catch (...) {
+            intake_->error = fw::currentErrorText();
+            co_return;
+        }
         auto pause = fw::yieldNow();
         co_await pause;
         try {
@@ -158,8 +176,22 @@ void MainWindow::runPostponed() {
 
 void MainWindow::abandonIntake() {
     intakeTask_ = fw::Task();
-    intake_.reset();
+    letGoOfIntake();
     postponed_.clear();
+}
+
+// An intake whose call may still wait on a volume that stopped answering,
+// or that holds folders open there, is kept whole as it is until the
+// program ends: the call works on it, and its thread would be waited for;
+// letting go of such a folder may wait on the volume as well. Only the end
+// of the program lets go of an unfinished intake.
+void MainWindow::letGoOfIntake() {
+    if (intake_ && (intake_->callOut() || intake_->calls.metVolumeThatMayStop())) {
+        // Never destroyed, not even as the program ends.
+        static auto* const keptToTheEnd = new std::vector<PendingIntake*>;
+        keptToTheEnd->push_back(intake_.release());
+    }
+    intake_.reset();
 }
 
 void MainWindow::finishIntake(const IntakeOutcome& outcome) {

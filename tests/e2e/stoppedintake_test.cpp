@@ -1,0 +1,268 @@
+// The built program taking in a tree, with the subfolder option, from a
+// volume that stops answering while it walks the tree, as a card reader that
+// hangs or a server gone quiet leaves it: the volume's FUSE daemon is stopped
+// (SIGSTOP) as the walk opens the first of the tree's albums, and goes on
+// later (SIGCONT). The window answers meanwhile, Quit and a signal end the
+// program within two seconds, and once the volume answers again the intake
+// goes on and its list holds every photo once.
+#include "quindleprocess.h"
+#include "support/helperprograms.h"
+#include "support/remotescreen.h"
+#include "support/testenv.h"
+#include "support/volumes.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// Enough albums that the walk is far from its end when the first one opens.
+constexpr int Albums = 80;
+constexpr int PhotosPerAlbum = 25;
+constexpr int Photos = Albums * PhotosPerAlbum;
+// What the program is given to answer in, or to end in once asked.
+constexpr int AnswerMs = 2000;
+
+QString albumName(int a) {
+    return QStringLiteral("album_%1").arg(a, 3, 10, QLatin1Char('0'));
+}
+
+QString photoName(int i) {
+    return QStringLiteral("photo_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+QByteArray photoBytes(int i) {
+    return "photo " + QByteArray::number(i);
+}
+
+enum class Volume { Card, Sshfs };
+
+// A descriptor closed when this goes.
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The program started on the tree of a volume with the quitting holiday
+// preset and the subfolder option, the volume's daemon stopped as the walk
+// opens the first album.
+struct IntakeOnAStoppedVolume {
+    TempPreferences prefs;
+    QTemporaryDir runtime;
+    QTemporaryDir work;
+    volumes::LoopVolume card;
+    volumes::SshfsVolume sshfs;
+    QString tree;
+    QProcess quindle;
+    std::unique_ptr<volumes::StoppedDaemon> daemon;
+
+    ~IntakeOnAStoppedVolume() {
+        if (daemon)
+            daemon->goOn();
+        if (quindle.state() != QProcess::NotRunning) {
+            quindle.kill();
+            quindle.waitForFinished(60000);
+        }
+    }
+
+    // Empty once mounted with the tree laid out on it, else why not: the
+    // tree is written where it is quickest (sshfs: on the folder it shows).
+    QString mountTree(Volume kind) {
+        if (!work.isValid() || !runtime.isValid())
+            return "no temporary folder";
+        const QString mounted = work.filePath("mounted");
+        if (!QDir().mkdir(mounted))
+            return "no mount point";
+        QString written = mounted;
+        if (kind == Volume::Card) {
+            if (const QString why = card.mountExfat(mounted); !why.isEmpty())
+                return why;
+        } else {
+            written = work.filePath("remote");
+            if (!QDir().mkdir(written))
+                return "no folder to mount";
+            if (const QString why = sshfs.mount(written, mounted); !why.isEmpty())
+                return why;
+        }
+        for (int a = 0; a < Albums; ++a) {
+            const QString album = written + "/photos/" + albumName(a);
+            if (!QDir().mkpath(album))
+                return "the albums could not be made on the volume";
+            for (int p = 0; p < PhotosPerAlbum; ++p) {
+                const int i = a * PhotosPerAlbum + p + 1;
+                if (!writeBytes(album + '/' + photoName(i), photoBytes(i)))
+                    return "the photos could not be written on the volume";
+            }
+        }
+        tree = mounted + "/photos";
+        return {};
+    }
+
+    // Empty once the walk runs on a stopped volume, else why a test skips.
+    QString start(Volume kind, const QString& platform = QStringLiteral("offscreen")) {
+        if (const QString why = mountTree(kind); !why.isEmpty())
+            return why;
+        writeCurrentPreset(quittingHolidayPreset({{"SubFolder", "True"}}));
+        const pid_t pid = volumes::daemonOf(QFileInfo(tree).path());
+        if (pid == 0)
+            return "the volume's daemon could not be found";
+        const Fd watch{::inotify_init1(IN_CLOEXEC)};
+        if (watch.fd < 0)
+            return "no inotify here";
+        for (int a = 0; a < Albums; ++a)
+            if (::inotify_add_watch(watch.fd, QFile::encodeName(tree + '/' + albumName(a)),
+                                    IN_OPEN) < 0)
+                return "the albums cannot be watched";
+        if (!startQuindle(prefs, runtime, work.path().toUtf8(), {tree.toUtf8()}, quindle, platform))
+            return "the program did not start";
+        // Stopped at once, as the walk opens the first album.
+        struct pollfd opened = {watch.fd, POLLIN, 0};
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && quindle.state() == QProcess::Running) {
+            if (::poll(&opened, 1, 100) == 1) {
+                daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+                break;
+            }
+        }
+        EXPECT_TRUE(daemon && daemon->stopped()) << "the walk did not open an album";
+        EXPECT_EQ(quindle.state(), QProcess::Running) << "the program ended before the stop";
+        return {};
+    }
+
+    // Every photo of the tree under its own name: the job never began.
+    void expectTheTreeAsItWas() {
+        for (int a = 0; a < Albums; ++a) {
+            const QStringList entries = QDir(tree + '/' + albumName(a)).entryList(QDir::Files);
+            ASSERT_EQ(entries.size(), PhotosPerAlbum) << albumName(a).toStdString();
+            for (int p = 0; p < PhotosPerAlbum; ++p) {
+                const int i = a * PhotosPerAlbum + p + 1;
+                EXPECT_EQ(readBytes(tree + '/' + albumName(a) + '/' + photoName(i)), photoBytes(i));
+            }
+        }
+    }
+
+    // The job renamed by the index of its list's rows: every photo was
+    // listed once when every number from 1 to the count of photos names one
+    // photo, each photo whole.
+    void expectEachPhotoListedOnce() {
+        static const QRegularExpression numbered(QStringLiteral("^holiday_0*(\\d+)\\.txt$"));
+        QList<int> taken(Photos + 1, 0);
+        QSet<QByteArray> seen;
+        int files = 0;
+        QDirIterator it(tree, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo file = it.nextFileInfo();
+            ++files;
+            seen.insert(readBytes(file.filePath()));
+            const QRegularExpressionMatch match = numbered.match(file.fileName());
+            ASSERT_TRUE(match.hasMatch()) << file.filePath().toStdString() << " was not renamed";
+            const int number = match.captured(1).toInt();
+            ASSERT_TRUE(number >= 1 && number <= Photos)
+                << file.fileName().toStdString() << ": more rows than photos";
+            ++taken[number];
+        }
+        EXPECT_EQ(files, Photos);
+        EXPECT_EQ(taken.count(1), Photos) << "a row number named no photo, or two";
+        for (int i = 1; i <= Photos; ++i)
+            EXPECT_TRUE(seen.contains(photoBytes(i))) << photoName(i).toStdString();
+    }
+};
+
+class StoppedIntake : public ::testing::TestWithParam<Volume> {};
+
+std::string volumeName(const ::testing::TestParamInfo<Volume>& info) {
+    return info.param == Volume::Card ? "ExfatCard" : "Sshfs";
+}
+
+} // namespace
+
+// A second launch, while a folder's reading waits on the stopped volume, is
+// answered within two seconds. Once the volume answers again the intake goes
+// on, and the job that follows it renames every photo once. The second launch
+// used to get no answer: the walk waited on the window's thread.
+TEST_P(StoppedIntake, ASecondLaunchIsAnsweredAndTheIntakeGoesOnOnceTheVolumeDoes) {
+    IntakeOnAStoppedVolume run;
+    if (const QString why = run.start(GetParam()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QElapsedTimer took;
+    took.start();
+    QProcess second;
+    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
+    const bool answered = second.waitForFinished(AnswerMs);
+    std::printf("[ timing   ] the second launch %s after %lld ms\n",
+                answered ? "ended" : "still waited", qint64(took.elapsed()));
+    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
+    if (!answered) {
+        second.kill();
+        second.waitForFinished(60000);
+    }
+    EXPECT_EQ(second.exitCode(), 0);
+    run.daemon->goOn();
+    ASSERT_TRUE(endsByItself(run.quindle)) << "the intake and its job did not go on to the end";
+    EXPECT_EQ(run.quindle.exitCode(), 0);
+    run.expectEachPhotoListedOnce();
+}
+
+// On a screen, while a folder's reading waits on the stopped volume, the
+// window paints, and an end asked, by Quit or by a signal, ends the program
+// within two seconds; once the volume answers again the tree is as it was.
+// The window used to neither paint nor take Quit while the walk waited.
+TEST_P(StoppedIntake, TheWindowPaintsAndAnEndAskedComesWithinTwoSeconds) {
+    enum class End { Quit, Signal };
+    for (const End end : {End::Quit, End::Signal}) {
+        const char* const asked = end == End::Quit ? "Quit" : "SIGTERM";
+        SCOPED_TRACE(asked);
+        const quint16 port = freePort();
+        ASSERT_NE(port, 0);
+        IntakeOnAStoppedVolume run;
+        if (const QString why =
+                run.start(GetParam(), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+            !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_FALSE(HasFailure());
+        RemoteScreen screen;
+        ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
+        ASSERT_FALSE(screen.grab(QDeadlineTimer(AnswerMs)).isNull())
+            << "the window did not paint within " << AnswerMs << " ms";
+        QElapsedTimer took;
+        took.start();
+        if (end == End::Quit)
+            screen.chord(RemoteScreen::ControlLeft, 'q');
+        else
+            ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
+        const bool ended = run.quindle.waitForFinished(AnswerMs);
+        std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
+                    qint64(took.elapsed()), asked);
+        EXPECT_TRUE(ended) << asked << " did not end the program within " << AnswerMs << " ms";
+        run.daemon->goOn();
+        if (!ended) {
+            EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
+        }
+        run.expectTheTreeAsItWas();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, StoppedIntake, ::testing::Values(Volume::Card, Volume::Sshfs),
+                         volumeName);
