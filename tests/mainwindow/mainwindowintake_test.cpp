@@ -442,6 +442,23 @@ TEST_F(SteppedIntake, ARenameDuringAnIntakeRenamesWhatItBrings) {
     EXPECT_TRUE(QFileInfo::exists(files.filePath("a"))) << "the rows before the drop are left";
 }
 
+// Documents handed over during an intake that a job follows (a Rename, or
+// the documents opened at start, asked for meanwhile) wait for the job's end,
+// as those handed over during the job do, and are then taken. They used to
+// be refused as the job had begun, and lost.
+TEST_F(SteppedIntake, DocumentsHandedOverBeforeAJobThatFollowsTheIntakeWaitForItsEnd) {
+    MainWindow& main = openWaiting();
+    const QString folder = folderOf("drop", {"x", "y"});
+    ASSERT_TRUE(drop(main, {folder}));
+    main.RenameButton().Push();
+    app.OpenDocuments({makeFile("doc")});
+    ASSERT_TRUE(endIntake(main));
+    ASSERT_TRUE(runJobs(main));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), QStringList({"01", "02"}));
+    ASSERT_TRUE(turnUntil([&] { return rowNames(main) == QStringList({"doc"}); }))
+        << rowNames(main).join(", ").toStdString();
+}
+
 TEST_F(SteppedIntake, ClosingLetsAnUnfinishedIntakeGo) {
     MainWindow& main = openWaiting();
     ASSERT_TRUE(drop(main, {folderOf("drop", {"x", "y"})}));

@@ -60,6 +60,11 @@ void MainWindow::IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& D
         afterIntake([this, pfad = std::exchange(DropItemPfad, {}),
                      names = std::exchange(DropItemName, {})]() mutable {
             IntakeOpenedDocuments(pfad, names);
+            // Where a job that waited for the intake has begun meanwhile,
+            // they wait for its end in the application's lists, after any
+            // handed over since, which are newer.
+            App().DropItemPfad.append(pfad);
+            App().DropItemName.append(names);
         });
         return;
     }
