@@ -13,9 +13,18 @@
 namespace {
 
 // Lets the kernel go of every item it holds that is not in use, as memory
-// pressure would.
-bool dropCaches() {
-    ::sync();
+// pressure would. Only the volume of that folder is written out first: a
+// sync of every volume would wait for any FUSE volume whose daemon another
+// test keeps stopped.
+bool dropCaches(const QString& folder) {
+    const int volume =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (volume < 0)
+        return false;
+    const bool synced = ::syncfs(volume) == 0;
+    ::close(volume);
+    if (!synced)
+        return false;
     const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -156,7 +165,7 @@ TEST_F(LoopVolume, OverlayUndoTakesBackItemsCopiedUpByTheJob) {
 TEST_F(LoopVolume, FuseUndoKnowsItemsWhoseNumbersWereMadeUpAnew) {
     if (const auto why = mountExfat())
         GTEST_SKIP() << why->toStdString();
-    if (!dropCaches())
+    if (!dropCaches(src))
         GTEST_SKIP() << "the kernel's caches cannot be dropped here (root is needed)";
     for (const bool userActs : {false, true}) {
         SCOPED_TRACE(userActs ? "the user replaced one file and changed another"
@@ -180,7 +189,7 @@ TEST_F(LoopVolume, FuseUndoKnowsItemsWhoseNumbersWereMadeUpAnew) {
             replace(renamedB, "the user's new file", false);
             append(renamedC, " and more");
         }
-        ASSERT_TRUE(dropCaches());
+        ASSERT_TRUE(dropCaches(src));
 
         ASSERT_TRUE(runUndo());
         Tree after = before;
