@@ -448,5 +448,64 @@ TEST_P(StoppedVolume, UndoGoesOnToItsEndOnceTheVolumeDoes) {
             << photoName(i).toStdString();
 }
 
+// A run killed on the volume left notes of what to put right there, and by
+// the next start the volume has stopped answering: that start puts them
+// right off the window's thread, so a second launch is answered and a
+// signal ends it, each within two seconds. Once the volume answers again,
+// the start after it leaves every photo whole under one name. The start
+// used to wait in the volume's call, deaf to both.
+TEST_P(StoppedVolume, AStartWhoseRepairLiesThereAnswersAndEndsWithinTwoSeconds) {
+    JobOnAStoppedVolume run;
+    if (const QString why = run.volume.mount(GetParam()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    writeQuittingPreset();
+    const QString& folder = run.volume.folder;
+    for (int i = 1; i <= Files; ++i)
+        ASSERT_TRUE(writeBytes(folder + '/' + photoName(i), photoBytes(i)));
+    {
+        QProcessEnvironment killedAt;
+        killedAt.insert("QUINDLE_KILL_AT", GetParam() == Volume::Card ? "placeholder" : "linked");
+        QTemporaryDir runtime;
+        QProcess killed;
+        ASSERT_TRUE(startQuindle(run.prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, killed,
+                                 QStringLiteral("offscreen"), killedAt) &&
+                    endsByItself(killed));
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    }
+    ASSERT_FALSE(QDir(run.prefs.path())
+                     .entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden)
+                     .isEmpty())
+        << "the killed run left no note";
+    const pid_t pid = volumes::daemonOf(folder);
+    ASSERT_NE(pid, 0) << "the volume's daemon could not be found";
+    run.daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+    ASSERT_TRUE(run.daemon->stopped());
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, run.quindle));
+    ASSERT_TRUE(listensForLaunches(run.runtime, run.quindle));
+    QProcess second;
+    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
+    const bool answered = second.waitForFinished(AnswerMs);
+    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
+    if (!answered) {
+        second.kill();
+        second.waitForFinished(60000);
+    }
+    QElapsedTimer took;
+    took.start();
+    ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
+    const bool ended = run.quindle.waitForFinished(AnswerMs);
+    EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of SIGTERM";
+    std::printf("[ timing   ] %s %lld ms after SIGTERM\n", ended ? "ended" : "still there",
+                qint64(took.elapsed()));
+    run.daemon->goOn();
+    if (!ended) {
+        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
+    }
+    ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, StoppedVolume, ::testing::Values(Volume::Card, Volume::Sshfs),
                          volumeName);

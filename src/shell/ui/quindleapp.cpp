@@ -4,6 +4,7 @@
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
+#include "framework/core/queuewait.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/documentchannel.h"
 #include "mainwindow/openeddocuments.h"
@@ -12,6 +13,7 @@
 #include "shell/ui/menu.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -41,6 +43,33 @@ fw::Task runInSlices(fw::Steps steps) {
     }
 }
 
+// Runs steps for one time slice; false once they are all done.
+bool runOneSlice(fw::Steps& steps) {
+    QElapsedTimer slice;
+    slice.start();
+    const qint64 sliceNs = fw::yieldTimeSlice().count();
+    while (steps.next())
+        if (slice.nsecsElapsed() >= sliceNs)
+            return true;
+    return false;
+}
+
+// What a killed run left lies on whatever volume it worked on, one that may
+// have stopped answering by now (a card reader that hangs, a server gone
+// quiet): the slices are carried out by a thread of their own, so that a
+// call that waits there holds neither the window, a second launch nor Quit.
+// Nothing else touches the notes meanwhile: jobs wait for the repair.
+fw::Task runInSlicesOffThread(fw::Steps steps) {
+    bool more = true;
+    // Goes before `more`, which the slice under way may still set.
+    fw::RenameQueue worker(1);
+    while (more) {
+        fw::Task slice =
+            fw::carryOutOnQueue(worker, [&steps, &more] { more = runOneSlice(steps); });
+        co_await slice;
+    }
+}
+
 } // namespace
 
 // What a killed run left under a user's names may take long to put right (a
@@ -48,7 +77,7 @@ fw::Task runInSlices(fw::Steps steps) {
 // volume): it is done in slices while the window answers, and the documents
 // given meanwhile wait for it, as they may lie where it works.
 fw::Task QuindleApp::startUp() {
-    fw::Task repairing = runInSlices(PreferenceFiles::repairAtStartUpSteps());
+    fw::Task repairing = runInSlicesOffThread(PreferenceFiles::repairAtStartUpSteps());
     try {
         co_await repairing;
     } catch (...) {
