@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,8 @@ void QuindleApp::endRepair() {
     if (!repairing_)
         return;
     repairing_ = false;
+    for (const HeldDocuments& documents : std::exchange(held_, {}))
+        takeDocuments(documents.paths, documents.workingFolder);
     if (!DropItemPfad.isEmpty())
         GoWeiter();
     if (MainWindow* window = MainWinIfOpen())
@@ -126,15 +129,24 @@ bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QStri
         return false;
     if (!event.directObject)
         return true;
-    // A document that is gone by now has nothing to rename and is skipped.
-    const int taken = OpenedDocuments::receive(
-        *event.directObject, fw::FolderItem::workingFolder().path(), DropItemPfad, DropItemName);
-    DragDropAppQuit += taken;
+    // What a killed run left may hide a document under a name of ours until
+    // the repair puts it back: it is looked for once the repair is done.
+    if (repairing_) {
+        held_.push_back({*event.directObject, fw::FolderItem::workingFolder().path()});
+        return true;
+    }
     // An event that brings nothing to rename leaves the batch, and the offer
     // to undo the last job, as they are.
-    if (taken > 0)
+    if (takeDocuments(*event.directObject, fw::FolderItem::workingFolder().path()) > 0)
         GoWeiter();
     return true;
+}
+
+int QuindleApp::takeDocuments(const QStringList& paths, const QString& workingFolder) {
+    // A document that is gone by now has nothing to rename and is skipped.
+    const int taken = OpenedDocuments::receive(paths, workingFolder, DropItemPfad, DropItemName);
+    DragDropAppQuit += taken;
+    return taken;
 }
 
 bool QuindleApp::FirstSet() {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 // The application object: the count of rows still to rename and the
 // documents opened on the application until the main window takes them.
@@ -46,11 +47,20 @@ protected:
     void OpenDefaultWindow() override;
 
 private:
+    // Documents that arrive while the start puts right what a killed run
+    // left, with the folder each launch was made in.
+    struct HeldDocuments {
+        QStringList paths;
+        QString workingFolder;
+    };
+
     fw::Task startUp();
     void endRepair();
+    int takeDocuments(const QStringList& paths, const QString& workingFolder);
 
     fw::Task startUp_;
     bool repairing_ = false;
+    std::vector<HeldDocuments> held_;
 };
 
 // The one application object; NilObjectException while there is none.
