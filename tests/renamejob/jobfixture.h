@@ -152,6 +152,20 @@ protected:
         return job.Run() && runToEnd(job);
     }
     bool runJob() { return runJob(ops); }
+    // Marks every row of the journal as lying on a volume that may stop
+    // answering, as a job on a card or a network volume journals its rows.
+    void journalOnAVolumeThatMayStop() {
+        const std::vector<UndoRow> rows = host.journal.rows();
+        host.journal.clear();
+        for (UndoRow row : rows) {
+            if (row.skipped) {
+                host.journal.recordSkipped(row.row);
+                continue;
+            }
+            row.identity.volume.changesIdentity = true;
+            host.journal.recordPlaced(std::move(row));
+        }
+    }
     bool runUndo(FileOps& with) {
         UndoJob undo(host, with);
         return undo.Run() && runToEnd(undo);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -29,6 +30,10 @@ constexpr const char* NotVouched =
 
 } // namespace
 
+// Undo goes by how each row was placed, on this machine's disk and on a
+// volume that may stop answering (a card, a network volume), where none of
+// its calls on the files is made on the window's thread, a copy's removal and
+// a move's way back included: they used to be made there, every one.
 TEST_F(Undo, GoesByHowEachRowWasPlacedNotByTheOptionsNow) {
     struct Case {
         const char* fault;
@@ -45,28 +50,41 @@ TEST_F(Undo, GoesByHowEachRowWasPlacedNotByTheOptionsNow) {
         {"a copy is removed even with copying switched off", Placement::Copy, false, false, "a.txt",
          JobTexts::CopyRemoved},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fault);
-        host = FakeJobHost();
-        host.settings.RenameMenuIndex = "0";
-        host.settings.NameNummerFormat = "0";
-        addFile("a.txt", "A");
-        if (c.job != Placement::InPlace)
-            placeInto(c.job);
-        ASSERT_TRUE(runJob());
-        host.settings.UseCopyFile = c.copyNow;
-        host.settings.UseMoveFile = c.moveNow;
-        host.settings.DefaultTargetFolder = dir.filePath("gone");
+    for (const bool mayStop : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(mayStop ? "on a volume that may stop answering"
+                                 : "on this machine's disk");
+            SCOPED_TRACE(c.fault);
+            startCase();
+            addFile("a.txt", "A");
+            if (c.job != Placement::InPlace)
+                placeInto(c.job);
+            ASSERT_TRUE(runJob());
+            if (mayStop)
+                journalOnAVolumeThatMayStop();
+            host.settings.UseCopyFile = c.copyNow;
+            host.settings.UseMoveFile = c.moveNow;
+            host.settings.DefaultTargetFolder = dir.filePath("gone");
+            FaultyFileOps counted(ops);
+            const std::thread::id windowThread = std::this_thread::get_id();
+            int onWindowThread = 0;
+            counted.before = [&](const QString&, const QString&) {
+                onWindowThread += std::this_thread::get_id() == windowThread;
+            };
 
-        ASSERT_TRUE(runUndo());
-        EXPECT_EQ(tree(), Tree({{"src/a.txt", "A"}}));
-        EXPECT_EQ(host.cell(0, ListColumn::SourceName), c.sourceCell);
-        EXPECT_EQ(host.cell(0), c.newCell);
-        EXPECT_TRUE(host.journal.isEmpty());
-        EXPECT_FALSE(host.journal.StatusUndo);
-        EXPECT_FALSE(host.undoButton);
-        EXPECT_TRUE(host.messages.isEmpty());
-    }
+            ASSERT_TRUE(runUndo(counted));
+            EXPECT_EQ(tree(), Tree({{"src/a.txt", "A"}}));
+            EXPECT_EQ(host.cell(0, ListColumn::SourceName), c.sourceCell);
+            EXPECT_EQ(host.cell(0), c.newCell);
+            EXPECT_TRUE(host.journal.isEmpty());
+            EXPECT_FALSE(host.journal.StatusUndo);
+            EXPECT_FALSE(host.undoButton);
+            EXPECT_TRUE(host.messages.isEmpty());
+            EXPECT_GT(counted.calls, 0);
+            if (mayStop) {
+                EXPECT_EQ(onWindowThread, 0) << "calls made on the window's thread";
+            }
+        }
 }
 
 TEST_F(Undo, KeepsAndReportsTheRowsItCannotRevert) {

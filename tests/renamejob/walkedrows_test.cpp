@@ -424,20 +424,6 @@ protected:
         }
         return renamed;
     }
-    // Marks every row of the journal as lying on a volume that may stop
-    // answering, as a job on a card or a network volume journals its rows.
-    void journalOnAVolumeThatMayStop() {
-        const std::vector<UndoRow> rows = host.journal.rows();
-        host.journal.clear();
-        for (UndoRow row : rows) {
-            if (row.skipped) {
-                host.journal.recordSkipped(row.row);
-                continue;
-            }
-            row.identity.volume.changesIdentity = true;
-            host.journal.recordPlaced(std::move(row));
-        }
-    }
     // Undo with nothing in its way gives back every name.
     void expectUndoGivesAllBack() {
         ASSERT_TRUE(runUndo());
