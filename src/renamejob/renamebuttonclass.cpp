@@ -5,7 +5,6 @@
 #include "framework/core/errors.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovers.h"
-#include "framework/core/pathlookup.h"
 #include "framework/core/strings.h"
 #include "framework/core/volumes.h"
 #include "naming/randomnumber.h"
@@ -34,15 +33,6 @@ constexpr int32_t GivenUp = -111111;
 
 QString nameOf(const QString& path) {
     return fw::FolderItem(path).name();
-}
-
-// The folder the target's path leads to now, as the kernel finds it, never
-// by its text alone ("link/.." leaves the folder the link leads to). Should
-// it be gone already, the job ends at its first row as it does whenever the
-// target folder goes.
-QString targetFolderOf(const QString& path) {
-    QString folder;
-    return fw::lookUpFolder(path, folder) ? folder : path;
 }
 
 } // namespace
@@ -86,24 +76,11 @@ fw::Task RenameButtonClass::Event_Run() {
     // do, and each volume is asked once.
     const fw::VolumesKnownOnce volumes;
     if (copyOrMove()) {
-        const QString folder = host_.Settings().DefaultTargetFolder;
-        if (presets::isUsableTargetFolder(folder)) {
-            state_.TargetFolderItem = targetFolderOf(folder);
-        } else {
-            fw::Awaitable<QString> chosen;
-            host_.askForFolder(chosen);
-            const QString answer = co_await chosen;
-            if (!presets::isUsableTargetFolder(answer)) {
-                cancelFolderDialog();
-                co_return;
-            }
-            state_.TargetFolderItem = targetFolderOf(answer);
-            host_.Settings().DefaultTargetFolder = answer;
-        }
-        fw::Task sweeping = sweepFolder(state_.TargetFolderItem);
-        co_await sweeping;
-        fw::Task waiting = waitForFolder(state_.heldTarget, state_.TargetFolderItem);
-        co_await waiting;
+        bool taken = false;
+        fw::Task taking = takeTargetFolder(taken);
+        co_await taking;
+        if (!taken)
+            co_return;
     }
     const KeptFolders kept(ops_);
     // Goes before the folders it renames in are let go.
@@ -261,6 +238,15 @@ fw::Task RenameButtonClass::processRow() {
         co_return;
     }
     std::optional<PlaceRequest> request = startPlacing(*name, st.RowIndex);
+    if (request && !copyMayStop(st.RowIndex).has_value()) {
+        fw::Task looking = lookAtSourceVolume(st.RowIndex);
+        co_await looking;
+    }
+    if (request && copyMayStop(st.RowIndex).value_or(true)) {
+        fw::Task placing = placeOffThread(std::move(*request));
+        co_await placing;
+        co_return;
+    }
     if (request && ownItemGone(request->sourcePath, nullptr))
         request.reset();
     if (request && targetRefused())
@@ -558,10 +544,10 @@ bool RenameButtonClass::recordPlaced(Placed result, bool named) {
 
 // Shows the row as done, or as failed; false when the target folder has gone,
 // which ends the job with its message.
-bool RenameButtonClass::completeRow(bool placed) {
+bool RenameButtonClass::completeRow(bool placed, std::optional<bool> targetThere) {
     RenameJobState& st = state_;
     host_.setJobProgress(st.RowCounter, host_.AnzahlDatei());
-    if (copyOrMove() && !targetFolderExists()) {
+    if (copyOrMove() && !(targetThere ? *targetThere : targetFolderExists())) {
         host_.setStageLamp(StageLamp::Write, false);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/leftovers.h"
+#include "framework/core/renamequeue.h"
 #include "framework/core/task.h"
 #include "naming/renamemode.h"
 #include "renamejob/fileops.h"
@@ -10,6 +11,7 @@
 #include "renamejob/placednames.h"
 #include "renamejob/rowsunderway.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -64,6 +66,13 @@ struct RenameJobState {
     // this machine's own disks and memory): its rows' calls are made off the
     // window's thread.
     bool rowFolderMayStop = false;
+    // The same for the target folder of a copy or a move, and for the
+    // folders its sources lie in, known by device (by path where the intake
+    // did not look): a row with either there makes its calls off the
+    // window's thread.
+    bool targetMayStop = false;
+    QHash<dev_t, bool> sourceDevicesMayStop;
+    QHash<QString, bool> sourceFoldersMayStop;
     // What a sweep could not remove, told at the job's end: the first
     // folder, and why.
     QString sweepFolder;
@@ -171,12 +180,32 @@ private:
     // Journals a placed row; false for a row that failed. Unless `named`,
     // where the row placed its item counts from now on.
     bool recordPlaced(Placed result, bool named = false);
-    bool completeRow(bool placed);
+    // targetThere, where given, says whether the target folder is still
+    // there, as looked at off the window's thread.
+    bool completeRow(bool placed, std::optional<bool> targetThere = std::nullopt);
     void skipRow(); // given up, or no name could be composed
     void stepCounters();
     void endBlock();
     bool copyOrMove() const;
     bool targetFolderExists() const;
+
+    // Copies and moves where the target folder or a source lies on a volume
+    // that may stop answering (renamebuttonclass_copies.cpp).
+    struct TargetLook {
+        bool usable = false;
+        QString folder;
+        bool mayStop = false;
+    };
+    fw::Task takeTargetFolder(bool& taken);
+    fw::Task lookAtTarget(QString folder, TargetLook& look);
+    fw::Task sweepTargetOffThread();
+    std::optional<bool> copyMayStop(int32_t row) const;
+    fw::Task lookAtSourceVolume(int32_t row);
+    fw::Task placeOffThread(PlaceRequest request);
+    fw::Task onCopyQueue(std::function<void()> work);
+    fw::Task waitForCopyQueue();
+    fw::Task stepsOnCopyQueue(fw::Steps& steps, bool untilEndAsked,
+                              std::function<void()> then = nullptr);
 
     JobHost& host_;
     FileOps& ops_;
@@ -195,4 +224,8 @@ private:
     bool waitsForVolume_ = false;
     std::function<void()> ended_;
     fw::Task task_;
+    // Carries out the calls of copies and moves on a volume that may stop
+    // answering. Goes before the job's task, whose frame the work under way
+    // may use.
+    fw::RenameQueue copyQueue_{2};
 };

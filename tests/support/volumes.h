@@ -105,13 +105,13 @@ public:
 
     // An exFAT volume mounted through FUSE, as a camera card or USB stick
     // often is: it refuses renames that must not replace and hard links.
-    // Empty when mounted, else why not.
-    QString mountExfat(const QString& at) {
+    // Its image holds that many MiB. Empty when mounted, else why not.
+    QString mountExfat(const QString& at, int mebibytes = 16) {
         if (const QString why = fuseMissing(); !why.isEmpty())
             return why;
         if (tool("mkfs.exfat").isEmpty() || tool("mount.exfat-fuse").isEmpty())
             return "mkfs.exfat (exfatprogs) or mount.exfat-fuse (exfat-fuse) is not installed";
-        if (const QString why = attachImage("mkfs.exfat", {}); !why.isEmpty())
+        if (const QString why = attachImage("mkfs.exfat", {}, mebibytes); !why.isEmpty())
             return why;
         if (!run(tool("mount.exfat-fuse"), {loop_, at}))
             return "the exFAT image could not be mounted through FUSE here";
@@ -171,12 +171,13 @@ public:
     }
 
 private:
-    QString attachImage(const QString& mkfs, QStringList options) {
+    QString attachImage(const QString& mkfs, QStringList options, int mebibytes = 16) {
         if (tool("losetup").isEmpty())
             return "losetup is not installed";
         const QString image = imageDir_.filePath("volume.img");
         QFile file(image);
-        if (!imageDir_.isValid() || !file.open(QIODevice::WriteOnly) || !file.resize(16 << 20))
+        if (!imageDir_.isValid() || !file.open(QIODevice::WriteOnly) ||
+            !file.resize(qint64(mebibytes) << 20))
             return "no image file could be made";
         file.close();
         options << image;
