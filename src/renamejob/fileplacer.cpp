@@ -317,14 +317,18 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     std::shared_ptr<const MadeItems> madeItems;
     QString built;
     fw::Result r;
+    noted::PartMade partMade(ops_);
     for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
         built = approved ? joined(folderOf(dest), partMadeName()) : dest;
+        if (approved && (r = partMade.take(built), !r))
+            break;
         fw::Steps copying = copyToFreeNameSteps(request.sourcePath, source, built, request.jobDate,
                                                 made, madeItems, r);
         while (copying.next())
             co_yield fw::Step{};
         if (r || r.errorCode != EEXIST)
             break;
+        partMade.drop();
     }
     if (!r) {
         placed = {r, {}};
@@ -336,6 +340,8 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
         // The swap leaves the user's file under the copy's hidden name: the
         // complete copy takes a set-aside name first.
         r = renameToSetAside(built, dest, asideNote);
+        if (r)
+            partMade.drop();
         if (r)
             r = swapIn(built, dest, *approved, replaced);
         if (!r) {
@@ -408,7 +414,8 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
     }
     QString built;
     std::shared_ptr<MadeItems> items;
-    fw::Steps building = buildHiddenCopySteps(from, folderOf(to), built, items, r);
+    noted::PartMade partMade(ops_);
+    fw::Steps building = buildHiddenCopySteps(from, folderOf(to), built, items, partMade, r);
     while (building.next())
         co_yield fw::Step{};
     if (!r)
@@ -427,6 +434,7 @@ fw::Steps FilePlacer::copyToFreeNameSteps(QString from, FileIdentity source, QSt
         removeOwned(built, std::nullopt, items);
         co_return;
     }
+    partMade.drop();
     madeItems = std::move(items);
 }
 

@@ -186,7 +186,8 @@ private:
     fw::Steps removeMadeSteps(QString path, FileIdentity top, std::shared_ptr<const MadeItems> made,
                               fw::Result& result);
     fw::Steps buildHiddenCopySteps(QString source, QString folder, QString& built,
-                                   std::shared_ptr<MadeItems>& made, fw::Result& result);
+                                   std::shared_ptr<MadeItems>& made, noted::PartMade& note,
+                                   fw::Result& result);
     fw::Result removeOwned(const QString& path, std::optional<FileIdentity> known,
                            std::shared_ptr<const MadeItems> made = nullptr);
     fw::Steps removeOwnedSteps(QString path, std::optional<FileIdentity> known,

@@ -16,16 +16,22 @@
 
 using namespace placing;
 
+// The hidden name is noted before anything has it; one found taken was
+// never ours.
 fw::Steps FilePlacer::buildHiddenCopySteps(QString source, QString folder, QString& built,
-                                           std::shared_ptr<MadeItems>& made, fw::Result& r) {
+                                           std::shared_ptr<MadeItems>& made, noted::PartMade& note,
+                                           fw::Result& r) {
     for (int i = 0; i < HiddenNameTries; ++i) {
         built = joined(folder, partMadeName());
+        if (r = note.take(built); !r)
+            co_return;
         made = std::make_shared<MadeItems>();
         fw::Steps copying = copyTreeSteps(source, built, made, r);
         while (copying.next())
             co_yield fw::Step{};
         if (r || r.errorCode != EEXIST)
             co_return;
+        note.drop();
     }
 }
 

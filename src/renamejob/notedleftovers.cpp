@@ -1,9 +1,12 @@
 #include "renamejob/notedleftovers.h"
 #include "renamejob/placingnames.h"
 
+#include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
+#include "framework/core/volumes.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 using namespace placing;
 
@@ -33,6 +36,32 @@ void SetAside::drop() {
 void SetAside::forgetOnceGone() {
     FileIdentity there;
     if (note_ != 0 && ops_.identity(aside_, there).errorCode == ENOENT)
+        drop();
+}
+
+// Where the note cannot be written, a copy may still be built where the
+// next sweep of its folder takes what a kill leaves of it.
+fw::Result PartMade::take(const QString& path) {
+    forgetOnceGone();
+    path_ = path;
+    note_ = fw::notePartMade(fw::encodeFileName(folderOf(path)), fw::encodeFileName(nameIn(path)));
+    if (note_ != 0)
+        return fw::Result::success();
+    const int error = errno;
+    const fw::Descriptor folder(
+        ::open(fw::encodeFileName(folderOf(path)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return folder.valid() && fw::locksReachEveryUser(folder.get()) ? fw::Result::success()
+                                                                   : notNoted(path, error);
+}
+
+void PartMade::drop() {
+    fw::forgetNote(note_);
+    note_ = 0;
+}
+
+void PartMade::forgetOnceGone() {
+    FileIdentity there;
+    if (note_ != 0 && ops_.identity(path_, there).errorCode == ENOENT)
         drop();
 }
 

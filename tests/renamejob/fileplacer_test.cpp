@@ -6,6 +6,7 @@
 #include "support/filetimes.h"
 
 #include "framework/core/filenames.h"
+#include "framework/core/leftovernotes.h"
 #include "framework/core/leftovers.h"
 
 #include <QDir>
@@ -716,6 +717,32 @@ TEST_F(FilePlacerTest, ACopyKilledMidwayLeavesNothingBehind) {
         ASSERT_EQ(signal, SIGXFSZ) << c.what << ": the copy was not cut short";
         EXPECT_EQ(summary(tree()), before) << c.what;
     }
+}
+
+// A copy built under a hidden name (a folder, or a file where the volume
+// builds no unnamed files) and cut short by a kill was noted before it was
+// begun: the next start removes it whole from the killed process's notes,
+// also where no sweep of its folder would (a network volume), and touches
+// nothing else. It used to stay there for good on such a volume.
+TEST_F(FilePlacerTest, ACopyKilledUnderItsHiddenNameGoesAtTheNextStart) {
+    TempPreferences prefs;
+    constexpr rlim_t Limit = 64 * 1024;
+    put("src/album", "<dir>");
+    put("src/album/one.jpg", "1");
+    put("src/album/big.jpg", QByteArray(4 * Limit, 'x'));
+    put("dst/mine.txt", "mine");
+    const Tree before = summary(tree());
+    FilePlacer placer(ops);
+    const int signal =
+        killedMidway([&] { placer.place(request(Placement::Copy, "src/album", "Copy")); }, Limit);
+    ASSERT_EQ(signal, SIGXFSZ) << "the copy was not cut short";
+    ASSERT_EQ(QDir(dst).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
+        << "the copy cut short is there under its hidden name";
+
+    fw::recoverNotedLeftovers();
+    EXPECT_EQ(summary(tree()), before);
+    EXPECT_EQ(QDir(prefs.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "every note put right";
 }
 
 TEST_F(FilePlacerTest, AnUnnamedCopyTakesAFreeNameOnlyWithItsModeAndDate) {

@@ -5,6 +5,7 @@
 #include "framework/core/filenames.h"
 #include "framework/core/folderitem.h"
 #include "framework/core/foldertree.h"
+#include "framework/core/leftovers.h"
 #include "framework/core/reservednames.h"
 #include "framework/core/volumes.h"
 
@@ -33,7 +34,7 @@ constexpr QByteArrayView End = "end\n";
 constexpr off_t MaxNotesSize = off_t(1) << 20;
 
 struct Note {
-    enum Kind { Placeholder, SetAside, Link };
+    enum Kind { Placeholder, SetAside, Link, PartMade };
     NoteId id = 0;
     Kind kind = Placeholder;
     QByteArray folder;
@@ -56,6 +57,8 @@ std::optional<QByteArray> bytesOf(QByteArrayView w) {
 
 QByteArray lineOf(const Note& note) {
     const QByteArray id = QByteArray::number(note.id);
+    if (note.kind == Note::PartMade)
+        return "m " + id + ' ' + word(note.folder) + ' ' + word(note.name) + '\n';
     if (note.kind != Note::Placeholder)
         return (note.kind == Note::Link ? "l " : "a ") + id + ' ' + word(note.folder) + ' ' +
                word(note.name) + ' ' + word(note.ownName) + '\n';
@@ -99,6 +102,14 @@ std::optional<Note> noteOf(QByteArrayView line) {
         return std::nullopt;
     note.folder = *folder;
     note.name = *name;
+    if (w[0] == "m" && w.size() == 4) {
+        // Only ever a name of our own making for a copy.
+        const std::optional<LeftoverName> ours = parseLeftoverName(note.name);
+        if (!ours || ours->kind != Leftover::PartMade)
+            return std::nullopt;
+        note.kind = Note::PartMade;
+        return note;
+    }
     if ((w[0] == "a" || w[0] == "l") && w.size() == 5) {
         const std::optional<QByteArray> own = bytesOf(w[4]);
         note.kind = w[0] == "a" ? Note::SetAside : Note::Link;
@@ -388,6 +399,26 @@ bool putBack(ItemOps& ops, int folder, const Note& note, Recovered& done) {
     return error == 0 || error == EEXIST;
 }
 
+// Puts right what a note of a copy cut short names: the item of that name,
+// with everything in it, where it is this user's.
+Steps removePartMadeSteps(int folder, QByteArray name, Recovered& done, bool& settled) {
+    struct stat st {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        settled = errno == ENOENT;
+        co_return;
+    }
+    if (st.st_uid != ::geteuid()) {
+        settled = true;
+        co_return;
+    }
+    RemovedTree removed;
+    Steps removing = removeTreeSteps(folder, name, removed);
+    while (removing.next())
+        co_yield Step{};
+    done.partMade += removed.whole;
+    settled = removed.whole;
+}
+
 // Puts right what one note names, in steps: settled is false while it
 // cannot be done now.
 Steps putRightSteps(ItemOps& ops, const Note& note, Recovered& done, bool& settled) {
@@ -401,6 +432,12 @@ Steps putRightSteps(ItemOps& ops, const Note& note, Recovered& done, bool& settl
     }
     if (note.kind == Note::SetAside) {
         settled = putBack(ops, folder.get(), note, done);
+        co_return;
+    }
+    if (note.kind == Note::PartMade) {
+        Steps removing = removePartMadeSteps(folder.get(), note.name, done, settled);
+        while (removing.next())
+            co_yield Step{};
         co_return;
     }
     const int slash = int(note.ownName.lastIndexOf('/'));
@@ -466,6 +503,11 @@ bool notePlaceholderMade(NoteId note, const MadeState& made) {
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName) {
     return ProcessNotes::get().add(
         {0, Note::SetAside, folder.toByteArray(), name.toByteArray(), ownName.toByteArray(), {}});
+}
+
+NoteId notePartMade(QByteArrayView folder, QByteArrayView name) {
+    return ProcessNotes::get().add(
+        {0, Note::PartMade, folder.toByteArray(), name.toByteArray(), {}, {}});
 }
 
 NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path) {

@@ -45,7 +45,12 @@ struct PlaceholderMark {
 // - a user's item set aside under a hidden name of ours, by a change of
 //   letter case alone or by a replace;
 // - a second name of a user's item, where a volume renames by a hard link
-//   and the removal of the old name (see renameNoReplaceAt()).
+//   and the removal of the old name (see renameNoReplaceAt());
+// - a copy built under a hidden name of ours (leftoverName()), which a
+//   sweep cannot take where the volume's locks may not reach every process
+//   that uses it (a network volume): its name carries this process's
+//   number, and whatever has that name once the process is gone is the
+//   copy cut short.
 // Each is noted before it is made, and forgotten once it is gone again. The
 // process holds a lock on its file for as long as it lives, so that another
 // one can tell for sure that it is gone, from whichever PID namespace.
@@ -62,6 +67,9 @@ NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name, bool asFolder
 // that could not be noted: the placeholder must then go again.
 bool notePlaceholderMade(NoteId note, const MadeState& made);
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName);
+// A copy about to be built under the hidden name of ours `name`, made by
+// leftoverName(Leftover::PartMade).
+NoteId notePartMade(QByteArrayView folder, QByteArrayView name);
 // A hard link about to be made under the name linkName in folder, to the
 // item at the whole path `path`, whose name goes once the link stands.
 NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path);
@@ -77,6 +85,7 @@ struct Recovered {
     int putBack = 0;  // set-aside items under their own names again
     int kept = 0;     // set-aside items whose own name is taken
     int unlinked = 0; // second names that a rename by link left
+    int partMade = 0; // copies cut short, removed with all they held
 };
 
 class ItemOps;
@@ -86,7 +95,8 @@ class ItemOps;
 // unchanged is removed, a set-aside item goes back under its own name where
 // that is free or held by an empty item only (fw::putBackAt()), a second
 // name that a rename by link left goes while both names are the one item,
-// and nothing else is ever touched. A note whose folder cannot be reached
+// a copy cut short under its hidden name goes with all it holds, and
+// nothing else is ever touched. A note whose folder cannot be reached
 // now (a card taken out) is kept for a later start. Every call on a volume
 // goes through ops (the system's own without it).
 Recovered recoverNotedLeftovers(const QByteArray* folder = nullptr);
