@@ -1,0 +1,357 @@
+// Copies and moves through the built program while a volume they use stops
+// answering, as a card reader that hangs or a server gone quiet leaves it:
+// the photos go from a folder of this machine into an album on the volume
+// (or from the volume into a folder of this machine), and the volume's FUSE
+// daemon is stopped (SIGSTOP) once the first copy has begun, with files
+// large enough that the stop comes while bytes are copied; it goes on later
+// (SIGCONT). The window answers meanwhile, a signal or Quit ends the program
+// within two seconds, and every photo is whole where it is: a copy is whole
+// under its name or not there, and nothing is left under a hidden name once
+// the next copy into the album has run.
+#include "presets/presetfiles.h"
+#include "quindleprocess.h"
+#include "support/helperprograms.h"
+#include "support/remotescreen.h"
+#include "support/testenv.h"
+#include "support/volumes.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Photos = 6;
+// A copy of one takes many slices of the byte copy.
+constexpr int PhotoBytes = 8 << 20;
+constexpr int AnswerMs = 2000;
+
+QString photoName(int i) {
+    return QStringLiteral("photo_%1.jpg").arg(i);
+}
+
+QByteArray photoBytes(int i) {
+    QByteArray bytes = "photo " + QByteArray::number(i) + '\n';
+    bytes.append(QByteArray(PhotoBytes - bytes.size(), char('a' + i)));
+    return bytes;
+}
+
+// Which photo those bytes are whole; 0 for none.
+int wholePhoto(const QByteArray& bytes) {
+    for (int i = 1; i <= Photos; ++i)
+        if (bytes.size() == PhotoBytes &&
+            bytes.startsWith("photo " + QByteArray::number(i) + '\n') && bytes == photoBytes(i))
+            return i;
+    return 0;
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The process a watcher started the program in: its first child.
+pid_t childOf(qint64 watcher) {
+    const QByteArray children =
+        readBytes(QStringLiteral("/proc/%1/task/%1/children").arg(watcher)).trimmed();
+    return pid_t(children.split(' ').first().toLong());
+}
+
+// Waits until the process has ended, its parent's collection aside; false
+// when it is still there after a minute.
+bool endedByNow(pid_t process) {
+    const QDeadlineTimer deadline(60000);
+    for (;;) {
+        const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(process));
+        const qsizetype paren = stat.lastIndexOf(')');
+        if (stat.isEmpty() || (paren > 0 && stat.mid(paren + 2, 1) == "Z"))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+}
+
+enum class Volume { Card, Sshfs };
+
+struct Way {
+    Volume volume;
+    bool move;
+    // The photos lie on the volume and go to a folder of this machine.
+    bool fromVolume;
+};
+
+std::string wayName(const ::testing::TestParamInfo<Way>& info) {
+    const Way& way = info.param;
+    return std::string(way.volume == Volume::Card ? "ExfatCard" : "Sshfs") +
+           (way.move ? "Move" : "Copy") + (way.fromVolume ? "FromIt" : "OntoIt");
+}
+
+// The program copying or moving the photos with a preset that quits after
+// the job, the volume's daemon stopped once the first copy has begun.
+struct CopyOnAStoppedVolume {
+    Way way;
+    TempPreferences prefs;
+    QTemporaryDir runtime;
+    QTemporaryDir work;
+    volumes::LoopVolume card;
+    volumes::SshfsVolume sshfs;
+    QString mounted;
+    QString photos;
+    QString album;
+    QProcess quindle;
+    pid_t worker = 0;
+    std::unique_ptr<volumes::StoppedDaemon> daemon;
+
+    explicit CopyOnAStoppedVolume(Way w) : way(w) {}
+    ~CopyOnAStoppedVolume() {
+        if (daemon)
+            daemon->goOn();
+        if (quindle.state() != QProcess::NotRunning) {
+            quindle.kill();
+            quindle.waitForFinished(60000);
+        }
+    }
+
+    QString mount() {
+        if (!work.isValid())
+            return "no temporary folder";
+        mounted = work.filePath("mounted");
+        if (!QDir().mkdir(mounted))
+            return "no mount point";
+        if (way.volume == Volume::Card)
+            return card.mountExfat(mounted, 128);
+        const QString remote = work.filePath("remote");
+        if (!QDir().mkdir(remote))
+            return "no folder to mount";
+        return sshfs.mount(remote, mounted);
+    }
+
+    void writeJobPreset(const QString& prefix, bool move) {
+        writeCurrentPreset(keyTableFactoryPairs({{move ? "UseMoveFile" : "UseCopyFile", "True"},
+                                                 {"DefaultTargetFolder", album},
+                                                 {"NamePrefix", prefix},
+                                                 {"QuitAfterJob", "True"}}));
+    }
+
+    // Empty once the job runs on a stopped volume, else why a test skips.
+    QString start(const QString& platform = QStringLiteral("offscreen")) {
+        if (const QString why = mount(); !why.isEmpty())
+            return why;
+        const QString local = work.filePath("local");
+        photos = (way.fromVolume ? mounted : local) + "/photos";
+        album = (way.fromVolume ? local : mounted) + "/album";
+        if (!QDir().mkpath(photos) || !QDir().mkpath(album))
+            return "the folders could not be made";
+        for (int i = 1; i <= Photos; ++i)
+            if (!writeBytes(photos + '/' + photoName(i), photoBytes(i)))
+                return "the photos could not be written";
+        writeJobPreset(QStringLiteral("holiday_"), way.move);
+        const pid_t pid = volumes::daemonOf(mounted);
+        if (pid == 0)
+            return "the volume's daemon could not be found";
+        QFileSystemWatcher watcher({album});
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+            // Stopped at once, before the event loop gets back here.
+            if (!daemon)
+                daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+            loop.quit();
+        });
+        QObject::connect(&quindle, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (!startQuindle(prefs, runtime, photos.toUtf8(), {photos.toUtf8()}, quindle, platform))
+            return "the program did not start";
+        loop.exec();
+        worker = childOf(quindle.processId());
+        EXPECT_TRUE(daemon && daemon->stopped()) << "the job did not begin to copy";
+        EXPECT_EQ(quindle.state(), QProcess::Running) << "the job ended before the stop";
+        return {};
+    }
+
+    // A second launch is answered while the call on the stopped volume waits.
+    void expectASecondLaunchAnswered() {
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        QElapsedTimer took;
+        took.start();
+        QProcess second;
+        ASSERT_TRUE(startQuindle(prefs, runtime, elsewhere.path().toUtf8(), {}, second));
+        const bool answered = second.waitForFinished(AnswerMs);
+        std::printf("[ timing   ] the second launch %s after %lld ms\n",
+                    answered ? "ended" : "still waited", qint64(took.elapsed()));
+        EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
+        if (!answered) {
+            second.kill();
+            second.waitForFinished(60000);
+        }
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+
+    // Ends within the bound once asked; the volume goes on either way.
+    void expectEndWithinBound(const char* asked) {
+        QElapsedTimer took;
+        took.start();
+        const bool ended = quindle.waitForFinished(AnswerMs);
+        std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
+                    qint64(took.elapsed()), asked);
+        EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of " << asked;
+        daemon->goOn();
+        if (!ended) {
+            EXPECT_TRUE(quindle.waitForFinished(60000)) << "nor once the volume went on";
+        }
+        EXPECT_TRUE(endedByNow(worker)) << "the ended program's work went on";
+    }
+
+    // Every photo is whole: under its own name where it was (a copy, or a
+    // move not yet done, leaves it there), under one new name at most in
+    // the album, which holds nothing else and nothing hidden; a moved photo
+    // is in one of the two places at least. The job that went to its end
+    // placed every one.
+    void expectEachPhotoWhole(bool jobDone) {
+        QMap<int, int> inAlbum;
+        for (const QString& name : entriesOf(album)) {
+            EXPECT_FALSE(name.startsWith('.')) << "left in the album: " << name.toStdString();
+            if (name.startsWith(QStringLiteral("later_")))
+                continue;
+            const int photo = wholePhoto(readBytes(album + '/' + name));
+            EXPECT_NE(photo, 0) << name.toStdString() << " is no whole photo";
+            ++inAlbum[photo];
+        }
+        const QStringList left = entriesOf(photos);
+        for (int i = 1; i <= Photos; ++i) {
+            const bool there = left.contains(photoName(i));
+            EXPECT_LE(inAlbum.value(i), 1) << photoName(i).toStdString() << " copied twice";
+            if (there) {
+                EXPECT_EQ(wholePhoto(readBytes(photos + '/' + photoName(i))), i)
+                    << photoName(i).toStdString() << " is not whole";
+            }
+            if (!way.move || jobDone) {
+                EXPECT_EQ(there, !way.move) << photoName(i).toStdString();
+            }
+            if (jobDone || !there) {
+                EXPECT_EQ(inAlbum.value(i), 1) << photoName(i).toStdString() << " was lost";
+            }
+        }
+        EXPECT_EQ(left.size(), int(left.filter(QStringLiteral("photo_")).size()))
+            << "left beside the photos: " << left.join(' ').toStdString();
+    }
+
+    // The next start copies a file of another folder into the album, which
+    // puts right what the ended run left there.
+    void expectTheNextCopyLeavesNothing() {
+        QTemporaryDir other;
+        ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("extra.jpg"), "extra"));
+        writeJobPreset(QStringLiteral("later_"), false);
+        QProcess next;
+        ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {"extra.jpg"}, next))
+            << "the next start did not quit after its job";
+        EXPECT_EQ(next.exitCode(), 0);
+        EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        EXPECT_EQ(readBytes(album + "/later_01.jpg"), "extra");
+        expectEachPhotoWhole(false);
+    }
+};
+
+class StoppedCopy : public ::testing::TestWithParam<Way> {};
+
+} // namespace
+
+// A second launch, while a call on the stopped volume waits in a copy, is
+// answered within two seconds, and a signal to end then ends the program
+// within two seconds. Once the volume answers again, every photo is whole
+// where it is, and the next copy into the album leaves nothing hidden of the
+// ended run. The window's thread used to wait in the copy's call: the second
+// launch got no answer.
+TEST_P(StoppedCopy, ASecondLaunchIsAnsweredAndASignalEndsTheProgram) {
+    CopyOnAStoppedVolume run(GetParam());
+    if (const QString why = run.start(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnswered());
+    ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
+    run.expectEndWithinBound("SIGTERM");
+    ASSERT_NO_FATAL_FAILURE(run.expectTheNextCopyLeavesNothing());
+}
+
+// A second launch is answered while the copy waits, and once the volume
+// answers again the job goes on to its end: every photo is copied, or
+// moved, whole.
+TEST_P(StoppedCopy, TheJobGoesOnToItsEndOnceTheVolumeDoes) {
+    CopyOnAStoppedVolume run(GetParam());
+    if (const QString why = run.start(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnswered());
+    run.daemon->goOn();
+    ASSERT_TRUE(endsByItself(run.quindle)) << "the job did not go on to its end";
+    EXPECT_EQ(run.quindle.exitCode(), 0);
+    run.expectEachPhotoWhole(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StoppedCopy,
+    ::testing::Values(Way{Volume::Card, false, false}, Way{Volume::Card, true, false},
+                      Way{Volume::Sshfs, false, false}, Way{Volume::Sshfs, true, false},
+                      Way{Volume::Card, false, true}, Way{Volume::Sshfs, true, true}),
+    wayName);
+
+namespace {
+
+class StoppedCopyOnScreen : public ::testing::TestWithParam<Way> {};
+
+} // namespace
+
+// On a screen, while a copy's call on the stopped volume waits, the window
+// paints, Escape brings the question whether to stop, and Escape again
+// answers it; Quit then ends the program within two seconds, the call still
+// waiting. Once the volume answers again, every photo is whole where it is,
+// and the next copy into the album leaves nothing hidden. The window used
+// to do none of it.
+TEST_P(StoppedCopyOnScreen, TheWindowAnswersEscapeAndQuitEndsTheProgram) {
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    CopyOnAStoppedVolume run(GetParam());
+    if (const QString why = run.start(QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    RemoteScreen screen;
+    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
+    const QImage before = screen.grab(QDeadlineTimer(AnswerMs));
+    ASSERT_FALSE(before.isNull()) << "the window did not paint within " << AnswerMs << " ms";
+    screen.press(RemoteScreen::Escape);
+    const QDeadlineTimer asked(AnswerMs);
+    bool questionShown = false;
+    while (!questionShown && !asked.hasExpired()) {
+        const QImage shot = screen.grab(asked);
+        questionShown = !shot.isNull() && shot != before;
+    }
+    ASSERT_TRUE(questionShown) << "Escape brought no question within " << AnswerMs << " ms";
+    screen.press(RemoteScreen::Escape);
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(AnswerMs))) << "the answer was not taken";
+    screen.chord(RemoteScreen::ControlLeft, 'q');
+    run.expectEndWithinBound("Quit");
+    ASSERT_NO_FATAL_FAILURE(run.expectTheNextCopyLeavesNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoppedCopyOnScreen,
+                         ::testing::Values(Way{Volume::Card, false, false},
+                                           Way{Volume::Sshfs, true, false}),
+                         wayName);
