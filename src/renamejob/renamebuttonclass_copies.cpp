@@ -13,10 +13,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
-#include <thread>
+#include <mutex>
 #include <unistd.h>
 
 using placing::folderOf;
@@ -34,11 +35,12 @@ using placing::folderOf;
 
 namespace {
 
-// How long work on the queue is waited for by spinning, before the job
-// gives way to the event loop: about what a round through the loop costs.
-constexpr std::chrono::microseconds SpinFor{200};
 // How often the window's thread looks for Escape while work is out.
 constexpr int StopLookMs = 50;
+// How long the window's thread waits for work out on the queue before it
+// gives way to the event loop: about a time slice of the job, which a
+// copy's slice on a volume of this machine holds the window as long.
+constexpr std::chrono::milliseconds WaitHere{10};
 
 // The folder the target's path leads to now, as the kernel finds it, never
 // by its text alone ("link/.." leaves the folder the link leads to). Should
@@ -61,14 +63,29 @@ bool folderMayStop(const QString& folder) {
     return mayStop;
 }
 
-bool doneWithinSpin(const fw::RenameQueue& queue) {
-    const auto until = std::chrono::steady_clock::now() + SpinFor;
-    while (!queue.allDone()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+// Waits on this thread for the work given to the queue, for at most that
+// long: a copy's slice holds the window no longer on a volume of this
+// machine, and a row's work, which a cross of threads through the event
+// loop would slow, is mostly done by then.
+bool doneWithin(fw::RenameQueue& queue, std::chrono::nanoseconds wait) {
+    if (queue.allDone())
+        return true;
+    struct Signal {
+        std::mutex lock;
+        std::condition_variable done;
+        bool allDone = false;
+    };
+    // Shared with the queue's thread, which may signal after the wait.
+    const auto signal = std::make_shared<Signal>();
+    queue.whenAllDone([signal] {
+        {
+            const std::lock_guard lock(signal->lock);
+            signal->allDone = true;
+        }
+        signal->done.notify_one();
+    });
+    std::unique_lock lock(signal->lock);
+    return signal->done.wait_for(lock, wait, [&] { return signal->allDone; });
 }
 
 } // namespace
@@ -262,7 +279,7 @@ fw::Task RenameButtonClass::onCopyQueue(std::function<void()> work) {
         }
         return 0;
     });
-    if (!doneWithinSpin(copyQueue_)) {
+    if (!doneWithin(copyQueue_, WaitHere)) {
         fw::Task waiting = waitForCopyQueue();
         co_await waiting;
     }
