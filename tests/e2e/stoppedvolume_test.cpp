@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QProcess>
@@ -144,19 +145,20 @@ private:
     std::thread thread_;
 };
 
-// Waits until the folder holds just these entries, as the folder's changes
-// are told; false when it does not within a minute.
-bool waitForEntries(const QString& folder, const QStringList& names) {
+// Waits until the folder holds an item of that name, as the folder's
+// changes are told; false when it does not within a minute.
+bool waitForItem(const QString& folder, const QString& name) {
+    const QString path = folder + '/' + name;
     QFileSystemWatcher watcher({folder});
     QEventLoop loop;
     QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-        if (entriesOf(folder) == names)
+        if (QFileInfo::exists(path))
             loop.quit();
     });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (entriesOf(folder) != names)
+    if (!QFileInfo::exists(path))
         loop.exec();
-    return entriesOf(folder) == names;
+    return QFileInfo::exists(path);
 }
 
 // The program renaming the photos of a volume with the quitting holiday
@@ -435,14 +437,15 @@ TEST_P(StoppedVolume, UndoGoesOnToItsEndOnceTheVolumeDoes) {
     ASSERT_FALSE(HasFailure());
     run.expectASecondLaunchAnswered();
     run.daemon->goOn();
-    QStringList photos;
-    for (int i = 1; i <= Files; ++i)
-        photos << photoName(i);
-    EXPECT_TRUE(waitForEntries(run.volume.folder, photos))
-        << "Undo did not give every photo its name back";
+    // The first photo is the last that Undo gives its name back.
+    EXPECT_TRUE(waitForItem(run.volume.folder, photoName(1))) << "Undo did not reach its end";
     screen.chord(RemoteScreen::ControlLeft, 'q');
     ASSERT_TRUE(endsByItself(run.quindle)) << "Ctrl+Q did not quit";
     EXPECT_EQ(run.quindle.exitCode(), 0);
+    QStringList photos;
+    for (int i = 1; i <= Files; ++i)
+        photos << photoName(i);
+    EXPECT_EQ(entriesOf(run.volume.folder), photos) << "Undo left a photo under its new name";
     for (int i = 1; i <= Files; ++i)
         EXPECT_EQ(readBytes(run.volume.folder + '/' + photoName(i)), photoBytes(i))
             << photoName(i).toStdString();
