@@ -8,6 +8,7 @@
 #include "shell/ui/quindleapp.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,18 @@ namespace {
 // cannot be looked up names nothing and is left out.
 QStringList documentPaths(int argc, char** argv) {
     const QString here = fw::FolderItem::workingFolder().path();
+    const fw::MountTable mounts;
     QStringList paths;
     for (int i = 1; i < argc; ++i) {
         const QString given = fw::decodeFileName(argv[i]);
+        // One that may lie on a volume that may stop answering is looked up
+        // by the running program, while its window answers: this folder's
+        // path, which holds no link, and the argument joined name what the
+        // argument names from here.
+        if (OpenedDocuments::mayWaitOnAVolume(mounts, given, here)) {
+            paths.append(QDir::isAbsolutePath(given) ? given : here + QLatin1Char('/') + given);
+            continue;
+        }
         if (const std::optional<QString> item = OpenedDocuments::itemPath(given, here))
             paths.append(*item);
     }

@@ -62,7 +62,17 @@ fw::Steps BatchIntake::runSteps(DropBuffer drop, DropOrigin origin, IntakeOption
     // rows still listed belong to nothing.
     if (options.undoJournalEmpty && count_ == 0)
         batch_.clear();
-    outcome.kind = dispatch(drop, origin);
+    // The only item is looked at aside where its volume may stop answering.
+    bool onlyItemIsFolder = false;
+    if (drop.count() == 1) {
+        const QString& only = drop.DragAndDropPfadArray.front();
+        const auto look = [&] { onlyItemIsFolder = fw::FolderItem(only).isDirectory(); };
+        if (!calls_ || !FolderWalk::mayStopAnswering(only))
+            look();
+        else if (calls_->keep(look))
+            co_yield fw::Step{};
+    }
+    outcome.kind = dispatch(drop, origin, onlyItemIsFolder);
     fw::Steps taking;
     if (outcome.kind == IntakeKind::Files)
         taking = DragDropFiles(drop, options, outcome);
@@ -82,13 +92,17 @@ fw::Steps BatchIntake::runSteps(DropBuffer drop, DropOrigin origin, IntakeOption
 }
 
 IntakeKind BatchIntake::dispatch(const DropBuffer& drop, DropOrigin origin) {
+    return dispatch(drop, origin,
+                    drop.count() == 1 &&
+                        fw::FolderItem(drop.DragAndDropPfadArray.front()).isDirectory());
+}
+
+IntakeKind BatchIntake::dispatch(const DropBuffer& drop, DropOrigin origin, bool onlyItemIsFolder) {
     if (drop.count() == 0)
         return IntakeKind::None;
-    if (drop.count() > 1)
+    if (drop.count() > 1 || !onlyItemIsFolder)
         return IntakeKind::Files;
     const fw::FolderItem item(drop.DragAndDropPfadArray.front());
-    if (!item.isDirectory())
-        return IntakeKind::Files;
     if (origin == DropOrigin::Window && item.name().endsWith(QStringLiteral(".app")))
         return IntakeKind::Files;
     return IntakeKind::Folder;
@@ -134,7 +148,6 @@ fw::Steps BatchIntake::DragDropFiles(const DropBuffer& drop, const IntakeOptions
     // looks of a step where one of its items lies on a volume that may stop
     // answering are one call, which may be made aside.
     constexpr int ItemsPerStep = 256;
-    const fw::VolumesKnownOnce volumes;
     FolderWalk::FoldersThatMayStop mayStop;
     std::vector<char> folders;
     for (int first = 0; first < drop.count(); first += ItemsPerStep) {

@@ -90,6 +90,8 @@ public:
                                 ShowStatus showStatus, IntakeOutcome& outcome);
 
     static IntakeKind dispatch(const DropBuffer& drop, DropOrigin origin);
+    // The same, told whether the only item is a real folder.
+    static IntakeKind dispatch(const DropBuffer& drop, DropOrigin origin, bool onlyItemIsFolder);
     // n followed by " Files  loaded . . ." or " File  loaded . . ."; nothing for 0.
     static std::optional<QString> loadCountText(int32_t n);
 

@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
 #include "framework/core/levelstack.h"
+#include "framework/core/mounttable.h"
 #include "framework/core/pagearray.h"
 #include "framework/core/volumes.h"
 
@@ -291,14 +292,16 @@ bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& nam
            fw::birthNsOf(stx) != 0;
 }
 
-bool mayStopAnswering(const QString& folderPath) {
-    const int fd = ::open(fw::encodeFileName(folderPath).constData(),
-                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool mayStop = fw::volumeKindAt(fd).changesIdentity;
-    ::close(fd);
-    return mayStop;
+namespace {
+
+bool mayStop(const std::optional<fw::VolumeKind>& kind) {
+    return kind && kind->changesIdentity;
+}
+
+} // namespace
+
+bool mayStopAnswering(const QString& path) {
+    return mayStop(fw::volumeKindByMountTable(path));
 }
 
 bool FoldersThatMayStop::holds(const QString& itemPath) {
@@ -306,10 +309,11 @@ bool FoldersThatMayStop::holds(const QString& itemPath) {
     const QStringView folder = slash <= 0 ? QStringView(u"/") : QStringView(itemPath).left(slash);
     if (!asked_ || folder != folder_) {
         folder_ = folder.toString();
-        mayStop_ = mayStopAnswering(folder_);
+        mayStop_ = mayStop(mounts_.kindAt(folder_));
         asked_ = true;
     }
-    return mayStop_;
+    // An item may be a volume of its own, mounted on it.
+    return mayStop_ || (mounts_.isMountPoint(itemPath) && mayStop(mounts_.kindAt(itemPath)));
 }
 
 QString Item::name() const {
@@ -323,7 +327,16 @@ QString Item::path() const {
 fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect,
                             CallsAside* calls) {
     end = {.allRead = false};
-    if (!folder.isDirectory())
+    const bool aside = calls && mayStopAnswering(folder.path());
+    if (aside)
+        calls->noteVolumeMayStop();
+    bool isFolder = false;
+    const auto look = [&] { isFolder = folder.isDirectory(); };
+    if (!aside)
+        look();
+    else if (calls->keep(look))
+        co_yield fw::Step{};
+    if (!isFolder)
         co_return;
     fw::waitForFileClockTick();
     Listing entries;
@@ -332,9 +345,8 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expe
     Place place(folder.path());
     bool vouched = false;
     fw::FolderTrail trail;
-    if (calls && mayStopAnswering(folder.path())) {
-        // The reading and the letting go are one call, made aside.
-        calls->noteVolumeMayStop();
+    if (aside) {
+        // The reading and the letting go are one call.
         const auto read = [&] {
             result = readFolder(place, fw::encodeFileName(folder.path()), entries, buffer);
             if (!result)
@@ -381,7 +393,20 @@ bool visibleEntries(const fw::FolderItem& folder, const Take& take) {
 fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect,
                          CallsAside* calls) {
     end = {};
-    if (!folder.isDirectory())
+    // On a volume that may stop answering, every call of the walk is made
+    // aside: the first look at the folder, a folder's going up to, reading
+    // and vouching for, and the letting go of the folders held open at the
+    // end are one call each.
+    const bool aside = calls && mayStopAnswering(folder.path());
+    if (aside)
+        calls->noteVolumeMayStop();
+    bool isFolder = false;
+    const auto look = [&] { isFolder = folder.isDirectory(); };
+    if (!aside)
+        look();
+    else if (calls->keep(look))
+        co_yield fw::Step{};
+    if (!isFolder)
         co_return;
     fw::waitForFileClockTick();
     // A folder waiting to be read: its name in the folder that many levels
@@ -395,12 +420,6 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
     std::vector<Pending> pending{{fw::encodeFileName(folder.path()), 0}};
     Listing entries;
     const ReadBuffer buffer;
-    // On a volume that may stop answering, every call of the walk is made
-    // aside: a folder's going up to, reading and vouching for is one call,
-    // and the letting go of the folders held open at the end another.
-    const bool aside = calls && mayStopAnswering(folder.path());
-    if (aside)
-        calls->noteVolumeMayStop();
     while (!pending.empty()) {
         const Pending next = std::move(pending.back());
         pending.pop_back();

@@ -3,6 +3,7 @@
 #include "mainwindow/callsaside.h"
 
 #include "framework/core/folderitem.h"
+#include "framework/core/mounttable.h"
 #include "framework/core/openfolders.h"
 #include "framework/core/result.h"
 #include "framework/core/steps.h"
@@ -92,20 +93,22 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
 // before it vouches for the folder's listing.
 bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& name, ino_t listed);
 
-// Whether the folder lies on a volume that may stop answering, as a card
-// reader that hangs or a network or FUSE volume whose server goes quiet
-// (fw::VolumeKind::changesIdentity): its calls are then made aside, and
-// those of a local disk where they stand. A folder that cannot be looked at
-// counts as a local one: reading it fails at once.
-bool mayStopAnswering(const QString& folderPath);
+// Whether the item of that absolute path lies on a volume that may stop
+// answering, as a card reader that hangs or a network or FUSE volume whose
+// server goes quiet (fw::VolumeKind::changesIdentity), as the table of
+// mounts tells without a question to the volume: its calls are then made
+// aside, and those of a local disk where they stand, as are all where the
+// table cannot be read.
+bool mayStopAnswering(const QString& path);
 
-// The same, asked of the folder of each item in turn: the folder of the item
-// before is not asked again.
+// The same, asked of many items in turn, most in the folder of the item
+// before: the table is read once.
 class FoldersThatMayStop {
 public:
     bool holds(const QString& itemPath);
 
 private:
+    const fw::MountTable mounts_;
     QString folder_;
     bool mayStop_ = false;
     bool asked_ = false;

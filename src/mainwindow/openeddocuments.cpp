@@ -1,7 +1,10 @@
 #include "mainwindow/openeddocuments.h"
 
 #include "framework/core/folderitem.h"
+#include "framework/core/mounttable.h"
 #include "framework/core/pathlookup.h"
+
+#include <QDir>
 
 namespace OpenedDocuments {
 
@@ -20,6 +23,21 @@ int receive(const QStringList& paths, const QString& workingDirectory, QStringLi
         ++taken;
     }
     return taken;
+}
+
+bool mayWaitOnAVolume(const QStringList& paths, const QString& workingDirectory) {
+    const fw::MountTable mounts;
+    for (const QString& given : paths)
+        if (mayWaitOnAVolume(mounts, given, workingDirectory))
+            return true;
+    return false;
+}
+
+bool mayWaitOnAVolume(const fw::MountTable& mounts, const QString& path,
+                      const QString& workingDirectory) {
+    const std::optional<fw::VolumeKind> kind = mounts.kindAt(
+        QDir::isAbsolutePath(path) ? path : workingDirectory + QLatin1Char('/') + path);
+    return kind && kind->changesIdentity;
 }
 
 std::optional<QString> itemPath(const QString& given, const QString& workingDirectory) {

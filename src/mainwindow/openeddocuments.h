@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/mounttable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,14 @@ namespace OpenedDocuments {
 // number taken, which counts as documents received.
 int receive(const QStringList& paths, const QString& workingDirectory, QStringList& DropItemPfad,
             QStringList& DropItemName);
+
+// Whether a path given lies, as its text reads from workingDirectory, on a
+// volume that may stop answering (see FolderWalk::mayStopAnswering): its
+// look-up is then made where a call that waits holds no window back.
+bool mayWaitOnAVolume(const QStringList& paths, const QString& workingDirectory);
+// The same of one path, by a table of mounts read before.
+bool mayWaitOnAVolume(const fw::MountTable& mounts, const QString& path,
+                      const QString& workingDirectory);
 
 // The item a path as given names, found as the kernel finds it: a relative
 // path counts from workingDirectory, the folder the launch was made in, and

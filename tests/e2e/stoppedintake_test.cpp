@@ -264,5 +264,45 @@ TEST_P(StoppedIntake, TheWindowPaintsAndAnEndAskedComesWithinTwoSeconds) {
     }
 }
 
+// Documents given on a volume that has stopped answering already are looked
+// up while the window answers: a second launch is answered within two
+// seconds, and once the volume answers again the documents are taken and
+// renamed. The program used to wait in their look-up, deaf to the launch.
+TEST_P(StoppedIntake, DocumentsOnAStoppedVolumeAreTakenOnceItAnswers) {
+    IntakeOnAStoppedVolume run;
+    if (const QString why = run.mountTree(GetParam()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    writeQuittingPreset();
+    const pid_t pid = volumes::daemonOf(QFileInfo(run.tree).path());
+    if (pid == 0)
+        GTEST_SKIP() << "the volume's daemon could not be found";
+    run.daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+    ASSERT_TRUE(run.daemon->stopped());
+    const QString album = run.tree + '/' + albumName(0);
+    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, run.work.path().toUtf8(), {album.toUtf8()},
+                             run.quindle));
+    ASSERT_TRUE(listensForLaunches(run.runtime, run.quindle));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QElapsedTimer took;
+    took.start();
+    QProcess second;
+    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
+    const bool answered = second.waitForFinished(AnswerMs);
+    std::printf("[ timing   ] the second launch %s after %lld ms\n",
+                answered ? "ended" : "still waited", qint64(took.elapsed()));
+    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
+    if (!answered) {
+        second.kill();
+        second.waitForFinished(60000);
+    }
+    run.daemon->goOn();
+    ASSERT_TRUE(endsByItself(run.quindle)) << "the documents were not taken and renamed";
+    EXPECT_EQ(run.quindle.exitCode(), 0);
+    const QStringList renamed = QDir(album).entryList(QDir::Files);
+    EXPECT_EQ(renamed.size(), PhotosPerAlbum);
+    EXPECT_TRUE(renamed.filter(QStringLiteral("photo_")).isEmpty()) << "a photo kept its name";
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, StoppedIntake, ::testing::Values(Volume::Card, Volume::Sshfs),
                          volumeName);

@@ -160,7 +160,7 @@ bool MainWindow::waitsToTakeIn() const {
     if (IntakeRunning())
         return true;
     const auto* app = dynamic_cast<const QuindleApp*>(fw::Application::instance());
-    return app && app->RepairingAtStart();
+    return app && (app->RepairingAtStart() || app->ReceivingDocuments());
 }
 
 bool MainWindow::afterIntake(std::function<void()> command) {

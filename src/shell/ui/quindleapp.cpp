@@ -5,6 +5,7 @@
 #include "framework/core/folderitem.h"
 #include "framework/core/leftovernotes.h"
 #include "framework/core/queuewait.h"
+#include "framework/core/renamequeue.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/documentchannel.h"
 #include "mainwindow/openeddocuments.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -71,6 +73,13 @@ fw::Task runInSlicesOffThread(fw::Steps steps) {
     }
 }
 
+// Never destroyed: a look-up may still wait on a volume that stopped
+// answering as the program ends, and its thread is not waited for.
+fw::RenameQueue& documentLookUps() {
+    static auto* const queue = new fw::RenameQueue();
+    return *queue;
+}
+
 } // namespace
 
 // What a killed run left under a user's names may take long to put right (a
@@ -95,8 +104,12 @@ void QuindleApp::endRepair() {
     if (!repairing_)
         return;
     repairing_ = false;
-    for (const HeldDocuments& documents : std::exchange(held_, {}))
-        takeDocuments(documents.paths, documents.workingFolder);
+    for (HeldDocuments& documents : std::exchange(held_, {})) {
+        if (lookedUpAside(documents))
+            lookUpAside(std::move(documents));
+        else
+            takeDocuments(documents.paths, documents.workingFolder);
+    }
     if (!DropItemPfad.isEmpty())
         GoWeiter();
     if (MainWindow* window = MainWinIfOpen())
@@ -135,11 +148,73 @@ bool QuindleApp::Event_HandleAppleEvent(const fw::AppleEvent& event, const QStri
         held_.push_back({*event.directObject, fw::FolderItem::workingFolder().path()});
         return true;
     }
+    HeldDocuments documents{*event.directObject, fw::FolderItem::workingFolder().path()};
+    if (lookedUpAside(documents)) {
+        lookUpAside(std::move(documents));
+        return true;
+    }
     // An event that brings nothing to rename leaves the batch, and the offer
     // to undo the last job, as they are.
-    if (takeDocuments(*event.directObject, fw::FolderItem::workingFolder().path()) > 0)
+    if (takeDocuments(documents.paths, documents.workingFolder) > 0)
         GoWeiter();
     return true;
+}
+
+bool QuindleApp::lookedUpAside(const HeldDocuments& documents) const {
+    return receiving_ ||
+           OpenedDocuments::mayWaitOnAVolume(documents.paths, documents.workingFolder);
+}
+
+// Documents on a volume that may stop answering are looked up on a thread of
+// their own, while the window answers; those that come after them wait their
+// turn, and all make one intake.
+void QuindleApp::lookUpAside(HeldDocuments documents) {
+    arriving_.push_back(std::move(documents));
+    if (receiving_)
+        return;
+    receiving_ = true;
+    receiving_task_ = receiveAside();
+    if (receiving_task_.Run())
+        return;
+    int taken = 0;
+    for (; !arriving_.empty(); arriving_.pop_front())
+        taken += takeDocuments(arriving_.front().paths, arriving_.front().workingFolder);
+    receiving_ = false;
+    if (taken > 0)
+        GoWeiter();
+}
+
+fw::Task QuindleApp::receiveAside() {
+    int taken = 0;
+    while (!arriving_.empty()) {
+        struct LookUp {
+            HeldDocuments documents;
+            QStringList pfad;
+            QStringList names;
+            int taken = 0;
+        };
+        // The look-up owns what it works on: it may outlast the program's
+        // end, waiting on the volume.
+        const auto lookUp = std::make_shared<LookUp>();
+        lookUp->documents = std::move(arriving_.front());
+        arriving_.pop_front();
+        fw::Task aside = fw::carryOutOnQueue(documentLookUps(), [lookUp] {
+            lookUp->taken =
+                OpenedDocuments::receive(lookUp->documents.paths, lookUp->documents.workingFolder,
+                                         lookUp->pfad, lookUp->names);
+        });
+        co_await aside;
+        // Newest first: these came after any that wait.
+        DropItemPfad = lookUp->pfad + DropItemPfad;
+        DropItemName = lookUp->names + DropItemName;
+        DragDropAppQuit += lookUp->taken;
+        taken += lookUp->taken;
+    }
+    receiving_ = false;
+    if (taken > 0)
+        GoWeiter();
+    if (MainWindow* window = MainWinIfOpen())
+        window->RunPostponed();
 }
 
 int QuindleApp::takeDocuments(const QStringList& paths, const QString& workingFolder) {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // The application object: the count of rows still to rename and the
@@ -39,6 +40,10 @@ public:
     // The start puts right what a killed run left: nothing is taken in or
     // renamed until it is done.
     bool RepairingAtStart() const { return repairing_; }
+    // Documents handed over are looked up on a volume that may stop
+    // answering, on a thread of their own: what comes meanwhile waits for
+    // them, as it would have, had they been looked up at once.
+    bool ReceivingDocuments() const { return receiving_; }
 
     // Where a later launch finds this one.
     static QString DocumentChannelName();
@@ -57,10 +62,18 @@ private:
     fw::Task startUp();
     void endRepair();
     int takeDocuments(const QStringList& paths, const QString& workingFolder);
+    // Whether documents are to be looked up aside: those on a volume that
+    // may stop answering, and any that come while some are.
+    bool lookedUpAside(const HeldDocuments& documents) const;
+    void lookUpAside(HeldDocuments documents);
+    fw::Task receiveAside();
 
     fw::Task startUp_;
     bool repairing_ = false;
     std::vector<HeldDocuments> held_;
+    std::deque<HeldDocuments> arriving_;
+    bool receiving_ = false;
+    fw::Task receiving_task_;
 };
 
 // The one application object; NilObjectException while there is none.
