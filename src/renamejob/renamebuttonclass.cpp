@@ -614,7 +614,14 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
         if (!checked)
             co_return;
         FileIdentity there;
-        const fw::Result found = ops_.identity(joined(folder, *checked), there);
+        fw::Result found;
+        if (copyOrMove() && st.targetMayStop) {
+            fw::Task looking =
+                onCopyQueue([&] { found = ops_.identity(joined(folder, *checked), there); });
+            co_await looking;
+        } else {
+            found = ops_.identity(joined(folder, *checked), there);
+        }
         if (!found && found.errorCode == ENOENT)
             break;
         if (!found) // the row fails

@@ -1,11 +1,18 @@
 #include "jobfixture.h"
 
+#include "faultyfileops.h"
 #include "renamejob/jobtexts.h"
 #include "support/inodenumbers.h"
 #include "support/volumes.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,4 +209,40 @@ TEST_F(LoopVolume, FuseUndoKnowsItemsWhoseNumbersWereMadeUpAnew) {
         EXPECT_EQ(treeWithout({"src/aside"}), after) << describe(tree());
         EXPECT_EQ(host.journal.count(), userActs ? 2 : 0);
     }
+}
+
+// A copy onto a card by random numbers looks for a free name there off the
+// window's thread: while the look waits, as a call on a volume that stopped
+// answering waits, the window's event loop turns. The look used to wait on
+// the window's thread, which a stopped card held for good.
+TEST_F(LoopVolume, ACopyOntoACardLooksForARandomNameWhileTheWindowTurns) {
+    if (const auto why = mountExfat())
+        GTEST_SKIP() << why->toStdString();
+    const QString album = src + "/album";
+    ASSERT_TRUE(QDir().mkpath(album));
+    arrange({{"dst/a.txt", "A"}, {"dst/b.txt", "B"}});
+    addToBatch("dst/a.txt");
+    addToBatch("dst/b.txt");
+    host.settings.UseCopyFile = true;
+    host.settings.DefaultTargetFolder = album;
+    host.settings.RenameMenuIndex = "5";
+    int draw = 0;
+    host.blocks.GetRandomNumber = [&draw] { return QString::number(++draw); };
+    FaultyFileOps stopping(ops);
+    std::atomic<int> heldTheWindow{0};
+    stopping.before = [&](const QString& op, const QString& path) {
+        if (op != "identity" || !path.startsWith(album + '/'))
+            return;
+        // Goes on once the window's thread has turned, or after a while.
+        const auto turned = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [turned] { *turned = true; }, Qt::QueuedConnection);
+        const QDeadlineTimer deadline(2000);
+        while (!*turned && !deadline.hasExpired())
+            QThread::msleep(1);
+        heldTheWindow += !*turned;
+    };
+    ASSERT_TRUE(runJob(stopping));
+    EXPECT_EQ(heldTheWindow, 0) << "a look at the card held the window's thread";
+    EXPECT_EQ(QDir(album).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
