@@ -91,9 +91,13 @@ fw::Task RenameButtonClass::Event_Run() {
         // A journal that cannot be had stops the job with its message too.
         startNumbering();
         while (state_.RowsLeft > 0 && !ending_ && !endRequested_) {
-            // A row's folder is swept ahead of it, the window answering.
+            // A row's folder is swept ahead of it, the window answering;
+            // one on a volume that may stop answering as takeRowFolder()
+            // turns to it.
             fw::Steps sweeping;
-            if (!copyOrMove() && rowFolderUnswept(state_.RowIndex))
+            if (!copyOrMove() && rowFolderUnswept(state_.RowIndex) &&
+                !volumeMayStop(host_.rowFolder(state_.RowIndex),
+                               folderOf(host_.DateiPfadListeArray(state_.RowIndex))))
                 sweeping = sweepRowFolderSteps(state_.RowIndex);
             while (!endRequested_ && sweeping.next()) {
                 auto pause = fw::yieldNow();
@@ -101,19 +105,27 @@ fw::Task RenameButtonClass::Event_Run() {
             }
             if (endRequested_)
                 break;
-            const FolderHold hold =
+            FolderHold hold =
                 copyOrMove() ? FolderHold::Held : holdRowFolder(state_.RowIndex, nullptr);
+            if (hold == FolderHold::Elsewhere) {
+                fw::Task taking = takeRowFolder(state_.RowIndex);
+                co_await taking;
+                if (endRequested_ || ending_)
+                    break;
+                hold = holdRowFolder(state_.RowIndex, nullptr);
+            }
             if (hold == FolderHold::Wait) {
                 fw::Task waiting = waitForRowFolder();
                 co_await waiting;
             } else if (hold == FolderHold::Refused) {
                 failRowInHeldFolder();
-            } else if (rowAsksNothing() && state_.rowFolderMayStop) {
+            } else if (rowAsksNothing() && state_.rowFolderMayStop &&
+                       !mayBeWhereRowsPlaced(state_.RowIndex)) {
                 fw::Task batch =
                     underWay.runOffThread([&] { startRowsOffThread(underWay); },
                                           [this] { return stopLookOffThread(); }, waitsForVolume_);
                 co_await batch;
-            } else if (rowAsksNothing()) {
+            } else if (rowAsksNothing() && !state_.rowFolderMayStop) {
                 renameRowsAtOnce(underWay);
             } else {
                 fw::Task row = processRow();
@@ -128,6 +140,10 @@ fw::Task RenameButtonClass::Event_Run() {
         error = fw::currentErrorText();
     }
     fw::writeForgottenNotes();
+    // Nothing is left to ask once the job ends.
+    ending_ = true;
+    fw::Task lettingGo = letGoOffThread();
+    co_await lettingGo;
     endBlock();
     if (!error.isEmpty()) {
         fw::Awaitable<bool> closed;
@@ -231,6 +247,11 @@ fw::Task RenameButtonClass::processRow() {
     }
     if (!name) {
         skipRow();
+        co_return;
+    }
+    if (!copyOrMove() && state_.rowFolderMayStop) {
+        fw::Task placing = placeInPlaceOffThread(*name);
+        co_await placing;
         co_return;
     }
     if (!copyOrMove()) {
@@ -581,7 +602,16 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
         st.CurrentItem = host_.DateiPfadListeArray(st.RowIndex);
         folder = folderOf(st.CurrentItem);
         fw::FolderId held;
-        if (!ops_.holdFolder(folder, host_.rowFolder(st.RowIndex), held))
+        bool holds = false;
+        const fw::FolderTrail trail = host_.rowFolder(st.RowIndex);
+        const auto hold = [&] { holds = ops_.holdFolder(folder, trail, held).ok; };
+        if (st.rowFolderMayStop) {
+            fw::Task holding = onCopyQueue(hold);
+            co_await holding;
+        } else {
+            hold();
+        }
+        if (!holds)
             co_return;
     }
     if (!blocks_.GetRandomNumber)
@@ -615,13 +645,15 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
             co_return;
         FileIdentity there;
         fw::Result found;
-        if (copyOrMove() && st.targetMayStop) {
-            fw::Task looking =
-                onCopyQueue([&] { found = ops_.identity(joined(folder, *checked), there); });
+        const auto look = [&] { found = ops_.identity(joined(folder, *checked), there); };
+        if (copyOrMove() ? st.targetMayStop : st.rowFolderMayStop) {
+            fw::Task looking = onCopyQueue(look);
             co_await looking;
         } else {
-            found = ops_.identity(joined(folder, *checked), there);
+            look();
         }
+        if (ending_)
+            co_return;
         if (!found && found.errorCode == ENOENT)
             break;
         if (!found) // the row fails

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/leftovers.h"
+#include "framework/core/mounttable.h"
 #include "framework/core/renamequeue.h"
 #include "framework/core/task.h"
 #include "naming/renamemode.h"
@@ -73,6 +74,12 @@ struct RenameJobState {
     bool targetMayStop = false;
     QHash<dev_t, bool> sourceDevicesMayStop;
     QHash<QString, bool> sourceFoldersMayStop;
+    // Some row folder held so far did: the job's end lets go off the
+    // window's thread of what it made or held there.
+    bool anyRowFolderMayStop = false;
+    // The volumes mounted, read once the job first turns to a row folder:
+    // which of them may stop answering is told before any call on them.
+    std::optional<fw::MountTable> mounts;
     // What a sweep could not remove, told at the job's end: the first
     // folder, and why.
     QString sweepFolder;
@@ -149,6 +156,15 @@ private:
     bool nextRowOffThread(int32_t row, UnderWay& underWay);
     void startRowOffThread(int32_t row, UnderWay& underWay);
     fw::Task stopLookOffThread();
+    bool volumeMayStop(const fw::FolderTrail& trail, const QString& path);
+    fw::Task takeRowFolder(int32_t row);
+    fw::Task runOffThread(fw::Steps& steps);
+    fw::Task placeInPlaceOffThread(QString name);
+    fw::Task ownItemGoneOffThread(QString path, bool& gone);
+    // Whether an earlier row of the job may have placed an item at the
+    // row's path, which only a look at the volume tells apart.
+    bool mayBeWhereRowsPlaced(int32_t row) const;
+    fw::Task letGoOffThread();
     void completeRowAtOnce(WaitingRow& row, bool renamed);
     qsizetype reserveJournal(const PlaceRequest& request);
     void catchUpWith(int32_t row);
@@ -166,7 +182,10 @@ private:
     // Whether the folder of a row's item is yet to be swept.
     bool rowFolderUnswept(int32_t row) const;
     fw::Steps sweepRowFolderSteps(int32_t row);
-    enum class FolderHold { Held, Wait, Refused };
+    fw::Steps sweepOpenedSteps(int folder, QString path, fw::Swept& swept);
+    // Elsewhere: the folder to turn to, or the one held, lies on a volume
+    // that may stop answering, and takeRowFolder() turns to it.
+    enum class FolderHold { Held, Wait, Refused, Elsewhere };
     FolderHold holdRowFolder(int32_t row, UnderWay* underWay);
     FolderHold heldNow(fw::LeftoverFolder& folder, const QString& path);
     fw::Task waitForFolder(fw::LeftoverFolder& folder, QString path);

@@ -70,20 +70,98 @@ bool RenameButtonClass::rowFolderUnswept(int32_t row) const {
 // the window answers; holdRowFolder() then holds it. One that is not reached
 // as the intake reached it is left to holdRowFolder().
 fw::Steps RenameButtonClass::sweepRowFolderSteps(int32_t row) {
+    fw::killPointForTests("row-folder-sweep");
     const QString path = folderOf(host_.DateiPfadListeArray(row));
     const fw::Descriptor opened(ops_.openFolderByTrail(path, host_.rowFolder(row)));
     if (!opened.valid())
         co_return;
     state_.sweptFolders.insert(path);
+    fw::Swept swept;
+    fw::Steps sweeping = sweepOpenedSteps(opened.get(), path, swept);
+    while (sweeping.next())
+        co_yield fw::Step{};
+    noteSwept(swept, path);
+}
+
+// What killed runs noted in a row folder is put right, then what they left
+// there is swept. Reads nothing of the job's that the window's thread
+// changes, once the folders noted are known.
+fw::Steps RenameButtonClass::sweepOpenedSteps(int folder, QString path, fw::Swept& swept) {
     const QByteArray bytes = fw::encodeFileName(path);
     fw::Steps recovering = recoverNotedSteps(bytes);
     while (recovering.next())
         co_yield fw::Step{};
-    fw::Swept swept;
-    fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), bytes, swept, ops_);
+    fw::Steps sweeping = fw::sweepLeftoverSteps(folder, bytes, swept, ops_);
     while (sweeping.next())
         co_yield fw::Step{};
-    noteSwept(swept, path);
+}
+
+// Whether a row folder lies on a volume that may stop answering, as the
+// kernel's table of mounts tells it, by the folder's device where the intake
+// saw it, else by its path. Where the table cannot be read, the folder is
+// looked at as ever.
+bool RenameButtonClass::volumeMayStop(const fw::FolderTrail& trail, const QString& path) {
+    if (!state_.mounts)
+        state_.mounts.emplace();
+    std::optional<fw::VolumeKind> kind;
+    if (trail.known())
+        kind = state_.mounts->kindOf(trail.folder().device);
+    if (!kind)
+        kind = state_.mounts->kindAt(path);
+    return kind && kind->changesIdentity;
+}
+
+// holdRowFolder()'s turn to a row folder, for one on a volume that may stop
+// answering or from one there: the folder held is let go of, the new one
+// opened as the intake reached it, swept where it is yet to be, and held,
+// all of it on the copy queue's thread (onCopyQueue()), the window answering meanwhile.
+// A request to end, or No to Escape's question, stops the sweep between
+// its slices, the folder not held.
+fw::Task RenameButtonClass::takeRowFolder(int32_t row) {
+    const fw::FolderTrail trail = host_.rowFolder(row);
+    const QString path = folderOf(host_.DateiPfadListeArray(row));
+    state_.lastSweptFolder = trail.known() ? std::optional(trail.folder()) : std::nullopt;
+    state_.heldRowPath = path;
+    // Where the folder cannot be opened, its rows fail as they are placed,
+    // off the window's thread where its volume may stop answering.
+    state_.rowFolderMayStop = volumeMayStop(trail, path);
+    state_.anyRowFolderMayStop = state_.anyRowFolderMayStop || state_.rowFolderMayStop;
+    const bool sweep = !state_.sweptFolders.contains(path);
+    if (sweep) {
+        fw::killPointForTests("row-folder-sweep");
+        // Read here: the steps only look them up.
+        if (!state_.notedFolders)
+            state_.notedFolders = fw::foldersWithNotedLeftovers();
+    }
+    auto left = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldRowFolder));
+    std::shared_ptr<fw::Descriptor> opened;
+    fw::Task opening = onCopyQueue([this, left, &opened, path, trail] {
+        left->release();
+        opened = std::make_shared<fw::Descriptor>(ops_.openFolderByTrail(path, trail));
+    });
+    co_await opening;
+    if (!opened->valid() || ending_ || endRequested_)
+        co_return;
+    if (sweep) {
+        state_.sweptFolders.insert(path);
+        fw::Swept swept;
+        fw::Steps sweeping = sweepOpenedSteps(opened->get(), path, swept);
+        fw::Task running = runOffThread(sweeping);
+        co_await running;
+        noteSwept(swept, path);
+        if (ending_ || endRequested_)
+            co_return;
+    }
+    auto held = std::make_shared<fw::LeftoverFolder>();
+    auto mayStop = std::make_shared<bool>(false);
+    fw::Task holding = onCopyQueue([opened, held, mayStop] {
+        *held = fw::LeftoverFolder(opened->get());
+        *mayStop = fw::volumeKindAt(opened->get()).changesIdentity;
+    });
+    co_await holding;
+    state_.heldRowFolder = std::move(*held);
+    state_.rowFolderMayStop = *mayStop;
+    state_.anyRowFolderMayStop = state_.anyRowFolderMayStop || *mayStop;
 }
 
 // A row's folder is reached as the intake reached it, never through a level
@@ -100,6 +178,8 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
     const QString path = folderOf(host_.DateiPfadListeArray(row));
     if (!folder && !state_.lastSweptFolder && path == state_.heldRowPath)
         return heldNow(state_.heldRowFolder, path);
+    if (state_.rowFolderMayStop || volumeMayStop(trail, path))
+        return FolderHold::Elsewhere;
     if (underWay)
         underWay->complete(true);
     state_.lastSweptFolder = folder;
@@ -117,6 +197,7 @@ RenameButtonClass::FolderHold RenameButtonClass::holdRowFolder(int32_t row, Unde
     }
     state_.heldRowFolder = fw::LeftoverFolder(opened.get());
     state_.rowFolderMayStop = fw::volumeKindAt(opened.get()).changesIdentity;
+    state_.anyRowFolderMayStop = state_.anyRowFolderMayStop || state_.rowFolderMayStop;
     return heldNow(state_.heldRowFolder, path);
 }
 

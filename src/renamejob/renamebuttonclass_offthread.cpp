@@ -3,7 +3,11 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <exception>
 #include <memory>
+#include <thread>
 
 using placing::folderIn;
 
@@ -84,4 +88,86 @@ fw::Task RenameButtonClass::stopLookOffThread() {
     if (StopRenaming && !ending_ && !endRequested_)
         return answerStopRequest();
     return {};
+}
+
+// Work in steps carried out on the copy queue's thread (onCopyQueue()) a
+// time slice at a time, so that a request to end, or No to Escape's question, is taken
+// between slices.
+fw::Task RenameButtonClass::runOffThread(fw::Steps& steps) {
+    const qint64 sliceNs = fw::yieldTimeSlice().count();
+    bool more = true;
+    while (more && !endRequested_ && !ending_) {
+        fw::Task slice = onCopyQueue([&steps, &more, sliceNs] {
+            QElapsedTimer took;
+            took.start();
+            while ((more = steps.next()) && took.nsecsElapsed() < sliceNs) {
+            }
+        });
+        co_await slice;
+    }
+}
+
+bool RenameButtonClass::mayBeWhereRowsPlaced(int32_t row) const {
+    return !state_.placedNames.rowsMaybeAt(host_.DateiPfadListeArray(row)).empty();
+}
+
+// placeInPlace() for a row of a folder on a volume that may stop answering:
+// its looks at the volume and its placing are carried out off the window's
+// thread, the journal and the list kept here.
+fw::Task RenameButtonClass::placeInPlaceOffThread(QString name) {
+    std::optional<PlaceRequest> request = startPlacing(name, state_.RowIndex);
+    if (request) {
+        bool gone = false;
+        fw::Task looking = ownItemGoneOffThread(request->sourcePath, gone);
+        co_await looking;
+        if (gone)
+            request.reset();
+    }
+    bool placed = false;
+    if (request) {
+        const qsizetype room = reserveJournal(*request);
+        Placed result;
+        fw::Task placing = onCopyQueue([&] { result = placer_.place(*request); });
+        co_await placing;
+        journalRoom_ -= room;
+        placed = recordPlaced(std::move(result));
+    }
+    placeInPlaceDone(placed);
+}
+
+// ownItemGone(), no row being under way, with its looks at the volume made
+// off the window's thread.
+fw::Task RenameButtonClass::ownItemGoneOffThread(QString path, bool& gone) {
+    gone = false;
+    QStringList alike;
+    for (const int32_t row : state_.placedNames.rowsMaybeAt(path)) {
+        const QString placed = host_.Journal().UndoPfadArray(row);
+        if (placed == path) {
+            gone = true;
+            co_return;
+        }
+        if (placing::alikeButForCase(placed, path))
+            alike << placed;
+    }
+    if (alike.isEmpty())
+        co_return;
+    fw::Task looking = onCopyQueue([&] {
+        gone = std::any_of(alike.begin(), alike.end(),
+                           [&](const QString& placed) { return leadsToPlaced(path, placed); });
+    });
+    co_await looking;
+}
+
+// The job's end lets go, off the window's thread, of what it made and held
+// on a volume that may stop answering: the hidden items it could not
+// remove, and the row folder it holds.
+fw::Task RenameButtonClass::letGoOffThread() {
+    if (!state_.anyRowFolderMayStop)
+        co_return;
+    auto held = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldRowFolder));
+    fw::Task lettingGo = onCopyQueue([this, held] {
+        placer_.removeLeftovers();
+        held->release();
+    });
+    co_await lettingGo;
 }

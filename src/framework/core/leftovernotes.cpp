@@ -559,16 +559,38 @@ std::vector<QByteArray> foldersWithNotedLeftovers() {
     return folders;
 }
 
+namespace {
+
+// A point that a variable of the environment names: "point", or "point@n"
+// for the n-th time the process gets there.
+class PointForTests {
+public:
+    explicit PointForTests(const char* variable) : chosen_(qgetenv(variable)) {
+        const qsizetype at = chosen_.lastIndexOf('@');
+        name_ = at < 0 ? chosen_ : chosen_.first(at);
+        nth_ = at < 0 ? 1 : chosen_.sliced(at + 1).toInt();
+    }
+    bool reached(const char* point) {
+        return !name_.isEmpty() && name_ == point && ++seen_ == nth_;
+    }
+
+private:
+    QByteArray chosen_;
+    QByteArray name_;
+    int nth_ = 1;
+    std::atomic<int> seen_{0};
+};
+
+} // namespace
+
 void killPointForTests(const char* point) {
-    // "point" ends the process the first time it gets there, "point@n" the
-    // n-th time.
-    static const QByteArray chosen = qgetenv("QUINDLE_KILL_AT");
-    static const qsizetype at = chosen.lastIndexOf('@');
-    static const QByteArray name = at < 0 ? chosen : chosen.first(at);
-    static const int nth = at < 0 ? 1 : chosen.sliced(at + 1).toInt();
-    static std::atomic<int> seen{0};
-    if (!name.isEmpty() && name == point && ++seen == nth)
+    static PointForTests kill("QUINDLE_KILL_AT");
+    static PointForTests stop("QUINDLE_STOP_AT");
+    static const pid_t stopped = pid_t(qEnvironmentVariableIntValue("QUINDLE_STOP_PID"));
+    if (kill.reached(point))
         ::kill(::getpid(), SIGKILL);
+    if (stop.reached(point) && stopped > 0)
+        ::kill(stopped, SIGSTOP);
 }
 
 } // namespace fw

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QList>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fw {
 
@@ -15,7 +17,7 @@ namespace {
 
 // A mount point as the table writes it: a space, tab, newline or backslash
 // as a backslash and three octal digits.
-QByteArray unescaped(const QByteArray& field) {
+QByteArray unescaped(QByteArrayView field) {
     const auto octal = [](char c) { return c >= '0' && c <= '7'; };
     QByteArray out;
     out.reserve(field.size());
@@ -38,6 +40,26 @@ bool holds(const QByteArray& mountPoint, const QByteArray& path) {
         return true;
     return path.startsWith(mountPoint) &&
            (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+}
+
+// The table's text, read with the system's calls alone: a job reads it at
+// each of its starts, in a few tens of microseconds.
+std::optional<QByteArray> tableText() {
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray text;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(chunk, got);
+    }
+    ::close(fd);
+    return text;
 }
 
 } // namespace
@@ -63,17 +85,46 @@ unsigned long fileSystemTypeNamed(const QString& name) {
 }
 
 MountTable::MountTable() {
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
-        return;
+    if (const std::optional<QByteArray> text = tableText())
+        parse(*text);
+}
+
+MountTable::MountTable(QByteArrayView mountinfo) {
+    parse(mountinfo);
+}
+
+// Each line: id parent major:minor root point options [optional fields] -
+// type source options.
+void MountTable::parse(QByteArrayView mountinfo) {
     read_ = true;
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype dash = fields.indexOf("-");
-        if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size())
+    for (qsizetype at = 0; at < mountinfo.size();) {
+        qsizetype end = mountinfo.indexOf('\n', at);
+        if (end < 0)
+            end = mountinfo.size();
+        const QByteArrayView line = mountinfo.sliced(at, end - at);
+        at = end + 1;
+        QByteArrayView fields[6];
+        qsizetype from = 0;
+        int count = 0;
+        for (; count < 6 && from <= line.size(); ++count) {
+            qsizetype space = line.indexOf(' ', from);
+            if (space < 0)
+                space = line.size();
+            fields[count] = line.sliced(from, space - from);
+            from = space + 1;
+        }
+        const qsizetype dash = count < 6 ? -1 : line.indexOf(" - ", from - 1);
+        if (dash < 0)
             continue;
-        mounts_.push_back(
-            {unescaped(fields[4]), fileSystemTypeNamed(QString::fromUtf8(fields[dash + 1]))});
+        const QByteArrayView rest = line.sliced(dash + 3);
+        const qsizetype typeEnd = rest.indexOf(' ');
+        const QByteArrayView type = typeEnd < 0 ? rest : rest.first(typeEnd);
+        const qsizetype colon = fields[2].indexOf(':');
+        bool majorOk = false, minorOk = false;
+        const unsigned major = colon < 0 ? 0 : fields[2].first(colon).toUInt(&majorOk);
+        const unsigned minor = colon < 0 ? 0 : fields[2].sliced(colon + 1).toUInt(&minorOk);
+        mounts_.push_back({majorOk && minorOk ? makedev(major, minor) : dev_t(0),
+                           unescaped(fields[4]), fileSystemTypeNamed(QString::fromUtf8(type))});
     }
 }
 
@@ -90,6 +141,13 @@ std::optional<VolumeKind> MountTable::kindAt(const QString& absolutePath) const 
         if ((!top || mount.point.size() >= top->point.size()) && holds(mount.point, path))
             top = &mount;
     return volumeKindOf(top ? top->type : 0);
+}
+
+std::optional<VolumeKind> MountTable::kindOf(dev_t device) const {
+    for (const Mount& mount : mounts_)
+        if (device != 0 && mount.device == device)
+            return volumeKindOf(mount.type);
+    return std::nullopt;
 }
 
 bool MountTable::isMountPoint(const QString& absolutePath) const {

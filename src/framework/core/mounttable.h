@@ -3,9 +3,11 @@
 #include "framework/core/volumes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 namespace fw {
@@ -20,12 +22,21 @@ namespace fw {
 class MountTable {
 public:
     MountTable();
+    // The table that text in the form of /proc/self/mountinfo gives.
+    explicit MountTable(QByteArrayView mountinfo);
+
     std::optional<VolumeKind> kindAt(const QString& absolutePath) const;
+    // The kind of the volume mounted from that device (as an item's st_dev
+    // tells it); nothing where no mount has it.
+    std::optional<VolumeKind> kindOf(dev_t device) const;
     // Whether a volume is mounted right on that path.
     bool isMountPoint(const QString& absolutePath) const;
 
 private:
+    void parse(QByteArrayView mountinfo);
+
     struct Mount {
+        dev_t device;
         QByteArray point;
         unsigned long type;
     };

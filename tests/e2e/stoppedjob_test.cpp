@@ -1,0 +1,408 @@
+// The built program while the volume of a job that renames in place stops
+// answering as the job turns to the next folder of a tree, to sweep what a
+// killed run left there, or while it looks for a free name for a row on its
+// own: the volume's FUSE daemon is stopped (SIGSTOP) then, and goes on later
+// (SIGCONT). The window answers meanwhile, a signal ends the program within
+// two seconds, and no file is lost or left under two names.
+#include "quindleprocess.h"
+#include "support/helperprograms.h"
+#include "support/remotescreen.h"
+#include "support/testenv.h"
+#include "support/volumes.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <tuple>
+
+namespace {
+
+// What the program is given to answer in, or to end in once asked.
+constexpr int AnswerMs = 2000;
+
+// What the job does as the volume stops.
+enum class Job {
+    // A tree of photos in several folders, each holding what a killed run
+    // left there: stopped as the job turns to sweep its third folder.
+    TreeSweep,
+    // Photos given a random number each, a row at a time, each looking for
+    // a free name first: stopped after the first rename.
+    RandomNames,
+};
+
+struct Layout {
+    int folders; // 0: the photos lie in the folder given
+    int photosPerFolder;
+};
+
+Layout layoutOf(Job job) {
+    switch (job) {
+    case Job::TreeSweep:
+        return {5, 60};
+    case Job::RandomNames:
+        return {0, 300};
+    }
+    return {};
+}
+
+QString photoName(int i) {
+    return QStringLiteral("photo_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+QByteArray photoBytes(int i) {
+    return "photo " + QByteArray::number(i);
+}
+
+// Whether a photo has its new name.
+bool renamedAs(Job job, const QString& name) {
+    return job == Job::RandomNames ? name.startsWith('r') : name.startsWith("holiday_");
+}
+
+// What a killed run left in a folder it copied into: part-made copies, under
+// hidden names of a process that has ended.
+QString partMadeName(pid_t gone, int i) {
+    return QStringLiteral(".quindle-part-%1-%2").arg(gone).arg(i);
+}
+
+// The number of a process that has ended; 0 where none could be started.
+pid_t goneProcess() {
+    QProcess ended;
+    ended.start(volumes::tool("true"), {});
+    const pid_t pid = pid_t(ended.processId());
+    return ended.waitForFinished(30000) ? pid : 0;
+}
+
+// The files of a tree, by their paths.
+QStringList filesOf(const QString& top) {
+    QStringList files;
+    QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// Whether the process is stopped (SIGSTOP), as /proc tells it.
+bool isStopped(pid_t pid) {
+    const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype end = stat.lastIndexOf(')');
+    return end >= 0 && stat.size() > end + 2 && stat[end + 2] == 'T';
+}
+
+// The volumes whose daemon a test can stop; each says why it cannot be had.
+enum class Volume { Card, Sshfs };
+
+struct MountedVolume {
+    QTemporaryDir work;
+    volumes::LoopVolume card;
+    volumes::SshfsVolume sshfs;
+    QString folder;
+
+    // Empty once mounted, else why not.
+    QString mount(Volume kind) {
+        if (!work.isValid())
+            return "no temporary folder";
+        folder = work.filePath("mounted");
+        if (!QDir().mkdir(folder))
+            return "no mount point";
+        if (kind == Volume::Card)
+            return card.mountExfat(folder);
+        const QString remote = work.filePath("remote");
+        if (!QDir().mkdir(remote))
+            return "no folder to mount";
+        return sshfs.mount(remote, folder);
+    }
+};
+
+// The program renaming the photos of a volume with a quitting preset, its
+// daemon stopped once the job has come as far as its kind says.
+struct JobOnAStoppedVolume {
+    TempPreferences prefs;
+    QTemporaryDir runtime;
+    MountedVolume volume;
+    QProcess quindle;
+    std::unique_ptr<volumes::StoppedDaemon> daemon;
+    Job job = Job::TreeSweep;
+    int photos = 0;
+    pid_t gone = 0;
+
+    ~JobOnAStoppedVolume() {
+        if (daemon)
+            daemon->goOn();
+        if (quindle.state() != QProcess::NotRunning) {
+            quindle.kill();
+            quindle.waitForFinished(60000);
+        }
+    }
+
+    void writePreset() const {
+        switch (job) {
+        case Job::TreeSweep:
+            writeCurrentPreset(quittingHolidayPreset({{"SubFolder", "True"}}));
+            break;
+        case Job::RandomNames:
+            writeCurrentPreset(quittingHolidayPreset(
+                {{"RenameMenuIDX", "5"}, {"RandomPrefix_", "r"}, {"RandomRangeO_", "999999"}}));
+            break;
+        }
+    }
+
+    // Empty once the photos lie on the volume, else why not.
+    QString layOut() {
+        const Layout layout = layoutOf(job);
+        gone = goneProcess();
+        if (gone == 0)
+            return "no process could be started to have ended";
+        for (int f = layout.folders > 0 ? 1 : 0; f <= layout.folders; ++f) {
+            const QString folder =
+                f == 0 ? volume.folder : volume.folder + QStringLiteral("/trip_%1").arg(f);
+            if (f > 0 && !QDir().mkdir(folder))
+                return "no folder could be made on the volume";
+            for (int i = 0; i < layout.photosPerFolder; ++i) {
+                ++photos;
+                if (!writeBytes(folder + '/' + photoName(photos), photoBytes(photos)))
+                    return "the photos could not be written on the volume";
+            }
+            for (int i = 1; f > 0 && i <= 3; ++i)
+                if (!writeBytes(folder + '/' + partMadeName(gone, i), "part"))
+                    return "what a killed run left could not be written on the volume";
+        }
+        return {};
+    }
+
+    // Empty once the job runs on a stopped volume, else why a test skips.
+    QString start(Volume kind, Job what, const QString& platform = QStringLiteral("offscreen")) {
+        job = what;
+        if (const QString why = volume.mount(kind); !why.isEmpty())
+            return why;
+        writePreset();
+        if (const QString why = layOut(); !why.isEmpty())
+            return why;
+        const QString& folder = volume.folder;
+        const pid_t pid = volumes::daemonOf(folder);
+        if (pid == 0)
+            return "the volume's daemon could not be found";
+        QEventLoop loop;
+        QProcessEnvironment env;
+        QFileSystemWatcher watcher;
+        QTimer stopLook;
+        if (job == Job::TreeSweep) {
+            // No watch of the volume sees the job turn to a folder: the
+            // program stops the daemon itself at that point.
+            env.insert("QUINDLE_STOP_AT", "row-folder-sweep@3");
+            env.insert("QUINDLE_STOP_PID", QString::number(pid));
+            QObject::connect(&stopLook, &QTimer::timeout, &loop, [&] {
+                if (!daemon && isStopped(pid)) {
+                    daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+                    loop.quit();
+                }
+            });
+            stopLook.start(5);
+        } else {
+            watcher.addPath(folder);
+            QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+                // Stopped at once, before the event loop gets back here.
+                if (!daemon)
+                    daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+                loop.quit();
+            });
+        }
+        QObject::connect(&quindle, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle, platform,
+                          env))
+            return "the program did not start";
+        loop.exec();
+        EXPECT_TRUE(daemon && daemon->stopped()) << "the job did not begin on the volume";
+        EXPECT_EQ(quindle.state(), QProcess::Running) << "the job ended before the stop";
+        return {};
+    }
+
+    // The files of the volume, but for what the killed run left.
+    QStringList filesNow() const {
+        QStringList files = filesOf(volume.folder);
+        const QString left = QStringLiteral(".quindle-part-%1-").arg(gone);
+        files.removeIf(
+            [&](const QString& path) { return QFileInfo(path).fileName().startsWith(left); });
+        return files;
+    }
+
+    // Every photo is whole under one name, and nothing else is there.
+    void expectEachPhotoWholeUnderOneName() const {
+        const QStringList files = filesNow();
+        EXPECT_EQ(files.size(), photos);
+        QSet<QByteArray> seen;
+        for (const QString& path : files)
+            seen.insert(readBytes(path));
+        for (int i = 1; i <= photos; ++i)
+            EXPECT_TRUE(seen.contains(photoBytes(i)))
+                << photoName(i).toStdString() << " is not whole";
+    }
+
+    // Once the job has gone through every folder, what the killed run left
+    // is gone from the card; sshfs is never swept, since its locks do not
+    // reach every machine that uses it.
+    void expectWhatTheKilledRunLeftSwept(Volume kind) const {
+        if (kind == Volume::Card) {
+            EXPECT_EQ(filesOf(volume.folder).size(), filesNow().size());
+        }
+    }
+
+    void expectEachPhotoRenamed() const {
+        for (const QString& path : filesNow())
+            EXPECT_TRUE(renamedAs(job, QFileInfo(path).fileName()))
+                << path.toStdString() << " kept its old name";
+    }
+
+    // The next start, on a file of another folder, puts right what the
+    // ended run left and leaves no note of it.
+    void expectTheNextStartLeavesNothing() const {
+        QTemporaryDir other;
+        ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
+        QProcess next;
+        ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {"a.txt"}, next))
+            << "the next start did not quit after its job";
+        EXPECT_EQ(next.exitCode(), 0);
+        EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        expectEachPhotoWholeUnderOneName();
+    }
+};
+
+using StoppedCase = std::tuple<Volume, Job>;
+
+class StoppedVolumeJob : public ::testing::TestWithParam<StoppedCase> {
+protected:
+    Volume volumeKind() const { return std::get<0>(GetParam()); }
+    Job job() const { return std::get<1>(GetParam()); }
+};
+
+std::string caseName(const ::testing::TestParamInfo<StoppedCase>& info) {
+    const std::string volume = std::get<0>(info.param) == Volume::Card ? "ExfatCard" : "Sshfs";
+    switch (std::get<1>(info.param)) {
+    case Job::TreeSweep:
+        return volume + "_TreeSweep";
+    case Job::RandomNames:
+        return volume + "_RandomNames";
+    }
+    return volume;
+}
+
+} // namespace
+
+// A signal to end, while a call on the stopped volume waits, ends the program
+// within two seconds, as a kill would at worst. Once the volume answers again,
+// every photo is whole under one name, and the next start leaves nothing of
+// the ended run, the swept folders and the half-placed row of a random name
+// included.
+TEST_P(StoppedVolumeJob, ASignalEndsTheProgramWithinTwoSeconds) {
+    JobOnAStoppedVolume run;
+    if (const QString why = run.start(volumeKind(), job()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    QElapsedTimer took;
+    took.start();
+    ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
+    const bool ended = run.quindle.waitForFinished(AnswerMs);
+    EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of SIGTERM";
+    std::printf("[ timing   ] %s %lld ms after SIGTERM\n", ended ? "ended" : "still there",
+                qint64(took.elapsed()));
+    run.daemon->goOn();
+    if (!ended) {
+        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
+    }
+    ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
+}
+
+// A second launch, while a call on the stopped volume waits, is answered
+// within two seconds: the window's thread makes no call on that volume. Once
+// the volume answers again the job goes on to its end, and every photo is
+// whole under its new name. The second launch used to get no answer.
+TEST_P(StoppedVolumeJob, ASecondLaunchIsAnsweredAndTheJobGoesOnOnceTheVolumeDoes) {
+    JobOnAStoppedVolume run;
+    if (const QString why = run.start(volumeKind(), job()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QElapsedTimer took;
+    took.start();
+    QProcess second;
+    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
+    const bool answered = second.waitForFinished(AnswerMs);
+    std::printf("[ timing   ] the second launch %s after %lld ms\n",
+                answered ? "ended" : "still waited", qint64(took.elapsed()));
+    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
+    if (!answered) {
+        second.kill();
+        second.waitForFinished(60000);
+    }
+    EXPECT_EQ(second.exitCode(), 0);
+    run.daemon->goOn();
+    ASSERT_TRUE(endsByItself(run.quindle)) << "the job did not go on to its end";
+    EXPECT_EQ(run.quindle.exitCode(), 0);
+    run.expectEachPhotoWholeUnderOneName();
+    run.expectEachPhotoRenamed();
+    run.expectWhatTheKilledRunLeftSwept(volumeKind());
+}
+
+// On a screen, while a call on the stopped volume waits, the window paints,
+// Escape brings the question whether to stop, and Escape again answers it
+// No; Quit then ends the program within two seconds, the call still
+// waiting. Once the volume answers again, every photo is whole under one
+// name, and the next start leaves nothing. The window used to do none of it.
+TEST_P(StoppedVolumeJob, TheWindowAnswersEscapeAndQuitEndsTheProgramWithinTwoSeconds) {
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    JobOnAStoppedVolume run;
+    if (const QString why =
+            run.start(volumeKind(), job(), QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_FALSE(HasFailure());
+    RemoteScreen screen;
+    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
+    const QImage before = screen.grab(QDeadlineTimer(AnswerMs));
+    ASSERT_FALSE(before.isNull()) << "the window did not paint within " << AnswerMs << " ms";
+    screen.press(RemoteScreen::Escape);
+    const QDeadlineTimer asked(AnswerMs);
+    bool questionShown = false;
+    while (!questionShown && !asked.hasExpired()) {
+        const QImage shot = screen.grab(asked);
+        questionShown = !shot.isNull() && shot != before;
+    }
+    ASSERT_TRUE(questionShown) << "Escape brought no question within " << AnswerMs << " ms";
+    screen.press(RemoteScreen::Escape);
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(AnswerMs))) << "the answer was not taken";
+
+    QElapsedTimer took;
+    took.start();
+    screen.chord(RemoteScreen::ControlLeft, 'q');
+    const bool ended = run.quindle.waitForFinished(AnswerMs);
+    std::printf("[ timing   ] %s %lld ms after Quit\n", ended ? "ended" : "still there",
+                qint64(took.elapsed()));
+    EXPECT_TRUE(ended) << "Quit did not end the program within " << AnswerMs << " ms";
+    run.daemon->goOn();
+    if (!ended) {
+        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
+    }
+    ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, StoppedVolumeJob,
+                         ::testing::Combine(::testing::Values(Volume::Card, Volume::Sshfs),
+                                            ::testing::Values(Job::TreeSweep, Job::RandomNames)),
+                         caseName);
