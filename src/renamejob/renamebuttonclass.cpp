@@ -704,7 +704,10 @@ void RenameButtonClass::endBlock() {
     journal.StatusUndo = true;
     journal.NameNummerUndo = s.NameNummer;
     host_.CreatName();
-    placer_.removeLeftovers();
+    // Tried once, off the window's thread, where a volume may stop answering
+    // (letGoOffThread()).
+    if (!state_.anyRowFolderMayStop && !state_.targetMayStop)
+        placer_.removeLeftovers();
     state_.placedNames.clear();
     state_.heldTarget.release();
     state_.heldRowFolder.release();

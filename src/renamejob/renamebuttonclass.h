@@ -74,8 +74,8 @@ struct RenameJobState {
     bool targetMayStop = false;
     QHash<dev_t, bool> sourceDevicesMayStop;
     QHash<QString, bool> sourceFoldersMayStop;
-    // Some row folder held so far did: the job's end lets go off the
-    // window's thread of what it made or held there.
+    // Some row folder held so far did: the job's end lets go, off the
+    // window's thread, of what it made or held there.
     bool anyRowFolderMayStop = false;
     // The volumes mounted, read once the job first turns to a row folder:
     // which of them may stop answering is told before any call on them.

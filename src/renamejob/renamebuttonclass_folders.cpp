@@ -114,9 +114,9 @@ bool RenameButtonClass::volumeMayStop(const fw::FolderTrail& trail, const QStrin
 // holdRowFolder()'s turn to a row folder, for one on a volume that may stop
 // answering or from one there: the folder held is let go of, the new one
 // opened as the intake reached it, swept where it is yet to be, and held,
-// all of it on the copy queue's thread (onCopyQueue()), the window answering meanwhile.
-// A request to end, or No to Escape's question, stops the sweep between
-// its slices, the folder not held.
+// all of it on the copy queue's thread (onCopyQueue()), the window
+// answering meanwhile. A request to end, or No to Escape's question, stops
+// the sweep between its slices, the folder not held.
 fw::Task RenameButtonClass::takeRowFolder(int32_t row) {
     const fw::FolderTrail trail = host_.rowFolder(row);
     const QString path = folderOf(host_.DateiPfadListeArray(row));

@@ -4,10 +4,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <chrono>
-#include <exception>
 #include <memory>
-#include <thread>
 
 using placing::folderIn;
 
@@ -91,8 +88,8 @@ fw::Task RenameButtonClass::stopLookOffThread() {
 }
 
 // Work in steps carried out on the copy queue's thread (onCopyQueue()) a
-// time slice at a time, so that a request to end, or No to Escape's question, is taken
-// between slices.
+// time slice at a time, so that a request to end, or No to Escape's
+// question, is taken between slices.
 fw::Task RenameButtonClass::runOffThread(fw::Steps& steps) {
     const qint64 sliceNs = fw::yieldTimeSlice().count();
     bool more = true;
@@ -160,14 +157,16 @@ fw::Task RenameButtonClass::ownItemGoneOffThread(QString path, bool& gone) {
 
 // The job's end lets go, off the window's thread, of what it made and held
 // on a volume that may stop answering: the hidden items it could not
-// remove, and the row folder it holds.
+// remove, and the folders it holds, whose last close waits for the volume.
 fw::Task RenameButtonClass::letGoOffThread() {
-    if (!state_.anyRowFolderMayStop)
+    if (!state_.anyRowFolderMayStop && !state_.targetMayStop)
         co_return;
-    auto held = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldRowFolder));
-    fw::Task lettingGo = onCopyQueue([this, held] {
+    auto rowFolder = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldRowFolder));
+    auto target = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldTarget));
+    fw::Task lettingGo = onCopyQueue([this, rowFolder, target] {
         placer_.removeLeftovers();
-        held->release();
+        rowFolder->release();
+        target->release();
     });
     co_await lettingGo;
 }
