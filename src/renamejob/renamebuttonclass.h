@@ -222,7 +222,6 @@ private:
     fw::Task lookAtSourceVolume(int32_t row);
     fw::Task placeOffThread(PlaceRequest request);
     fw::Task onCopyQueue(std::function<void()> work);
-    fw::Task waitForCopyQueue();
     fw::Task stepsOnCopyQueue(fw::Steps& steps, bool untilEndAsked,
                               std::function<void()> then = nullptr);
 

@@ -8,16 +8,11 @@
 #include "renamejob/jobtexts.h"
 #include "renamejob/placingnames.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <chrono>
-#include <condition_variable>
-#include <exception>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <unistd.h>
 
 using placing::folderOf;
@@ -36,7 +31,7 @@ using placing::folderOf;
 namespace {
 
 // How often the window's thread looks for Escape while work is out.
-constexpr int StopLookMs = 50;
+constexpr std::chrono::milliseconds StopLook{50};
 // How long the window's thread waits for work out on the queue before it
 // gives way to the event loop: about a time slice of the job, which a
 // copy's slice on a volume of this machine holds the window as long.
@@ -61,31 +56,6 @@ bool folderMayStop(const QString& folder) {
     const bool mayStop = fw::volumeKindAt(fd).changesIdentity;
     ::close(fd);
     return mayStop;
-}
-
-// Waits on this thread for the work given to the queue, for at most that
-// long: a copy's slice holds the window no longer on a volume of this
-// machine, and a row's work, which a cross of threads through the event
-// loop would slow, is mostly done by then.
-bool doneWithin(fw::RenameQueue& queue, std::chrono::nanoseconds wait) {
-    if (queue.allDone())
-        return true;
-    struct Signal {
-        std::mutex lock;
-        std::condition_variable done;
-        bool allDone = false;
-    };
-    // Shared with the queue's thread, which may signal after the wait.
-    const auto signal = std::make_shared<Signal>();
-    queue.whenAllDone([signal] {
-        {
-            const std::lock_guard lock(signal->lock);
-            signal->allDone = true;
-        }
-        signal->done.notify_one();
-    });
-    std::unique_lock lock(signal->lock);
-    return signal->done.wait_for(lock, wait, [&] { return signal->allDone; });
 }
 
 } // namespace
@@ -270,49 +240,22 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
 // window's thread touches meanwhile: the handlers that run only take note
 // of what is asked (StopRenaming, an end).
 fw::Task RenameButtonClass::onCopyQueue(std::function<void()> work) {
-    const auto failure = std::make_shared<std::exception_ptr>();
-    copyQueue_.give([work = std::move(work), failure] {
-        try {
-            work();
-        } catch (...) {
-            *failure = std::current_exception();
-        }
-        return 0;
-    });
-    if (!doneWithin(copyQueue_, WaitHere)) {
-        fw::Task waiting = waitForCopyQueue();
-        co_await waiting;
+    // The window answers while the work is out: Escape's question is asked
+    // at once, and the job stops as the user chose once the work is back.
+    fw::Task carrying = fw::carryOutOnQueue(copyQueue_, std::move(work),
+                                            {.here = WaitHere,
+                                             .lookEvery = StopLook,
+                                             .look = [this] { return stopLookOffThread(); },
+                                             .givingWay = &waitsForVolume_});
+    try {
+        co_await carrying;
+    } catch (...) {
+        fw::EndWatch::goingOn();
+        throw;
     }
-    copyQueue_.takeOldest();
     // Work that came back goes on: an end asked meanwhile waits for the
     // rest of the row, within a bound that counts from now.
     fw::EndWatch::goingOn();
-    if (*failure)
-        std::rethrow_exception(*failure);
-}
-
-// The window answers while the work is out: Escape's question is asked at
-// once, and the job stops as the user chose once the work is back.
-fw::Task RenameButtonClass::waitForCopyQueue() {
-    QCoreApplication* const app = QCoreApplication::instance();
-    // Touched on this thread only, whichever thread wakes it.
-    const auto wake = std::make_shared<fw::Awaitable<bool>>();
-    copyQueue_.whenAllDone([app, wake] {
-        QMetaObject::invokeMethod(
-            app, [wake] { wake->resolve(true); }, Qt::QueuedConnection);
-    });
-    waitsForVolume_ = true;
-    while (!copyQueue_.allDone()) {
-        *wake = fw::Awaitable<bool>();
-        const fw::Awaitable<bool> woken = *wake;
-        QTimer::singleShot(StopLookMs, app, [woken] { woken.resolve(true); });
-        co_await woken;
-        if (StopRenaming && !ending_ && !endRequested_) {
-            fw::Task asking = answerStopRequest();
-            co_await asking;
-        }
-    }
-    waitsForVolume_ = false;
 }
 
 // Runs the steps on the queue's thread, a time slice of them at a time, the

@@ -5,10 +5,8 @@
 #include "framework/core/task.h"
 #include "renamejob/fileops.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringView>
-#include <QTimer>
 
 #include <algorithm>
 #include <deque>
@@ -130,23 +128,10 @@ public:
     template <class Start, class Look>
     fw::Task runOffThread(Start start, Look look, bool& waiting) {
         std::exception_ptr failure = startOnly(start);
-        QCoreApplication* const app = QCoreApplication::instance();
-        // Touched on this thread only, whichever thread wakes it.
-        const auto wake = std::make_shared<fw::Awaitable<bool>>();
-        whenAllDone([app, wake] {
-            QMetaObject::invokeMethod(
-                app, [wake] { wake->resolve(true); }, Qt::QueuedConnection);
-        });
-        waiting = true;
-        while (!allDone()) {
-            *wake = fw::Awaitable<bool>();
-            const fw::Awaitable<bool> woken = *wake;
-            QTimer::singleShot(LookMs, app, [woken] { woken.resolve(true); });
-            co_await woken;
-            fw::Task step = look();
-            co_await step;
-        }
-        waiting = false;
+        fw::Task giving = fw::giveWayUntilDone(
+            renames_,
+            {.lookEvery = std::chrono::milliseconds(LookMs), .look = look, .givingWay = &waiting});
+        co_await giving;
         try {
             complete(true);
         } catch (...) {
@@ -160,15 +145,7 @@ public:
     // task gives way to the event loop (fw::carryOutOnQueue()), `waiting` set
     // meanwhile. No row may be under way.
     fw::Task carryOut(std::function<void()> work, bool& waiting) {
-        waiting = true;
-        fw::Task carrying = fw::carryOutOnQueue(renames_, std::move(work));
-        try {
-            co_await carrying;
-        } catch (...) {
-            waiting = false;
-            throw;
-        }
-        waiting = false;
+        return fw::carryOutOnQueue(renames_, std::move(work), {.givingWay = &waiting});
     }
     // Starts rows (`start` runs until the time slice is used up), then
     // completes them all. A row that fails to start ends the run once the

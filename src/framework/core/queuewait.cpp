@@ -1,48 +1,74 @@
 #include "framework/core/queuewait.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
-#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 namespace fw {
 
-namespace {
-
-// How long a short piece of work is waited for by spinning: a round through
-// the event loop costs about as much as that.
-constexpr std::chrono::microseconds SpinFor{200};
-
-bool doneWithinSpin(const RenameQueue& queue) {
-    const auto until = std::chrono::steady_clock::now() + SpinFor;
-    while (!queue.allDone()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-} // namespace
-
-Awaitable<bool> allDoneFromLoop(RenameQueue& queue) {
-    Awaitable<bool> done;
-    if (queue.allDone()) {
-        done.resolve(true);
-        return done;
-    }
-    QCoreApplication* const app = QCoreApplication::instance();
-    // Resolved on this thread only, whichever thread ends the last call.
-    queue.whenAllDone([app, done] {
-        QMetaObject::invokeMethod(
-            app, [done] { done.resolve(true); }, Qt::QueuedConnection);
+bool doneWithin(RenameQueue& queue, std::chrono::nanoseconds wait) {
+    if (queue.allDone())
+        return true;
+    struct Signal {
+        std::mutex lock;
+        std::condition_variable done;
+        bool allDone = false;
+    };
+    // Shared with the queue's thread, which may signal after the wait.
+    const auto signal = std::make_shared<Signal>();
+    queue.whenAllDone([signal] {
+        {
+            const std::lock_guard lock(signal->lock);
+            signal->allDone = true;
+        }
+        signal->done.notify_one();
     });
-    return done;
+    std::unique_lock lock(signal->lock);
+    return signal->done.wait_for(lock, wait, [&] { return signal->allDone; });
 }
 
-Task carryOutOnQueue(RenameQueue& queue, std::function<void()> work) {
+Task giveWayUntilDone(RenameQueue& queue, QueueWait how) {
+    if (queue.allDone())
+        co_return;
+    // Touched on this thread only, whichever thread wakes it.
+    const auto wake = std::make_shared<Awaitable<bool>>();
+    // A call that comes back once the program has let its event loop go (it
+    // ends while the call waits on a stopped volume) wakes nobody.
+    queue.whenAllDone([wake] {
+        if (QCoreApplication* const app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [wake] { wake->resolve(true); }, Qt::QueuedConnection);
+    });
+    struct GivingWay {
+        bool* flag;
+        explicit GivingWay(bool* f) : flag(f) {
+            if (flag)
+                *flag = true;
+        }
+        ~GivingWay() {
+            if (flag)
+                *flag = false;
+        }
+    } const givingWay(how.givingWay);
+    while (!queue.allDone()) {
+        *wake = Awaitable<bool>();
+        const Awaitable<bool> woken = *wake;
+        if (how.look)
+            QTimer::singleShot(how.lookEvery, QCoreApplication::instance(),
+                               [woken] { woken.resolve(true); });
+        co_await woken;
+        if (how.look) {
+            Task step = how.look();
+            co_await step;
+        }
+    }
+}
+
+Task carryOutOnQueue(RenameQueue& queue, std::function<void()> work, QueueWait how) {
     const auto failure = std::make_shared<std::exception_ptr>();
     queue.give([work = std::move(work), failure] {
         try {
@@ -52,9 +78,9 @@ Task carryOutOnQueue(RenameQueue& queue, std::function<void()> work) {
         }
         return 0;
     });
-    if (!doneWithinSpin(queue)) {
-        const Awaitable<bool> done = allDoneFromLoop(queue);
-        co_await done;
+    if (!doneWithin(queue, how.here)) {
+        Task waiting = giveWayUntilDone(queue, how);
+        co_await waiting;
     }
     queue.takeOldest();
     if (*failure)

@@ -27,6 +27,9 @@ bool waitFor(const std::atomic<bool>& flag) {
 }
 
 struct Seen {
+    bool givingWay = false;
+    bool givingWayWhenAnswered = false;
+    int looks = 0;
     bool answeredWhileWaiting = false;
     bool workOffThisThread = false;
     std::string failure;
@@ -35,10 +38,19 @@ struct Seen {
 
 fw::Task waitsOnTheQueue(fw::RenameQueue& queue, std::atomic<bool>& answered, Seen& seen) {
     const std::thread::id window = std::this_thread::get_id();
-    fw::Task waiting = fw::carryOutOnQueue(queue, [&] {
-        seen.workOffThisThread = std::this_thread::get_id() != window;
-        seen.answeredWhileWaiting = waitFor(answered);
-    });
+    fw::Task waiting = fw::carryOutOnQueue(queue,
+                                           [&] {
+                                               seen.workOffThisThread =
+                                                   std::this_thread::get_id() != window;
+                                               seen.answeredWhileWaiting = waitFor(answered);
+                                           },
+                                           {.lookEvery = 1ms,
+                                            .look =
+                                                [&] {
+                                                    ++seen.looks;
+                                                    return fw::Task();
+                                                },
+                                            .givingWay = &seen.givingWay});
     co_await waiting;
     fw::Task failing = fw::carryOutOnQueue(queue, [] { throw std::runtime_error("volume gone"); });
     try {
@@ -50,7 +62,7 @@ fw::Task waitsOnTheQueue(fw::RenameQueue& queue, std::atomic<bool>& answered, Se
     co_await short_;
 }
 
-TEST(CarryOutOnQueue, TheLoopAnswersWhileTheWorkWaitsAndAFailureReachesTheTask) {
+TEST(CarryOutOnQueue, TheLoopAnswersAndLooksWhileTheWorkWaitsAndAFailureReachesTheTask) {
     fw::RenameQueue queue;
     std::atomic<bool> answered{false};
     Seen seen;
@@ -59,13 +71,19 @@ TEST(CarryOutOnQueue, TheLoopAnswersWhileTheWorkWaitsAndAFailureReachesTheTask) 
     task.setFinishedHandler([&] { loop.quit(); });
     task.setErrorHandler([&](std::exception_ptr) { loop.quit(); });
     // Runs only if the loop does while the work waits.
-    QTimer::singleShot(20ms, [&] { answered = true; });
+    QTimer::singleShot(20ms, [&] {
+        seen.givingWayWhenAnswered = seen.givingWay;
+        answered = true;
+    });
     QTimer::singleShot(20s, &loop, &QEventLoop::quit);
     ASSERT_TRUE(task.Run());
     loop.exec();
 
     EXPECT_TRUE(seen.workOffThisThread);
     EXPECT_TRUE(seen.answeredWhileWaiting);
+    EXPECT_TRUE(seen.givingWayWhenAnswered);
+    EXPECT_FALSE(seen.givingWay);
+    EXPECT_GT(seen.looks, 0) << "nothing was looked at while the work waited";
     EXPECT_EQ(seen.failure, "volume gone");
     EXPECT_TRUE(seen.wentOnAfterFailure);
     EXPECT_FALSE(task.isRunning());
