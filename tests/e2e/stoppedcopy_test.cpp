@@ -10,6 +10,7 @@
 // the next copy into the album has run.
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
+#include "stoppedvolumes.h"
 #include "support/helperprograms.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -21,12 +22,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
-#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,13 +38,12 @@ namespace {
 constexpr int Photos = 6;
 // A copy of one takes many slices of the byte copy.
 constexpr int PhotoBytes = 8 << 20;
-constexpr int AnswerMs = 2000;
 
-QString photoName(int i) {
+QString jpegName(int i) {
     return QStringLiteral("photo_%1.jpg").arg(i);
 }
 
-QByteArray photoBytes(int i) {
+QByteArray jpegBytes(int i) {
     QByteArray bytes = "photo " + QByteArray::number(i) + '\n';
     bytes.append(QByteArray(PhotoBytes - bytes.size(), char('a' + i)));
     return bytes;
@@ -55,7 +53,7 @@ QByteArray photoBytes(int i) {
 int wholePhoto(const QByteArray& bytes) {
     for (int i = 1; i <= Photos; ++i)
         if (bytes.size() == PhotoBytes &&
-            bytes.startsWith("photo " + QByteArray::number(i) + '\n') && bytes == photoBytes(i))
+            bytes.startsWith("photo " + QByteArray::number(i) + '\n') && bytes == jpegBytes(i))
             return i;
     return 0;
 }
@@ -87,8 +85,6 @@ bool endedByNow(pid_t process) {
     }
 }
 
-enum class Volume { Card, Sshfs };
-
 struct Way {
     Volume volume;
     bool move;
@@ -98,8 +94,8 @@ struct Way {
 
 std::string wayName(const ::testing::TestParamInfo<Way>& info) {
     const Way& way = info.param;
-    return std::string(way.volume == Volume::Card ? "ExfatCard" : "Sshfs") +
-           (way.move ? "Move" : "Copy") + (way.fromVolume ? "FromIt" : "OntoIt");
+    return volumeName(way.volume) + (way.move ? "Move" : "Copy") +
+           (way.fromVolume ? "FromIt" : "OntoIt");
 }
 
 // The program copying or moving the photos with a preset that quits after
@@ -108,10 +104,7 @@ struct CopyOnAStoppedVolume {
     Way way;
     TempPreferences prefs;
     QTemporaryDir runtime;
-    QTemporaryDir work;
-    volumes::LoopVolume card;
-    volumes::SshfsVolume sshfs;
-    QString mounted;
+    MountedVolume volume;
     QString photos;
     QString album;
     QProcess quindle;
@@ -128,20 +121,6 @@ struct CopyOnAStoppedVolume {
         }
     }
 
-    QString mount() {
-        if (!work.isValid())
-            return "no temporary folder";
-        mounted = work.filePath("mounted");
-        if (!QDir().mkdir(mounted))
-            return "no mount point";
-        if (way.volume == Volume::Card)
-            return card.mountExfat(mounted, 128);
-        const QString remote = work.filePath("remote");
-        if (!QDir().mkdir(remote))
-            return "no folder to mount";
-        return sshfs.mount(remote, mounted);
-    }
-
     void writeJobPreset(const QString& prefix, bool move) {
         writeCurrentPreset(keyTableFactoryPairs({{move ? "UseMoveFile" : "UseCopyFile", "True"},
                                                  {"DefaultTargetFolder", album},
@@ -151,15 +130,16 @@ struct CopyOnAStoppedVolume {
 
     // Empty once the job runs on a stopped volume, else why a test skips.
     QString start(const QString& platform = QStringLiteral("offscreen")) {
-        if (const QString why = mount(); !why.isEmpty())
+        if (const QString why = volume.mount(way.volume, 128); !why.isEmpty())
             return why;
-        const QString local = work.filePath("local");
+        const QString& mounted = volume.folder;
+        const QString local = volume.work.filePath("local");
         photos = (way.fromVolume ? mounted : local) + "/photos";
         album = (way.fromVolume ? local : mounted) + "/album";
         if (!QDir().mkpath(photos) || !QDir().mkpath(album))
             return "the folders could not be made";
         for (int i = 1; i <= Photos; ++i)
-            if (!writeBytes(photos + '/' + photoName(i), photoBytes(i)))
+            if (!writeBytes(photos + '/' + jpegName(i), jpegBytes(i)))
                 return "the photos could not be written";
         writeJobPreset(QStringLiteral("holiday_"), way.move);
         const pid_t pid = volumes::daemonOf(mounted);
@@ -167,14 +147,8 @@ struct CopyOnAStoppedVolume {
             return "the volume's daemon could not be found";
         QFileSystemWatcher watcher({album});
         QEventLoop loop;
-        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-            // Stopped at once, before the event loop gets back here.
-            if (!daemon)
-                daemon = std::make_unique<volumes::StoppedDaemon>(pid);
-            loop.quit();
-        });
-        QObject::connect(&quindle, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        stopAtTheFirstChange(watcher, pid, daemon, loop);
+        quitOnTheEndOrAfterAMinute(quindle, loop);
         if (!startQuindle(prefs, runtime, photos.toUtf8(), {photos.toUtf8()}, quindle, platform))
             return "the program did not start";
         loop.exec();
@@ -185,36 +159,13 @@ struct CopyOnAStoppedVolume {
     }
 
     // A second launch is answered while the call on the stopped volume waits.
-    void expectASecondLaunchAnswered() {
-        QTemporaryDir elsewhere;
-        ASSERT_TRUE(elsewhere.isValid());
-        QElapsedTimer took;
-        took.start();
-        QProcess second;
-        ASSERT_TRUE(startQuindle(prefs, runtime, elsewhere.path().toUtf8(), {}, second));
-        const bool answered = second.waitForFinished(AnswerMs);
-        std::printf("[ timing   ] the second launch %s after %lld ms\n",
-                    answered ? "ended" : "still waited", qint64(took.elapsed()));
-        EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
-        if (!answered) {
-            second.kill();
-            second.waitForFinished(60000);
-        }
-        EXPECT_EQ(second.exitCode(), 0);
-    }
+    void expectASecondLaunchAnswered() const { ::expectASecondLaunchAnswered(prefs, runtime); }
 
     // Ends within the bound once asked; the volume goes on either way.
     void expectEndWithinBound(const char* asked) {
         QElapsedTimer took;
         took.start();
-        const bool ended = quindle.waitForFinished(AnswerMs);
-        std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
-                    qint64(took.elapsed()), asked);
-        EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of " << asked;
-        daemon->goOn();
-        if (!ended) {
-            EXPECT_TRUE(quindle.waitForFinished(60000)) << "nor once the volume went on";
-        }
+        endsWithinBound(quindle, *daemon, took, asked, notEndedWithin(std::string(" of ") + asked));
         EXPECT_TRUE(endedByNow(worker)) << "the ended program's work went on";
     }
 
@@ -235,17 +186,17 @@ struct CopyOnAStoppedVolume {
         }
         const QStringList left = entriesOf(photos);
         for (int i = 1; i <= Photos; ++i) {
-            const bool there = left.contains(photoName(i));
-            EXPECT_LE(inAlbum.value(i), 1) << photoName(i).toStdString() << " copied twice";
+            const bool there = left.contains(jpegName(i));
+            EXPECT_LE(inAlbum.value(i), 1) << jpegName(i).toStdString() << " copied twice";
             if (there) {
-                EXPECT_EQ(wholePhoto(readBytes(photos + '/' + photoName(i))), i)
-                    << photoName(i).toStdString() << " is not whole";
+                EXPECT_EQ(wholePhoto(readBytes(photos + '/' + jpegName(i))), i)
+                    << jpegName(i).toStdString() << " is not whole";
             }
             if (!way.move || jobDone) {
-                EXPECT_EQ(there, !way.move) << photoName(i).toStdString();
+                EXPECT_EQ(there, !way.move) << jpegName(i).toStdString();
             }
             if (jobDone || !there) {
-                EXPECT_EQ(inAlbum.value(i), 1) << photoName(i).toStdString() << " was lost";
+                EXPECT_EQ(inAlbum.value(i), 1) << jpegName(i).toStdString() << " was lost";
             }
         }
         EXPECT_EQ(left.size(), int(left.filter(QStringLiteral("photo_")).size()))
@@ -333,19 +284,7 @@ TEST_P(StoppedCopyOnScreen, TheWindowAnswersEscapeAndQuitEndsTheProgram) {
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
     RemoteScreen screen;
-    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
-    const QImage before = screen.grab(QDeadlineTimer(AnswerMs));
-    ASSERT_FALSE(before.isNull()) << "the window did not paint within " << AnswerMs << " ms";
-    screen.press(RemoteScreen::Escape);
-    const QDeadlineTimer asked(AnswerMs);
-    bool questionShown = false;
-    while (!questionShown && !asked.hasExpired()) {
-        const QImage shot = screen.grab(asked);
-        questionShown = !shot.isNull() && shot != before;
-    }
-    ASSERT_TRUE(questionShown) << "Escape brought no question within " << AnswerMs << " ms";
-    screen.press(RemoteScreen::Escape);
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(AnswerMs))) << "the answer was not taken";
+    ASSERT_NO_FATAL_FAILURE(expectEscapeAsksAndEscapeAnswers(screen, port));
     screen.chord(RemoteScreen::ControlLeft, 'q');
     run.expectEndWithinBound("Quit");
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextCopyLeavesNothing());

@@ -6,6 +6,7 @@
 // program within two seconds, and once the volume answers again the intake
 // goes on and its list holds every photo once.
 #include "quindleprocess.h"
+#include "stoppedvolumes.h"
 #include "support/helperprograms.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -16,7 +17,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -36,22 +36,10 @@ namespace {
 constexpr int Albums = 80;
 constexpr int PhotosPerAlbum = 25;
 constexpr int Photos = Albums * PhotosPerAlbum;
-// What the program is given to answer in, or to end in once asked.
-constexpr int AnswerMs = 2000;
 
 QString albumName(int a) {
     return QStringLiteral("album_%1").arg(a, 3, 10, QLatin1Char('0'));
 }
-
-QString photoName(int i) {
-    return QStringLiteral("photo_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-}
-
-QByteArray photoBytes(int i) {
-    return "photo " + QByteArray::number(i);
-}
-
-enum class Volume { Card, Sshfs };
 
 // A descriptor closed when this goes.
 struct Fd {
@@ -68,9 +56,7 @@ struct Fd {
 struct IntakeOnAStoppedVolume {
     TempPreferences prefs;
     QTemporaryDir runtime;
-    QTemporaryDir work;
-    volumes::LoopVolume card;
-    volumes::SshfsVolume sshfs;
+    MountedVolume volume;
     QString tree;
     QProcess quindle;
     std::unique_ptr<volumes::StoppedDaemon> daemon;
@@ -87,22 +73,11 @@ struct IntakeOnAStoppedVolume {
     // Empty once mounted with the tree laid out on it, else why not: the
     // tree is written where it is quickest (sshfs: on the folder it shows).
     QString mountTree(Volume kind) {
-        if (!work.isValid() || !runtime.isValid())
+        if (!runtime.isValid())
             return "no temporary folder";
-        const QString mounted = work.filePath("mounted");
-        if (!QDir().mkdir(mounted))
-            return "no mount point";
-        QString written = mounted;
-        if (kind == Volume::Card) {
-            if (const QString why = card.mountExfat(mounted); !why.isEmpty())
-                return why;
-        } else {
-            written = work.filePath("remote");
-            if (!QDir().mkdir(written))
-                return "no folder to mount";
-            if (const QString why = sshfs.mount(written, mounted); !why.isEmpty())
-                return why;
-        }
+        if (const QString why = volume.mount(kind); !why.isEmpty())
+            return why;
+        const QString written = kind == Volume::Card ? volume.folder : volume.remote;
         for (int a = 0; a < Albums; ++a) {
             const QString album = written + "/photos/" + albumName(a);
             if (!QDir().mkpath(album))
@@ -113,7 +88,7 @@ struct IntakeOnAStoppedVolume {
                     return "the photos could not be written on the volume";
             }
         }
-        tree = mounted + "/photos";
+        tree = volume.folder + "/photos";
         return {};
     }
 
@@ -132,7 +107,8 @@ struct IntakeOnAStoppedVolume {
             if (::inotify_add_watch(watch.fd, QFile::encodeName(tree + '/' + albumName(a)),
                                     IN_OPEN) < 0)
                 return "the albums cannot be watched";
-        if (!startQuindle(prefs, runtime, work.path().toUtf8(), {tree.toUtf8()}, quindle, platform))
+        if (!startQuindle(prefs, runtime, volume.work.path().toUtf8(), {tree.toUtf8()}, quindle,
+                          platform))
             return "the program did not start";
         // Stopped at once, as the walk opens the first album.
         struct pollfd opened = {watch.fd, POLLIN, 0};
@@ -189,10 +165,6 @@ struct IntakeOnAStoppedVolume {
 
 class StoppedIntake : public ::testing::TestWithParam<Volume> {};
 
-std::string volumeName(const ::testing::TestParamInfo<Volume>& info) {
-    return info.param == Volume::Card ? "ExfatCard" : "Sshfs";
-}
-
 } // namespace
 
 // A second launch, while a folder's reading waits on the stopped volume, is
@@ -204,21 +176,7 @@ TEST_P(StoppedIntake, ASecondLaunchIsAnsweredAndTheIntakeGoesOnOnceTheVolumeDoes
     if (const QString why = run.start(GetParam()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    QElapsedTimer took;
-    took.start();
-    QProcess second;
-    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
-    const bool answered = second.waitForFinished(AnswerMs);
-    std::printf("[ timing   ] the second launch %s after %lld ms\n",
-                answered ? "ended" : "still waited", qint64(took.elapsed()));
-    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
-    if (!answered) {
-        second.kill();
-        second.waitForFinished(60000);
-    }
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(expectASecondLaunchAnswered(run.prefs, run.runtime));
     run.daemon->goOn();
     ASSERT_TRUE(endsByItself(run.quindle)) << "the intake and its job did not go on to the end";
     EXPECT_EQ(run.quindle.exitCode(), 0);
@@ -243,23 +201,15 @@ TEST_P(StoppedIntake, TheWindowPaintsAndAnEndAskedComesWithinTwoSeconds) {
             GTEST_SKIP() << why.toStdString();
         ASSERT_FALSE(HasFailure());
         RemoteScreen screen;
-        ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
-        ASSERT_FALSE(screen.grab(QDeadlineTimer(AnswerMs)).isNull())
-            << "the window did not paint within " << AnswerMs << " ms";
+        QImage painted;
+        ASSERT_NO_FATAL_FAILURE(connectAndSeeItPaint(screen, port, painted));
         QElapsedTimer took;
         took.start();
         if (end == End::Quit)
             screen.chord(RemoteScreen::ControlLeft, 'q');
         else
             ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-        const bool ended = run.quindle.waitForFinished(AnswerMs);
-        std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
-                    qint64(took.elapsed()), asked);
-        EXPECT_TRUE(ended) << asked << " did not end the program within " << AnswerMs << " ms";
-        run.daemon->goOn();
-        if (!ended) {
-            EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
-        }
+        endsWithinBound(run.quindle, *run.daemon, took, asked, didNotEndTheProgram(asked));
         run.expectTheTreeAsItWas();
     }
 }
@@ -279,23 +229,11 @@ TEST_P(StoppedIntake, DocumentsOnAStoppedVolumeAreTakenOnceItAnswers) {
     run.daemon = std::make_unique<volumes::StoppedDaemon>(pid);
     ASSERT_TRUE(run.daemon->stopped());
     const QString album = run.tree + '/' + albumName(0);
-    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, run.work.path().toUtf8(), {album.toUtf8()},
-                             run.quindle));
+    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, run.volume.work.path().toUtf8(),
+                             {album.toUtf8()}, run.quindle));
     ASSERT_TRUE(listensForLaunches(run.runtime, run.quindle));
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    QElapsedTimer took;
-    took.start();
     QProcess second;
-    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
-    const bool answered = second.waitForFinished(AnswerMs);
-    std::printf("[ timing   ] the second launch %s after %lld ms\n",
-                answered ? "ended" : "still waited", qint64(took.elapsed()));
-    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
-    if (!answered) {
-        second.kill();
-        second.waitForFinished(60000);
-    }
+    ASSERT_NO_FATAL_FAILURE(launchASecondTime(run.prefs, run.runtime, second));
     run.daemon->goOn();
     ASSERT_TRUE(endsByItself(run.quindle)) << "the documents were not taken and renamed";
     EXPECT_EQ(run.quindle.exitCode(), 0);
@@ -305,4 +243,4 @@ TEST_P(StoppedIntake, DocumentsOnAStoppedVolumeAreTakenOnceItAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, StoppedIntake, ::testing::Values(Volume::Card, Volume::Sshfs),
-                         volumeName);
+                         volumeTestName);

@@ -5,19 +5,18 @@
 // (SIGCONT). The window answers meanwhile, a signal ends the program within
 // two seconds, and no file is lost or left under two names.
 #include "quindleprocess.h"
+#include "stoppedvolumes.h"
 #include "support/helperprograms.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
 #include "support/volumes.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -30,9 +29,6 @@
 #include <tuple>
 
 namespace {
-
-// What the program is given to answer in, or to end in once asked.
-constexpr int AnswerMs = 2000;
 
 // What the job does as the volume stops.
 enum class Job {
@@ -57,14 +53,6 @@ Layout layoutOf(Job job) {
         return {0, 300};
     }
     return {};
-}
-
-QString photoName(int i) {
-    return QStringLiteral("photo_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-}
-
-QByteArray photoBytes(int i) {
-    return "photo " + QByteArray::number(i);
 }
 
 // Whether a photo has its new name.
@@ -101,31 +89,6 @@ bool isStopped(pid_t pid) {
     const qsizetype end = stat.lastIndexOf(')');
     return end >= 0 && stat.size() > end + 2 && stat[end + 2] == 'T';
 }
-
-// The volumes whose daemon a test can stop; each says why it cannot be had.
-enum class Volume { Card, Sshfs };
-
-struct MountedVolume {
-    QTemporaryDir work;
-    volumes::LoopVolume card;
-    volumes::SshfsVolume sshfs;
-    QString folder;
-
-    // Empty once mounted, else why not.
-    QString mount(Volume kind) {
-        if (!work.isValid())
-            return "no temporary folder";
-        folder = work.filePath("mounted");
-        if (!QDir().mkdir(folder))
-            return "no mount point";
-        if (kind == Volume::Card)
-            return card.mountExfat(folder);
-        const QString remote = work.filePath("remote");
-        if (!QDir().mkdir(remote))
-            return "no folder to mount";
-        return sshfs.mount(remote, folder);
-    }
-};
 
 // The program renaming the photos of a volume with a quitting preset, its
 // daemon stopped once the job has come as far as its kind says.
@@ -213,15 +176,9 @@ struct JobOnAStoppedVolume {
             stopLook.start(5);
         } else {
             watcher.addPath(folder);
-            QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-                // Stopped at once, before the event loop gets back here.
-                if (!daemon)
-                    daemon = std::make_unique<volumes::StoppedDaemon>(pid);
-                loop.quit();
-            });
+            stopAtTheFirstChange(watcher, pid, daemon, loop);
         }
-        QObject::connect(&quindle, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        quitOnTheEndOrAfterAMinute(quindle, loop);
         if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle, platform,
                           env))
             return "the program did not start";
@@ -270,14 +227,7 @@ struct JobOnAStoppedVolume {
     // The next start, on a file of another folder, puts right what the
     // ended run left and leaves no note of it.
     void expectTheNextStartLeavesNothing() const {
-        QTemporaryDir other;
-        ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
-        QProcess next;
-        ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {"a.txt"}, next))
-            << "the next start did not quit after its job";
-        EXPECT_EQ(next.exitCode(), 0);
-        EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
-                  QStringList());
+        ASSERT_NO_FATAL_FAILURE(expectTheNextStartLeavesNoNote(prefs));
         expectEachPhotoWholeUnderOneName();
     }
 };
@@ -291,7 +241,7 @@ protected:
 };
 
 std::string caseName(const ::testing::TestParamInfo<StoppedCase>& info) {
-    const std::string volume = std::get<0>(info.param) == Volume::Card ? "ExfatCard" : "Sshfs";
+    const std::string volume = volumeName(std::get<0>(info.param));
     switch (std::get<1>(info.param)) {
     case Job::TreeSweep:
         return volume + "_TreeSweep";
@@ -316,14 +266,7 @@ TEST_P(StoppedVolumeJob, ASignalEndsTheProgramWithinTwoSeconds) {
     QElapsedTimer took;
     took.start();
     ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-    const bool ended = run.quindle.waitForFinished(AnswerMs);
-    EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of SIGTERM";
-    std::printf("[ timing   ] %s %lld ms after SIGTERM\n", ended ? "ended" : "still there",
-                qint64(took.elapsed()));
-    run.daemon->goOn();
-    if (!ended) {
-        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
-    }
+    endsWithinBound(run.quindle, *run.daemon, took, "SIGTERM", notEndedWithin(" of SIGTERM"));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 
@@ -336,21 +279,7 @@ TEST_P(StoppedVolumeJob, ASecondLaunchIsAnsweredAndTheJobGoesOnOnceTheVolumeDoes
     if (const QString why = run.start(volumeKind(), job()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    QElapsedTimer took;
-    took.start();
-    QProcess second;
-    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
-    const bool answered = second.waitForFinished(AnswerMs);
-    std::printf("[ timing   ] the second launch %s after %lld ms\n",
-                answered ? "ended" : "still waited", qint64(took.elapsed()));
-    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
-    if (!answered) {
-        second.kill();
-        second.waitForFinished(60000);
-    }
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(expectASecondLaunchAnswered(run.prefs, run.runtime));
     run.daemon->goOn();
     ASSERT_TRUE(endsByItself(run.quindle)) << "the job did not go on to its end";
     EXPECT_EQ(run.quindle.exitCode(), 0);
@@ -374,31 +303,12 @@ TEST_P(StoppedVolumeJob, TheWindowAnswersEscapeAndQuitEndsTheProgramWithinTwoSec
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
     RemoteScreen screen;
-    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
-    const QImage before = screen.grab(QDeadlineTimer(AnswerMs));
-    ASSERT_FALSE(before.isNull()) << "the window did not paint within " << AnswerMs << " ms";
-    screen.press(RemoteScreen::Escape);
-    const QDeadlineTimer asked(AnswerMs);
-    bool questionShown = false;
-    while (!questionShown && !asked.hasExpired()) {
-        const QImage shot = screen.grab(asked);
-        questionShown = !shot.isNull() && shot != before;
-    }
-    ASSERT_TRUE(questionShown) << "Escape brought no question within " << AnswerMs << " ms";
-    screen.press(RemoteScreen::Escape);
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(AnswerMs))) << "the answer was not taken";
+    ASSERT_NO_FATAL_FAILURE(expectEscapeAsksAndEscapeAnswers(screen, port));
 
     QElapsedTimer took;
     took.start();
     screen.chord(RemoteScreen::ControlLeft, 'q');
-    const bool ended = run.quindle.waitForFinished(AnswerMs);
-    std::printf("[ timing   ] %s %lld ms after Quit\n", ended ? "ended" : "still there",
-                qint64(took.elapsed()));
-    EXPECT_TRUE(ended) << "Quit did not end the program within " << AnswerMs << " ms";
-    run.daemon->goOn();
-    if (!ended) {
-        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
-    }
+    endsWithinBound(run.quindle, *run.daemon, took, "Quit", didNotEndTheProgram("Quit"));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 

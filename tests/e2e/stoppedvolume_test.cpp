@@ -5,6 +5,7 @@
 // ends the program within two seconds, and no file is lost or left under two
 // names.
 #include "quindleprocess.h"
+#include "stoppedvolumes.h"
 #include "support/helperprograms.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -16,7 +17,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -37,49 +37,14 @@
 namespace {
 
 constexpr int Files = 2000;
-// What the program is given to answer in, or to end in once asked.
-constexpr int AnswerMs = 2000;
 // How many photos Undo has begun to give their names back when the volume
 // stops: the first renames back.
 constexpr int FirstRenamesBack = 10;
-
-QString photoName(int i) {
-    return QStringLiteral("photo_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-}
-
-QByteArray photoBytes(int i) {
-    return "photo " + QByteArray::number(i);
-}
 
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
-
-// The volumes whose daemon a test can stop; each says why it cannot be had.
-enum class Volume { Card, Sshfs };
-
-struct MountedVolume {
-    QTemporaryDir work;
-    volumes::LoopVolume card;
-    volumes::SshfsVolume sshfs;
-    QString folder;
-
-    // Empty once mounted, else why not.
-    QString mount(Volume kind) {
-        if (!work.isValid())
-            return "no temporary folder";
-        folder = work.filePath("mounted");
-        if (!QDir().mkdir(folder))
-            return "no mount point";
-        if (kind == Volume::Card)
-            return card.mountExfat(folder);
-        const QString remote = work.filePath("remote");
-        if (!QDir().mkdir(remote))
-            return "no folder to mount";
-        return sshfs.mount(remote, folder);
-    }
-};
 
 // Stops a volume's daemon (SIGSTOP) from a thread of its own the moment the
 // n-th name with the prefix appears in the folder, made or renamed to there,
@@ -195,14 +160,8 @@ struct JobOnAStoppedVolume {
             return "the volume's daemon could not be found";
         QFileSystemWatcher watcher({folder});
         QEventLoop loop;
-        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-            // Stopped at once, before the event loop gets back here.
-            if (!daemon)
-                daemon = std::make_unique<volumes::StoppedDaemon>(pid);
-            loop.quit();
-        });
-        QObject::connect(&quindle, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        stopAtTheFirstChange(watcher, pid, daemon, loop);
+        quitOnTheEndOrAfterAMinute(quindle, loop);
         if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle, platform))
             return "the program did not start";
         loop.exec();
@@ -249,23 +208,7 @@ struct JobOnAStoppedVolume {
     }
 
     // A second launch, elsewhere, is answered within two seconds.
-    void expectASecondLaunchAnswered() {
-        QTemporaryDir elsewhere;
-        ASSERT_TRUE(elsewhere.isValid());
-        QElapsedTimer took;
-        took.start();
-        QProcess second;
-        ASSERT_TRUE(startQuindle(prefs, runtime, elsewhere.path().toUtf8(), {}, second));
-        const bool answered = second.waitForFinished(AnswerMs);
-        std::printf("[ timing   ] the second launch %s after %lld ms\n",
-                    answered ? "ended" : "still waited", qint64(took.elapsed()));
-        EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
-        if (!answered) {
-            second.kill();
-            second.waitForFinished(60000);
-        }
-        EXPECT_EQ(second.exitCode(), 0);
-    }
+    void expectASecondLaunchAnswered() const { ::expectASecondLaunchAnswered(prefs, runtime); }
 
     // Every photo is whole under one name, and nothing else is there.
     void expectEachPhotoWholeUnderOneName() {
@@ -284,23 +227,12 @@ struct JobOnAStoppedVolume {
     void expectTheNextStartLeavesNothing() {
         // It quits after its job, whatever the ended run's preset did.
         ASSERT_NO_FATAL_FAILURE(writeQuittingPreset());
-        QTemporaryDir other;
-        ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
-        QProcess next;
-        ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {"a.txt"}, next))
-            << "the next start did not quit after its job";
-        EXPECT_EQ(next.exitCode(), 0);
-        EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
-                  QStringList());
+        ASSERT_NO_FATAL_FAILURE(expectTheNextStartLeavesNoNote(prefs));
         expectEachPhotoWholeUnderOneName();
     }
 };
 
 class StoppedVolume : public ::testing::TestWithParam<Volume> {};
-
-std::string volumeName(const ::testing::TestParamInfo<Volume>& info) {
-    return info.param == Volume::Card ? "ExfatCard" : "Sshfs";
-}
 
 } // namespace
 
@@ -316,14 +248,7 @@ TEST_P(StoppedVolume, ASignalEndsTheProgramWithinTwoSeconds) {
     QElapsedTimer took;
     took.start();
     ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-    const bool ended = run.quindle.waitForFinished(AnswerMs);
-    EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of SIGTERM";
-    std::printf("[ timing   ] %s %lld ms after SIGTERM\n", ended ? "ended" : "still there",
-                qint64(took.elapsed()));
-    run.daemon->goOn();
-    if (!ended) {
-        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
-    }
+    endsWithinBound(run.quindle, *run.daemon, took, "SIGTERM", notEndedWithin(" of SIGTERM"));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 
@@ -360,31 +285,12 @@ TEST_P(StoppedVolume, TheWindowAnswersEscapeAndQuitEndsTheProgramWithinTwoSecond
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
     RemoteScreen screen;
-    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
-    const QImage before = screen.grab(QDeadlineTimer(AnswerMs));
-    ASSERT_FALSE(before.isNull()) << "the window did not paint within " << AnswerMs << " ms";
-    screen.press(RemoteScreen::Escape);
-    const QDeadlineTimer asked(AnswerMs);
-    bool questionShown = false;
-    while (!questionShown && !asked.hasExpired()) {
-        const QImage shot = screen.grab(asked);
-        questionShown = !shot.isNull() && shot != before;
-    }
-    ASSERT_TRUE(questionShown) << "Escape brought no question within " << AnswerMs << " ms";
-    screen.press(RemoteScreen::Escape);
-    ASSERT_TRUE(screen.sync(QDeadlineTimer(AnswerMs))) << "the answer was not taken";
+    ASSERT_NO_FATAL_FAILURE(expectEscapeAsksAndEscapeAnswers(screen, port));
 
     QElapsedTimer took;
     took.start();
     screen.chord(RemoteScreen::ControlLeft, 'q');
-    const bool ended = run.quindle.waitForFinished(AnswerMs);
-    std::printf("[ timing   ] %s %lld ms after Quit\n", ended ? "ended" : "still there",
-                qint64(took.elapsed()));
-    EXPECT_TRUE(ended) << "Quit did not end the program within " << AnswerMs << " ms";
-    run.daemon->goOn();
-    if (!ended) {
-        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
-    }
+    endsWithinBound(run.quindle, *run.daemon, took, "Quit", didNotEndTheProgram("Quit"));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 
@@ -413,14 +319,8 @@ TEST_P(StoppedVolume, WhileUndoWaitsTheWindowAnswersAndAnEndComesWithinTwoSecond
             screen.chord(RemoteScreen::ControlLeft, 'q');
         else
             ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-        const bool ended = run.quindle.waitForFinished(AnswerMs);
-        std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
-                    qint64(took.elapsed()), end == End::Quit ? "Quit" : "SIGTERM");
-        EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms";
-        run.daemon->goOn();
-        if (!ended) {
-            EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
-        }
+        endsWithinBound(run.quindle, *run.daemon, took, end == End::Quit ? "Quit" : "SIGTERM",
+                        notEndedWithin(""));
         ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
     }
 }
@@ -489,26 +389,13 @@ TEST_P(StoppedVolume, AStartWhoseRepairLiesThereAnswersAndEndsWithinTwoSeconds) 
     ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, run.quindle));
     ASSERT_TRUE(listensForLaunches(run.runtime, run.quindle));
     QProcess second;
-    ASSERT_TRUE(startQuindle(run.prefs, run.runtime, elsewhere.path().toUtf8(), {}, second));
-    const bool answered = second.waitForFinished(AnswerMs);
-    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
-    if (!answered) {
-        second.kill();
-        second.waitForFinished(60000);
-    }
+    ASSERT_NO_FATAL_FAILURE(launchASecondTime(run.prefs, run.runtime, second));
     QElapsedTimer took;
     took.start();
     ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-    const bool ended = run.quindle.waitForFinished(AnswerMs);
-    EXPECT_TRUE(ended) << "the program did not end within " << AnswerMs << " ms of SIGTERM";
-    std::printf("[ timing   ] %s %lld ms after SIGTERM\n", ended ? "ended" : "still there",
-                qint64(took.elapsed()));
-    run.daemon->goOn();
-    if (!ended) {
-        EXPECT_TRUE(run.quindle.waitForFinished(60000)) << "nor once the volume went on";
-    }
+    endsWithinBound(run.quindle, *run.daemon, took, "SIGTERM", notEndedWithin(" of SIGTERM"));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, StoppedVolume, ::testing::Values(Volume::Card, Volume::Sshfs),
-                         volumeName);
+                         volumeTestName);

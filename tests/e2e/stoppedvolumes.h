@@ -1,0 +1,185 @@
+#pragma once
+
+// What the tests of the built program on a volume whose FUSE daemon is
+// stopped have in common: the volumes, a second launch, an end asked for,
+// and the window's question on a screen.
+#include "quindleprocess.h"
+#include "support/remotescreen.h"
+#include "support/testenv.h"
+#include "support/volumes.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileSystemWatcher>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// What the program is given to answer in, or to end in once asked.
+inline constexpr int AnswerMs = 2000;
+
+// The volumes whose daemon a test can stop; each says why it cannot be had.
+enum class Volume { Card, Sshfs };
+
+inline std::string volumeName(Volume kind) {
+    return kind == Volume::Card ? "ExfatCard" : "Sshfs";
+}
+
+// The name of a test's case for the volume it is on.
+inline std::string volumeTestName(const ::testing::TestParamInfo<Volume>& info) {
+    return volumeName(info.param);
+}
+
+// Small photos, each known by its bytes.
+inline QString photoName(int i) {
+    return QStringLiteral("photo_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+inline QByteArray photoBytes(int i) {
+    return "photo " + QByteArray::number(i);
+}
+
+struct MountedVolume {
+    QTemporaryDir work;
+    volumes::LoopVolume card;
+    volumes::SshfsVolume sshfs;
+    QString folder;
+    // The folder sshfs shows; empty for the card.
+    QString remote;
+
+    // Empty once mounted, else why not.
+    QString mount(Volume kind, int cardMebibytes = 16) {
+        if (!work.isValid())
+            return "no temporary folder";
+        folder = work.filePath("mounted");
+        if (!QDir().mkdir(folder))
+            return "no mount point";
+        if (kind == Volume::Card)
+            return card.mountExfat(folder, cardMebibytes);
+        remote = work.filePath("remote");
+        if (!QDir().mkdir(remote))
+            return "no folder to mount";
+        return sshfs.mount(remote, folder);
+    }
+};
+
+// Stops the volume's daemon (SIGSTOP) the moment a watched folder first
+// changes, and quits the loop.
+inline void stopAtTheFirstChange(QFileSystemWatcher& watcher, pid_t pid,
+                                 std::unique_ptr<volumes::StoppedDaemon>& daemon,
+                                 QEventLoop& loop) {
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&daemon, &loop, pid] {
+        // Stopped at once, before the event loop gets back here.
+        if (!daemon)
+            daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+        loop.quit();
+    });
+}
+
+// Quits the loop once the program has ended, or after a minute at most.
+inline void quitOnTheEndOrAfterAMinute(QProcess& quindle, QEventLoop& loop) {
+    QObject::connect(&quindle, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+}
+
+// Starts a second launch, elsewhere, which is to be answered within the
+// bound; one that is not is ended.
+inline void launchASecondTime(const TempPreferences& prefs, const QTemporaryDir& runtime,
+                              QProcess& second) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(startQuindle(prefs, runtime, elsewhere.path().toUtf8(), {}, second));
+    const bool answered = second.waitForFinished(AnswerMs);
+    std::printf("[ timing   ] the second launch %s after %lld ms\n",
+                answered ? "ended" : "still waited", qint64(took.elapsed()));
+    EXPECT_TRUE(answered) << "the second launch was not answered within " << AnswerMs << " ms";
+    if (!answered) {
+        second.kill();
+        second.waitForFinished(60000);
+    }
+}
+
+// A second launch, elsewhere, is answered within the bound, and ends well.
+inline void expectASecondLaunchAnswered(const TempPreferences& prefs,
+                                        const QTemporaryDir& runtime) {
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(launchASecondTime(prefs, runtime, second));
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
+// Whether the program, asked to end when took started, ended within the
+// bound; the volume goes on either way, and a program still there is waited
+// for once it has.
+inline bool endsWithinBound(QProcess& quindle, volumes::StoppedDaemon& daemon,
+                            const QElapsedTimer& took, const char* asked,
+                            const std::string& notEnded) {
+    const bool ended = quindle.waitForFinished(AnswerMs);
+    std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
+                qint64(took.elapsed()), asked);
+    EXPECT_TRUE(ended) << notEnded;
+    daemon.goOn();
+    if (!ended) {
+        EXPECT_TRUE(quindle.waitForFinished(60000)) << "nor once the volume went on";
+    }
+    return ended;
+}
+
+inline std::string notEndedWithin(const std::string& how) {
+    return std::string("the program did not end within ") + std::to_string(AnswerMs) + " ms" + how;
+}
+
+inline std::string didNotEndTheProgram(const char* asked) {
+    return std::string(asked) + " did not end the program within " + std::to_string(AnswerMs) +
+           " ms";
+}
+
+// The next start, on a file of another folder, quits after its job and
+// leaves no note of what an ended run left to put right.
+inline void expectTheNextStartLeavesNoNote(const TempPreferences& prefs) {
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
+    QProcess next;
+    ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {"a.txt"}, next))
+        << "the next start did not quit after its job";
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+// The program's screen answers and its window paints; painted is what it
+// shows then.
+inline void connectAndSeeItPaint(RemoteScreen& screen, quint16 port, QImage& painted) {
+    ASSERT_TRUE(screen.connect(port, QDeadlineTimer(AnswerMs))) << "the screen did not answer";
+    painted = screen.grab(QDeadlineTimer(AnswerMs));
+    ASSERT_FALSE(painted.isNull()) << "the window did not paint within " << AnswerMs << " ms";
+}
+
+// On the program's screen, the window paints, Escape brings the question
+// whether to stop, and Escape again answers it.
+inline void expectEscapeAsksAndEscapeAnswers(RemoteScreen& screen, quint16 port) {
+    QImage before;
+    ASSERT_NO_FATAL_FAILURE(connectAndSeeItPaint(screen, port, before));
+    screen.press(RemoteScreen::Escape);
+    const QDeadlineTimer asked(AnswerMs);
+    bool questionShown = false;
+    while (!questionShown && !asked.hasExpired()) {
+        const QImage shot = screen.grab(asked);
+        questionShown = !shot.isNull() && shot != before;
+    }
+    ASSERT_TRUE(questionShown) << "Escape brought no question within " << AnswerMs << " ms";
+    screen.press(RemoteScreen::Escape);
+    ASSERT_TRUE(screen.sync(QDeadlineTimer(AnswerMs))) << "the answer was not taken";
+}
