@@ -219,6 +219,22 @@ void RenameButtonClass::startNumbering() {
     host_.Journal().StatusUndo = false;
 }
 
+// Asks whether the item at the row's new name is replaced: "Replace all"
+// spares the rows after it the question, and Cancel ends the job.
+fw::Task RenameButtonClass::askToReplace(bool& cancelled) {
+    RenameJobState& st = state_;
+    fw::Awaitable<ReplaceAnswer> answer;
+    host_.askReplace(JobTexts::ReplaceMessage(st.NewName), JobTexts::ReplaceExplanation, answer);
+    const ReplaceAnswer choice = co_await answer;
+    if (choice == ReplaceAnswer::Cancel) {
+        host_.setStageLamp(StageLamp::Write, false);
+        ending_ = true;
+        cancelled = true;
+        co_return;
+    }
+    st.ReplaceChoice = choice == ReplaceAnswer::Yes ? 1 : 2;
+}
+
 // One row: read stage with the stop question, name stage, placing stage with
 // the replace question, completion. The job gives way only at the questions.
 fw::Task RenameButtonClass::processRow() {
@@ -277,16 +293,11 @@ fw::Task RenameButtonClass::processRow() {
         const Conflict conflict = placer_.conflictAt(*request);
         const bool replacing = conflict.kind == Conflict::Replaceable;
         if (replacing && st.ReplaceChoice != 2) {
-            fw::Awaitable<ReplaceAnswer> answer;
-            host_.askReplace(JobTexts::ReplaceMessage(st.NewName), JobTexts::ReplaceExplanation,
-                             answer);
-            const ReplaceAnswer choice = co_await answer;
-            if (choice == ReplaceAnswer::Cancel) {
-                host_.setStageLamp(StageLamp::Write, false);
-                ending_ = true;
+            bool cancelled = false;
+            fw::Task asking = askToReplace(cancelled);
+            co_await asking;
+            if (cancelled)
                 co_return;
-            }
-            st.ReplaceChoice = choice == ReplaceAnswer::Yes ? 1 : 2;
         }
         // A copy goes a few megabytes a step: the window paints, shows the
         // lit lamp and takes Escape while a large file is copied.

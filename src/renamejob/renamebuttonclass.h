@@ -129,6 +129,7 @@ public:
 private:
     fw::Task Event_Run();
     fw::Task processRow();
+    fw::Task askToReplace(bool& cancelled);
     fw::Task answerStopRequest();
     bool rowAsksNothing() const;
     // A row started while rows that ask nothing run, and not yet completed.

@@ -205,16 +205,11 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
         });
         co_await looking;
         if (asks) {
-            fw::Awaitable<ReplaceAnswer> answer;
-            host_.askReplace(JobTexts::ReplaceMessage(st.NewName), JobTexts::ReplaceExplanation,
-                             answer);
-            const ReplaceAnswer choice = co_await answer;
-            if (choice == ReplaceAnswer::Cancel) {
-                host_.setStageLamp(StageLamp::Write, false);
-                ending_ = true;
+            bool cancelled = false;
+            fw::Task asking = askToReplace(cancelled);
+            co_await asking;
+            if (cancelled)
                 co_return;
-            }
-            st.ReplaceChoice = choice == ReplaceAnswer::Yes ? 1 : 2;
         }
         const bool replacing = conflict.kind == Conflict::Replaceable;
         placing = placer_.placeSteps(request, replacing ? &conflict : nullptr, result);

@@ -132,12 +132,7 @@ public:
             renames_,
             {.lookEvery = std::chrono::milliseconds(LookMs), .look = look, .givingWay = &waiting});
         co_await giving;
-        try {
-            complete(true);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
+        completeAllKeeping(failure);
         if (failure)
             std::rethrow_exception(failure);
     }
@@ -158,17 +153,22 @@ public:
         } catch (...) {
             failure = std::current_exception();
         }
+        completeAllKeeping(failure);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+private:
+    // Completes every row; the first failure is kept where there is none
+    // yet.
+    void completeAllKeeping(std::exception_ptr& failure) {
         try {
             complete(true);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
         }
-        if (failure)
-            std::rethrow_exception(failure);
     }
-
-private:
     // How often a task that waits for calls on the queue's thread looks
     // whether it has anything to ask meanwhile.
     static constexpr int LookMs = 50;
