@@ -304,16 +304,27 @@ bool mayStopAnswering(const QString& path) {
     return mayStop(fw::volumeKindByMountTable(path));
 }
 
+bool treeMayStopAnswering(const QString& folder) {
+    const fw::MountTable mounts;
+    const QString resolved = mounts.resolved(folder);
+    return mayStop(mounts.kindAt(resolved)) || mounts.mountsBelowMayStop(resolved);
+}
+
 bool FoldersThatMayStop::holds(const QString& itemPath) {
     const qsizetype slash = itemPath.lastIndexOf(u'/');
     const QStringView folder = slash <= 0 ? QStringView(u"/") : QStringView(itemPath).left(slash);
     if (!asked_ || folder != folder_) {
         folder_ = folder.toString();
-        mayStop_ = mayStop(mounts_.kindAt(folder_));
+        resolvedFolder_ = mounts_.resolved(folder_);
+        mayStop_ = mayStop(mounts_.kindAt(resolvedFolder_));
+        mountsBelow_ = !mayStop_ && mounts_.mountsBelowMayStop(resolvedFolder_);
         asked_ = true;
     }
     // An item may be a volume of its own, mounted on it.
-    return mayStop_ || (mounts_.isMountPoint(itemPath) && mayStop(mounts_.kindAt(itemPath)));
+    if (mayStop_ || !mountsBelow_)
+        return mayStop_;
+    const QString item = fw::joinedPath(resolvedFolder_, QStringView(itemPath).sliced(slash + 1));
+    return mounts_.isMountPoint(item) && mayStop(mounts_.kindAt(item));
 }
 
 QString Item::name() const {
@@ -396,8 +407,9 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
     // On a volume that may stop answering, every call of the walk is made
     // aside: the first look at the folder, a folder's going up to, reading
     // and vouching for, and the letting go of the folders held open at the
-    // end are one call each.
-    const bool aside = calls && mayStopAnswering(folder.path());
+    // end are one call each. So are they where such a volume is mounted
+    // anywhere in the tree: the walk is on its way there.
+    const bool aside = calls && treeMayStopAnswering(folder.path());
     if (aside)
         calls->noteVolumeMayStop();
     bool isFolder = false;

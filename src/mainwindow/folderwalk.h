@@ -100,9 +100,12 @@ bool listsItsOwnNumber(int folder, const fw::FolderId& id, const QByteArray& nam
 // aside, and those of a local disk where they stand, as are all where the
 // table cannot be read.
 bool mayStopAnswering(const QString& path);
+// The same of a folder's whole tree: true where such a volume is mounted
+// anywhere below the folder too.
+bool treeMayStopAnswering(const QString& folder);
 
 // The same, asked of many items in turn, most in the folder of the item
-// before: the table is read once.
+// before: the table is read once, and a folder's links followed once.
 class FoldersThatMayStop {
 public:
     bool holds(const QString& itemPath);
@@ -110,7 +113,11 @@ public:
 private:
     const fw::MountTable mounts_;
     QString folder_;
+    QString resolvedFolder_;
     bool mayStop_ = false;
+    // Whether a volume that may stop answering is mounted below the folder,
+    // and so may be on one of its items.
+    bool mountsBelow_ = false;
     bool asked_ = false;
 };
 

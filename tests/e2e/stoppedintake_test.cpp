@@ -242,5 +242,43 @@ TEST_P(StoppedIntake, DocumentsOnAStoppedVolumeAreTakenOnceItAnswers) {
     EXPECT_TRUE(renamed.filter(QStringLiteral("photo_")).isEmpty()) << "a photo kept its name";
 }
 
+// A volume reached by a way its path does not tell, an album's path through
+// a link to the volume's tree or the walk of the local folder the volume is
+// mounted in, is
+// looked at aside all the same: while it has stopped answering, a second
+// launch is answered and a signal ends the program within two seconds. The
+// program used to look at such a path on the window's thread, as one on a
+// local disk, and wait there deaf to both.
+TEST_P(StoppedIntake, AVolumeReachedThroughALinkOrFromAFolderAboveIsLookedAtAside) {
+    enum class Way { Link, FolderAbove };
+    for (const Way way : {Way::Link, Way::FolderAbove}) {
+        SCOPED_TRACE(way == Way::Link ? "through a link" : "from the folder above");
+        IntakeOnAStoppedVolume run;
+        if (const QString why = run.mountTree(GetParam()); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        QString given = run.volume.work.path();
+        if (way == Way::Link) {
+            ASSERT_TRUE(QFile::link(run.tree, run.volume.work.filePath("photos")));
+            given = run.volume.work.filePath("photos/" + albumName(0));
+        }
+        writeCurrentPreset(
+            quittingHolidayPreset({{"SubFolder", way == Way::Link ? "False" : "True"}}));
+        const pid_t pid = volumes::daemonOf(QFileInfo(run.tree).path());
+        if (pid == 0)
+            GTEST_SKIP() << "the volume's daemon could not be found";
+        run.daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+        ASSERT_TRUE(run.daemon->stopped());
+        ASSERT_TRUE(startQuindle(run.prefs, run.runtime, run.volume.work.path().toUtf8(),
+                                 {given.toUtf8()}, run.quindle));
+        ASSERT_TRUE(listensForLaunches(run.runtime, run.quindle));
+        ASSERT_NO_FATAL_FAILURE(expectASecondLaunchAnswered(run.prefs, run.runtime));
+        QElapsedTimer took;
+        took.start();
+        ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
+        endsWithinBound(run.quindle, *run.daemon, took, "SIGTERM", didNotEndTheProgram("SIGTERM"));
+        run.expectTheTreeAsItWas();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, StoppedIntake, ::testing::Values(Volume::Card, Volume::Sshfs),
                          volumeTestName);

@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -128,19 +131,65 @@ void MountTable::parse(QByteArrayView mountinfo) {
     }
 }
 
-std::optional<VolumeKind> MountTable::kindAt(const QString& absolutePath) const {
-    if (!read_)
-        return std::nullopt;
-    if (!QDir::isAbsolutePath(absolutePath))
-        return volumeKindOf(0);
-    const QByteArray path = encodeFileName(QDir::cleanPath(absolutePath));
-    // The last mount on the longest mount point that holds the path is the
-    // one on top there.
+// The type of the volume on top where a clean absolute path lies, as it
+// reads: the last mount on the longest mount point that holds the path.
+unsigned long MountTable::typeAt(const QByteArray& cleanPath) const {
     const Mount* top = nullptr;
     for (const Mount& mount : mounts_)
-        if ((!top || mount.point.size() >= top->point.size()) && holds(mount.point, path))
+        if ((!top || mount.point.size() >= top->point.size()) && holds(mount.point, cleanPath))
             top = &mount;
-    return volumeKindOf(top ? top->type : 0);
+    return top ? top->type : 0;
+}
+
+// The kernel walks a path name by name, and a name's look-up on a volume
+// that may stop answering may wait for ever: each name is looked at only
+// where the folder it lies in and the name itself (a mount point on it) are
+// on volumes that answer, and the walk ends as it reads at the first that
+// is not.
+QByteArray MountTable::followed(const QByteArray& absolutePath) const {
+    constexpr int MostLinks = 40;
+    const auto mayStop = [this](const QByteArray& path) {
+        return volumeKindOf(typeAt(path.isEmpty() ? QByteArray("/") : path)).changesIdentity;
+    };
+    // The names yet to be walked, the next one last.
+    QByteArrayList names = absolutePath.split('/');
+    std::reverse(names.begin(), names.end());
+    QByteArray reached; // no name yet: the root
+    const auto asItReads = [&] {
+        QByteArray path = reached;
+        while (!names.isEmpty())
+            path += '/' + names.takeLast();
+        return path;
+    };
+    if (mayStop(reached))
+        return absolutePath;
+    int links = 0;
+    while (!names.isEmpty()) {
+        const QByteArray name = names.takeLast();
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            reached.truncate(std::max<qsizetype>(reached.lastIndexOf('/'), 0));
+            continue;
+        }
+        reached += '/' + name;
+        struct stat st;
+        if (mayStop(reached) || ::lstat(reached.constData(), &st) != 0)
+            return asItReads();
+        if (!S_ISLNK(st.st_mode))
+            continue;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(reached.constData(), target, sizeof target);
+        if (length <= 0 || size_t(length) >= sizeof target || ++links > MostLinks)
+            return asItReads();
+        // The link's own name gives way to where it leads, from the folder
+        // it lies in or from the root.
+        reached.truncate(target[0] == '/' ? 0 : reached.lastIndexOf('/'));
+        const QByteArrayList leads = QByteArray(target, length).split('/');
+        for (qsizetype i = leads.size(); i-- > 0;)
+            names.append(leads[i]);
+    }
+    return reached.isEmpty() ? QByteArray("/") : reached;
 }
 
 std::optional<VolumeKind> MountTable::kindOf(dev_t device) const {
@@ -150,8 +199,31 @@ std::optional<VolumeKind> MountTable::kindOf(dev_t device) const {
     return std::nullopt;
 }
 
-bool MountTable::isMountPoint(const QString& absolutePath) const {
-    const QByteArray path = encodeFileName(QDir::cleanPath(absolutePath));
+std::optional<VolumeKind> MountTable::kindAt(const QString& absolutePath) const {
+    if (!read_)
+        return std::nullopt;
+    if (!QDir::isAbsolutePath(absolutePath))
+        return volumeKindOf(0);
+    return volumeKindOf(typeAt(encodeFileName(resolved(absolutePath))));
+}
+
+QString MountTable::resolved(const QString& absolutePath) const {
+    if (!read_ || !QDir::isAbsolutePath(absolutePath))
+        return QDir::cleanPath(absolutePath);
+    return QDir::cleanPath(decodeFileName(followed(encodeFileName(absolutePath))));
+}
+
+bool MountTable::mountsBelowMayStop(const QString& resolvedFolder) const {
+    const QByteArray folder = encodeFileName(QDir::cleanPath(resolvedFolder));
+    for (const Mount& mount : mounts_)
+        if (mount.point != folder && holds(folder, mount.point) &&
+            volumeKindOf(typeAt(mount.point)).changesIdentity)
+            return true;
+    return false;
+}
+
+bool MountTable::isMountPoint(const QString& resolvedPath) const {
+    const QByteArray path = encodeFileName(QDir::cleanPath(resolvedPath));
     for (const Mount& mount : mounts_)
         if (mount.point == path)
             return true;

@@ -13,12 +13,13 @@
 namespace fw {
 
 // The system's table of mounts as it stands when read, which tells the kind
-// of the volume an absolute path lies on as its text reads: nothing is asked
-// of the volume itself, so the answer comes at once even where that volume
-// has stopped answering. A path that leads elsewhere through a link is taken
-// as it reads; one whose mount cannot be told counts as a kind not known.
-// Where the table cannot be read (no file may be opened now, no /proc),
-// nothing is known.
+// of the volume an absolute path lies on: nothing is asked of a volume that
+// may stop answering, so the answer comes at once even where that volume has
+// stopped. The links on a path's way are followed as far as they lie on
+// volumes that answer (resolved()); from there on the path is taken as it
+// reads. One whose mount cannot be told counts as a kind not known. Where
+// the table cannot be read (no file may be opened now, no /proc), nothing is
+// known.
 class MountTable {
 public:
     MountTable();
@@ -26,14 +27,27 @@ public:
     explicit MountTable(QByteArrayView mountinfo);
 
     std::optional<VolumeKind> kindAt(const QString& absolutePath) const;
+    // The path the kernel walks for that one: each link on its way followed
+    // while the folder it lies in and the link itself are on volumes that
+    // answer, a ".." taken back from the folder reached; the rest of the path
+    // as it reads from the first name on a volume that may stop answering,
+    // or the first that cannot be looked at, or after 40 links. Cleaned, as
+    // QDir::cleanPath() cleans it.
+    QString resolved(const QString& absolutePath) const;
     // The kind of the volume mounted from that device (as an item's st_dev
     // tells it); nothing where no mount has it.
     std::optional<VolumeKind> kindOf(dev_t device) const;
-    // Whether a volume is mounted right on that path.
-    bool isMountPoint(const QString& absolutePath) const;
+    // Whether a volume is mounted right on that path, as it reads: the
+    // path is to be resolved() already.
+    bool isMountPoint(const QString& resolvedPath) const;
+    // Whether a volume that may stop answering is mounted in the tree of
+    // that folder, below it, as its path reads (resolved() already).
+    bool mountsBelowMayStop(const QString& resolvedFolder) const;
 
 private:
     void parse(QByteArrayView mountinfo);
+    unsigned long typeAt(const QByteArray& cleanPath) const;
+    QByteArray followed(const QByteArray& absolutePath) const;
 
     struct Mount {
         dev_t device;

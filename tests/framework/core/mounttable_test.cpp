@@ -2,6 +2,11 @@
 
 #include "framework/core/descriptor.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -71,4 +76,98 @@ TEST(MountTable, TellsTheRootsVolumeAsTheVolumeDoes) {
     const std::optional<fw::VolumeKind> kind = fw::MountTable().kindAt(QStringLiteral("/"));
     ASSERT_TRUE(kind.has_value());
     EXPECT_EQ(kind->changesIdentity, fw::volumeKindAt(root.get()).changesIdentity);
+}
+
+namespace {
+
+// A folder of links beside a volume that may stop answering, mounted on
+// "vol" as far as the table says; "vol" itself is a plain folder here, so a
+// look inside it would be answered, and would show.
+struct LinksBesideAVolume {
+    QTemporaryDir dir;
+    QString root;
+    QByteArray table;
+
+    bool make() {
+        if (!dir.isValid())
+            return false;
+        root = QFileInfo(dir.path()).canonicalFilePath();
+        const QDir d(root);
+        const auto link = [&](const char* target, const char* name) {
+            return QFile::link(QString::fromUtf8(target).replace("ROOT", root),
+                               d.filePath(QString::fromUtf8(name)));
+        };
+        if (!d.mkpath("vol/sub") || !d.mkpath("plain/deeper") || !link("ROOT/vol/sub", "link") ||
+            !link("vol", "relative") || !link("link", "chain") || !link("loop2", "loop1") ||
+            !link("loop1", "loop2") || !link("ROOT/plain", "vol/back") ||
+            !link("../vol", "plain/up") || !link("ROOT/plain", "toplain") ||
+            !link("ROOT", "toroot"))
+            return false;
+        const QByteArray point = QFile::encodeName(d.filePath("vol"));
+        table = "28 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                "41 28 0:52 / " +
+                point + " rw - fuse.sshfs me@server:/ rw\n";
+        return true;
+    }
+};
+
+} // namespace
+
+// The links on a path's way lead to the volume it lies on, followed as far
+// as the volumes on the way answer and no further: nothing is looked at on
+// the volume that may stop, a link there is taken as it reads, and a loop of
+// links ends the following.
+TEST(MountTable, FollowsTheLinksOnAPathsWayButNoneOnAVolumeThatMayStop) {
+    LinksBesideAVolume fixture;
+    ASSERT_TRUE(fixture.make());
+    const fw::MountTable table{QByteArrayView(fixture.table)};
+    const struct {
+        const char* what;
+        const char* path;
+        bool mayStop;
+    } cases[] = {
+        {"a plain folder", "plain/deeper/a.jpg", false},
+        {"a link onto the volume", "link/a.jpg", true},
+        {"a relative link onto it", "relative/sub/a.jpg", true},
+        {"a link to a link onto it", "chain/a.jpg", true},
+        {"the volume's mount point through a link", "relative", true},
+        {"a link's \"..\" taken from where it leads", "link/../a.jpg", true},
+        {"a relative link with \"..\" in it", "plain/up/a.jpg", true},
+        {"a link away from the volume, lying on it", "vol/back/a.jpg", true},
+        {"a link to a local folder", "toplain/a.jpg", false},
+        {"a link to the tree's own top", "toroot/toroot/link/a.jpg", true},
+        {"a loop of links", "loop1/a.jpg", false},
+        {"a name that is not there", "missing/link/a.jpg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = fixture.root + '/' + QString::fromUtf8(c.path);
+        const std::optional<fw::VolumeKind> kind = table.kindAt(path);
+        ASSERT_TRUE(kind.has_value());
+        EXPECT_EQ(kind->changesIdentity, c.mayStop) << table.resolved(path).toStdString();
+    }
+    EXPECT_EQ(table.resolved(fixture.root + "/chain/a.jpg"), fixture.root + "/vol/sub/a.jpg");
+    EXPECT_EQ(table.resolved(fixture.root + "/vol/back/a.jpg"), fixture.root + "/vol/back/a.jpg");
+}
+
+// A folder holds a volume that may stop answering where one is mounted
+// anywhere below it, as the folder's own path reads; not the volume's own
+// mount point, nor a folder beside it.
+TEST(MountTable, TellsAFolderThatHoldsAVolumeThatMayStop) {
+    const fw::MountTable table{QByteArrayView(Table)};
+    const struct {
+        const char* folder;
+        bool holds;
+    } cases[] = {
+        {"/", true},
+        {"/mnt", true},
+        {"/mnt/server", false}, // a local disk is all it holds
+        {"/media", false},      // the card's point has an ext4 volume on top
+        {"/home", false},
+        {"/mnt/serverless", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(table.mountsBelowMayStop(QString::fromUtf8(c.folder)), c.holds);
+    }
 }
