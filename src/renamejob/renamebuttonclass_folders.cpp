@@ -103,11 +103,8 @@ fw::Steps RenameButtonClass::sweepOpenedSteps(int folder, QString path, fw::Swep
 bool RenameButtonClass::volumeMayStop(const fw::FolderTrail& trail, const QString& path) {
     if (!state_.mounts)
         state_.mounts.emplace();
-    std::optional<fw::VolumeKind> kind;
-    if (trail.known())
-        kind = state_.mounts->kindOf(trail.folder().device);
-    if (!kind)
-        kind = state_.mounts->kindAt(path);
+    const std::optional<fw::VolumeKind> kind =
+        state_.mounts->kindOf(trail.known() ? trail.folder().device : 0, path);
     return kind && kind->changesIdentity;
 }
 

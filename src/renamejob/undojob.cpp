@@ -59,6 +59,7 @@ fw::Task UndoJob::Event_Run() {
     UnderWay underWay(ops_,
                       [this](WaitingRow& row, bool renamed) { completeRowAtOnce(row, renamed); });
     namesUnderWay_ = {};
+    mounts_.reset();
     UndoJournal& journal = host_.Journal();
     const int32_t rows = journal.count();
     keep_.assign(size_t(rows), false);
@@ -79,7 +80,7 @@ fw::Task UndoJob::Event_Run() {
                 host_.setStageLamp(StageLamp::Write, true);
                 Reverted outcome;
                 fw::Steps reverting = placer_.revertSteps(row, outcome);
-                if (mayStopAnswering(row)) {
+                if (mayStopAnswering(row) || oldFolderMayStop(row)) {
                     fw::Task steps = revertStepsOffThread(underWay, reverting);
                     co_await steps;
                 } else {
@@ -141,6 +142,19 @@ void UndoJob::keepRowsNotReached() {
 bool UndoJob::mayStopAnswering(const UndoRow& row) {
     return !row.skipped && (row.identity.volume.changesIdentity ||
                             (row.oldFolder.known() && row.oldFolder.folder().numbersMadeUp));
+}
+
+// An item moved off a network volume goes back there, though it lies on a
+// local disk now.
+bool UndoJob::oldFolderMayStop(const UndoRow& row) {
+    if (row.skipped || row.placement == Placement::InPlace)
+        return false;
+    if (!mounts_)
+        mounts_.emplace();
+    const std::optional<fw::VolumeKind> kind =
+        mounts_->kindOf(row.oldFolder.known() ? row.oldFolder.folder().device : 0,
+                        folderIn(row.oldPath).toString());
+    return kind && kind->changesIdentity;
 }
 
 // A skipped row, and one renamed in place with no date to give back on this

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/mounttable.h"
 #include "framework/core/task.h"
 #include "renamejob/fileops.h"
 #include "renamejob/fileplacer.h"
@@ -10,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Undo of the last rename job, as a cooperative thread like the job itself so
@@ -43,6 +45,7 @@ public:
 private:
     fw::Task Event_Run();
     static bool mayStopAnswering(const UndoRow& row);
+    bool oldFolderMayStop(const UndoRow& row);
     static bool revertsAtOnce(const UndoRow& row);
     static bool revertsOffThread(const UndoRow& row);
     // What the queue's thread leaves of a row it reverts whole.
@@ -102,6 +105,8 @@ private:
     int32_t reached_ = 0;
     NamesUnderWay namesUnderWay_;
     bool waitsForVolume_ = false;
+    // The table of mounts as this Undo first needed it.
+    std::optional<fw::MountTable> mounts_;
     std::function<void()> ended_;
     fw::Task task_;
 };

@@ -222,6 +222,12 @@ bool MountTable::mountsBelowMayStop(const QString& resolvedFolder) const {
     return false;
 }
 
+std::optional<VolumeKind> MountTable::kindOf(dev_t device, const QString& absolutePath) const {
+    if (const std::optional<VolumeKind> kind = kindOf(device))
+        return kind;
+    return kindAt(absolutePath);
+}
+
 bool MountTable::isMountPoint(const QString& resolvedPath) const {
     const QByteArray path = encodeFileName(QDir::cleanPath(resolvedPath));
     for (const Mount& mount : mounts_)

@@ -37,6 +37,9 @@ public:
     // The kind of the volume mounted from that device (as an item's st_dev
     // tells it); nothing where no mount has it.
     std::optional<VolumeKind> kindOf(dev_t device) const;
+    // The kind of the volume mounted from that device where a mount has it
+    // (0: none), else of the one the path reaches.
+    std::optional<VolumeKind> kindOf(dev_t device, const QString& absolutePath) const;
     // Whether a volume is mounted right on that path, as it reads: the
     // path is to be resolved() already.
     bool isMountPoint(const QString& resolvedPath) const;

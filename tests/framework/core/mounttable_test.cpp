@@ -68,6 +68,28 @@ TEST(MountTable, TellsTheKindOfAVolumeWithoutAskingIt) {
     }
 }
 
+// Where a folder's device is known its mount tells, wherever the path now
+// leads; a device no mount has now (its volume gone, or mounted again under
+// another number) is told by the path.
+TEST(MountTable, TellsByThePathWhereNoMountHasTheDevice) {
+    const fw::MountTable table{QByteArrayView(Table)};
+    const KindCase cases[] = {
+        {"a device the network volume has, its path now local", makedev(0, 52), "/home/a", true},
+        {"a local device, its path now on the network volume", makedev(254, 0), "/mnt/server/a",
+         false},
+        {"a device no mount has, on the network volume", makedev(9, 9), "/mnt/server/a", true},
+        {"a device no mount has, on a local disk", makedev(9, 9), "/home/a", false},
+        {"no device", 0, "/mnt/server/a", true},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<fw::VolumeKind> kind =
+            table.kindOf(c.device, QString::fromUtf8(c.path));
+        ASSERT_TRUE(kind.has_value());
+        EXPECT_EQ(kind->changesIdentity, *c.changesIdentity);
+    }
+}
+
 // This machine's own table tells the kind of the volume the root lies on as
 // the volume itself does.
 TEST(MountTable, TellsTheRootsVolumeAsTheVolumeDoes) {
