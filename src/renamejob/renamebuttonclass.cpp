@@ -617,7 +617,7 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
         const fw::FolderTrail trail = host_.rowFolder(st.RowIndex);
         const auto hold = [&] { holds = ops_.holdFolder(folder, trail, held).ok; };
         if (st.rowFolderMayStop) {
-            fw::Task holding = onCopyQueue(hold);
+            fw::Task holding = carryOutAside(hold);
             co_await holding;
         } else {
             hold();
@@ -658,7 +658,7 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
         fw::Result found;
         const auto look = [&] { found = ops_.identity(joined(folder, *checked), there); };
         if (copyOrMove() ? st.targetMayStop : st.rowFolderMayStop) {
-            fw::Task looking = onCopyQueue(look);
+            fw::Task looking = carryOutAside(look);
             co_await looking;
         } else {
             look();

@@ -222,9 +222,9 @@ private:
     std::optional<bool> copyMayStop(int32_t row) const;
     fw::Task lookAtSourceVolume(int32_t row);
     fw::Task placeOffThread(PlaceRequest request);
-    fw::Task onCopyQueue(std::function<void()> work);
-    fw::Task stepsOnCopyQueue(fw::Steps& steps, bool untilEndAsked,
-                              std::function<void()> then = nullptr);
+    fw::Task carryOutAside(std::function<void()> work);
+    fw::Task carryOutStepsAside(fw::Steps& steps, bool untilEndAsked,
+                                std::function<void()> then = nullptr);
 
     JobHost& host_;
     FileOps& ops_;
@@ -243,8 +243,10 @@ private:
     bool waitsForVolume_ = false;
     std::function<void()> ended_;
     fw::Task task_;
-    // Carries out the calls of copies and moves on a volume that may stop
-    // answering. Goes before the job's task, whose frame the work under way
+    // Carries out the job's calls on a volume that may stop answering but
+    // for its rows' renames in place (RowsUnderWay has its own queue): the
+    // turn to a row's folder, the random-name search, copies and moves, the
+    // job's end. Goes before the job's task, whose frame the work under way
     // may use.
-    fw::RenameQueue copyQueue_{2};
+    fw::RenameQueue asideQueue_{2};
 };

@@ -96,7 +96,7 @@ fw::Task RenameButtonClass::takeTargetFolder(bool& taken) {
 // thread, once a job.
 fw::Task RenameButtonClass::lookAtTarget(QString folder, TargetLook& look) {
     TargetLook seen;
-    fw::Task looking = onCopyQueue([&seen, folder] {
+    fw::Task looking = carryOutAside([&seen, folder] {
         seen.usable = presets::isUsableTargetFolder(folder);
         if (!seen.usable)
             return;
@@ -114,19 +114,19 @@ fw::Task RenameButtonClass::sweepTargetOffThread() {
     if (!state_.sweptFolders.contains(folder)) {
         state_.sweptFolders.insert(folder);
         fw::Steps recovering = recoverNotedSteps(path);
-        fw::Task recover = stepsOnCopyQueue(recovering, true);
+        fw::Task recover = carryOutStepsAside(recovering, true);
         co_await recover;
         auto opened = std::make_shared<int>(-1);
         fw::Swept swept;
         fw::Steps sweeping;
-        fw::Task opening = onCopyQueue([&, opened] {
+        fw::Task opening = carryOutAside([&, opened] {
             *opened = ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (*opened >= 0)
                 sweeping = fw::sweepLeftoverSteps(*opened, path, swept, ops_);
         });
         co_await opening;
         // Closed by the queue's thread, after the sweep, whatever ends it.
-        fw::Task sweep = stepsOnCopyQueue(sweeping, true, [opened] {
+        fw::Task sweep = carryOutStepsAside(sweeping, true, [opened] {
             if (*opened >= 0)
                 ::close(std::exchange(*opened, -1));
         });
@@ -134,7 +134,7 @@ fw::Task RenameButtonClass::sweepTargetOffThread() {
         noteSwept(swept, folder);
     }
     fw::LeftoverFolder held;
-    fw::Task holding = onCopyQueue([&held, path] { held = fw::LeftoverFolder(path); });
+    fw::Task holding = carryOutAside([&held, path] { held = fw::LeftoverFolder(path); });
     co_await holding;
     state_.heldTarget = std::move(held);
 }
@@ -166,7 +166,7 @@ std::optional<bool> RenameButtonClass::copyMayStop(int32_t row) const {
 fw::Task RenameButtonClass::lookAtSourceVolume(int32_t row) {
     const QString folder = folderOf(host_.DateiPfadListeArray(row));
     bool mayStop = true;
-    fw::Task looking = onCopyQueue([&mayStop, folder] { mayStop = folderMayStop(folder); });
+    fw::Task looking = carryOutAside([&mayStop, folder] { mayStop = folderMayStop(folder); });
     co_await looking;
     const fw::FolderTrail trail = host_.rowFolder(row);
     if (trail.known())
@@ -184,7 +184,7 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
     const QString target = host_.Settings().DefaultTargetFolder;
     bool gone = false;
     if (!st.placedNames.rowsMaybeAt(request.sourcePath).empty()) {
-        fw::Task looking = onCopyQueue(
+        fw::Task looking = carryOutAside(
             [this, &gone, &request] { gone = ownItemGone(request.sourcePath, nullptr); });
         co_await looking;
     }
@@ -199,7 +199,7 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
         fw::Steps placing;
         bool asks = false;
         const bool replacesAll = st.ReplaceChoice == 2;
-        fw::Task looking = onCopyQueue([&] {
+        fw::Task looking = carryOutAside([&] {
             conflict = placer_.conflictAt(request);
             asks = conflict.kind == Conflict::Replaceable && !replacesAll;
         });
@@ -213,11 +213,11 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
         }
         const bool replacing = conflict.kind == Conflict::Replaceable;
         placing = placer_.placeSteps(request, replacing ? &conflict : nullptr, result);
-        fw::Task copying = stepsOnCopyQueue(placing, false, lookAtTargetAgain);
+        fw::Task copying = carryOutStepsAside(placing, false, lookAtTargetAgain);
         co_await copying;
         placed = recordPlaced(std::move(result));
     } else {
-        fw::Task looking = onCopyQueue(lookAtTargetAgain);
+        fw::Task looking = carryOutAside(lookAtTargetAgain);
         co_await looking;
     }
     if (!placed)
@@ -234,10 +234,10 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
 // an exception the work throws is thrown here. The work touches nothing the
 // window's thread touches meanwhile: the handlers that run only take note
 // of what is asked (StopRenaming, an end).
-fw::Task RenameButtonClass::onCopyQueue(std::function<void()> work) {
+fw::Task RenameButtonClass::carryOutAside(std::function<void()> work) {
     // The window answers while the work is out: Escape's question is asked
     // at once, and the job stops as the user chose once the work is back.
-    fw::Task carrying = fw::carryOutOnQueue(copyQueue_, std::move(work),
+    fw::Task carrying = fw::carryOutOnQueue(asideQueue_, std::move(work),
                                             {.here = WaitHere,
                                              .lookEvery = StopLook,
                                              .look = [this] { return stopLookOffThread(); },
@@ -257,13 +257,13 @@ fw::Task RenameButtonClass::onCopyQueue(std::function<void()> work) {
 // job giving way between slices; `then` runs on that thread after the last
 // step, in the same turn. Where untilEndAsked, an end asked stops the steps
 // between two slices, and `then` runs all the same.
-fw::Task RenameButtonClass::stepsOnCopyQueue(fw::Steps& steps, bool untilEndAsked,
-                                             std::function<void()> then) {
+fw::Task RenameButtonClass::carryOutStepsAside(fw::Steps& steps, bool untilEndAsked,
+                                               std::function<void()> then) {
     bool more = true;
     bool stop = false;
     const qint64 sliceNs = fw::yieldTimeSlice().count();
     while (more) {
-        fw::Task slice = onCopyQueue([&] {
+        fw::Task slice = carryOutAside([&] {
             QElapsedTimer clock;
             clock.start();
             while (!stop && (more = steps.next()) && clock.nsecsElapsed() < sliceNs) {

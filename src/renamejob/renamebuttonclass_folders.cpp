@@ -111,7 +111,7 @@ bool RenameButtonClass::volumeMayStop(const fw::FolderTrail& trail, const QStrin
 // holdRowFolder()'s turn to a row folder, for one on a volume that may stop
 // answering or from one there: the folder held is let go of, the new one
 // opened as the intake reached it, swept where it is yet to be, and held,
-// all of it on the copy queue's thread (onCopyQueue()), the window
+// all of it on the aside queue's thread (carryOutAside()), the window
 // answering meanwhile. A request to end, or No to Escape's question, stops
 // the sweep between its slices, the folder not held.
 fw::Task RenameButtonClass::takeRowFolder(int32_t row) {
@@ -132,7 +132,7 @@ fw::Task RenameButtonClass::takeRowFolder(int32_t row) {
     }
     auto left = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldRowFolder));
     std::shared_ptr<fw::Descriptor> opened;
-    fw::Task opening = onCopyQueue([this, left, &opened, path, trail] {
+    fw::Task opening = carryOutAside([this, left, &opened, path, trail] {
         left->release();
         opened = std::make_shared<fw::Descriptor>(ops_.openFolderByTrail(path, trail));
     });
@@ -151,7 +151,7 @@ fw::Task RenameButtonClass::takeRowFolder(int32_t row) {
     }
     auto held = std::make_shared<fw::LeftoverFolder>();
     auto mayStop = std::make_shared<bool>(false);
-    fw::Task holding = onCopyQueue([opened, held, mayStop] {
+    fw::Task holding = carryOutAside([opened, held, mayStop] {
         *held = fw::LeftoverFolder(opened->get());
         *mayStop = fw::volumeKindAt(opened->get()).changesIdentity;
     });

@@ -87,14 +87,14 @@ fw::Task RenameButtonClass::stopLookOffThread() {
     return {};
 }
 
-// Work in steps carried out on the copy queue's thread (onCopyQueue()) a
+// Work in steps carried out on the aside queue's thread (carryOutAside()) a
 // time slice at a time, so that a request to end, or No to Escape's
 // question, is taken between slices.
 fw::Task RenameButtonClass::runOffThread(fw::Steps& steps) {
     const qint64 sliceNs = fw::yieldTimeSlice().count();
     bool more = true;
     while (more && !endRequested_ && !ending_) {
-        fw::Task slice = onCopyQueue([&steps, &more, sliceNs] {
+        fw::Task slice = carryOutAside([&steps, &more, sliceNs] {
             QElapsedTimer took;
             took.start();
             while ((more = steps.next()) && took.nsecsElapsed() < sliceNs) {
@@ -124,7 +124,7 @@ fw::Task RenameButtonClass::placeInPlaceOffThread(QString name) {
     if (request) {
         const qsizetype room = reserveJournal(*request);
         Placed result;
-        fw::Task placing = onCopyQueue([&] { result = placer_.place(*request); });
+        fw::Task placing = carryOutAside([&] { result = placer_.place(*request); });
         co_await placing;
         journalRoom_ -= room;
         placed = recordPlaced(std::move(result));
@@ -148,7 +148,7 @@ fw::Task RenameButtonClass::ownItemGoneOffThread(QString path, bool& gone) {
     }
     if (alike.isEmpty())
         co_return;
-    fw::Task looking = onCopyQueue([&] {
+    fw::Task looking = carryOutAside([&] {
         gone = std::any_of(alike.begin(), alike.end(),
                            [&](const QString& placed) { return leadsToPlaced(path, placed); });
     });
@@ -163,7 +163,7 @@ fw::Task RenameButtonClass::letGoOffThread() {
         co_return;
     auto rowFolder = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldRowFolder));
     auto target = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldTarget));
-    fw::Task lettingGo = onCopyQueue([this, rowFolder, target] {
+    fw::Task lettingGo = carryOutAside([this, rowFolder, target] {
         placer_.removeLeftovers();
         rowFolder->release();
         target->release();
