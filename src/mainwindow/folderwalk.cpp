@@ -335,17 +335,30 @@ QString Item::path() const {
     return fw::joinedPath(folderPath, name());
 }
 
-fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect,
-                            CallsAside* calls) {
-    end = {.allRead = false};
-    const bool aside = calls && mayStopAnswering(folder.path());
+namespace {
+
+// A walk's first look at its folder, whether it is a real folder: a call
+// made aside where the walk's are.
+fw::Steps firstLookSteps(const fw::FolderItem& folder, bool aside, CallsAside* calls,
+                         bool& isFolder) {
     if (aside)
         calls->noteVolumeMayStop();
-    bool isFolder = false;
     const auto look = [&] { isFolder = folder.isDirectory(); };
     if (!aside)
         look();
     else if (calls->keep(look))
+        co_yield fw::Step{};
+}
+
+} // namespace
+
+fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect expect,
+                            CallsAside* calls) {
+    end = {.allRead = false};
+    const bool aside = calls && mayStopAnswering(folder.path());
+    bool isFolder = false;
+    fw::Steps looking = firstLookSteps(folder, aside, calls, isFolder);
+    while (looking.next())
         co_yield fw::Step{};
     if (!isFolder)
         co_return;
@@ -410,13 +423,9 @@ fw::Steps subfolderSteps(fw::FolderItem folder, Take take, WalkEnd& end, Expect 
     // end are one call each. So are they where such a volume is mounted
     // anywhere in the tree: the walk is on its way there.
     const bool aside = calls && treeMayStopAnswering(folder.path());
-    if (aside)
-        calls->noteVolumeMayStop();
     bool isFolder = false;
-    const auto look = [&] { isFolder = folder.isDirectory(); };
-    if (!aside)
-        look();
-    else if (calls->keep(look))
+    fw::Steps looking = firstLookSteps(folder, aside, calls, isFolder);
+    while (looking.next())
         co_yield fw::Step{};
     if (!isFolder)
         co_return;
