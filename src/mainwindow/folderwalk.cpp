@@ -301,30 +301,32 @@ bool mayStop(const std::optional<fw::VolumeKind>& kind) {
 } // namespace
 
 bool mayStopAnswering(const QString& path) {
-    return mayStop(fw::volumeKindByMountTable(path));
+    return fw::MountTable().mayStopAnswering(0, path);
 }
 
 bool treeMayStopAnswering(const QString& folder) {
     const fw::MountTable mounts;
     const QString resolved = mounts.resolved(folder);
-    return mayStop(mounts.kindAt(resolved)) || mounts.mountsBelowMayStop(resolved);
+    return mayStop(mounts.kindAtResolved(resolved)) || mounts.mountsBelowMayStop(resolved);
 }
 
 bool FoldersThatMayStop::holds(const QString& itemPath) {
     const qsizetype slash = itemPath.lastIndexOf(u'/');
     const QStringView folder = slash <= 0 ? QStringView(u"/") : QStringView(itemPath).left(slash);
+    if (!mounts_)
+        mounts_.emplace();
     if (!asked_ || folder != folder_) {
         folder_ = folder.toString();
-        resolvedFolder_ = mounts_.resolved(folder_);
-        mayStop_ = mayStop(mounts_.kindAt(resolvedFolder_));
-        mountsBelow_ = !mayStop_ && mounts_.mountsBelowMayStop(resolvedFolder_);
+        resolvedFolder_ = mounts_->resolved(folder_);
+        mayStop_ = mayStop(mounts_->kindAtResolved(resolvedFolder_));
+        mountsBelow_ = !mayStop_ && mounts_->mountsBelowMayStop(resolvedFolder_);
         asked_ = true;
     }
     // An item may be a volume of its own, mounted on it.
     if (mayStop_ || !mountsBelow_)
         return mayStop_;
     const QString item = fw::joinedPath(resolvedFolder_, QStringView(itemPath).sliced(slash + 1));
-    return mounts_.isMountPoint(item) && mayStop(mounts_.kindAt(item));
+    return mounts_->isMountPoint(item) && mayStop(mounts_->kindAtResolved(item));
 }
 
 QString Item::name() const {
@@ -373,10 +375,11 @@ fw::Steps visibleEntrySteps(fw::FolderItem folder, Take take, WalkEnd& end, Expe
         // The reading and the letting go are one call.
         const auto read = [&] {
             result = readFolder(place, fw::encodeFileName(folder.path()), entries, buffer);
-            if (!result)
-                return;
-            vouched = vouchForListing(place.levels().fd(), place.levels().id(), entries);
-            trail = place.trail();
+            if (result) {
+                vouched = vouchForListing(place.levels().fd(), place.levels().id(), entries);
+                trail = place.trail();
+            }
+            // What a failed read left open there goes here too.
             place.upTo(0);
         };
         if (calls->keep(read))

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 // The folder walks of the main window: what a dropped folder contributes to
@@ -105,13 +106,14 @@ bool mayStopAnswering(const QString& path);
 bool treeMayStopAnswering(const QString& folder);
 
 // The same, asked of many items in turn, most in the folder of the item
-// before: the table is read once, and a folder's links followed once.
+// before: the table is read once, when first asked, and a folder's links
+// followed once.
 class FoldersThatMayStop {
 public:
     bool holds(const QString& itemPath);
 
 private:
-    const fw::MountTable mounts_;
+    std::optional<fw::MountTable> mounts_;
     QString folder_;
     QString resolvedFolder_;
     bool mayStop_ = false;

@@ -35,9 +35,8 @@ bool mayWaitOnAVolume(const QStringList& paths, const QString& workingDirectory)
 
 bool mayWaitOnAVolume(const fw::MountTable& mounts, const QString& path,
                       const QString& workingDirectory) {
-    const std::optional<fw::VolumeKind> kind = mounts.kindAt(
-        QDir::isAbsolutePath(path) ? path : workingDirectory + QLatin1Char('/') + path);
-    return kind && kind->changesIdentity;
+    return mounts.mayStopAnswering(
+        0, QDir::isAbsolutePath(path) ? path : workingDirectory + QLatin1Char('/') + path);
 }
 
 std::optional<QString> itemPath(const QString& given, const QString& workingDirectory) {

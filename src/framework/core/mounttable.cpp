@@ -65,8 +65,8 @@ std::optional<QByteArray> tableText() {
     return text;
 }
 
-} // namespace
-
+// The file system type (statfs's f_type) of a mount table's type name, for
+// the kinds VolumeKind tells apart; 0 for any other.
 unsigned long fileSystemTypeNamed(const QString& name) {
     if (name == u"ext2" || name == u"ext3" || name == u"ext4")
         return EXT4_SUPER_MAGIC;
@@ -86,6 +86,8 @@ unsigned long fileSystemTypeNamed(const QString& name) {
         return EXFAT_SUPER_MAGIC;
     return 0;
 }
+
+} // namespace
 
 MountTable::MountTable() {
     if (const std::optional<QByteArray> text = tableText())
@@ -200,11 +202,15 @@ std::optional<VolumeKind> MountTable::kindOf(dev_t device) const {
 }
 
 std::optional<VolumeKind> MountTable::kindAt(const QString& absolutePath) const {
+    return kindAtResolved(resolved(absolutePath));
+}
+
+std::optional<VolumeKind> MountTable::kindAtResolved(const QString& resolvedPath) const {
     if (!read_)
         return std::nullopt;
-    if (!QDir::isAbsolutePath(absolutePath))
+    if (!QDir::isAbsolutePath(resolvedPath))
         return volumeKindOf(0);
-    return volumeKindOf(typeAt(encodeFileName(resolved(absolutePath))));
+    return volumeKindOf(typeAt(encodeFileName(QDir::cleanPath(resolvedPath))));
 }
 
 QString MountTable::resolved(const QString& absolutePath) const {
@@ -228,16 +234,17 @@ std::optional<VolumeKind> MountTable::kindOf(dev_t device, const QString& absolu
     return kindAt(absolutePath);
 }
 
+bool MountTable::mayStopAnswering(dev_t device, const QString& absolutePath) const {
+    const std::optional<VolumeKind> kind = kindOf(device, absolutePath);
+    return kind && kind->changesIdentity;
+}
+
 bool MountTable::isMountPoint(const QString& resolvedPath) const {
     const QByteArray path = encodeFileName(QDir::cleanPath(resolvedPath));
     for (const Mount& mount : mounts_)
         if (mount.point == path)
             return true;
     return false;
-}
-
-std::optional<VolumeKind> volumeKindByMountTable(const QString& absolutePath) {
-    return MountTable().kindAt(absolutePath);
 }
 
 } // namespace fw

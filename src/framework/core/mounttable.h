@@ -34,12 +34,17 @@ public:
     // or the first that cannot be looked at, or after 40 links. Cleaned, as
     // QDir::cleanPath() cleans it.
     QString resolved(const QString& absolutePath) const;
+    // kindAt() of a path resolved() already: nothing is looked at.
+    std::optional<VolumeKind> kindAtResolved(const QString& resolvedPath) const;
     // The kind of the volume mounted from that device (as an item's st_dev
     // tells it); nothing where no mount has it.
     std::optional<VolumeKind> kindOf(dev_t device) const;
     // The kind of the volume mounted from that device where a mount has it
     // (0: none), else of the one the path reaches.
     std::optional<VolumeKind> kindOf(dev_t device, const QString& absolutePath) const;
+    // Whether that volume may stop answering (VolumeKind::changesIdentity);
+    // not where nothing is known.
+    bool mayStopAnswering(dev_t device, const QString& absolutePath) const;
     // Whether a volume is mounted right on that path, as it reads: the
     // path is to be resolved() already.
     bool isMountPoint(const QString& resolvedPath) const;
@@ -60,12 +65,5 @@ private:
     std::vector<Mount> mounts_;
     bool read_ = false;
 };
-
-// The same, the table read for the one question.
-std::optional<VolumeKind> volumeKindByMountTable(const QString& absolutePath);
-
-// The file system type (statfs's f_type) of a mount table's type name, for
-// the kinds VolumeKind tells apart; 0 for any other.
-unsigned long fileSystemTypeNamed(const QString& name);
 
 } // namespace fw

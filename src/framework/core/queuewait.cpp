@@ -10,6 +10,10 @@
 
 namespace fw {
 
+namespace {
+
+// Whether every rename and call given to the queue is done within that
+// time, waiting on this thread.
 bool doneWithin(RenameQueue& queue, std::chrono::nanoseconds wait) {
     if (queue.allDone())
         return true;
@@ -30,6 +34,8 @@ bool doneWithin(RenameQueue& queue, std::chrono::nanoseconds wait) {
     std::unique_lock lock(signal->lock);
     return signal->done.wait_for(lock, wait, [&] { return signal->allDone; });
 }
+
+} // namespace
 
 Task giveWayUntilDone(RenameQueue& queue, QueueWait how) {
     if (queue.allDone())

@@ -24,10 +24,6 @@ struct QueueWait {
     bool* givingWay = nullptr;
 };
 
-// Whether every rename and call given to the queue is done within that
-// time, waiting on this thread.
-bool doneWithin(RenameQueue& queue, std::chrono::nanoseconds wait);
-
 // Gives way to the event loop until every rename and call given to the
 // queue so far is done, taking the steps `how.look` gives meanwhile (its
 // `here` is not waited for): the window paints and answers while a call on
