@@ -22,20 +22,20 @@ fw::Result notNoted(const QString& path, int error) {
 
 fw::Result SetAside::take(const QString& aside, const QString& ownPath) {
     forgetOnceGone();
-    aside_ = aside;
+    path_ = aside;
     note_ = fw::noteSetAside(fw::encodeFileName(folderOf(aside)), fw::encodeFileName(nameIn(aside)),
                              fw::encodeFileName(nameIn(ownPath)));
     return note_ != 0 ? fw::Result::success() : notNoted(aside);
 }
 
-void SetAside::drop() {
+void Note::drop() {
     fw::forgetNote(note_);
     note_ = 0;
 }
 
-void SetAside::forgetOnceGone() {
+void Note::forgetOnceGone() {
     FileIdentity there;
-    if (note_ != 0 && ops_.identity(aside_, there).errorCode == ENOENT)
+    if (note_ != 0 && ops_.identity(path_, there).errorCode == ENOENT)
         drop();
 }
 
@@ -52,17 +52,6 @@ fw::Result PartMade::take(const QString& path) {
         ::open(fw::encodeFileName(folderOf(path)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return folder.valid() && fw::locksReachEveryUser(folder.get()) ? fw::Result::success()
                                                                    : notNoted(path, error);
-}
-
-void PartMade::drop() {
-    fw::forgetNote(note_);
-    note_ = 0;
-}
-
-void PartMade::forgetOnceGone() {
-    FileIdentity there;
-    if (note_ != 0 && ops_.identity(path_, there).errorCode == ENOENT)
-        drop();
 }
 
 } // namespace noted

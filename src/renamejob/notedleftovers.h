@@ -16,52 +16,44 @@ namespace noted {
 // or errno where that is 0).
 fw::Result notNoted(const QString& path, int error = 0);
 
-// The note of a user's item about to be set aside under a hidden name of
-// ours, kept while anything has that name: forgotten at the latest when it
-// goes, once nothing has the hidden name any more (the item went back,
-// onward, or was removed as agreed).
-class SetAside {
+// A note of a hidden name of ours, kept while anything may have that name:
+// dropped once its item has left it, forgotten at the latest when the note
+// goes, once nothing has the name any more.
+class Note {
 public:
-    explicit SetAside(FileOps& ops) : ops_(ops) {}
-    ~SetAside() { forgetOnceGone(); }
-    SetAside(const SetAside&) = delete;
-    SetAside& operator=(const SetAside&) = delete;
+    explicit Note(FileOps& ops) : ops_(ops) {}
+    ~Note() { forgetOnceGone(); }
+    Note(const Note&) = delete;
+    Note& operator=(const Note&) = delete;
 
-    // Notes that the item at ownPath is about to be set aside as aside;
-    // a failure when it cannot be noted, and then it must not be.
-    fw::Result take(const QString& aside, const QString& ownPath);
-    // The item was not set aside under that name after all.
+    // The item has left the name, or never came to have it.
     void drop();
     void forgetOnceGone();
 
-private:
+protected:
     FileOps& ops_;
-    QString aside_;
+    QString path_;
     fw::NoteId note_ = 0;
 };
 
-// The note of a copy about to be built under a hidden name of ours, kept
-// while anything may have that name: dropped once the copy has left it,
-// forgotten at the latest when it goes once nothing has the name any more.
-class PartMade {
+// The note of a user's item about to be set aside under a hidden name of
+// ours (it goes back, onward, or is removed as agreed).
+class SetAside : public Note {
 public:
-    explicit PartMade(FileOps& ops) : ops_(ops) {}
-    ~PartMade() { forgetOnceGone(); }
-    PartMade(const PartMade&) = delete;
-    PartMade& operator=(const PartMade&) = delete;
+    using Note::Note;
+    // Notes that the item at ownPath is about to be set aside as aside;
+    // a failure when it cannot be noted, and then it must not be.
+    fw::Result take(const QString& aside, const QString& ownPath);
+};
 
+// The note of a copy about to be built under a hidden name of ours.
+class PartMade : public Note {
+public:
+    using Note::Note;
     // Notes that a copy is about to be built at path; a failure when it
     // cannot be noted where a sweep would not find it either, and then it
     // must not be built.
     fw::Result take(const QString& path);
-    // The copy has left that name, or was never built there.
-    void drop();
-    void forgetOnceGone();
-
-private:
-    FileOps& ops_;
-    QString path_;
-    fw::NoteId note_ = 0;
 };
 
 } // namespace noted

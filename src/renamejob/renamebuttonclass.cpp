@@ -275,11 +275,7 @@ fw::Task RenameButtonClass::processRow() {
         co_return;
     }
     std::optional<PlaceRequest> request = startPlacing(*name, st.RowIndex);
-    if (request && !copyMayStop(st.RowIndex).has_value()) {
-        fw::Task looking = lookAtSourceVolume(st.RowIndex);
-        co_await looking;
-    }
-    if (request && copyMayStop(st.RowIndex).value_or(true)) {
+    if (request && copyMayStop(st.RowIndex)) {
         fw::Task placing = placeOffThread(std::move(*request));
         co_await placing;
         co_return;
@@ -309,9 +305,16 @@ fw::Task RenameButtonClass::processRow() {
         }
         placed = recordPlaced(std::move(result));
     }
+    fw::Task finishing = finishPlacedRow(placed);
+    co_await finishing;
+}
+
+// The end of a row copied or moved, or not: one not placed is journalled
+// as skipped, and a target folder gone ends the job with its message.
+fw::Task RenameButtonClass::finishPlacedRow(bool placed, std::optional<bool> targetThere) {
     if (!placed)
-        host_.Journal().recordSkipped(st.RowIndex);
-    if (!completeRow(placed)) {
+        host_.Journal().recordSkipped(state_.RowIndex);
+    if (!completeRow(placed, targetThere)) {
         fw::Awaitable<bool> closed;
         host_.showMessage(JobTexts::DestinationMissing, MessageIcon::Caution, closed);
         co_await closed;

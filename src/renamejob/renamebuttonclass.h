@@ -67,19 +67,22 @@ struct RenameJobState {
     // this machine's own disks and memory): its rows' calls are made off the
     // window's thread.
     bool rowFolderMayStop = false;
-    // The same for the target folder of a copy or a move, and for the
-    // folders its sources lie in, known by device (by path where the intake
-    // did not look): a row with either there makes its calls off the
-    // window's thread.
+    // The same for the target folder of a copy or a move: a row with it or
+    // its source there makes its calls off the window's thread.
     bool targetMayStop = false;
-    QHash<dev_t, bool> sourceDevicesMayStop;
-    QHash<QString, bool> sourceFoldersMayStop;
     // Some row folder held so far did: the job's end lets go, off the
     // window's thread, of what it made or held there.
     bool anyRowFolderMayStop = false;
     // The volumes mounted, read once the job first turns to a row folder:
     // which of them may stop answering is told before any call on them.
     std::optional<fw::MountTable> mounts;
+    // The last folder volumeMayStop() was asked of, and its answer.
+    struct VolumeLook {
+        QString path;
+        dev_t device = 0;
+        bool mayStop = false;
+        bool asked = false;
+    } lastVolumeLook;
     // What a sweep could not remove, told at the job's end: the first
     // folder, and why.
     QString sweepFolder;
@@ -203,6 +206,7 @@ private:
     // targetThere, where given, says whether the target folder is still
     // there, as looked at off the window's thread.
     bool completeRow(bool placed, std::optional<bool> targetThere = std::nullopt);
+    fw::Task finishPlacedRow(bool placed, std::optional<bool> targetThere = std::nullopt);
     void skipRow(); // given up, or no name could be composed
     void stepCounters();
     void endBlock();
@@ -219,8 +223,7 @@ private:
     fw::Task takeTargetFolder(bool& taken);
     fw::Task lookAtTarget(QString folder, TargetLook& look);
     fw::Task sweepTargetOffThread();
-    std::optional<bool> copyMayStop(int32_t row) const;
-    fw::Task lookAtSourceVolume(int32_t row);
+    bool copyMayStop(int32_t row);
     fw::Task placeOffThread(PlaceRequest request);
     fw::Task carryOutAside(std::function<void()> work);
     fw::Task carryOutStepsAside(fw::Steps& steps, bool untilEndAsked,

@@ -30,8 +30,6 @@ using placing::folderOf;
 
 namespace {
 
-// How often the window's thread looks for Escape while work is out.
-constexpr std::chrono::milliseconds StopLook{50};
 // How long the window's thread waits for work out on the queue before it
 // gives way to the event loop: about a time slice of the job, which a
 // copy's slice on a volume of this machine holds the window as long.
@@ -139,40 +137,11 @@ fw::Task RenameButtonClass::sweepTargetOffThread() {
     state_.heldTarget = std::move(held);
 }
 
-// Whether a copy or move of the row makes its calls off the window's thread;
-// nothing while its source's volume is not known yet (lookAtSourceVolume()).
-std::optional<bool> RenameButtonClass::copyMayStop(int32_t row) const {
-    if (state_.targetMayStop)
-        return true;
-    const fw::FolderTrail trail = host_.rowFolder(row);
-    if (trail.known()) {
-        const fw::FolderId& folder = trail.folder();
-        if (folder.numbersMadeUp)
-            return true;
-        if (const auto known = state_.sourceDevicesMayStop.constFind(folder.device);
-            known != state_.sourceDevicesMayStop.cend())
-            return *known;
-        return std::nullopt;
-    }
-    const QString folder = folderOf(host_.DateiPfadListeArray(row));
-    if (const auto known = state_.sourceFoldersMayStop.constFind(folder);
-        known != state_.sourceFoldersMayStop.cend())
-        return *known;
-    return std::nullopt;
-}
-
-// The volume of a row's source looked at off the window's thread, once for
-// each device the intake saw the rows on.
-fw::Task RenameButtonClass::lookAtSourceVolume(int32_t row) {
-    const QString folder = folderOf(host_.DateiPfadListeArray(row));
-    bool mayStop = true;
-    fw::Task looking = carryOutAside([&mayStop, folder] { mayStop = folderMayStop(folder); });
-    co_await looking;
-    const fw::FolderTrail trail = host_.rowFolder(row);
-    if (trail.known())
-        state_.sourceDevicesMayStop.insert(trail.folder().device, mayStop);
-    else
-        state_.sourceFoldersMayStop.insert(folder, mayStop);
+// Whether a copy or move of the row makes its calls off the window's thread:
+// its target or its source lies on a volume that may stop answering.
+bool RenameButtonClass::copyMayStop(int32_t row) {
+    return state_.targetMayStop ||
+           volumeMayStop(host_.rowFolder(row), folderOf(host_.DateiPfadListeArray(row)));
 }
 
 // A copy or a move of a row as processRow() places it, each call carried
@@ -183,11 +152,8 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
     RenameJobState& st = state_;
     const QString target = host_.Settings().DefaultTargetFolder;
     bool gone = false;
-    if (!st.placedNames.rowsMaybeAt(request.sourcePath).empty()) {
-        fw::Task looking = carryOutAside(
-            [this, &gone, &request] { gone = ownItemGone(request.sourcePath, nullptr); });
-        co_await looking;
-    }
+    fw::Task lookingForOwn = ownItemGoneOffThread(request.sourcePath, gone);
+    co_await lookingForOwn;
     bool placed = false;
     bool targetThere = true;
     const auto lookAtTargetAgain = [&targetThere, target] {
@@ -220,14 +186,8 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
         fw::Task looking = carryOutAside(lookAtTargetAgain);
         co_await looking;
     }
-    if (!placed)
-        host_.Journal().recordSkipped(st.RowIndex);
-    if (!completeRow(placed, targetThere)) {
-        fw::Awaitable<bool> closed;
-        host_.showMessage(JobTexts::DestinationMissing, MessageIcon::Caution, closed);
-        co_await closed;
-        ending_ = true;
-    }
+    fw::Task finishing = finishPlacedRow(placed, targetThere);
+    co_await finishing;
 }
 
 // Carries the work out on the queue's thread and goes on once it is done;
@@ -239,7 +199,6 @@ fw::Task RenameButtonClass::carryOutAside(std::function<void()> work) {
     // at once, and the job stops as the user chose once the work is back.
     fw::Task carrying = fw::carryOutOnQueue(asideQueue_, std::move(work),
                                             {.here = WaitHere,
-                                             .lookEvery = StopLook,
                                              .look = [this] { return stopLookOffThread(); },
                                              .givingWay = &waitsForVolume_});
     try {

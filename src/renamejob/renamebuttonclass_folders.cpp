@@ -101,11 +101,18 @@ fw::Steps RenameButtonClass::sweepOpenedSteps(int folder, QString path, fw::Swep
 // saw it, else by its path. Where the table cannot be read, the folder is
 // looked at as ever.
 bool RenameButtonClass::volumeMayStop(const fw::FolderTrail& trail, const QString& path) {
-    if (!state_.mounts)
-        state_.mounts.emplace();
-    const std::optional<fw::VolumeKind> kind =
-        state_.mounts->kindOf(trail.known() ? trail.folder().device : 0, path);
-    return kind && kind->changesIdentity;
+    const dev_t device = trail.known() ? trail.folder().device : 0;
+    // Asked again of the folder the job turns to, which its sweep asked of.
+    auto& last = state_.lastVolumeLook;
+    if (!last.asked || last.device != device || last.path != path) {
+        if (!state_.mounts)
+            state_.mounts.emplace();
+        last = {.path = path,
+                .device = device,
+                .mayStop = state_.mounts->mayStopAnswering(device, path),
+                .asked = true};
+    }
+    return last.mayStop;
 }
 
 // holdRowFolder()'s turn to a row folder, for one on a volume that may stop

@@ -81,11 +81,6 @@ public:
         }
     }
     bool full() const { return renames_.full(); }
-    // Whether every rename and call given is done, so that completing the
-    // rows waits for none of them.
-    bool allDone() const { return renames_.allDone(); }
-    // See fw::RenameQueue::whenAllDone().
-    void whenAllDone(std::function<void()> notify) { renames_.whenAllDone(std::move(notify)); }
     // Starts rows as run() does, without completing them: the first failure,
     // for the caller to throw once it has completed them all.
     template <class Start> std::exception_ptr startOnly(Start start) {
@@ -121,16 +116,14 @@ public:
     // at a time: `start` gives them, the task gives way to the event loop
     // until every call given is done, so that the window paints and answers
     // while a call waits on a volume that stopped answering, and then the
-    // rows are completed. Meanwhile `look` runs every LookMs and gives a step
+    // rows are completed. Meanwhile `look` runs now and then and gives a step
     // for the task to take (a question to the user), or an empty one;
     // `waiting` is set. A row that fails to start ends the batch there; the
     // first failure is thrown once the rows given are complete.
     template <class Start, class Look>
     fw::Task runOffThread(Start start, Look look, bool& waiting) {
         std::exception_ptr failure = startOnly(start);
-        fw::Task giving = fw::giveWayUntilDone(
-            renames_,
-            {.lookEvery = std::chrono::milliseconds(LookMs), .look = look, .givingWay = &waiting});
+        fw::Task giving = fw::giveWayUntilDone(renames_, {.look = look, .givingWay = &waiting});
         co_await giving;
         completeAllKeeping(failure);
         if (failure)
@@ -169,10 +162,6 @@ private:
                 failure = std::current_exception();
         }
     }
-    // How often a task that waits for calls on the queue's thread looks
-    // whether it has anything to ask meanwhile.
-    static constexpr int LookMs = 50;
-
     void completeOne(Row& row) {
         if (!row.renaming) {
             complete_(row, false);

@@ -70,8 +70,8 @@ fw::Task UndoJob::Event_Run() {
             UndoRow row = journal.at(i);
             if (revertsOffThread(row)) {
                 fw::Task batch = underWay.runOffThread(
-                    [&] { i = startRowsOffThread(underWay, std::move(row), i, rows); },
-                    [] { return fw::Task(); }, waitsForVolume_);
+                    [&] { i = startRowsOffThread(underWay, std::move(row), i, rows); }, nullptr,
+                    waitsForVolume_);
                 co_await batch;
             } else if (revertsAtOnce(row)) {
                 i = revertRowsAtOnce(underWay, std::move(row), i, rows);
@@ -147,14 +147,12 @@ bool UndoJob::mayStopAnswering(const UndoRow& row) {
 // An item moved off a network volume goes back there, though it lies on a
 // local disk now.
 bool UndoJob::oldFolderMayStop(const UndoRow& row) {
-    if (row.skipped || row.placement == Placement::InPlace)
+    if (row.skipped || row.placement != Placement::Move)
         return false;
     if (!mounts_)
         mounts_.emplace();
-    const std::optional<fw::VolumeKind> kind =
-        mounts_->kindOf(row.oldFolder.known() ? row.oldFolder.folder().device : 0,
-                        folderIn(row.oldPath).toString());
-    return kind && kind->changesIdentity;
+    return mounts_->mayStopAnswering(row.oldFolder.known() ? row.oldFolder.folder().device : 0,
+                                     folderIn(row.oldPath).toString());
 }
 
 // A skipped row, and one renamed in place with no date to give back on this
