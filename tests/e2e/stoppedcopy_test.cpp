@@ -18,19 +18,15 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QMap>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <memory>
 #include <string>
 
 namespace {
@@ -58,11 +54,6 @@ int wholePhoto(const QByteArray& bytes) {
     return 0;
 }
 
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 // The process a watcher started the program in: its first child.
 pid_t childOf(qint64 watcher) {
     const QByteArray children =
@@ -75,9 +66,8 @@ pid_t childOf(qint64 watcher) {
 bool endedByNow(pid_t process) {
     const QDeadlineTimer deadline(60000);
     for (;;) {
-        const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(process));
-        const qsizetype paren = stat.lastIndexOf(')');
-        if (stat.isEmpty() || (paren > 0 && stat.mid(paren + 2, 1) == "Z"))
+        const char state = processState(process);
+        if (state == '\0' || state == 'Z')
             return true;
         if (deadline.hasExpired())
             return false;
@@ -100,26 +90,13 @@ std::string wayName(const ::testing::TestParamInfo<Way>& info) {
 
 // The program copying or moving the photos with a preset that quits after
 // the job, the volume's daemon stopped once the first copy has begun.
-struct CopyOnAStoppedVolume {
+struct CopyOnAStoppedVolume : ProgramOnAStoppedVolume {
     Way way;
-    TempPreferences prefs;
-    QTemporaryDir runtime;
-    MountedVolume volume;
     QString photos;
     QString album;
-    QProcess quindle;
     pid_t worker = 0;
-    std::unique_ptr<volumes::StoppedDaemon> daemon;
 
     explicit CopyOnAStoppedVolume(Way w) : way(w) {}
-    ~CopyOnAStoppedVolume() {
-        if (daemon)
-            daemon->goOn();
-        if (quindle.state() != QProcess::NotRunning) {
-            quindle.kill();
-            quindle.waitForFinished(60000);
-        }
-    }
 
     void writeJobPreset(const QString& prefix, bool move) {
         writeCurrentPreset(keyTableFactoryPairs({{move ? "UseMoveFile" : "UseCopyFile", "True"},
@@ -158,14 +135,10 @@ struct CopyOnAStoppedVolume {
         return {};
     }
 
-    // A second launch is answered while the call on the stopped volume waits.
-    void expectASecondLaunchAnswered() const { ::expectASecondLaunchAnswered(prefs, runtime); }
-
-    // Ends within the bound once asked; the volume goes on either way.
-    void expectEndWithinBound(const char* asked) {
-        QElapsedTimer took;
-        took.start();
-        endsWithinBound(quindle, *daemon, took, asked, notEndedWithin(std::string(" of ") + asked));
+    // Ends within the bound once asked, and its work with it; the volume
+    // goes on either way.
+    void expectEndWithinBound(End end, RemoteScreen* screen = nullptr) {
+        ASSERT_NO_FATAL_FAILURE(askToEndWithinBound(end, screen));
         EXPECT_TRUE(endedByNow(worker)) << "the ended program's work went on";
     }
 
@@ -206,15 +179,9 @@ struct CopyOnAStoppedVolume {
     // The next start copies a file of another folder into the album, which
     // puts right what the ended run left there.
     void expectTheNextCopyLeavesNothing() {
-        QTemporaryDir other;
-        ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("extra.jpg"), "extra"));
         writeJobPreset(QStringLiteral("later_"), false);
-        QProcess next;
-        ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {"extra.jpg"}, next))
-            << "the next start did not quit after its job";
-        EXPECT_EQ(next.exitCode(), 0);
-        EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
-                  QStringList());
+        ASSERT_NO_FATAL_FAILURE(
+            expectTheNextStartLeavesNoNote(prefs, QStringLiteral("extra.jpg"), "extra"));
         EXPECT_EQ(readBytes(album + "/later_01.jpg"), "extra");
         expectEachPhotoWhole(false);
     }
@@ -236,8 +203,7 @@ TEST_P(StoppedCopy, ASecondLaunchIsAnsweredAndASignalEndsTheProgram) {
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
     ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnswered());
-    ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-    run.expectEndWithinBound("SIGTERM");
+    ASSERT_NO_FATAL_FAILURE(run.expectEndWithinBound(End::Signal));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextCopyLeavesNothing());
 }
 
@@ -249,10 +215,8 @@ TEST_P(StoppedCopy, TheJobGoesOnToItsEndOnceTheVolumeDoes) {
     if (const QString why = run.start(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnswered());
-    run.daemon->goOn();
-    ASSERT_TRUE(endsByItself(run.quindle)) << "the job did not go on to its end";
-    EXPECT_EQ(run.quindle.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnsweredAndTheEndOnceTheVolumeGoesOn(
+        "the job did not go on to its end"));
     run.expectEachPhotoWhole(true);
 }
 
@@ -285,8 +249,7 @@ TEST_P(StoppedCopyOnScreen, TheWindowAnswersEscapeAndQuitEndsTheProgram) {
     ASSERT_FALSE(HasFailure());
     RemoteScreen screen;
     ASSERT_NO_FATAL_FAILURE(expectEscapeAsksAndEscapeAnswers(screen, port));
-    screen.chord(RemoteScreen::ControlLeft, 'q');
-    run.expectEndWithinBound("Quit");
+    ASSERT_NO_FATAL_FAILURE(run.expectEndWithinBound(End::Quit, &screen));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextCopyLeavesNothing());
 }
 

@@ -12,23 +12,21 @@
 #include "support/testenv.h"
 #include "support/volumes.h"
 
+#include "framework/core/descriptor.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,34 +39,11 @@ QString albumName(int a) {
     return QStringLiteral("album_%1").arg(a, 3, 10, QLatin1Char('0'));
 }
 
-// A descriptor closed when this goes.
-struct Fd {
-    int fd;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // The program started on the tree of a volume with the quitting holiday
 // preset and the subfolder option, the volume's daemon stopped as the walk
 // opens the first album.
-struct IntakeOnAStoppedVolume {
-    TempPreferences prefs;
-    QTemporaryDir runtime;
-    MountedVolume volume;
+struct IntakeOnAStoppedVolume : ProgramOnAStoppedVolume {
     QString tree;
-    QProcess quindle;
-    std::unique_ptr<volumes::StoppedDaemon> daemon;
-
-    ~IntakeOnAStoppedVolume() {
-        if (daemon)
-            daemon->goOn();
-        if (quindle.state() != QProcess::NotRunning) {
-            quindle.kill();
-            quindle.waitForFinished(60000);
-        }
-    }
 
     // Empty once mounted with the tree laid out on it, else why not: the
     // tree is written where it is quickest (sshfs: on the folder it shows).
@@ -82,11 +57,8 @@ struct IntakeOnAStoppedVolume {
             const QString album = written + "/photos/" + albumName(a);
             if (!QDir().mkpath(album))
                 return "the albums could not be made on the volume";
-            for (int p = 0; p < PhotosPerAlbum; ++p) {
-                const int i = a * PhotosPerAlbum + p + 1;
-                if (!writeBytes(album + '/' + photoName(i), photoBytes(i)))
-                    return "the photos could not be written on the volume";
-            }
+            if (!writePhotos(album, a * PhotosPerAlbum + 1, PhotosPerAlbum))
+                return "the photos could not be written on the volume";
         }
         tree = volume.folder + "/photos";
         return {};
@@ -100,18 +72,18 @@ struct IntakeOnAStoppedVolume {
         const pid_t pid = volumes::daemonOf(QFileInfo(tree).path());
         if (pid == 0)
             return "the volume's daemon could not be found";
-        const Fd watch{::inotify_init1(IN_CLOEXEC)};
-        if (watch.fd < 0)
+        const fw::Descriptor watch(::inotify_init1(IN_CLOEXEC));
+        if (!watch.valid())
             return "no inotify here";
         for (int a = 0; a < Albums; ++a)
-            if (::inotify_add_watch(watch.fd, QFile::encodeName(tree + '/' + albumName(a)),
+            if (::inotify_add_watch(watch.get(), QFile::encodeName(tree + '/' + albumName(a)),
                                     IN_OPEN) < 0)
                 return "the albums cannot be watched";
         if (!startQuindle(prefs, runtime, volume.work.path().toUtf8(), {tree.toUtf8()}, quindle,
                           platform))
             return "the program did not start";
         // Stopped at once, as the walk opens the first album.
-        struct pollfd opened = {watch.fd, POLLIN, 0};
+        struct pollfd opened = {watch.get(), POLLIN, 0};
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && quindle.state() == QProcess::Running) {
             if (::poll(&opened, 1, 100) == 1) {
@@ -176,10 +148,8 @@ TEST_P(StoppedIntake, ASecondLaunchIsAnsweredAndTheIntakeGoesOnOnceTheVolumeDoes
     if (const QString why = run.start(GetParam()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    ASSERT_NO_FATAL_FAILURE(expectASecondLaunchAnswered(run.prefs, run.runtime));
-    run.daemon->goOn();
-    ASSERT_TRUE(endsByItself(run.quindle)) << "the intake and its job did not go on to the end";
-    EXPECT_EQ(run.quindle.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnsweredAndTheEndOnceTheVolumeGoesOn(
+        "the intake and its job did not go on to the end"));
     run.expectEachPhotoListedOnce();
 }
 
@@ -188,10 +158,8 @@ TEST_P(StoppedIntake, ASecondLaunchIsAnsweredAndTheIntakeGoesOnOnceTheVolumeDoes
 // within two seconds; once the volume answers again the tree is as it was.
 // The window used to neither paint nor take Quit while the walk waited.
 TEST_P(StoppedIntake, TheWindowPaintsAndAnEndAskedComesWithinTwoSeconds) {
-    enum class End { Quit, Signal };
     for (const End end : {End::Quit, End::Signal}) {
-        const char* const asked = end == End::Quit ? "Quit" : "SIGTERM";
-        SCOPED_TRACE(asked);
+        SCOPED_TRACE(askedBy(end));
         const quint16 port = freePort();
         ASSERT_NE(port, 0);
         IntakeOnAStoppedVolume run;
@@ -203,13 +171,7 @@ TEST_P(StoppedIntake, TheWindowPaintsAndAnEndAskedComesWithinTwoSeconds) {
         RemoteScreen screen;
         QImage painted;
         ASSERT_NO_FATAL_FAILURE(connectAndSeeItPaint(screen, port, painted));
-        QElapsedTimer took;
-        took.start();
-        if (end == End::Quit)
-            screen.chord(RemoteScreen::ControlLeft, 'q');
-        else
-            ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-        endsWithinBound(run.quindle, *run.daemon, took, asked, didNotEndTheProgram(asked));
+        ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(end, &screen));
         run.expectTheTreeAsItWas();
     }
 }
@@ -271,11 +233,8 @@ TEST_P(StoppedIntake, AVolumeReachedThroughALinkOrFromAFolderAboveIsLookedAtAsid
         ASSERT_TRUE(startQuindle(run.prefs, run.runtime, run.volume.work.path().toUtf8(),
                                  {given.toUtf8()}, run.quindle));
         ASSERT_TRUE(listensForLaunches(run.runtime, run.quindle));
-        ASSERT_NO_FATAL_FAILURE(expectASecondLaunchAnswered(run.prefs, run.runtime));
-        QElapsedTimer took;
-        took.start();
-        ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-        endsWithinBound(run.quindle, *run.daemon, took, "SIGTERM", didNotEndTheProgram("SIGTERM"));
+        ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnswered());
+        ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(End::Signal));
         run.expectTheTreeAsItWas();
     }
 }

@@ -6,6 +6,7 @@
 // two seconds, and no file is lost or left under two names.
 #include "quindleprocess.h"
 #include "stoppedvolumes.h"
+#include "support/goneprocess.h"
 #include "support/helperprograms.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -13,18 +14,15 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <tuple>
 
@@ -66,14 +64,6 @@ QString partMadeName(pid_t gone, int i) {
     return QStringLiteral(".quindle-part-%1-%2").arg(gone).arg(i);
 }
 
-// The number of a process that has ended; 0 where none could be started.
-pid_t goneProcess() {
-    QProcess ended;
-    ended.start(volumes::tool("true"), {});
-    const pid_t pid = pid_t(ended.processId());
-    return ended.waitForFinished(30000) ? pid : 0;
-}
-
 // The files of a tree, by their paths.
 QStringList filesOf(const QString& top) {
     QStringList files;
@@ -83,33 +73,12 @@ QStringList filesOf(const QString& top) {
     return files;
 }
 
-// Whether the process is stopped (SIGSTOP), as /proc tells it.
-bool isStopped(pid_t pid) {
-    const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype end = stat.lastIndexOf(')');
-    return end >= 0 && stat.size() > end + 2 && stat[end + 2] == 'T';
-}
-
 // The program renaming the photos of a volume with a quitting preset, its
 // daemon stopped once the job has come as far as its kind says.
-struct JobOnAStoppedVolume {
-    TempPreferences prefs;
-    QTemporaryDir runtime;
-    MountedVolume volume;
-    QProcess quindle;
-    std::unique_ptr<volumes::StoppedDaemon> daemon;
+struct JobOnAStoppedVolume : ProgramOnAStoppedVolume {
     Job job = Job::TreeSweep;
     int photos = 0;
     pid_t gone = 0;
-
-    ~JobOnAStoppedVolume() {
-        if (daemon)
-            daemon->goOn();
-        if (quindle.state() != QProcess::NotRunning) {
-            quindle.kill();
-            quindle.waitForFinished(60000);
-        }
-    }
 
     void writePreset() const {
         switch (job) {
@@ -127,18 +96,16 @@ struct JobOnAStoppedVolume {
     QString layOut() {
         const Layout layout = layoutOf(job);
         gone = goneProcess();
-        if (gone == 0)
+        if (gone <= 0)
             return "no process could be started to have ended";
         for (int f = layout.folders > 0 ? 1 : 0; f <= layout.folders; ++f) {
             const QString folder =
                 f == 0 ? volume.folder : volume.folder + QStringLiteral("/trip_%1").arg(f);
             if (f > 0 && !QDir().mkdir(folder))
                 return "no folder could be made on the volume";
-            for (int i = 0; i < layout.photosPerFolder; ++i) {
-                ++photos;
-                if (!writeBytes(folder + '/' + photoName(photos), photoBytes(photos)))
-                    return "the photos could not be written on the volume";
-            }
+            if (!writePhotos(folder, photos + 1, layout.photosPerFolder))
+                return "the photos could not be written on the volume";
+            photos += layout.photosPerFolder;
             for (int i = 1; f > 0 && i <= 3; ++i)
                 if (!writeBytes(folder + '/' + partMadeName(gone, i), "part"))
                     return "what a killed run left could not be written on the volume";
@@ -168,7 +135,7 @@ struct JobOnAStoppedVolume {
             env.insert("QUINDLE_STOP_AT", "row-folder-sweep@3");
             env.insert("QUINDLE_STOP_PID", QString::number(pid));
             QObject::connect(&stopLook, &QTimer::timeout, &loop, [&] {
-                if (!daemon && isStopped(pid)) {
+                if (!daemon && processState(pid) == 'T') {
                     daemon = std::make_unique<volumes::StoppedDaemon>(pid);
                     loop.quit();
                 }
@@ -263,10 +230,7 @@ TEST_P(StoppedVolumeJob, ASignalEndsTheProgramWithinTwoSeconds) {
     if (const QString why = run.start(volumeKind(), job()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    QElapsedTimer took;
-    took.start();
-    ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-    endsWithinBound(run.quindle, *run.daemon, took, "SIGTERM", notEndedWithin(" of SIGTERM"));
+    ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(End::Signal));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 
@@ -279,10 +243,8 @@ TEST_P(StoppedVolumeJob, ASecondLaunchIsAnsweredAndTheJobGoesOnOnceTheVolumeDoes
     if (const QString why = run.start(volumeKind(), job()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    ASSERT_NO_FATAL_FAILURE(expectASecondLaunchAnswered(run.prefs, run.runtime));
-    run.daemon->goOn();
-    ASSERT_TRUE(endsByItself(run.quindle)) << "the job did not go on to its end";
-    EXPECT_EQ(run.quindle.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnsweredAndTheEndOnceTheVolumeGoesOn(
+        "the job did not go on to its end"));
     run.expectEachPhotoWholeUnderOneName();
     run.expectEachPhotoRenamed();
     run.expectWhatTheKilledRunLeftSwept(volumeKind());
@@ -304,11 +266,7 @@ TEST_P(StoppedVolumeJob, TheWindowAnswersEscapeAndQuitEndsTheProgramWithinTwoSec
     ASSERT_FALSE(HasFailure());
     RemoteScreen screen;
     ASSERT_NO_FATAL_FAILURE(expectEscapeAsksAndEscapeAnswers(screen, port));
-
-    QElapsedTimer took;
-    took.start();
-    screen.chord(RemoteScreen::ControlLeft, 'q');
-    endsWithinBound(run.quindle, *run.daemon, took, "Quit", didNotEndTheProgram("Quit"));
+    ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(End::Quit, &screen));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 

@@ -13,7 +13,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -25,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
 #include <memory>
 #include <thread>
 
@@ -40,11 +38,6 @@ constexpr int Files = 2000;
 // How many photos Undo has begun to give their names back when the volume
 // stops: the first renames back.
 constexpr int FirstRenamesBack = 10;
-
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 // Stops a volume's daemon (SIGSTOP) from a thread of its own the moment the
 // n-th name with the prefix appears in the folder, made or renamed to there,
@@ -130,31 +123,15 @@ bool waitForItem(const QString& folder, const QString& name) {
 // preset, its daemon stopped once the first of them has changed; or Undo of
 // that job, its daemon stopped once Undo has given the first photos their
 // names back.
-struct JobOnAStoppedVolume {
-    TempPreferences prefs;
-    QTemporaryDir runtime;
-    MountedVolume volume;
-    QProcess quindle;
-    std::unique_ptr<volumes::StoppedDaemon> daemon;
-
-    ~JobOnAStoppedVolume() {
-        if (daemon)
-            daemon->goOn();
-        if (quindle.state() != QProcess::NotRunning) {
-            quindle.kill();
-            quindle.waitForFinished(60000);
-        }
-    }
-
+struct JobOnAStoppedVolume : ProgramOnAStoppedVolume {
     // Empty once the job runs on a stopped volume, else why a test skips.
     QString start(Volume kind, const QString& platform = QStringLiteral("offscreen")) {
         if (const QString why = volume.mount(kind); !why.isEmpty())
             return why;
         writeQuittingPreset();
         const QString& folder = volume.folder;
-        for (int i = 1; i <= Files; ++i)
-            if (!writeBytes(folder + '/' + photoName(i), photoBytes(i)))
-                return "the photos could not be written on the volume";
+        if (!writePhotos(folder, 1, Files))
+            return "the photos could not be written on the volume";
         const pid_t pid = volumes::daemonOf(folder);
         if (pid == 0)
             return "the volume's daemon could not be found";
@@ -179,9 +156,8 @@ struct JobOnAStoppedVolume {
             return why;
         writeCurrentPreset(quittingHolidayPreset({{"QuitAfterJob", "False"}}));
         const QString& folder = volume.folder;
-        for (int i = 1; i <= Files; ++i)
-            if (!writeBytes(folder + '/' + photoName(i), photoBytes(i)))
-                return "the photos could not be written on the volume";
+        if (!writePhotos(folder, 1, Files))
+            return "the photos could not be written on the volume";
         const pid_t pid = volumes::daemonOf(folder);
         if (pid == 0)
             return "the volume's daemon could not be found";
@@ -206,9 +182,6 @@ struct JobOnAStoppedVolume {
         EXPECT_EQ(quindle.state(), QProcess::Running) << "the program ended before the stop";
         return {};
     }
-
-    // A second launch, elsewhere, is answered within two seconds.
-    void expectASecondLaunchAnswered() const { ::expectASecondLaunchAnswered(prefs, runtime); }
 
     // Every photo is whole under one name, and nothing else is there.
     void expectEachPhotoWholeUnderOneName() {
@@ -245,10 +218,7 @@ TEST_P(StoppedVolume, ASignalEndsTheProgramWithinTwoSeconds) {
     if (const QString why = run.start(GetParam()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    QElapsedTimer took;
-    took.start();
-    ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-    endsWithinBound(run.quindle, *run.daemon, took, "SIGTERM", notEndedWithin(" of SIGTERM"));
+    ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(End::Signal));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 
@@ -261,10 +231,8 @@ TEST_P(StoppedVolume, ASecondLaunchIsAnsweredAndTheJobGoesOnOnceTheVolumeDoes) {
     if (const QString why = run.start(GetParam()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    run.expectASecondLaunchAnswered();
-    run.daemon->goOn();
-    ASSERT_TRUE(endsByItself(run.quindle)) << "the job did not go on to its end";
-    EXPECT_EQ(run.quindle.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnsweredAndTheEndOnceTheVolumeGoesOn(
+        "the job did not go on to its end"));
     run.expectEachPhotoWholeUnderOneName();
     EXPECT_TRUE(entriesOf(run.volume.folder).filter(QStringLiteral("photo_")).isEmpty())
         << "a photo kept its old name";
@@ -286,16 +254,9 @@ TEST_P(StoppedVolume, TheWindowAnswersEscapeAndQuitEndsTheProgramWithinTwoSecond
     ASSERT_FALSE(HasFailure());
     RemoteScreen screen;
     ASSERT_NO_FATAL_FAILURE(expectEscapeAsksAndEscapeAnswers(screen, port));
-
-    QElapsedTimer took;
-    took.start();
-    screen.chord(RemoteScreen::ControlLeft, 'q');
-    endsWithinBound(run.quindle, *run.daemon, took, "Quit", didNotEndTheProgram("Quit"));
+    ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(End::Quit, &screen));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
-
-// How a test ends the program while a call on the stopped volume waits.
-enum class End { Quit, Signal };
 
 // While Undo waits on the stopped volume, a second launch is answered within
 // two seconds, and Quit, as a signal to end, ends the program within two
@@ -305,22 +266,14 @@ enum class End { Quit, Signal };
 // nothing, and Quit did nothing.
 TEST_P(StoppedVolume, WhileUndoWaitsTheWindowAnswersAndAnEndComesWithinTwoSeconds) {
     for (const End end : {End::Quit, End::Signal}) {
-        SCOPED_TRACE(end == End::Quit ? "Quit" : "SIGTERM");
+        SCOPED_TRACE(askedBy(end));
         JobOnAStoppedVolume run;
         RemoteScreen screen;
         if (const QString why = run.startUndo(GetParam(), screen); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
         ASSERT_FALSE(HasFailure());
         run.expectASecondLaunchAnswered();
-
-        QElapsedTimer took;
-        took.start();
-        if (end == End::Quit)
-            screen.chord(RemoteScreen::ControlLeft, 'q');
-        else
-            ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-        endsWithinBound(run.quindle, *run.daemon, took, end == End::Quit ? "Quit" : "SIGTERM",
-                        notEndedWithin(""));
+        ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(end, &screen));
         ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
     }
 }
@@ -363,8 +316,7 @@ TEST_P(StoppedVolume, AStartWhoseRepairLiesThereAnswersAndEndsWithinTwoSeconds) 
         GTEST_SKIP() << why.toStdString();
     writeQuittingPreset();
     const QString& folder = run.volume.folder;
-    for (int i = 1; i <= Files; ++i)
-        ASSERT_TRUE(writeBytes(folder + '/' + photoName(i), photoBytes(i)));
+    ASSERT_TRUE(writePhotos(folder, 1, Files));
     {
         QProcessEnvironment killedAt;
         killedAt.insert("QUINDLE_KILL_AT", GetParam() == Volume::Card ? "placeholder" : "linked");
@@ -390,10 +342,7 @@ TEST_P(StoppedVolume, AStartWhoseRepairLiesThereAnswersAndEndsWithinTwoSeconds) 
     ASSERT_TRUE(listensForLaunches(run.runtime, run.quindle));
     QProcess second;
     ASSERT_NO_FATAL_FAILURE(launchASecondTime(run.prefs, run.runtime, second));
-    QElapsedTimer took;
-    took.start();
-    ASSERT_EQ(::kill(pid_t(run.quindle.processId()), SIGTERM), 0);
-    endsWithinBound(run.quindle, *run.daemon, took, "SIGTERM", notEndedWithin(" of SIGTERM"));
+    ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(End::Signal));
     ASSERT_NO_FATAL_FAILURE(run.expectTheNextStartLeavesNothing());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the tests of the built program on a volume whose FUSE daemon is
-// stopped have in common: the volumes, a second launch, an end asked for,
-// and the window's question on a screen.
+// stopped have in common: the volumes, the program run on one, a second
+// launch, an end asked for, and the window's question on a screen.
 #include "quindleprocess.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
@@ -17,14 +17,18 @@
 #include <QImage>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include <sys/types.h>
 
 // What the program is given to answer in, or to end in once asked.
 inline constexpr int AnswerMs = 2000;
@@ -120,44 +124,111 @@ inline void expectASecondLaunchAnswered(const TempPreferences& prefs,
     EXPECT_EQ(second.exitCode(), 0);
 }
 
-// Whether the program, asked to end when took started, ended within the
-// bound; the volume goes on either way, and a program still there is waited
-// for once it has.
-inline bool endsWithinBound(QProcess& quindle, volumes::StoppedDaemon& daemon,
-                            const QElapsedTimer& took, const char* asked,
-                            const std::string& notEnded) {
-    const bool ended = quindle.waitForFinished(AnswerMs);
-    std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
-                qint64(took.elapsed()), asked);
-    EXPECT_TRUE(ended) << notEnded;
-    daemon.goOn();
-    if (!ended) {
-        EXPECT_TRUE(quindle.waitForFinished(60000)) << "nor once the volume went on";
-    }
-    return ended;
+// How a test asks the program to end while a call on the stopped volume
+// waits.
+enum class End { Quit, Signal };
+
+inline const char* askedBy(End end) {
+    return end == End::Quit ? "Quit" : "SIGTERM";
 }
 
-inline std::string notEndedWithin(const std::string& how) {
-    return std::string("the program did not end within ") + std::to_string(AnswerMs) + " ms" + how;
-}
-
-inline std::string didNotEndTheProgram(const char* asked) {
-    return std::string(asked) + " did not end the program within " + std::to_string(AnswerMs) +
-           " ms";
-}
-
-// The next start, on a file of another folder, quits after its job and
-// leaves no note of what an ended run left to put right.
-inline void expectTheNextStartLeavesNoNote(const TempPreferences& prefs) {
+// The next start, on a file of that name and those bytes in another folder,
+// quits after its job and leaves no note of what an ended run left to put
+// right.
+inline void expectTheNextStartLeavesNoNote(const TempPreferences& prefs,
+                                           const QString& name = QStringLiteral("a.txt"),
+                                           const QByteArray& bytes = "a") {
     QTemporaryDir other;
-    ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
+    ASSERT_TRUE(other.isValid() && writeBytes(other.filePath(name), bytes));
     QProcess next;
-    ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {"a.txt"}, next))
+    ASSERT_TRUE(runQuindle(prefs, other.path().toUtf8(), {name.toUtf8()}, next))
         << "the next start did not quit after its job";
     EXPECT_EQ(next.exitCode(), 0);
     EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
               QStringList());
 }
+
+// The photos numbered from first on, count of them, written in the folder;
+// false when one could not be.
+inline bool writePhotos(const QString& folder, int first, int count) {
+    for (int i = first; i < first + count; ++i)
+        if (!writeBytes(folder + '/' + photoName(i), photoBytes(i)))
+            return false;
+    return true;
+}
+
+// What a folder holds, hidden items too, by name.
+inline QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The state of a process as /proc tells it ('T' stopped, 'Z' ended but not
+// collected); 0 when no process has that number.
+inline char processState(pid_t pid) {
+    const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype end = stat.lastIndexOf(')');
+    return end >= 0 && stat.size() > end + 2 ? stat[end + 2] : '\0';
+}
+
+// The built program on a volume whose daemon a test stops; whatever a test
+// leaves, the volume goes on and the program is ended before the volume is
+// let go.
+struct ProgramOnAStoppedVolume {
+    TempPreferences prefs;
+    QTemporaryDir runtime;
+    MountedVolume volume;
+    QProcess quindle;
+    std::unique_ptr<volumes::StoppedDaemon> daemon;
+
+    ProgramOnAStoppedVolume() = default;
+    ProgramOnAStoppedVolume(const ProgramOnAStoppedVolume&) = delete;
+    ProgramOnAStoppedVolume& operator=(const ProgramOnAStoppedVolume&) = delete;
+    ~ProgramOnAStoppedVolume() {
+        if (daemon)
+            daemon->goOn();
+        if (quindle.state() != QProcess::NotRunning) {
+            quindle.kill();
+            quindle.waitForFinished(60000);
+        }
+    }
+
+    // A second launch, elsewhere, is answered within the bound.
+    void expectASecondLaunchAnswered() const { ::expectASecondLaunchAnswered(prefs, runtime); }
+
+    // A second launch is answered while the call on the stopped volume
+    // waits; once the volume goes on, the program goes on to its end by
+    // itself and ends well.
+    void expectASecondLaunchAnsweredAndTheEndOnceTheVolumeGoesOn(const char* notEnded) {
+        ASSERT_NO_FATAL_FAILURE(expectASecondLaunchAnswered());
+        daemon->goOn();
+        ASSERT_TRUE(endsByItself(quindle)) << notEnded;
+        EXPECT_EQ(quindle.exitCode(), 0);
+    }
+
+    // Asks the program to end, by Quit on its screen or by a signal, and
+    // expects it to end within the bound; the volume goes on either way, and
+    // a program still there is waited for once it has.
+    void askToEndWithinBound(End end, RemoteScreen* screen = nullptr) {
+        QElapsedTimer took;
+        took.start();
+        if (end == End::Quit) {
+            ASSERT_NE(screen, nullptr) << "Quit is asked on the program's screen";
+            screen->chord(RemoteScreen::ControlLeft, 'q');
+        } else {
+            ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
+        }
+        const bool ended = quindle.waitForFinished(AnswerMs);
+        std::printf("[ timing   ] %s %lld ms after %s\n", ended ? "ended" : "still there",
+                    qint64(took.elapsed()), askedBy(end));
+        EXPECT_TRUE(ended) << askedBy(end) << " did not end the program within " << AnswerMs
+                           << " ms";
+        daemon->goOn();
+        if (!ended) {
+            EXPECT_TRUE(quindle.waitForFinished(60000)) << "nor once the volume went on";
+        }
+    }
+};
 
 // The program's screen answers and its window paints; painted is what it
 // shows then.
