@@ -41,7 +41,8 @@ constexpr int FirstRenamesBack = 10;
 
 // Stops a volume's daemon (SIGSTOP) from a thread of its own the moment the
 // n-th name with the prefix appears in the folder, made or renamed to there,
-// whatever the test's own thread is busy with then.
+// whatever the test's own thread is busy with then. It watches nothing where
+// inotify cannot be had.
 class DaemonStopper {
 public:
     DaemonStopper(const QString& folder, QByteArray prefix, int nth, pid_t daemon)
@@ -65,6 +66,7 @@ public:
     DaemonStopper(const DaemonStopper&) = delete;
     DaemonStopper& operator=(const DaemonStopper&) = delete;
 
+    bool watching() const { return thread_.joinable(); }
     bool stopped() const { return stopped_.load(std::memory_order_acquire); }
     // The stopped daemon, once stopped() says so.
     std::unique_ptr<volumes::StoppedDaemon> take() {
@@ -165,6 +167,8 @@ struct JobOnAStoppedVolume : ProgramOnAStoppedVolume {
         if (port == 0)
             return "no free port on localhost";
         DaemonStopper stopper(folder, "photo_", FirstRenamesBack, pid);
+        if (!stopper.watching())
+            return "no inotify here";
         if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle,
                           QStringLiteral("vnc:size=800x600:port=%1").arg(port)))
             return "the program did not start";
