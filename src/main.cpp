@@ -3,6 +3,7 @@
 #include "framework/core/folderitem.h"
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/windowthreads.h"
+#include "mainwindow/callsinturn.h"
 #include "mainwindow/openeddocuments.h"
 #include "shell/ui/filetypes.h"
 #include "shell/ui/quindleapp.h"
@@ -97,5 +98,9 @@ int main(int argc, char** argv) {
     // Ended by a signal, the program ends as a closed main window does.
     app.QuitOnSignals();
     app.ListenForDocuments(channel);
-    return app.Run(documents);
+    const int exitCode = app.Run(documents);
+    // What the window left to be written aside (the status file on a
+    // network home) is written before the end, as long as its bound lets it.
+    preferenceCalls().finish();
+    return exitCode;
 }

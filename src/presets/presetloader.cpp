@@ -57,25 +57,48 @@ void makeStamps(const RenameSettings& s, DerivedSettings& d) {
         StampSide::Suffix, naming::GetCurrentDateTime(s.MenuSuffix, s.SuffixDSep), s.SuffixSSep);
 }
 
-void load(const fw::FolderItem& file, PresetLoad& result) {
+void read(const fw::FolderItem& file, PresetLoad& result) {
     const PresetValues values = readPresetValues(file, result);
     applyPresetValues(values, result.settings);
+    if (result.conversion)
+        result.oldPresetNotice = oldPresetNotice(file.name());
+}
+
+void finish(PresetLoad& result) {
     testTargetFolder(result.settings);
     readNameList(result.settings, result.derived);
     makeStamps(result.settings, result.derived);
     result.previewText = naming::CreatName(result.settings, result.derived);
     result.lamps = statusLamps(result.settings);
-    if (result.conversion)
-        result.oldPresetNotice = oldPresetNotice(file.name());
 }
 
 } // namespace
 
 PresetLoad GetPrefFile(const fw::FolderItem& file, const RenameSettings& current,
                        const DerivedSettings& currentDerived) {
-    PresetLoad result{current, currentDerived};
-    result.error = runPresetMethod([&] { load(file, result); });
+    PresetLoad result = readPrefFile(file, current, currentDerived);
+    if (result.error == PresetError::None)
+        finishPrefLoad(result);
     return result;
+}
+
+PresetLoad readPrefFile(const fw::FolderItem& file, const RenameSettings& current,
+                        const DerivedSettings& currentDerived) {
+    PresetLoad result{current, currentDerived};
+    result.error = runPresetMethod([&] { read(file, result); });
+    return result;
+}
+
+void finishPrefLoad(PresetLoad& load) {
+    load.error = runPresetMethod([&] { finish(load); });
+}
+
+QStringList pathsLookedAt(const RenameSettings& settings) {
+    QStringList paths;
+    for (const QString* path : {&settings.DefaultTargetFolder, &settings.ImportFileListPath})
+        if (path->startsWith(u'/'))
+            paths.append(*path);
+    return paths;
 }
 
 void applyPresetValues(const PresetValues& values, RenameSettings& settings) {

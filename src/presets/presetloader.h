@@ -9,6 +9,7 @@
 #include "framework/core/result.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace presets {
@@ -40,6 +41,16 @@ struct PresetLoad {
 // the conversion, nothing written.
 PresetLoad GetPrefFile(const fw::FolderItem& file, const RenameSettings& current,
                        const DerivedSettings& currentDerived);
+
+// GetPrefFile in its two steps, for a caller that makes the calls of each
+// where they may wait: the file read, converted and its values applied;
+// then, where that went well, the looks at the paths the values name (the
+// target folder, the name list) and what follows from them.
+PresetLoad readPrefFile(const fw::FolderItem& file, const RenameSettings& current,
+                        const DerivedSettings& currentDerived);
+void finishPrefLoad(PresetLoad& load);
+// The paths finishPrefLoad() looks at, of those settings.
+QStringList pathsLookedAt(const RenameSettings& settings);
 
 // The values into settings, each in its key's form (setPresetValueFromText).
 void applyPresetValues(const PresetValues& values, RenameSettings& settings);

@@ -7,10 +7,10 @@
 #include "mainwindow/ui/mainwindowlayout.h"
 #include "mainwindow/ui/mainwindowtexts.h"
 #include "mainwindow/ui/pendingintake.h"
+#include "mainwindow/ui/presetloadaside.h"
 #include "mainwindow/windowstatus.h"
 #include "naming/patternpreview.h"
 #include "naming/renamemode.h"
-#include "presets/lastindexrewrite.h"
 #include "presets/preferencefiles.h"
 #include "presets/presetloader.h"
 #include "renamejob/jobtexts.h"
@@ -85,6 +85,7 @@ MainWindow::MainWindow() : RenameButtonThread(*this, fileOps_), UndoThread(*this
 
 MainWindow::~MainWindow() {
     letGoOfIntake();
+    letGoOfPresetLoad();
 }
 
 // ----------------------------------------------------------------------------
@@ -170,30 +171,6 @@ void MainWindow::Event_Open() {
 
 void MainWindow::placeWindow(const QString& left, const QString& top) {
     PlaceAt(WindowStatus::windowPosition({QString(), left, top}, screenRects()));
-}
-
-void MainWindow::Event_Close() {
-    QString left = rememberedLeft_;
-    QString top = rememberedTop_;
-    if (fw::ProgramPlacesWindows()) {
-        left = fw::Str(int64_t(Left()));
-        top = fw::Str(int64_t(Top()));
-    }
-    App().FirstStatus(fw::Str(int64_t(rowForNextStart())), left, top);
-    App().Quit(0);
-}
-
-// The next start selects the row it reads in a menu it fills from the presets
-// folder as it then is, so the row written is the current preset's in the
-// folder now, found by its name: presets added or deleted by hand while the
-// program ran no longer shift it onto another preset. A preset whose file is
-// gone has no row there, and the next start selects none rather than a
-// stranger's rules. Without a chosen preset the remembered row stays.
-int32_t MainWindow::rowForNextStart() const {
-    if (currentPreset_.isEmpty())
-        return PreS;
-    return int32_t(
-        PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu).indexOf(currentPreset_));
 }
 
 // The start-up wait counts from the moment the window is there to be seen,
@@ -290,41 +267,6 @@ void MainWindow::PresetRenamed(const QString& from, const QString& to) {
         currentPreset_ = to;
 }
 
-void MainWindow::GetPrefFile(const fw::FolderItem& file) {
-    using presets::PresetError;
-    presets::PresetLoad load = presets::GetPrefFile(file, settings_, derived_);
-    // What the load applied before a failure stays applied.
-    settings_ = std::move(load.settings);
-    derived_ = std::move(load.derived);
-    presetLoaded_ = load.error == PresetError::None;
-    if (load.conversion == PresetError::NilObject)
-        PrefWin().Show();
-    else if (load.conversion == PresetError::OutOfBounds)
-        GetPresetList();
-    switch (load.error) {
-    case PresetError::None:
-        if (load.previewText)
-            PresetName().SetText(*load.previewText);
-        Refresh();
-        setStatusLamps(load.lamps);
-        if (load.oldPresetNotice)
-            fw::Dialogs::MsgBox(*load.oldPresetNotice, this);
-        break;
-    case PresetError::OutOfBounds:
-        // Only a missing default set is written: a broken preset never
-        // replaces the user's own "Default Set".
-        if (!PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).exists())
-            App().FirstSet();
-        GetPresetList();
-        break;
-    case PresetError::NilObject:
-        PrefWin().Show();
-        break;
-    case PresetError::Other:
-        break;
-    }
-}
-
 void MainWindow::setStatusLamps(const presets::StatusLamps& lamps) {
     for (int i = 0; i < presets::StatusLampCount; ++i) {
         const presets::LampSetting& lamp = lamps[size_t(i)];
@@ -344,27 +286,16 @@ void MainWindow::CreatName() {
     Refresh();
 }
 
-void MainWindow::SavePreSetForLastIDX() {
-    using presets::PresetError;
-    PresetError error = PresetError::None;
-    try {
-        const fw::FolderItem file(PreferenceFiles::presetFile(PresetMenu().List(PreS)).path());
-        error = presets::SavePreSetForLastIDX(file, settings_.NameNrLast);
-    } catch (const fw::OutOfBoundsException&) {
-        error = PresetError::OutOfBounds;
-    }
-    if (error == PresetError::OutOfBounds)
-        GetPresetList();
-    else if (error == PresetError::NilObject)
-        PrefWin().Show();
-}
-
 // ----------------------------------------------------------------------------
 // Commands, keys and menus
 
 void MainWindow::RenameButton_Action() {
+    renameAsked(true);
+}
+
+void MainWindow::renameAsked(bool mayLoad) {
     // A Rename during an intake renames what the intake leaves.
-    if (afterIntake([this] { RenameButton_Action(); }))
+    if (afterIntake([this, mayLoad] { renameAsked(mayLoad); }))
         return;
     // One job at a time: a second Rename leaves the running one alone. Nor
     // does a job start while the settings window is open, where its rules
@@ -373,10 +304,17 @@ void MainWindow::RenameButton_Action() {
         return;
     // Only a loaded preset's rules rename: after a failed load the settings
     // are empty or half applied (a.txt would become 0.txt). The preset the
-    // menu shows is loaded first; when that fails too, its load has told the
-    // user why, and nothing is renamed.
-    if (!presetLoaded_ && (App().AnzahlDatei == 0 || !loadShownPreset()))
-        return;
+    // menu shows is loaded first, once; when that fails too, its load has
+    // told the user why, and nothing is renamed.
+    if (!presetLoaded_) {
+        if (App().AnzahlDatei == 0 || !mayLoad)
+            return;
+        loadShownPreset();
+        if (afterIntake([this] { renameAsked(false); }))
+            return;
+        if (!presetLoaded_)
+            return;
+    }
     if (naming::renameRule(settings_.RenameMenuIndex) == naming::RenameRule::NameList &&
         batch_.count() != derived_.ImportFileListArray.size()) {
         const qsizetype names = derived_.ImportFileListArray.size();

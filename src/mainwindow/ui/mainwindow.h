@@ -5,6 +5,7 @@
 #include "mainwindow/filebatch.h"
 #include "mainwindow/ui/mainwindowlayout.h"
 #include "naming/derivedsettings.h"
+#include "presets/presetloader.h"
 #include "presets/renamesettings.h"
 #include "presets/statuslamps.h"
 #include "renamejob/jobhost.h"
@@ -177,8 +178,17 @@ public:
     // Empties and refills the presets menu; no row is selected afterwards.
     void GetPresetList();
     // Loads a preset file into the settings, with the pattern preview and
-    // the status lamps, and recovers from its failures.
+    // the status lamps, and recovers from its failures. Where the file, or a
+    // path its values name, lies on a volume that may stop answering, the
+    // load goes on aside while the window answers, and the commands that
+    // read the settings wait for it (afterIntake); a file not read within
+    // PresetReadBound counts as not loaded.
     void GetPrefFile(const fw::FolderItem& file);
+    static constexpr int PresetReadBoundMs = 2000;
+    // Whether a preset's load goes on aside.
+    bool PresetLoading() const {
+        return presetLoad_ != nullptr;
+    }
     // Loads the preset the presets menu shows, as choosing its row does;
     // false when it shows none or the load failed.
     bool loadShownPreset();
@@ -236,7 +246,6 @@ protected:
 private:
     void condenseLampLabels();
     void placeWindow(const QString& left, const QString& top);
-    int32_t rowForNextStart() const;
     void setStatusLamps(const presets::StatusLamps& lamps);
     IntakeOptions intakeOptions() const;
     void finishIntake(const IntakeOutcome& outcome);
@@ -248,15 +257,24 @@ private:
     void runIntake(std::unique_ptr<PendingIntake> pending);
     fw::Task continueIntake();
     void endIntake();
-    // Keeps a command for the end of the running intake, or of the start's
-    // repair of what a killed run left; false when neither runs, and the
-    // command is the caller's to run now.
+    // Keeps a command for the end of the running intake, of the start's
+    // repair of what a killed run left, or of a preset's load aside; false
+    // when none runs, and the command is the caller's to run now.
     bool afterIntake(std::function<void()> command);
     bool waitsToTakeIn() const;
     void runPostponed();
     void abandonIntake();
     void letGoOfIntake();
     void jobEnded();
+    void renameAsked(bool mayLoad);
+    struct PresetLoadAside;
+    void loadPresetAside(const fw::FolderItem& file, std::optional<presets::PresetLoad> read);
+    fw::Task presetLoadSteps(fw::FolderItem file, bool read);
+    void endPresetLoad(uint64_t number);
+    // Lets go of a load still out; true where there was one.
+    bool letGoOfPresetLoad();
+    void takePresetLoad(presets::PresetLoad load);
+    void tookLastIndexSave(presets::PresetError error);
     // Asks the job's question window-modal; the job's answer comes from the
     // event loop. cancel answers it No (or Cancel) should the window close.
     void askJob(const fw::DialogRequest& request,
@@ -292,6 +310,8 @@ private:
     };
     JobDisplays jobDisplays_;
     std::unique_ptr<PendingIntake> intake_;
+    std::unique_ptr<PresetLoadAside> presetLoad_;
+    uint64_t presetLoads_ = 0;
     fw::Task intakeTask_;
     std::deque<std::function<void()>> postponed_;
     bool closeWhenJobEnds_ = false;

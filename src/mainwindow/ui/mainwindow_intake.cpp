@@ -54,9 +54,10 @@ void MainWindow::Event_DropObject(const QStringList& paths) {
 }
 
 void MainWindow::IntakeOpenedDocuments(QStringList& DropItemPfad, QStringList& DropItemName) {
-    if (IntakeRunning()) {
+    if (IntakeRunning() || PresetLoading()) {
         // The documents that have arrived so far make one intake, as they
-        // would have had this one been over.
+        // would have had this one, or the load of the settings it follows,
+        // been over.
         afterIntake([this, pfad = std::exchange(DropItemPfad, {}),
                      names = std::exchange(DropItemName, {})]() mutable {
             IntakeOpenedDocuments(pfad, names);
@@ -157,7 +158,7 @@ void MainWindow::endIntake() {
 }
 
 bool MainWindow::waitsToTakeIn() const {
-    if (IntakeRunning())
+    if (IntakeRunning() || PresetLoading())
         return true;
     const auto* app = dynamic_cast<const QuindleApp*>(fw::Application::instance());
     return app && (app->RepairingAtStart() || app->ReceivingDocuments());

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "framework/core/renamequeue.h"
+#include "framework/core/task.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+// Calls that the window's thread gives and does not wait for, each of which
+// may wait on a volume that stops answering (the program's own files in a
+// Preferences folder on a network home): a thread of their own makes them one
+// after another in the order given, and what follows each is done on the
+// window's thread once it is back. The program's end waits for those not yet
+// made, as long as the watch of its end lets it.
+class CallsInTurn {
+public:
+    CallsInTurn() = default;
+    CallsInTurn(const CallsInTurn&) = delete;
+    CallsInTurn& operator=(const CallsInTurn&) = delete;
+
+    // `then`, where given, runs on the window's thread once the call is done,
+    // unless the program ends first.
+    void give(std::function<void()> call, std::function<void()> then = {});
+    // Whether every call given is done.
+    bool idle() const { return calls_.empty() && !out_; }
+    // Makes here every call not yet made, after the one out: at the
+    // program's end, with no event loop left to run what follows them.
+    void finish();
+
+private:
+    fw::Task makeInTurn();
+
+    struct Call {
+        std::function<void()> call;
+        std::function<void()> then;
+    };
+    std::deque<Call> calls_;
+    std::unique_ptr<fw::RenameQueue> queue_;
+    fw::Task task_;
+    bool out_ = false;
+};
+
+// The calls on the Preferences folder that the program makes aside; never
+// destroyed, as a call may still wait in them when the program ends.
+CallsInTurn& preferenceCalls();
