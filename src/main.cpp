@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     QuindleApp app;
     // Ended by a signal, the program ends as a closed main window does.
     app.QuitOnSignals();
+    app.EndWhenDisplayGoes();
     app.ListenForDocuments(channel);
     const int exitCode = app.Run(documents);
     // What the window left to be written aside (the status file on a

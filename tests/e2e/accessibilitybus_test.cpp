@@ -36,20 +36,13 @@ TEST(AccessibilityBusTest, AScreenReaderHearsNamesAndLampStates) {
     ASSERT_TRUE(runtime.isValid());
     const QDeadlineTimer deadline(60000);
 
-    QProcess server;
-    server.start(xvfb,
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
-    const QString display = firstLine(server, deadline);
-    if (display.isEmpty()) {
-        stop(server);
-        GTEST_SKIP() << "Xvfb did not start here";
-    }
+    XServer server;
+    if (const QString failed = server.start(QSize(1024, 768), deadline); !failed.isEmpty())
+        GTEST_SKIP() << "Xvfb did not start here: " << failed.toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("XDG_CONFIG_HOME", prefs.path());
-    env.insert("DISPLAY", u':' + display);
+    env.insert("DISPLAY", server.display());
     ScreenReaderSession session;
     const QString failed = session.start(env, deadline);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
@@ -96,7 +89,6 @@ TEST(AccessibilityBusTest, AScreenReaderHearsNamesAndLampStates) {
         EXPECT_TRUE(bus.find(registry, "text", name)) << name;
 
     stop(quindle);
-    stop(server);
 }
 
 // A user who reaches the program by the keyboard alone, on a desktop of its

@@ -2,6 +2,7 @@
 
 #include "support/helperprograms.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -24,10 +25,7 @@ public:
     Desktop() = default;
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
-    ~Desktop() {
-        stop(openbox_);
-        stop(xvfb_);
-    }
+    ~Desktop() { stop(openbox_); }
 
     // Why this machine cannot have such a desktop; empty when it can.
     static QString missing() {
@@ -43,17 +41,10 @@ public:
     // Starts the display and its window manager. Empty when they run, else
     // what failed.
     QString start(QSize screen) {
-        // The server writes the number of a display that was free to the
-        // descriptor it is given.
-        xvfb_.start(QStringLiteral("Xvfb"),
-                    {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                     QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
-        if (!xvfb_.waitForReadyRead(DeadlineMs))
-            return QStringLiteral("Xvfb did not start");
-        const QByteArray number = xvfb_.readLine().trimmed();
-        if (number.isEmpty())
-            return QStringLiteral("Xvfb named no display");
-        environment_.insert("DISPLAY", QStringLiteral(":") + QString::fromLatin1(number));
+        if (const QString failed = xvfb_.start(screen, QDeadlineTimer(DeadlineMs));
+            !failed.isEmpty())
+            return failed;
+        environment_.insert("DISPLAY", xvfb_.display());
         // openbox on its own defaults, not the user's, and it says when it
         // manages the screen.
         QProcessEnvironment openboxEnvironment = withDisplay();
@@ -126,7 +117,7 @@ private:
     }
     static QString anchored(const QString& title) { return u'^' + title + u'$'; }
 
-    QProcess xvfb_;
+    XServer xvfb_;
     QProcess openbox_;
     QProcessEnvironment environment_;
     QTemporaryDir config_;

@@ -11,12 +11,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,20 +25,6 @@ namespace {
 // The holder lets go after this long at the latest, far beyond every wait
 // of these tests: a program that waits for it fails them instead of hanging.
 constexpr int GuardSeconds = 180;
-
-// Waits until the file is there; false when it has not come in a minute.
-bool waitForFile(const QString& path) {
-    QFileSystemWatcher watcher({QFileInfo(path).path()});
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-        if (QFile::exists(path))
-            loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (!QFile::exists(path))
-        loop.exec();
-    return QFile::exists(path);
-}
 
 // The program started on the files one/a.txt, held/b.txt, three/c.txt and
 // four/d.txt with the holiday preset, while another program holds the
@@ -81,7 +64,7 @@ struct HeldFolderRun {
     }
     // The first row is done: the job has come to the held folder.
     void waitForTheFirstRow() {
-        ASSERT_TRUE(waitForFile(work.filePath("one/holiday_01.txt")))
+        ASSERT_TRUE(waitForItem(work.filePath("one"), "holiday_01.txt"))
             << "the job did not rename the first file";
     }
     void endBySignal() {
@@ -136,10 +119,10 @@ TEST(HeldFolder, TheJobGoesOnPastAHeldFolderAndASignalStillEndsIt) {
                               : "a signal after the job's end");
         HeldFolderRun run;
         ASSERT_NO_FATAL_FAILURE(run.start(true, QStringLiteral("offscreen"), holdFour));
-        ASSERT_TRUE(waitForFile(run.work.filePath("three/holiday_03.txt")))
+        ASSERT_TRUE(waitForItem(run.work.filePath("three"), "holiday_03.txt"))
             << "the job did not go on past the held folder";
         if (!holdFour) {
-            ASSERT_TRUE(waitForFile(run.work.filePath("four/holiday_04.txt")));
+            ASSERT_TRUE(waitForItem(run.work.filePath("four"), "holiday_04.txt"));
         }
         ASSERT_NO_FATAL_FAILURE(run.endBySignal());
         EXPECT_EQ(run.entries("held"), QStringList({"b.txt"}));
@@ -185,7 +168,7 @@ TEST(HeldFolder, ASignalEndsTheProgramWhoseStartCannotWriteItsPreferences) {
     QProcess quindle;
     ASSERT_TRUE(startQuindle(prefs, runtime, work.path().toUtf8(), {}, quindle));
     // The program takes signals before it listens for documents.
-    ASSERT_TRUE(waitForFile(runtime.filePath("quindle-documents")));
+    ASSERT_TRUE(waitForItem(runtime.path(), "quindle-documents"));
     ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
     ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not end on SIGTERM";
     EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);

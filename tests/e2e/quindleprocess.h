@@ -10,12 +10,15 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -84,6 +87,22 @@ inline bool endsByItself(QProcess& quindle) {
         quindle.waitForFinished(60000);
     }
     return ended;
+}
+
+// Waits until the folder holds an item of that name, as the folder's
+// changes are told; false when it does not within a minute.
+inline bool waitForItem(const QString& folder, const QString& name) {
+    const QString path = folder + '/' + name;
+    QFileSystemWatcher watcher({folder});
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+        if (QFileInfo::exists(path))
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!QFileInfo::exists(path))
+        loop.exec();
+    return QFileInfo::exists(path);
 }
 
 // Waits until a started Quindle listens for the files of later launches.

@@ -105,22 +105,6 @@ private:
     std::thread thread_;
 };
 
-// Waits until the folder holds an item of that name, as the folder's
-// changes are told; false when it does not within a minute.
-bool waitForItem(const QString& folder, const QString& name) {
-    const QString path = folder + '/' + name;
-    QFileSystemWatcher watcher({folder});
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
-        if (QFileInfo::exists(path))
-            loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (!QFileInfo::exists(path))
-        loop.exec();
-    return QFileInfo::exists(path);
-}
-
 // The program renaming the photos of a volume with the quitting holiday
 // preset, its daemon stopped once the first of them has changed; or Undo of
 // that job, its daemon stopped once Undo has given the first photos their
@@ -187,16 +171,8 @@ struct JobOnAStoppedVolume : ProgramOnAStoppedVolume {
         return {};
     }
 
-    // Every photo is whole under one name, and nothing else is there.
-    void expectEachPhotoWholeUnderOneName() {
-        const QStringList entries = entriesOf(volume.folder);
-        EXPECT_EQ(entries.size(), Files);
-        QSet<QByteArray> seen;
-        for (const QString& name : entries)
-            seen.insert(readBytes(volume.folder + '/' + name));
-        for (int i = 1; i <= Files; ++i)
-            EXPECT_TRUE(seen.contains(photoBytes(i)))
-                << photoName(i).toStdString() << " is not whole";
+    void expectEachPhotoWholeUnderOneName() const {
+        ::expectEachPhotoWholeUnderOneName(volume.folder, Files);
     }
 
     // The next start, on a file of another folder, puts right what the

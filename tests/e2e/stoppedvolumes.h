@@ -16,6 +16,7 @@
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -161,6 +162,18 @@ inline bool writePhotos(const QString& folder, int first, int count) {
 inline QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// The photos from 1 to count lie in the folder each whole under one name,
+// and nothing else is there.
+inline void expectEachPhotoWholeUnderOneName(const QString& folder, int count) {
+    const QStringList entries = entriesOf(folder);
+    EXPECT_EQ(entries.size(), count);
+    QSet<QByteArray> seen;
+    for (const QString& name : entries)
+        seen.insert(readBytes(folder + '/' + name));
+    for (int i = 1; i <= count; ++i)
+        EXPECT_TRUE(seen.contains(photoBytes(i))) << photoName(i).toStdString() << " is not whole";
 }
 
 // The state of a process as /proc tells it ('T' stopped, 'Z' ended but not

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,44 @@ inline void stop(QProcess& process) {
         process.waitForFinished(10000);
     }
 }
+
+// An X server of its own (Xvfb) on a display that was free, for as long as
+// this lives; the server writes the number of that display to the
+// descriptor it is given.
+class XServer {
+public:
+    XServer() = default;
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() { stop(xvfb_); }
+
+    // Starts it with one screen of that size; empty when it runs, else what
+    // failed.
+    QString start(QSize screen, QDeadlineTimer deadline) {
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                     QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
+        if (!xvfb_.waitForStarted(int(std::max<qint64>(deadline.remainingTime(), 1))))
+            return QStringLiteral("Xvfb could not be started (is it installed?)");
+        const QString number = firstLine(xvfb_, deadline);
+        if (number.isEmpty())
+            return QStringLiteral("Xvfb named no display");
+        display_ = u':' + number;
+        return {};
+    }
+    // The value of DISPLAY that names it.
+    QString display() const { return display_; }
+    // Ends it at once, as a crash of the server does: every program on it
+    // loses its display.
+    void crash() {
+        xvfb_.kill();
+        xvfb_.waitForFinished(10000);
+    }
+
+private:
+    QProcess xvfb_;
+    QString display_;
+};
 
 // Runs a helper program to its end in env, in folder when one is given: its
 // output, or nullopt when it failed or did not end within deadlineMs.

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -185,27 +186,29 @@ QByteArray notesFolder() {
 // This process's notes, and the file that holds them, made when the first
 // note is taken and kept, locked, for as long as the process lives. A child
 // made by fork() starts notes of its own.
+//
+// They are never taken apart: exit() ends the process while a thread of the
+// program may still take or drop a note (a call on a volume left behind by
+// an end within its bound). The process's end closes the file under the
+// lock instead; a note asked for after that is refused, so nothing is made
+// that no note names.
 class ProcessNotes {
 public:
     static ProcessNotes& get() {
-        static ProcessNotes notes;
+        static ProcessNotes& notes = []() -> ProcessNotes& {
+            auto* made = new ProcessNotes;
+            std::atexit([] { get().end(); });
+            return *made;
+        }();
         return notes;
-    }
-
-    ~ProcessNotes() {
-        if (fd_ < 0 || owner_ != ::getpid())
-            return;
-        // Notes still held stay for the next start, which then puts right
-        // what they name.
-        if (notes_.empty())
-            ::unlink(path_.constData());
-        else if (forgotten_)
-            write();
-        ::close(fd_);
     }
 
     NoteId add(Note note) {
         const std::lock_guard lock(mutex_);
+        if (ended_) {
+            errno = ECANCELED;
+            return 0;
+        }
         if (!open())
             return 0;
         note.id = ++last_;
@@ -220,6 +223,10 @@ public:
 
     bool made(NoteId id, const MadeState& state) {
         const std::lock_guard lock(mutex_);
+        if (ended_) {
+            errno = ECANCELED;
+            return false;
+        }
         Note* note = find(id);
         if (!note) {
             errno = ENOENT;
@@ -246,11 +253,26 @@ public:
 
     void writeForgotten() {
         const std::lock_guard lock(mutex_);
-        if (forgotten_ && owner_ == ::getpid())
+        if (!ended_ && forgotten_ && owner_ == ::getpid())
             write();
     }
 
 private:
+    void end() {
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+        if (fd_ < 0 || owner_ != ::getpid())
+            return;
+        // Notes still held stay for the next start, which then puts right
+        // what they name.
+        if (notes_.empty())
+            ::unlink(path_.constData());
+        else if (forgotten_)
+            write();
+        ::close(fd_);
+        fd_ = -1;
+    }
+
     Note* find(NoteId id) {
         if (owner_ != ::getpid())
             return nullptr;
@@ -320,6 +342,7 @@ private:
     std::vector<Note> notes_;
     NoteId last_ = 0;
     bool forgotten_ = false; // since the last write
+    bool ended_ = false;     // by the process's end
 };
 
 // The names of the notes files in the notes folder.

@@ -38,8 +38,10 @@ struct KnownVolumes {
     std::vector<KnownVolume> known;
 };
 
+// Never taken apart: a thread of the program may still look a volume up
+// while the process ends, when exit() takes the static objects apart.
 KnownVolumes& knownVolumes() {
-    static KnownVolumes volumes;
+    static KnownVolumes& volumes = *new KnownVolumes;
     return volumes;
 }
 

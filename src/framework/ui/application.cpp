@@ -113,8 +113,10 @@ void Application::Quit(int exitCode) {
     }
     // Outside the event loop (start-up, tests) there is nothing to end, and
     // Qt would refuse every later event loop.
-    if (running_)
+    if (running_) {
+        loopEnded_ = true;
         QCoreApplication::exit(exitCode);
+    }
 }
 
 bool Application::QuitOnSignals() {

@@ -55,8 +55,17 @@ public:
     // waits for work to finish holds the end back as it does for the user.
     // False when the signals could not be taken.
     bool QuitOnSignals();
-    // A signal asked the program to end: no one may be there to answer a
-    // message any more, so what it would tell goes to the error output.
+    // From now on the loss of the display (its X server or Wayland
+    // compositor gone) ends the program as a signal to end does, with no
+    // window to show: the job finishes the file it renames and its end
+    // steps, the status file is written, and the program ends with a line
+    // on the error output and a status that is not 0. Without this, Qt's
+    // own end for a lost display ends the process at once while the job's
+    // threads still work.
+    void EndWhenDisplayGoes();
+    // A signal asked the program to end, or its display went: no one may be
+    // there to answer a message any more, so what it would tell goes to the
+    // error output.
     bool QuittingOnSignal() const { return quittingOnSignal_; }
     int ExitCode() const { return exitCode_; }
 
@@ -78,6 +87,13 @@ protected:
 private:
     // Answers every modal dialog that waits, as if it were cancelled.
     static void dismissMessages();
+    // Hands on every message of Qt's, and ends the program once one tells
+    // that the display is gone.
+    static void onQtMessage(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message);
+    // The display is gone: ends as a signal to end does, running what the
+    // event loop would have run, and ends the process.
+    [[noreturn]] void endWithoutDisplay();
 
     MenuBar* menuBar_ = nullptr;
     DocumentChannel* channel_ = nullptr;
@@ -85,6 +101,8 @@ private:
     bool running_ = false;
     bool quitting_ = false;
     bool quittingOnSignal_ = false;
+    // The event loop has been told to end.
+    bool loopEnded_ = false;
     int exitCode_ = 0;
 };
 
