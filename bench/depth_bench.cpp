@@ -19,8 +19,8 @@
 #include "renamejob/fileplacer.h"
 #include "renamejob/posixfileops.h"
 
-#include "framework/core/foldertree.h"
-#include "framework/core/leftovers.h"
+#include "files/foldertree.h"
+#include "files/leftovers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

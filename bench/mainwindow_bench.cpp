@@ -29,7 +29,7 @@
 #include "shell/ui/filetypes.h"
 #include "shell/ui/quindleapp.h"
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
 #include "framework/ui/testing.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 // the Preferences folder of a program that renames by a remembered preset
 // and quits after the job.
 
-#include "framework/core/folderitem.h"
-#include "framework/core/plist.h"
+#include "files/folderitem.h"
+#include "files/plistfile.h"
 #include "presets/preferencefiles.h"
 #include "presets/presetformat.h"
 

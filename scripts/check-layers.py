@@ -2,10 +2,10 @@
 """Checks that src/ keeps its layers (src/README.md has the table).
 
 A file's layer is told by its place (PLACES). Every #include of a file of src/
-must reach a layer its own layer may use (LAYERS), the two core layers use no
-Qt module but Qt Core, and every .cpp is compiled into its layer's target and
-no other. Each breach is named by file, line and what is wrong; any breach
-makes the exit status 1.
+must reach a layer its own layer may use (LAYERS), the layers without
+windows use no Qt module but Qt Core, and every .cpp is compiled into its
+layer's target and no other. Each breach is named by file, line and what is
+wrong; any breach makes the exit status 1.
 
   check-layers.py --root SRC --sources FILE [--qt MODULE=DIR]...
 
@@ -24,7 +24,9 @@ from typing import NamedTuple
 # None: no layer, so no file belongs there.
 PLACES = [
     (r"main\.cpp", "app"),
+    (r"process/.+", "process"),
     (r"framework/core/.+", "framework core"),
+    (r"files/.+", "files"),
     (r"framework/ui/.+", "framework ui"),
     (r"framework/.+", None),
     (r"[^/]+/ui/.+", "windows"),
@@ -39,14 +41,24 @@ class Layer(NamedTuple):
 
 
 LAYERS = {
-    "framework core": Layer("framework_core", ("framework core",), ("Core",)),
-    "program core": Layer("quindle_core", ("framework core", "program core"), ("Core",)),
-    "framework ui": Layer("framework_ui", ("framework core", "framework ui"), None),
+    "process": Layer("process", ("process",), ("Core",)),
+    "framework core": Layer("framework_core", ("process", "framework core"), ("Core",)),
+    "files": Layer("files", ("process", "framework core", "files"), ("Core",)),
+    "program core": Layer(
+        "quindle_core", ("process", "framework core", "files", "program core"), ("Core",)
+    ),
+    "framework ui": Layer(
+        "framework_ui", ("process", "framework core", "files", "framework ui"), None
+    ),
     "windows": Layer(
-        "quindle_windows", ("framework core", "program core", "framework ui", "windows"), None
+        "quindle_windows",
+        ("process", "framework core", "files", "program core", "framework ui", "windows"),
+        None,
     ),
     "app": Layer(
-        "quindle", ("framework core", "program core", "framework ui", "windows", "app"), None
+        "quindle",
+        ("process", "framework core", "files", "program core", "framework ui", "windows", "app"),
+        None,
     ),
 }
 

@@ -1,10 +1,10 @@
-#include "framework/core/endwatch.h"
+#include "files/folderitem.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/windowthreads.h"
 #include "mainwindow/callsinturn.h"
 #include "mainwindow/openeddocuments.h"
+#include "process/endwatch.h"
 #include "shell/ui/filetypes.h"
 #include "shell/ui/quindleapp.h"
 

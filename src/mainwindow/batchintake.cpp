@@ -2,9 +2,9 @@
 
 #include "mainwindow/folderwalk.h"
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
+#include "files/volumes.h"
 #include "framework/core/strings.h"
-#include "framework/core/volumes.h"
 
 #include <algorithm>
 #include <vector>

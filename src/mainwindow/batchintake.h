@@ -4,7 +4,7 @@
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
 
-#include "framework/core/result.h"
+#include "files/result.h"
 #include "framework/core/steps.h"
 
 #include <QString>

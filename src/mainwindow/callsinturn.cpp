@@ -1,6 +1,6 @@
 #include "mainwindow/callsinturn.h"
 
-#include "framework/core/queuewait.h"
+#include "files/queuewait.h"
 
 #include <utility>
 

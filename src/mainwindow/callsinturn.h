@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/renamequeue.h"
+#include "files/renamequeue.h"
 #include "framework/core/task.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
 #include "mainwindow/dropbuffer.h"
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
 
 #include <QDir>
 

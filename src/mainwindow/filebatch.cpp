@@ -1,6 +1,6 @@
 #include "mainwindow/filebatch.h"
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
 
 #include <QChar>
 

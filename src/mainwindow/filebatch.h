@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/core/foldertable.h"
+#include "files/foldertable.h"
+#include "files/openfolders.h"
 #include "framework/core/namestore.h"
-#include "framework/core/openfolders.h"
 #include "framework/core/pagearray.h"
 #include "framework/core/steps.h"
 

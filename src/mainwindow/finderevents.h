@@ -3,8 +3,8 @@
 #include "mainwindow/filebatch.h"
 #include "renamejob/undojournal.h"
 
-#include "framework/core/folderitem.h"
-#include "framework/core/result.h"
+#include "files/folderitem.h"
+#include "files/result.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "mainwindow/folderwalk.h"
 
+#include "files/levelstack.h"
+#include "files/mounttable.h"
+#include "files/volumes.h"
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
-#include "framework/core/levelstack.h"
-#include "framework/core/mounttable.h"
 #include "framework/core/pagearray.h"
-#include "framework/core/volumes.h"
 
 #include <cerrno>
 #include <cstring>

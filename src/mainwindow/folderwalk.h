@@ -2,10 +2,10 @@
 
 #include "mainwindow/callsaside.h"
 
-#include "framework/core/folderitem.h"
-#include "framework/core/mounttable.h"
-#include "framework/core/openfolders.h"
-#include "framework/core/result.h"
+#include "files/folderitem.h"
+#include "files/mounttable.h"
+#include "files/openfolders.h"
+#include "files/result.h"
 #include "framework/core/steps.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "mainwindow/openeddocuments.h"
 
-#include "framework/core/folderitem.h"
-#include "framework/core/mounttable.h"
-#include "framework/core/pathlookup.h"
+#include "files/folderitem.h"
+#include "files/mounttable.h"
+#include "files/pathlookup.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/mounttable.h"
+#include "files/mounttable.h"
 
 #include <QString>
 #include <QStringList>

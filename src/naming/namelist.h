@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
 
 #include <QString>
 #include <QStringList>

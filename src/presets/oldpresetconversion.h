@@ -2,7 +2,7 @@
 
 #include "presets/presetdocument.h"
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
 
 namespace presets {
 

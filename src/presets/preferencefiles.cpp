@@ -2,12 +2,12 @@
 
 #include "presets/presetformat.h"
 
+#include "files/leftovernotes.h"
+#include "files/leftovers.h"
+#include "files/plistfile.h"
+#include "files/reservednames.h"
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
-#include "framework/core/leftovernotes.h"
-#include "framework/core/leftovers.h"
-#include "framework/core/plist.h"
-#include "framework/core/reservednames.h"
 
 #include <cstdio>
 #include <fcntl.h>

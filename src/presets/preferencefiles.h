@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/core/folderitem.h"
-#include "framework/core/result.h"
+#include "files/folderitem.h"
+#include "files/result.h"
 #include "framework/core/steps.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "presets/presetdocument.h"
 
+#include "files/plistfile.h"
 #include "framework/core/errors.h"
-#include "framework/core/plist.h"
 
 namespace presets {
 

@@ -2,8 +2,8 @@
 
 #include "presets/presetformat.h"
 
+#include "files/folderitem.h"
 #include "framework/core/errors.h"
-#include "framework/core/folderitem.h"
 #include "framework/core/xmldocument.h"
 
 #include <QString>

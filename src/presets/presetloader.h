@@ -5,8 +5,8 @@
 #include "presets/renamesettings.h"
 #include "presets/statuslamps.h"
 
-#include "framework/core/folderitem.h"
-#include "framework/core/result.h"
+#include "files/folderitem.h"
+#include "files/result.h"
 
 #include <QString>
 #include <QStringList>

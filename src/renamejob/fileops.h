@@ -1,13 +1,13 @@
 #pragma once
 
+#include "files/levelstack.h"
+#include "files/openfolders.h"
+#include "files/renamequeue.h"
+#include "files/reservednames.h"
+#include "files/result.h"
+#include "files/volumes.h"
 #include "framework/core/clock.h"
-#include "framework/core/levelstack.h"
-#include "framework/core/openfolders.h"
-#include "framework/core/renamequeue.h"
-#include "framework/core/reservednames.h"
-#include "framework/core/result.h"
 #include "framework/core/steps.h"
-#include "framework/core/volumes.h"
 
 #include <QString>
 #include <QStringList>

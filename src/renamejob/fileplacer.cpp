@@ -2,11 +2,11 @@
 #include "renamejob/notedleftovers.h"
 #include "renamejob/placingnames.h"
 
+#include "files/folderitem.h"
+#include "files/leftovernotes.h"
+#include "files/leftovers.h"
+#include "files/volumes.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
-#include "framework/core/leftovernotes.h"
-#include "framework/core/leftovers.h"
-#include "framework/core/volumes.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/leftovers.h"
+#include "files/leftovers.h"
 #include "renamejob/fileops.h"
 #include "renamejob/madeitems.h"
 #include "renamejob/notedleftovers.h"

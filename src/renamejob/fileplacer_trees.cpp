@@ -1,8 +1,8 @@
 #include "renamejob/fileplacer.h"
 #include "renamejob/placingnames.h"
 
+#include "files/levelstack.h"
 #include "framework/core/filenames.h"
-#include "framework/core/levelstack.h"
 
 #include <algorithm>
 #include <array>

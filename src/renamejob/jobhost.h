@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/openfolders.h"
+#include "files/openfolders.h"
 #include "framework/core/task.h"
 #include "presets/renamesettings.h"
 #include "renamejob/namecomposer.h"

@@ -1,9 +1,9 @@
 #include "renamejob/notedleftovers.h"
 #include "renamejob/placingnames.h"
 
+#include "files/volumes.h"
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
-#include "framework/core/volumes.h"
 
 #include <cerrno>
 #include <fcntl.h>

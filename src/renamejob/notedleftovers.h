@@ -2,8 +2,8 @@
 
 #include "renamejob/fileops.h"
 
-#include "framework/core/leftovernotes.h"
-#include "framework/core/result.h"
+#include "files/leftovernotes.h"
+#include "files/result.h"
 
 #include <QString>
 

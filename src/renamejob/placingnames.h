@@ -1,9 +1,9 @@
 #pragma once
 
+#include "files/folderitem.h"
+#include "files/leftovers.h"
+#include "files/result.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
-#include "framework/core/leftovers.h"
-#include "framework/core/result.h"
 
 #include <QString>
 #include <QStringView>

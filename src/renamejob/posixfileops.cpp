@@ -1,12 +1,12 @@
 #include "renamejob/posixfileops.h"
 #include "renamejob/copysteps.h"
 
-#include "framework/core/aside.h"
-#include "framework/core/atomicfile.h"
+#include "files/aside.h"
+#include "files/atomicfile.h"
+#include "files/folderitem.h"
+#include "files/foldertree.h"
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
-#include "framework/core/foldertree.h"
 
 #include <cerrno>
 #include <cstddef>

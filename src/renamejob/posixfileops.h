@@ -2,8 +2,8 @@
 
 #include "renamejob/fileops.h"
 
-#include "framework/core/openfolders.h"
-#include "framework/core/volumes.h"
+#include "files/openfolders.h"
+#include "files/volumes.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/core/leftovers.h"
-#include "framework/core/mounttable.h"
-#include "framework/core/renamequeue.h"
+#include "files/leftovers.h"
+#include "files/mounttable.h"
+#include "files/renamequeue.h"
 #include "framework/core/task.h"
 #include "naming/renamemode.h"
 #include "renamejob/fileops.h"

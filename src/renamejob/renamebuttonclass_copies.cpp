@@ -1,10 +1,10 @@
 #include "renamejob/renamebuttonclass.h"
 
-#include "framework/core/endwatch.h"
+#include "files/pathlookup.h"
+#include "files/volumes.h"
 #include "framework/core/filenames.h"
-#include "framework/core/pathlookup.h"
-#include "framework/core/volumes.h"
 #include "presets/presetloader.h"
+#include "process/endwatch.h"
 #include "renamejob/jobtexts.h"
 #include "renamejob/placingnames.h"
 

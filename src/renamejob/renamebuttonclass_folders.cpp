@@ -1,11 +1,11 @@
 #include "renamejob/renamebuttonclass.h"
 
+#include "files/folderitem.h"
+#include "files/leftovernotes.h"
+#include "files/openfolders.h"
+#include "files/volumes.h"
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
-#include "framework/core/leftovernotes.h"
-#include "framework/core/openfolders.h"
-#include "framework/core/volumes.h"
 #include "renamejob/placingnames.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/core/queuewait.h"
-#include "framework/core/renamequeue.h"
+#include "files/queuewait.h"
+#include "files/renamequeue.h"
 #include "framework/core/task.h"
 #include "renamejob/fileops.h"
 

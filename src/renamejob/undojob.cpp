@@ -1,10 +1,10 @@
 #include "renamejob/undojob.h"
 
+#include "files/folderitem.h"
+#include "files/leftovernotes.h"
+#include "files/volumes.h"
 #include "framework/core/descriptor.h"
 #include "framework/core/errors.h"
-#include "framework/core/folderitem.h"
-#include "framework/core/leftovernotes.h"
-#include "framework/core/volumes.h"
 #include "renamejob/jobtask.h"
 #include "renamejob/jobtexts.h"
 #include "renamejob/placingnames.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/mounttable.h"
+#include "files/mounttable.h"
 #include "framework/core/task.h"
 #include "renamejob/fileops.h"
 #include "renamejob/fileplacer.h"

@@ -3,7 +3,7 @@
 #include "renamejob/fileops.h"
 #include "renamejob/madeitems.h"
 
-#include "framework/core/foldertable.h"
+#include "files/foldertable.h"
 #include "framework/core/namestore.h"
 #include "framework/core/pagearray.h"
 

@@ -10,7 +10,7 @@
 #include "presets/preferencefiles.h"
 #include "presets/presetformat.h"
 
-#include "framework/core/leftovers.h"
+#include "files/leftovers.h"
 #include "framework/core/plist.h"
 
 #include <QDir>

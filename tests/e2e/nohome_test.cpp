@@ -7,7 +7,7 @@
 #include "quindleprocess.h"
 #include "support/testenv.h"
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -6,7 +6,7 @@
 #include "presets/preferencefiles.h"
 #include "presets/presetformat.h"
 
-#include "framework/core/plist.h"
+#include "files/plistfile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -15,7 +15,7 @@
 
 #include "presets/preferencefiles.h"
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
 #include "framework/core/plist.h"
 
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 
 #include "presets/preferencefiles.h"
 
-#include "framework/core/plist.h"
+#include "files/plistfile.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "mainwindow/filebatch.h"
 
+#include "files/folderitem.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "shell/ui/filetypes.h"
 #include "shell/ui/quindleapp.h"
 
-#include "framework/core/plist.h"
+#include "files/plistfile.h"
 #include "framework/ui/singleinstance.h"
 #include "framework/ui/testing.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/openeddocuments.h"
 
+#include "files/folderitem.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
 #include "intakefixture.h"
 #include "support/rawfiles.h"
 

@@ -3,7 +3,7 @@
 #include "presets/preferencefiles.h"
 #include "support/testenv.h"
 
-#include "framework/core/plist.h"
+#include "files/plistfile.h"
 
 #include <gtest/gtest.h>
 

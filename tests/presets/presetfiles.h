@@ -5,7 +5,7 @@
 #include "presets/presetdocument.h"
 #include "presets/presetformat.h"
 
-#include "framework/core/plist.h"
+#include "files/plistfile.h"
 #include "framework/core/xmldocument.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 #include "presets/preferencefiles.h"
 #include "support/testenv.h"
 
-#include "framework/core/plist.h"
+#include "files/plistfile.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "renamejob/renamebuttonclass.h"
 #include "renamejob/undojob.h"
 
+#include "files/openfolders.h"
 #include "framework/core/errors.h"
 #include "framework/core/filenames.h"
-#include "framework/core/openfolders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "caseblindops.h"
 #include "jobfixture.h"
 
-#include "framework/core/volumes.h"
+#include "files/volumes.h"
 #include "renamejob/jobtexts.h"
 #include "support/volumes.h"
 

@@ -5,9 +5,9 @@
 #include "support/deeptrees.h"
 #include "support/filetimes.h"
 
+#include "files/leftovernotes.h"
+#include "files/leftovers.h"
 #include "framework/core/filenames.h"
-#include "framework/core/leftovernotes.h"
-#include "framework/core/leftovers.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -5,10 +5,10 @@
 #include "support/goneprocess.h"
 #include "support/volumes.h"
 
+#include "files/folderitem.h"
+#include "files/leftovernotes.h"
+#include "files/leftovers.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
-#include "framework/core/leftovernotes.h"
-#include "framework/core/leftovers.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -5,10 +5,10 @@
 #include "support/goneprocess.h"
 #include "support/rawfiles.h"
 
-#include "framework/core/aside.h"
+#include "files/aside.h"
+#include "files/folderitem.h"
 #include "framework/core/clock.h"
 #include "framework/core/filenames.h"
-#include "framework/core/folderitem.h"
 #include "naming/randomnumber.h"
 #include "renamejob/jobtexts.h"
 

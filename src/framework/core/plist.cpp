@@ -1,7 +1,5 @@
 #include "framework/core/plist.h"
 
-#include <cerrno>
-
 namespace fw {
 
 namespace {
@@ -27,9 +25,8 @@ void appendEscaped(QString& out, const QString& text) {
     }
 }
 
-// Characters an XML 1.0 document cannot hold in any form, escaped or not:
-// control characters other than tab, line feed and carriage return, halves
-// of surrogate pairs standing alone, and U+FFFE and U+FFFF.
+} // namespace
+
 bool fitsXml(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -47,8 +44,6 @@ bool fitsXml(const QString& text) {
     }
     return true;
 }
-
-} // namespace
 
 QString plistText(const PlistPairs& pairs) {
     QString out;
@@ -89,26 +84,6 @@ bool readPlistPairs(const XmlNode& dict, int lastPosition,
         *slot = dict.child(i + 1).firstChildValue();
     }
     return true;
-}
-
-Result writePlist(const FolderItem& file, const PlistPairs& pairs) {
-    if (file.isNull())
-        return Result::success();
-    // A file no reader could load again would lose every setting in it; the
-    // old file stays instead and the caller is told.
-    for (const auto& [key, value] : pairs) {
-        if (!fitsXml(key) || !fitsXml(value))
-            return Result::failure(EILSEQ, QStringLiteral("The value of \"%1\" holds characters "
-                                                          "a preset file cannot hold.")
-                                               .arg(key));
-    }
-    // A file reached through a link is marked where the link leads: the link
-    // itself can carry no user attributes.
-    const FolderItem target = file.followingLinks();
-    Result written = target.writeTextAtomically(plistText(pairs));
-    if (written)
-        target.setMacTypeAndCreator(QStringLiteral("TEXT"), QStringLiteral("dARA"));
-    return written;
 }
 
 } // namespace fw

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/core/folderitem.h"
-#include "framework/core/result.h"
 #include "framework/core/xmldocument.h"
 
 #include <QString>
@@ -28,12 +26,10 @@ using PlistPairs = std::vector<std::pair<QString, QString>>;
 // line feed).
 QString plistText(const PlistPairs& pairs);
 
-// Writes plistText(pairs) to the file atomically and marks it with the type
-// "TEXT" and creator "dARA". A null item writes nothing and succeeds, as the
-// program's writers without a file reference do. A key or value holding
-// characters XML cannot carry (most control characters, a lone surrogate)
-// fails without touching the file.
-Result writePlist(const FolderItem& file, const PlistPairs& pairs);
+// Whether an XML 1.0 document can hold the text in any form, escaped or not:
+// it cannot hold control characters other than tab, line feed and carriage
+// return, halves of surrogate pairs standing alone, and U+FFFE and U+FFFF.
+bool fitsXml(const QString& text);
 
 // Reads a dict's pairs by position, as the program reads its files: the child
 // at each even position up to lastPosition is a key, the next child its value.

@@ -1,6 +1,6 @@
 #include "framework/core/task.h"
 
-#include "framework/core/endwatch.h"
+#include "process/endwatch.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,10 +1,10 @@
 #include "framework/ui/application.h"
 
-#include "framework/core/endwatch.h"
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/handlerguard.h"
 #include "framework/ui/menubar.h"
 #include "framework/ui/window.h"
+#include "process/endwatch.h"
 
 #include <QApplication>
 #include <QDialog>

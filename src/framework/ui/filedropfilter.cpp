@@ -1,7 +1,7 @@
 #include "framework/ui/filedropfilter.h"
 
+#include "files/pathlookup.h"
 #include "framework/core/filenames.h"
-#include "framework/core/pathlookup.h"
 
 #include <QAbstractScrollArea>
 #include <QDropEvent>

@@ -13,8 +13,8 @@
 #include "renamejob/renamebuttonclass.h"
 #include "renamejob/undojob.h"
 
-#include "framework/core/folderitem.h"
-#include "framework/core/result.h"
+#include "files/folderitem.h"
+#include "files/result.h"
 #include "framework/ui/label.h"
 #include "framework/ui/listboxcontrol.h"
 #include "framework/ui/menuitem.h"

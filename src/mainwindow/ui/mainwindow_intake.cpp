@@ -5,8 +5,8 @@
 #include "shell/ui/menu.h"
 #include "shell/ui/quindleapp.h"
 
+#include "files/queuewait.h"
 #include "framework/core/errors.h"
-#include "framework/core/queuewait.h"
 #include "framework/core/task.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/handlerguard.h"

@@ -8,9 +8,9 @@
 #include "settings/ui/prefwindow.h"
 #include "shell/ui/quindleapp.h"
 
+#include "files/mounttable.h"
+#include "files/queuewait.h"
 #include "framework/core/errors.h"
-#include "framework/core/mounttable.h"
-#include "framework/core/queuewait.h"
 #include "framework/core/strings.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/screen.h"

@@ -4,7 +4,7 @@
 #include "mainwindow/callsaside.h"
 #include "mainwindow/ui/mainwindow.h"
 
-#include "framework/core/renamequeue.h"
+#include "files/renamequeue.h"
 #include "framework/core/steps.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "mainwindow/ui/mainwindow.h"
 #include "presets/presetloader.h"
 
-#include "framework/core/renamequeue.h"
+#include "files/renamequeue.h"
 #include "framework/core/task.h"
 
 #include <cstdint>

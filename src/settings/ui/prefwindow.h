@@ -2,8 +2,8 @@
 
 #include "settings/ui/prefwindowlayout.h"
 
-#include "framework/core/folderitem.h"
-#include "framework/core/result.h"
+#include "files/folderitem.h"
+#include "files/result.h"
 #include "framework/ui/checkbox.h"
 #include "framework/ui/disclosuretriangle.h"
 #include "framework/ui/groupbox.h"

@@ -2,7 +2,7 @@
 #include "settings/settingsforms.h"
 #include "settings/ui/prefwindow.h"
 
-#include "framework/core/folderitem.h"
+#include "files/folderitem.h"
 
 #include <QDir>
 #include <tuple>

@@ -1,5 +1,5 @@
+#include "files/openfolders.h"
 #include "framework/core/clock.h"
-#include "framework/core/openfolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/core/plist.h"
+#include "files/plistfile.h"
 #include "framework/core/xmldocument.h"
 
 #include <gtest/gtest.h>

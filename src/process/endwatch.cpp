@@ -1,0 +1,329 @@
+#include "process/endwatch.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
+#include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// How long the watcher gives a child it has ended to go before it goes
+// itself: a child whose call the volume holds goes only once it comes back.
+constexpr int GoingMs = 100;
+// How long a signal to end gives the child: within two seconds in all, with
+// room for the watcher's own end.
+constexpr int SignalBoundMs = 1500;
+
+// The threads a program needs besides its own to draw its window and answer
+// the desktop; a child that cannot start them hands the program back to the
+// watcher, which then runs it itself, as if it had never started a child.
+constexpr int ThreadsNeeded = 2;
+
+// One request to end, written whole into the pipe (fewer bytes than a pipe
+// takes at once, so never mixed with another's).
+struct EndRequest {
+    int32_t boundMs;
+    int32_t exitCode;
+};
+// A request whose bound is this hands the program back to the watcher.
+constexpr int32_t HandBack = -1;
+// One whose bound is this says that the work goes on.
+constexpr int32_t GoingOn = -2;
+
+// The child writes its requests into one; the watcher's signal handler
+// writes the signals it is sent into the other.
+int requests[2] = {-1, -1};
+int signalled[2] = {-1, -1};
+
+sigset_t endSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : EndSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+int64_t nowMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void say(const char* text) {
+    size_t left = 0;
+    while (text[left] != '\0')
+        ++left;
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, text, left);
+        if (written <= 0)
+            return;
+        text += written;
+        left -= size_t(written);
+    }
+}
+
+void onSignal(int signal) {
+    const int saved = errno;
+    const auto number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalled[1], &number, 1);
+    errno = saved;
+}
+
+void setEndSignals(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : EndSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+// Ends the watcher as the child ended: with its exit status, or by the
+// signal that ended it.
+[[noreturn]] void endAsTheChild(int status) {
+    if (WIFEXITED(status))
+        ::_exit(WEXITSTATUS(status));
+    const int signal = WTERMSIG(status);
+    ::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+// Whether the child has ended by now; its status then in `status`.
+bool ended(pid_t child, int& status) {
+    for (;;) {
+        const pid_t r = ::waitpid(child, &status, WNOHANG);
+        if (r == child)
+            return true;
+        if (r == 0)
+            return false;
+        if (errno != EINTR)
+            return true; // not ours any more: nothing to wait for
+    }
+}
+
+// Whether that many threads can run at once beside this one. Their places
+// among the system's tasks are given back before this returns: the kernel
+// counts a thread until it is reaped, a little after a join has seen it end.
+bool roomForThreads(int count) {
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+    std::vector<std::thread> threads;
+    std::vector<long> tasks(size_t(count), 0);
+    try {
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([&, i] {
+                tasks[size_t(i)] = ::syscall(SYS_gettid);
+                ++started;
+                while (!release)
+                    std::this_thread::yield();
+            });
+    } catch (const std::system_error&) {
+    }
+    const bool room = int(threads.size()) == count;
+    while (started < int(threads.size()))
+        std::this_thread::yield();
+    release = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t i = 0; i < threads.size(); ++i) {
+        const std::string task = "/proc/self/task/" + std::to_string(tasks[i]);
+        for (int look = 0; look < 1000000 && ::access(task.c_str(), F_OK) == 0; ++look)
+            std::this_thread::yield();
+    }
+    return room;
+}
+
+// Whether the watcher is to go on as the program itself.
+bool handedBack = false;
+
+void watch(pid_t child, int exited) {
+    bool asked = false;
+    int64_t deadline = 0;
+    int64_t bound = 0;
+    int exitCode = 0;
+    const auto ask = [&](int boundMs, int code) {
+        if (asked)
+            return;
+        asked = true;
+        bound = boundMs;
+        deadline = nowMs() + boundMs;
+        exitCode = code;
+    };
+    int status = 0;
+    for (;;) {
+        if (ended(child, status))
+            endAsTheChild(status);
+        int timeout = -1;
+        if (asked) {
+            const int64_t left = deadline - nowMs();
+            if (left <= 0)
+                break;
+            timeout = int(left);
+        }
+        // Without a descriptor for the child's end, its end is looked for
+        // now and then.
+        if (exited < 0 && (timeout < 0 || timeout > 50))
+            timeout = 50;
+        pollfd fds[3] = {{signalled[0], POLLIN, 0}, {requests[0], POLLIN, 0}, {exited, POLLIN, 0}};
+        if (::poll(fds, exited < 0 ? 2 : 3, timeout) <= 0)
+            continue;
+        unsigned char signals[16];
+        ssize_t n = 0;
+        while ((n = ::read(signalled[0], signals, sizeof signals)) > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                ::kill(child, signals[i]);
+                ask(SignalBoundMs, 128 + signals[i]);
+            }
+        }
+        EndRequest request{};
+        while (::read(requests[0], &request, sizeof request) == ssize_t(sizeof request)) {
+            if (request.boundMs == GoingOn) {
+                if (asked)
+                    deadline = nowMs() + bound;
+                continue;
+            }
+            if (request.boundMs == HandBack) {
+                handedBack = true;
+                ::waitpid(child, &status, 0);
+                return;
+            }
+            ask(request.boundMs, request.exitCode);
+        }
+    }
+    ::kill(child, SIGKILL);
+    pollfd going{exited, POLLIN, 0};
+    if (exited >= 0)
+        ::poll(&going, 1, GoingMs);
+    // A child that ended by itself meanwhile ends the watcher as ever; one
+    // that the kill took ends it with the end that was asked.
+    if (ended(child, status)) {
+        if (WIFEXITED(status))
+            ::_exit(WEXITSTATUS(status));
+        ::_exit(exitCode);
+    }
+    say("Quindle: ended without waiting any longer for a volume that does not answer\n");
+    ::_exit(exitCode);
+}
+
+bool watcherThere = false;
+
+} // namespace
+
+void EndWatch::start() {
+    if (::pipe2(requests, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    if (::pipe2(signalled, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(requests[0]);
+        ::close(requests[1]);
+        requests[0] = requests[1] = -1;
+        return;
+    }
+    // A signal that comes while the two part waits for the one that takes
+    // it: the watcher's handler, or the child's default until its own.
+    const sigset_t set = endSignals();
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &set, &before);
+    const pid_t watcher = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        for (int* fds : {requests, signalled}) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            fds[0] = fds[1] = -1;
+        }
+        return;
+    }
+    if (child == 0) {
+        ::close(requests[0]);
+        ::close(signalled[0]);
+        ::close(signalled[1]);
+        requests[0] = signalled[0] = signalled[1] = -1;
+        // A watcher killed outright takes the program with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != watcher)
+            ::_exit(128 + SIGKILL);
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (!roomForThreads(ThreadsNeeded)) {
+            const EndRequest back{HandBack, 0};
+            [[maybe_unused]] const ssize_t written = ::write(requests[1], &back, sizeof back);
+            ::_exit(0);
+        }
+        watcherThere = true;
+        return;
+    }
+    ::close(requests[1]);
+    requests[1] = -1;
+    setEndSignals(onSignal);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    const int exited = int(::syscall(SYS_pidfd_open, child, 0));
+    watch(child, exited);
+    // Handed back: the program runs here, unwatched, as it would have
+    // without a child; a signal that came meanwhile ends it as it would
+    // have ended it then.
+    if (exited >= 0)
+        ::close(exited);
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+    setEndSignals(SIG_DFL);
+    unsigned char signals[16];
+    const ssize_t came = ::read(signalled[0], signals, sizeof signals);
+    for (int* fd : {&requests[0], &requests[1], &signalled[0], &signalled[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (came > 0)
+        ::raise(signals[0]);
+}
+
+namespace {
+
+// Set once the child has asked for its end, or been asked.
+std::atomic<bool> endAsked{false};
+
+} // namespace
+
+void EndWatch::goingOn() {
+    if (!endAsked.load(std::memory_order_relaxed) || requests[1] < 0)
+        return;
+    const EndRequest request{GoingOn, 0};
+    [[maybe_unused]] const ssize_t written = ::write(requests[1], &request, sizeof request);
+}
+
+void EndWatch::endWithin(int boundMs, int exitCode) {
+    if (requests[1] < 0)
+        return;
+    endAsked.store(true, std::memory_order_relaxed);
+    const int saved = errno;
+    const EndRequest request{boundMs, exitCode};
+    [[maybe_unused]] const ssize_t written = ::write(requests[1], &request, sizeof request);
+    errno = saved;
+}
+
+bool EndWatch::watched() {
+    return watcherThere;
+}
+
+} // namespace fw
