@@ -123,6 +123,7 @@ public:
         }
         return true;
     }
+    QDBusConnection connection() const { return bus_; }
     bool doAction(const Node& node) const {
         QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path,
                                                            QStringLiteral("org.a11y.atspi.Action"),

@@ -8,6 +8,7 @@
 
 #include "files/plistfile.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -19,6 +20,79 @@
 #include <optional>
 
 namespace {
+
+// What a screen reader that asked for them hears on the accessibility bus:
+// changes of names, texts and states, and where the focus goes, each with
+// the object's path and the text the change brought.
+class BusEars : public QObject {
+    Q_OBJECT
+public:
+    struct Heard {
+        QString member; // PropertyChange, TextChanged, StateChanged, Focus
+        QString kind;   // accessible-name, insert, focused, ...
+        QString path;
+        int detail1 = 0;
+        QString text;
+    };
+
+    // Asks the registry for the events before the program starts, so that
+    // it sends them from its first window on.
+    explicit BusEars(QDBusConnection bus) : bus_(std::move(bus)) {
+        for (const char* event : {"object:property-change:accessible-name", "object:text-changed",
+                                  "object:state-changed:focused", "focus:"}) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.atspi.Registry"),
+                QStringLiteral("/org/a11y/atspi/registry"),
+                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+            call << QString::fromLatin1(event);
+            bus_.call(call);
+        }
+        for (const char* member : {"PropertyChange", "TextChanged", "StateChanged"})
+            bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                         QString::fromLatin1(member), this, SLOT(take(QDBusMessage)));
+        bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Focus"),
+                     QStringLiteral("Focus"), this, SLOT(take(QDBusMessage)));
+    }
+
+    // Whether what holds comes to hold before the deadline, the events
+    // taken in meanwhile.
+    static bool waitFor(const std::function<bool()>& holds, QDeadlineTimer deadline) {
+        while (!holds()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return true;
+    }
+    // The texts inserted into the object at path, in their order.
+    QStringList textsOf(const QString& path) const {
+        QStringList texts;
+        for (const Heard& e : heard)
+            if (e.path == path && e.member == QLatin1String("TextChanged") &&
+                e.kind == QLatin1String("insert"))
+                texts << e.text;
+        return texts;
+    }
+
+    std::vector<Heard> heard;
+
+public slots:
+    void take(const QDBusMessage& message) {
+        const QList<QVariant> args = message.arguments();
+        Heard e{message.member(), QString(), message.path()};
+        if (args.size() >= 4) {
+            e.kind = args[0].toString();
+            e.detail1 = args[1].toInt();
+            const QVariant data = args[3].value<QDBusVariant>().variant();
+            if (data.typeId() == QMetaType::QString)
+                e.text = data.toString();
+        }
+        heard.push_back(e);
+    }
+
+private:
+    QDBusConnection bus_;
+};
 
 // The program under an X server of its own, on a session bus of its own with
 // the accessibility bus it starts, read as a screen reader reads it: every
@@ -190,6 +264,15 @@ TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
     const std::optional<Node> modeMenu = described("Rename Mode");
     ASSERT_TRUE(modeMenu);
     EXPECT_TRUE(heard(*modeMenu, "Add Prefix")) << "the preset chosen by key was loaded";
+    // Its list is told as the 17 modes, its separators no items of it.
+    int modeItems = 0;
+    for (const Node& list : bus.children(*modeMenu)) {
+        if (bus.role(list) != "list")
+            continue;
+        for (const Node& row : bus.children(list))
+            modeItems += bus.role(row) == "list item";
+    }
+    EXPECT_EQ(modeItems, 17) << "the mode menu's items";
     ASSERT_TRUE(tabTo(*modeMenu));
     ASSERT_TRUE(press("Down"));
     EXPECT_TRUE(heard(*modeMenu, "Add Suffix"));
@@ -228,4 +311,135 @@ TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
     stop(quindle);
 }
 
+// A user who hears the program and never looks at it: the status line says
+// what it loaded, how a job goes and that it ended, all while the focus
+// stays on the control the user left it on; the file list taken by Tab says
+// the row the keyboard stands on.
+TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
+    if (const QString missing = Desktop::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    if (const QString missing = ScreenReaderSession::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+
+    TempPreferences prefs;
+    writeCurrentPreset(factoryPresetPairs());
+    QTemporaryDir runtime;
+    QTemporaryDir files;
+    ASSERT_TRUE(runtime.isValid() && files.isValid());
+    QList<QByteArray> paths;
+    for (const char* name : {"a", "b", "c"}) {
+        paths << QFile::encodeName(files.filePath(QString::fromLatin1(name)));
+        QFile file(QFile::decodeName(paths.back()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QDeadlineTimer deadline(90000);
+
+    Desktop desktop;
+    const QString noDesktop = desktop.start({1024, 768});
+    ASSERT_TRUE(noDesktop.isEmpty()) << noDesktop.toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(desktop.environment());
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("XDG_CONFIG_HOME", prefs.path());
+    ScreenReaderSession session;
+    const QString failed = session.start(env, deadline);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    QString error;
+    const std::optional<AccessibilityBus> found = session.bus(&error);
+    ASSERT_TRUE(found) << error.toStdString();
+    const AccessibilityBus& bus = *found;
+    BusEars ears(bus.connection());
+    QProcessEnvironment programEnv = desktop.environment();
+    programEnv.insert(session.environment());
+    QProcess quindle;
+    ASSERT_TRUE(startQuindle(prefs, runtime, QDir::tempPath().toUtf8(), {}, quindle,
+                             QStringLiteral("xcb"), programEnv));
+    const Node& registry = ScreenReaderSession::Registry;
+    using State = AccessibilityBus::State;
+
+    const QString main = desktop.waitShown(QStringLiteral("Quindle"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", main}));
+    std::optional<Node> presetMenu;
+    while (!presetMenu && !deadline.hasExpired()) {
+        presetMenu = bus.find(
+            registry, [&](const Node& n) { return bus.property(n, "Description") == "Presets"; });
+    }
+    ASSERT_TRUE(presetMenu);
+    const std::optional<Node> statusLine =
+        bus.find(registry, [&](const Node& n) { return bus.role(n) == "status bar"; });
+    ASSERT_TRUE(statusLine) << "the status line is a status bar to a screen reader";
+
+    // The focus on the presets menu, by Tab.
+    const auto press = [&](const char* keys) {
+        return desktop.xdotool({"key", QString::fromLatin1(keys)}).has_value();
+    };
+    const auto focused = [&](const Node& node) {
+        return AccessibilityBus::waitFor([&] { return bus.has(node, State::Focused); },
+                                         QDeadlineTimer(300));
+    };
+    for (int i = 0; i < 40 && !focused(*presetMenu) && !deadline.hasExpired(); ++i)
+        ASSERT_TRUE(press("Tab"));
+    ASSERT_TRUE(focused(*presetMenu));
+
+    // Files handed over by a second start, as a file manager opens them.
+    ears.heard.clear();
+    QProcess second;
+    ASSERT_TRUE(startQuindle(prefs, runtime, QDir::tempPath().toUtf8(), paths, second,
+                             QStringLiteral("xcb"), programEnv));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_TRUE(BusEars::waitFor(
+        [&] { return ears.textsOf(statusLine->path).contains("3 Files loaded ..."); }, deadline))
+        << "the count loaded is heard";
+
+    // The job by its key, heard from its first count to its end.
+    ears.heard.clear();
+    ASSERT_TRUE(press("ctrl+r"));
+    EXPECT_TRUE(BusEars::waitFor([&] { return ears.textsOf(statusLine->path).contains("Ready"); },
+                                 deadline))
+        << "the job's end is heard";
+    const QStringList job = ears.textsOf(statusLine->path);
+    ASSERT_FALSE(job.isEmpty());
+    // Its first count, whichever row the job had come to when it first gave
+    // way.
+    EXPECT_TRUE(job.front().startsWith("File ")) << "the job's start is heard";
+    EXPECT_EQ(job.back(), "Ready");
+    EXPECT_TRUE(job.contains("File 3 of 3")) << "the count done is heard";
+    EXPECT_TRUE(bus.has(*presetMenu, State::Focused)) << "the focus stayed on the presets menu";
+    for (const BusEars::Heard& e : ears.heard)
+        EXPECT_NE(e.member, "Focus") << "nothing took the focus: " << e.path.toStdString();
+
+    // The file list by Tab, then its first row by an arrow key: the row is
+    // heard, and heard again as the list is left and taken again.
+    const std::optional<Node> fileList = bus.find(registry, "tree", "File List");
+    ASSERT_TRUE(fileList);
+    for (int i = 0; i < 40 && !focused(*fileList) && !deadline.hasExpired(); ++i)
+        ASSERT_TRUE(press("Tab"));
+    ASSERT_TRUE(focused(*fileList));
+    const auto rowHeard = [&](const char* what) {
+        EXPECT_TRUE(BusEars::waitFor(
+            [&] {
+                return !ears.heard.empty() && ears.heard.back().member == "Focus" &&
+                       ears.heard.back().path != fileList->path;
+            },
+            QDeadlineTimer(5000)))
+            << what << ": the list alone was heard";
+        if (!ears.heard.empty() && ears.heard.back().member == "Focus")
+            EXPECT_EQ(bus.role({fileList->service, ears.heard.back().path}), "tree item") << what;
+    };
+    ears.heard.clear();
+    ASSERT_TRUE(press("Down"));
+    rowHeard("the arrow key");
+    ASSERT_TRUE(press("shift+Tab"));
+    ASSERT_TRUE(AccessibilityBus::waitFor([&] { return !bus.has(*fileList, State::Focused); },
+                                          QDeadlineTimer(5000)));
+    ears.heard.clear();
+    ASSERT_TRUE(press("Tab"));
+    rowHeard("taken again");
+
+    stop(quindle);
+}
+
 } // namespace
+
+#include "accessibilitybus_test.moc"

@@ -7,8 +7,14 @@
 #include "settings/ui/prefwindow.h"
 #include "shell/ui/aboutquindlewindow.h"
 
+#include "framework/core/clock.h"
+#include "framework/core/task.h"
+#include "support/rawfiles.h"
+
 #include <QAccessible>
+#include <QApplication>
 #include <QHash>
+#include <QTest>
 
 #include <functional>
 #include <span>
@@ -123,6 +129,156 @@ TEST_F(Accessibility, EveryReachableControlOfEveryWindowHasAName) {
     };
     for (const auto& [control, name] : expected)
         EXPECT_EQ(names.value(control), name) << control;
+}
+
+// A job whose every row is a pause, under a clock that stands still.
+struct StatusLine : Accessibility {
+    StatusLine() : oldSlice(fw::yieldTimeSlice()) {
+        fw::setYieldTimeSlice(std::chrono::nanoseconds(0));
+        fw::setNowForTests(QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+    }
+    ~StatusLine() override {
+        fw::setNowForTests(QDateTime());
+        fw::setYieldTimeSlice(oldSlice);
+    }
+    // Turns the event loop until the jobs end; the status line's names in
+    // their order, each once.
+    QStringList namesUntilTheJobsEnd(MainWindow& main, QAccessibleInterface& status,
+                                     QStringList* shown) {
+        QStringList names;
+        while (main.JobRunning()) {
+            QCoreApplication::processEvents();
+            const QString name = status.text(QAccessible::Name);
+            if (names.isEmpty() || names.back() != name)
+                names << name;
+            const QString text = main.JobMonitorFeld().Text();
+            if (shown && (shown->isEmpty() || shown->back() != text))
+                *shown << text;
+        }
+        return names;
+    }
+    std::chrono::nanoseconds oldSlice;
+};
+
+// The status line is a status bar to a screen reader, named by what it told
+// last: the count loaded, a job's first count, and no count after it while
+// the clock stands still, however many the screen shows, then its end; and
+// Undo's. The focus stays where it was. (What the bus hears of it is read
+// end to end.)
+TEST_F(StatusLine, TheStatusLineIsAStatusBarToldAtACalmPace) {
+    writePreset("Job", {{"NamePrefix", "new"}});
+    writeStatus("1", "", "");
+    MainWindow& main = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(&main.JobMonitorFeld());
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->role(), QAccessible::StatusBar);
+    QWidget* const focus = QApplication::focusWidget();
+
+    QStringList paths;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        paths << files.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writeBytes(paths.back(), "x"));
+    }
+    ASSERT_TRUE(fw::testing::DropFiles(main, paths));
+    ASSERT_TRUE(turnUntil([&] { return main.RenameButton().Enabled(); }));
+    EXPECT_EQ(status->text(QAccessible::Name), "5 Files loaded ...");
+
+    main.RenameButton().Push();
+    QStringList shown;
+    EXPECT_EQ(namesUntilTheJobsEnd(main, *status, &shown), QStringList({"File 1 of 5", "Ready"}));
+    EXPECT_EQ(shown, QStringList({"File 1 of 5", "File 2 of 5", "File 3 of 5", "File 4 of 5",
+                                  "File 5 of 5", "R e a d y"}))
+        << "the screen shows every count";
+
+    QTest::keyClick(&main, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(main.UndoThread.isRunning());
+    EXPECT_EQ(namesUntilTheJobsEnd(main, *status, nullptr), QStringList({"File 1 of 5", "Ready"}));
+    EXPECT_EQ(QApplication::focusWidget(), focus) << "the focus stayed where it was";
+}
+
+// A list taking the focus stands on the row chosen in it, which the view
+// then tells a screen reader; with no row chosen it stands on none, so that
+// its first arrow key moves onto the first row and tells it: the file list
+// and the Preset Window's list of presets.
+TEST_F(Accessibility, AListTakingTheFocusStandsOnItsChosenRow) {
+    writePreset("Holiday");
+    writePreset("Trip");
+    writeStatus("1", "", "");
+    MainWindow& main = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QStringList paths;
+    for (const char* name : {"a", "b", "c"}) {
+        paths << files.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writeBytes(paths.back(), "x"));
+    }
+    ASSERT_TRUE(fw::testing::DropFiles(main, paths));
+    ASSERT_TRUE(turnUntil([&] { return main.FileListeBox().ListCount() == 3; }));
+    PrefWin().PresetWinButton().Push();
+    PresetWindow& presets = PresetWin();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&presets));
+
+    const std::pair<const char*, fw::ListBox*> lists[] = {
+        {"file list", &main.FileListeBox()},
+        {"preset list", &presets.PresetList()},
+    };
+    for (const auto& [what, list] : lists) {
+        list->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list->window())) << what;
+        const auto enter = [list = list] {
+            list->clearFocus();
+            list->setFocus(Qt::TabFocusReason);
+            // The window's own focus comes a turn later.
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        };
+        list->setListIndex(-1);
+        enter();
+        EXPECT_FALSE(list->currentIndex().isValid()) << what << ": no row chosen, none stood on";
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->ListIndex(), 0) << what << ": the first arrow key takes the first row";
+        EXPECT_EQ(list->currentIndex().row(), 0) << what;
+
+        list->setListIndex(1);
+        list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        enter();
+        EXPECT_EQ(list->currentIndex().row(), 1) << what << ": the chosen row is stood on";
+    }
+}
+
+// The mode menu's list holds each mode as an item and its separators as no
+// items, so that it is told as a list of its modes alone.
+TEST_F(Accessibility, TheModeMenuIsAListOfItsModesAlone) {
+    writePreset("Holiday");
+    writeStatus("1", "", "");
+    open();
+    fw::PopupMenu& modes = PrefWin().RenameMenu();
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&modes);
+    ASSERT_TRUE(menu);
+    QAccessibleInterface* list = nullptr;
+    for (int i = 0; i < menu->childCount() && !list; ++i)
+        if (menu->child(i) && menu->child(i)->role() == QAccessible::List)
+            list = menu->child(i);
+    ASSERT_TRUE(list) << "the menu holds its list";
+    QStringList items;
+    int separators = 0;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* row = list->child(i);
+        ASSERT_TRUE(row) << i;
+        EXPECT_EQ(list->indexOfChild(row), i);
+        if (row->role() == QAccessible::ListItem)
+            items << row->text(QAccessible::Name);
+        else if (row->role() == QAccessible::Separator)
+            ++separators;
+    }
+    QStringList modeRows;
+    for (int i = 0; i < modes.count(); ++i)
+        if (modes.List(i) != "-")
+            modeRows << modes.List(i);
+    EXPECT_EQ(items, modeRows) << "each mode an item, in its order";
+    EXPECT_EQ(items.size(), 17);
+    EXPECT_EQ(separators, modes.count() - 17);
+    EXPECT_GT(separators, 0);
 }
 
 } // namespace

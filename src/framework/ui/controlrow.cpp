@@ -63,6 +63,8 @@ Control& make(const ControlRow& row, QWidget& parent) {
     }
     case ControlKind::Label: {
         auto* label = new Label(&parent);
+        if (row.statusLine)
+            label->MakeStatusLine();
         label->SetText(text(row));
         label->setAlignment(row.align);
         label->setWordWrap(row.multiline);

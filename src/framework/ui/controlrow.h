@@ -108,6 +108,9 @@ struct ControlRow {
     // acts takes it all the same.
     bool tabStop = true;
     bool multiline = false; // labels: wrap the text
+    // Labels: the window's status line, whose changes a screen reader hears
+    // wherever the focus stands (Label::MakeStatusLine).
+    bool statusLine = false;
     // Push buttons: the window's default button, which Return and Enter
     // press, and its cancel button, which Escape presses.
     bool defaultButton = false;

@@ -1,11 +1,14 @@
 #include "framework/ui/label.h"
 
+#include "framework/core/clock.h"
 #include "framework/core/strings.h"
 #include "framework/ui/controlrow.h"
 #include "framework/ui/keyboard.h"
 #include "framework/ui/surfaces.h"
 #include "framework/ui/textfit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +36,53 @@ int baselineIn(int height, const QFontMetrics& metrics, const QString& text) {
     return std::max(baseline, -ink.top());
 }
 
+// What a screen reader finds of a status line: a status bar, named by what
+// it said last, whose text is that name, so that a change arrives with the
+// words it brings.
+class StatusLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit StatusLineAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::StatusBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    using QAccessibleWidget::text;
+    QString text(int startOffset, int endOffset) const override {
+        return said().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(said().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    QString said() const { return text(QAccessible::Name); }
+};
+
+QAccessibleInterface* statusLineFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String(Label::staticMetaObject.className()))
+        return nullptr;
+    auto* label = qobject_cast<Label*>(object);
+    return label && label->IsStatusLine() ? new StatusLineAccessible(label) : nullptr;
+}
+
 } // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent), Control(static_cast<QWidget&>(*this)) {
@@ -40,9 +90,47 @@ Label::Label(QWidget* parent) : QLabel(parent), Control(static_cast<QWidget&>(*t
     setTextFormat(Qt::PlainText);
 }
 
+void Label::MakeStatusLine() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(statusLineFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    speech_ = std::make_unique<StatusSpeech>();
+}
+
 void Label::SetText(const QString& text) {
+    if (speech_)
+        tell(speech_->changed(text, StatusSpeech::Change::Plain, now().toMSecsSinceEpoch()));
+    showText(text);
+}
+
+void Label::SetProgress(const QString& text) {
+    if (speech_)
+        tell(speech_->changed(text, StatusSpeech::Change::Progress, now().toMSecsSinceEpoch()));
+    showText(text);
+}
+
+// Each text in turn becomes the status line's name and its text, each a
+// change of its own. Told before the text is shown: a label with a name
+// of its own tells no change of its text, which would be every count.
+void Label::tell(const QStringList& texts) {
+    for (const QString& text : texts) {
+        const QString before = accessibleName();
+        const QString spoken = SpokenText(text).simplified();
+        setAccessibleName(spoken);
+        if (QAccessible::isActive()) {
+            QAccessibleTextUpdateEvent changed(this, 0, before, spoken);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+}
+
+void Label::showText(const QString& text) {
     text_ = text;
     setText(ReplaceLineEndings(text, QStringLiteral("\n")));
+    if (speech_)
+        return;
     // A name the label was given otherwise stands.
     if (!accessibleName().isEmpty() && accessibleName() != spokenText_)
         return;

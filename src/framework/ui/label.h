@@ -1,8 +1,11 @@
 #pragma once
 
+#include "framework/core/statusspeech.h"
 #include "framework/ui/control.h"
 
 #include <QLabel>
+
+#include <memory>
 
 namespace fw {
 
@@ -25,6 +28,15 @@ public:
     // letters set apart by blanks is heard as the words they spell (see
     // SpokenText) and shown as it is.
     void SetText(const QString& text);
+    // A count of work under way, shown as SetText shows a text; a status
+    // line's count is heard at a calm pace (StatusSpeech).
+    void SetProgress(const QString& text);
+    // Makes the label the window's status line, before its first text: a
+    // screen reader takes it for a status bar and hears its changes
+    // without the focus moving, as StatusSpeech tells them; its name is
+    // what it said last.
+    void MakeStatusLine();
+    bool IsStatusLine() const { return speech_ != nullptr; }
     // The colour the text shows in. One set here stays on a background the
     // program paints itself; on the theme's, the theme's text colour stands
     // in where it would not read.
@@ -41,9 +53,13 @@ protected:
     void KeepOwnColours(QPalette& base) const override;
 
 private:
+    void showText(const QString& text);
+    void tell(const QStringList& texts);
+
     QString text_;
-    QString spokenText_; // the name the text gave the label; empty for none
-    QColor textColor_;   // invalid: the colour of what the label stands on
+    QString spokenText_;                   // the name the text gave the label; empty for none
+    QColor textColor_;                     // invalid: the colour of what the label stands on
+    std::unique_ptr<StatusSpeech> speech_; // a status line's; none for another label
 };
 
 } // namespace fw

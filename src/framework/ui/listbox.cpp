@@ -8,6 +8,7 @@
 #include "framework/ui/listboxpictures.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelection>
@@ -499,6 +500,37 @@ void ListBox::paintEvent(QPaintEvent* event) {
 void ListBox::focusInEvent(QFocusEvent* event) {
     QTreeView::focusInEvent(event);
     viewport()->update();
+    QMetaObject::invokeMethod(this, &ListBox::tellCurrentRow, Qt::QueuedConnection);
+}
+
+void ListBox::tellCurrentRow() {
+    if (!hasFocus())
+        return;
+    const int chosen = ListIndex();
+    const QModelIndex current = currentIndex();
+    if (chosen < 0) {
+        // No row is chosen: the list stands on none, and its first arrow
+        // key moves onto the first row and tells it. Set through the view,
+        // which then no longer stands on the first row by itself.
+        if (current.isValid())
+            setCurrentIndex(QModelIndex());
+        return;
+    }
+    if (!current.isValid() || !selectionModel()->isRowSelected(current.row(), QModelIndex())) {
+        // Made to stand on the chosen row, the view tells it.
+        selectionModel()->setCurrentIndex(model_->index(chosen, 0), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(current.row(), current.column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event) {

@@ -157,6 +157,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Tells a screen reader the row the keyboard stands on as the list
+    // takes the focus (Qt tells the list alone, after the row): the chosen
+    // row, or none while none is chosen.
+    void tellCurrentRow();
     QModelIndex checkedIndex(int row, int column) const;
     void checkRow(int row) const;
     void rememberEvent(const QPoint& viewportPos, Qt::KeyboardModifiers modifiers);

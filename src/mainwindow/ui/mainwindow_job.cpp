@@ -32,7 +32,10 @@ void MainWindow::setJobProgress(qint64 row, qint64 rows) {
 }
 
 void MainWindow::showReady() {
-    jobDisplays_.progress.reset();
+    // The count the job came to is told before its end, though the end
+    // takes its place on screen at once.
+    if (const auto progress = std::exchange(jobDisplays_.progress, std::nullopt))
+        JobMonitorFeld().SetProgress(JobTexts::Progress(progress->first, progress->second));
     JobMonitorFeld().SetText(JobTexts::Ready);
     JobMonitorFeld().SetTextColor(QColor::fromRgb(MainWindowColours::StatusText));
 }
@@ -48,7 +51,7 @@ void MainWindow::updateDisplays() {
             lamps[i]->SetFillColor(fill);
     }
     if (const auto progress = std::exchange(jobDisplays_.progress, std::nullopt))
-        JobMonitorFeld().SetText(JobTexts::Progress(progress->first, progress->second));
+        JobMonitorFeld().SetProgress(JobTexts::Progress(progress->first, progress->second));
     if (const int rows = std::exchange(jobDisplays_.scrollRows, 0))
         FileListeBox().setScrollPosition(FileListeBox().ScrollPosition() + rows);
     FileListeBox().showQuietChanges();
