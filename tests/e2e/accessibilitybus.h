@@ -102,7 +102,7 @@ public:
         return QRect(x, y, width, height);
     }
     // The states a screen reader reads of an object (AT-SPI numbers them).
-    enum class State { Checked = 4, Focused = 12 };
+    enum class State { Active = 1, Checked = 4, Focused = 12 };
     bool has(const Node& node, State state) const {
         QDBusMessage call = QDBusMessage::createMethodCall(
             node.service, node.path, QStringLiteral("org.a11y.atspi.Accessible"),

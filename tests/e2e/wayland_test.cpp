@@ -25,42 +25,9 @@ namespace {
 
 const QSize Screen(1280, 1024);
 const QString SettingsTitle = QStringLiteral("Preferences");
-// Every second row of the Preset Window's list is painted in this blue.
-constexpr QRgb ListStripe = qRgb(237, 243, 254);
-// Where the list stands in the Preset Window, and how tall that window is.
-const QRect PresetListArea(128, 19, 300, 94);
+const QString PresetsTitle = QStringLiteral("Preset Window");
+// The Preset Window's height in the program's own pixels.
 constexpr int PresetWindowHeight = 120;
-
-// The bounds of the pixels of that colour in after that were of another in
-// before.
-QRect newPixelsOf(QRgb colour, const QImage& before, const QImage& after) {
-    QRect found;
-    for (int y = 0; y < after.height(); ++y) {
-        for (int x = 0; x < after.width(); ++x) {
-            if (after.pixel(x, y) == colour && before.pixel(x, y) != colour)
-                found |= QRect(x, y, 1, 1);
-        }
-    }
-    return found;
-}
-
-// How many pixels of area in before differ in after, where the area's top
-// left has moved to at. A window that is no longer the active one may take
-// a shade lighter or darker; that is not counted.
-int changedPixels(const QImage& before, const QImage& after, const QRect& area, QPoint at) {
-    const auto apart = [](QRgb a, QRgb b) {
-        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                         std::abs(qBlue(a) - qBlue(b))}) > 16;
-    };
-    int changed = 0;
-    for (int y = 0; y < area.height(); ++y) {
-        for (int x = 0; x < area.width(); ++x) {
-            if (apart(before.pixel(area.topLeft() + QPoint(x, y)), after.pixel(at + QPoint(x, y))))
-                ++changed;
-        }
-    }
-    return changed;
-}
 
 // The program in a Wayland session of its own, where the compositor, not the
 // program, places every window and tells no program where.
@@ -146,152 +113,121 @@ TEST_F(InAWaylandSession, ARunKeepsTheRememberedWindowPlace) {
     EXPECT_EQ(valueOnDisk(status, "WinPosTop"), "200");
 }
 
-// The settings window's preset drawer opens against its bottom edge, as wide
-// as it, leaves every control of the settings window in sight and, closed,
-// gives back the room it took. The
-// compositor used to place it as a window of its own, wherever it chose and
-// often over the settings window's fields and buttons.
-TEST_F(InAWaylandSession, ThePresetWindowOpensUnderTheSettingsWindow) {
+// What a user sees of the Preset Window: a window of its own, its parent the
+// settings window, which keeps its size.
+class PresetWindowOnWayland : public InAWaylandSession {
+protected:
+    static constexpr const char* Buttons[] = {"Save as Preset ...", "Rename Preset ...",
+                                              "Delete Preset", "Delete all Presets"};
+
+    // Opens the settings window again until the compositor places it so
+    // low that the Preset Window would not fit below it; the last one
+    // opened when it never does.
+    std::optional<Weston::View> settingsPlacedLow(int tries) {
+        std::optional<Weston::View> settings;
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            if (settings) {
+                if (!press("Close Preferences") || !weston_.waitGone(SettingsTitle))
+                    return std::nullopt;
+            }
+            if (!press("Preferences"))
+                return std::nullopt;
+            settings = weston_.waitView(SettingsTitle);
+            if (!settings)
+                return std::nullopt;
+            if (settings->rect.bottom() + PresetWindowHeight * scale_ >= screen_.height())
+                break;
+        }
+        return settings;
+    }
+
+    // The Preset Window, opened by its button, stands whole on the screen
+    // with every one of its buttons inside it, and the settings window
+    // keeps its size; closed again, it goes.
+    void expectPresetWindowOnScreen(const Weston::View& settings) {
+        ASSERT_TRUE(press("Preset Window"));
+        const std::optional<Weston::View> presets = weston_.waitView(PresetsTitle);
+        ASSERT_TRUE(presets) << "the Preset Window did not show as a window of its own";
+        const QRect screen(QPoint(0, 0), screen_);
+        EXPECT_TRUE(screen.contains(presets->rect))
+            << "the Preset Window stands at " << presets->rect.x() << ", " << presets->rect.y()
+            << " (" << presets->rect.width() << " by " << presets->rect.height()
+            << ") on a screen of " << screen_.width() << " by " << screen_.height();
+        // The program is told no place of its own: where it says a control
+        // stands is where it stands in its window.
+        const QRect content(QPoint(0, 0), presets->opaque.size());
+        for (const char* name : Buttons) {
+            const std::optional<Node> found = button(QString::fromUtf8(name));
+            ASSERT_TRUE(found) << name;
+            const QRect at = bus_->extents(*found).value_or(QRect());
+            const QRect shown(at.topLeft() * scale_, at.size() * scale_);
+            EXPECT_TRUE(!at.isEmpty() && content.contains(shown))
+                << name << " stands at " << shown.x() << ", " << shown.y() << " in a window of "
+                << content.width() << " by " << content.height();
+        }
+        const std::optional<Weston::View> after = weston_.waitView(SettingsTitle);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->opaque.size(), settings.opaque.size())
+            << "the settings window grew to hold the Preset Window";
+
+        ASSERT_TRUE(press("Preset Window"));
+        EXPECT_TRUE(weston_.waitGone(PresetsTitle)) << "the Preset Window stays";
+    }
+
+    double scale_ = 1;
+};
+
+// Wherever the compositor puts the settings window, low on the screen too,
+// the Preset Window shows whole on the screen. Grown into the settings
+// window below its controls, it used to run off the screen's bottom edge
+// when the compositor had placed the settings window low.
+TEST_F(PresetWindowOnWayland, ThePresetWindowShowsWholeWhereverTheSettingsWindowStands) {
     writeCurrentPreset(factoryPresetPairs());
     for (const char* name : {"Alps", "Beach", "City"})
         ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(name), factoryPresetPairs()));
     ASSERT_NO_FATAL_FAILURE(startReadable());
     if (IsSkipped())
         return;
-
-    // The compositor puts the settings window where it likes; one that leaves
-    // no room below it for the drawer is opened again elsewhere.
-    std::optional<Weston::View> settings;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        ASSERT_TRUE(press("Preferences"));
-        settings = weston_.waitView(SettingsTitle);
-        ASSERT_TRUE(settings) << "the settings window did not show";
-        if (settings->rect.bottom() + PresetWindowHeight < Screen.height())
-            break;
-        ASSERT_TRUE(press("Close Preferences"));
-        ASSERT_TRUE(weston_.waitGone(SettingsTitle));
-        settings.reset();
-    }
-    ASSERT_TRUE(settings) << "the settings window never left room below it";
-    // On a busy machine the window shows before all of it is painted: the
-    // picture to compare with is one that the next no longer changes.
-    QImage before = weston_.screenshot();
-    for (const QDeadlineTimer settled(Weston::DeadlineMs); !settled.hasExpired();) {
-        const QImage next = weston_.screenshot();
-        if (next == before)
-            break;
-        before = next;
-    }
-    ASSERT_FALSE(before.isNull());
-
-    ASSERT_TRUE(press("Preset Window"));
-    const QImage after = weston_.screenWhen(
-        [&](const QImage& now) { return !newPixelsOf(ListStripe, before, now).isEmpty(); });
-    ASSERT_FALSE(after.isNull()) << "the Preset Window's list did not show";
-    const std::optional<Weston::View> grown = weston_.waitView(SettingsTitle);
-    ASSERT_TRUE(grown);
-
-    const QRect content = settings->opaque;
-    const QPoint drawer = grown->opaque.topLeft() + QPoint(0, content.height());
-    const QRect stripes = newPixelsOf(ListStripe, before, after);
-    EXPECT_TRUE(PresetListArea.translated(drawer).contains(stripes))
-        << "the list's rows stand at " << stripes.x() << ", " << stripes.y() << " ("
-        << stripes.width() << " by " << stripes.height() << "), the settings window's content "
-        << "at " << content.x() << ", " << content.y() << " (" << content.width() << " by "
-        << content.height() << ")";
-    // A blinking text cursor may change a few pixels; a window over a
-    // button changes hundreds.
-    EXPECT_LT(changedPixels(before, after, content, grown->opaque.topLeft()), 100)
-        << "something covers the settings window's controls";
-
-    // Closed again, it gives the settings window back its own size.
-    ASSERT_TRUE(press("Preset Window"));
-    EXPECT_TRUE(weston_.waitView(SettingsTitle, [&](const Weston::View& view) {
-        return view.opaque.size() == content.size();
-    })) << "the settings window keeps the Preset Window's room";
+    const std::optional<Weston::View> settings = settingsPlacedLow(12);
+    ASSERT_TRUE(settings) << "the settings window did not show";
+    ASSERT_NO_FATAL_FAILURE(expectPresetWindowOnScreen(*settings));
 }
 
-// A screen of 1280 by 800 pixels at a scale of 1.5, where the settings
-// window and the whole Preset Window below it are taller than the screen.
-// The shell keeps no panel there, so the screen's available height that the
-// program learns is all a window may take.
-class OnAScaledWaylandScreen : public InAWaylandSession {
-protected:
-    static constexpr double Scale = 1.5;
+// A screen of 1366 by 768 pixels at a scale of 1.25 under the shell's own
+// panel, and one of 1280 by 800 at 1.5 without it, where the settings window
+// and the whole Preset Window below it are taller than the screen.
+struct ScaledScreen {
+    QSize size;
+    double scale;
+    Weston::Panel panel;
+};
 
+class OnAScaledWaylandScreen : public PresetWindowOnWayland,
+                               public ::testing::WithParamInterface<ScaledScreen> {
+protected:
     OnAScaledWaylandScreen() {
-        screen_ = QSize(1280, 800);
-        panel_ = Weston::Panel::None;
+        screen_ = GetParam().size;
+        panel_ = GetParam().panel;
+        scale_ = GetParam().scale;
     }
 };
 
-// The compositor places a window anywhere that holds it and, as the window
-// grows, keeps its top where it was; a user brings a window that passes the
-// bottom edge up to the top. There the grown settings window shows every
-// button of the Preset Window, the list giving up rows, and its own controls
-// stand as they did. It used to be taller than the screen, with the list and
-// the buttons below the bottom edge.
-TEST_F(OnAScaledWaylandScreen, TheGrownSettingsWindowShowsEveryPresetButton) {
+TEST_P(OnAScaledWaylandScreen, ThePresetWindowShowsEveryButtonOnTheScreen) {
     writeCurrentPreset(factoryPresetPairs());
     for (const char* name : {"Alps", "Beach", "City", "Dunes", "Evening", "Forest"})
         ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(name), factoryPresetPairs()));
     QProcessEnvironment scaled;
-    scaled.insert("QT_SCALE_FACTOR", QString::number(Scale));
+    scaled.insert("QT_SCALE_FACTOR", QString::number(scale_));
     ASSERT_NO_FATAL_FAILURE(startReadable(scaled));
     if (IsSkipped())
         return;
-    ASSERT_TRUE(press("Preferences"));
-    const std::optional<Weston::View> settings = weston_.waitView(SettingsTitle);
+    const std::optional<Weston::View> settings = settingsPlacedLow(6);
     ASSERT_TRUE(settings) << "the settings window did not show";
-    const std::optional<Node> closeButton = button(QStringLiteral("Close Preferences"));
-    ASSERT_TRUE(closeButton);
-    const std::optional<QRect> closeBefore = bus_->extents(*closeButton);
-
-    std::vector<std::pair<const char*, Node>> buttons;
-    ASSERT_TRUE(press("Preset Window"));
-    for (const char* name :
-         {"Save as Preset ...", "Rename Preset ...", "Delete Preset", "Delete all Presets"}) {
-        const std::optional<Node> found = button(QString::fromUtf8(name));
-        ASSERT_TRUE(found) << name;
-        buttons.emplace_back(name, *found);
-    }
-    // The window as a user brings it to the top of the screen. The program
-    // is told no place of its own: where it says a control stands is where
-    // it stands in its window.
-    const auto windowAtTheTop = [](const Weston::View& view) {
-        return QRect(QPoint(view.opaque.x(), view.opaque.y() - view.rect.y()), view.opaque.size());
-    };
-    const auto shown = [&](const Weston::View& view, const Node& node) {
-        const QRect at = bus_->extents(node).value_or(QRect());
-        return QRect(windowAtTheTop(view).topLeft() + at.topLeft() * Scale, at.size() * Scale);
-    };
-    const auto grew = [&](const Weston::View& view) {
-        return view.opaque.height() > settings->opaque.height();
-    };
-    // The compositor may show the grown window a frame before its last
-    // part; the test takes the window once it holds every button, else as
-    // it is at the deadline.
-    std::optional<Weston::View> grown =
-        weston_.waitView(SettingsTitle, [&](const Weston::View& view) {
-            return grew(view) && std::all_of(buttons.begin(), buttons.end(), [&](const auto& b) {
-                       return windowAtTheTop(view).contains(shown(view, b.second));
-                   });
-        });
-    if (!grown)
-        grown = weston_.waitView(SettingsTitle, grew);
-    ASSERT_TRUE(grown) << "the settings window did not grow";
-
-    EXPECT_LE(grown->rect.height(), screen_.height())
-        << "the grown window, frame and all, is " << grown->rect.height() << " pixels high";
-    const QRect screen(QPoint(0, 0), screen_);
-    for (const auto& [name, node] : buttons) {
-        const QRect at = shown(*grown, node);
-        EXPECT_TRUE(windowAtTheTop(*grown).contains(at) && screen.contains(at))
-            << name << " stands at " << at.x() << ", " << at.y() << " (" << at.width() << " by "
-            << at.height() << ") on a screen of " << screen_.height() << " pixels' height";
-    }
-    EXPECT_EQ(bus_->extents(*closeButton), closeBefore)
-        << "the settings window's own buttons moved";
+    ASSERT_NO_FATAL_FAILURE(expectPresetWindowOnScreen(*settings));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnAScaledWaylandScreen,
+                         ::testing::Values(ScaledScreen{{1366, 768}, 1.25, Weston::Panel::Shown},
+                                           ScaledScreen{{1280, 800}, 1.5, Weston::Panel::None}));
 
 } // namespace

@@ -296,14 +296,20 @@ TEST_F(PresetCommands, RenamingNeverReplacesAFileAndTellsNothing) {
         bool defaultSetThere;
         bool renamed;
         QStringList listed;
+        QString selected; // the preset the list then selects, none when empty
     };
     const Case cases[] = {
-        {"a new name", "Gamma", true, true, {"Beta", "Gamma"}},
-        {"another preset's name changes nothing", "Beta", true, false, {"Alpha", "Beta"}},
-        {"its own name changes nothing", "Alpha", true, false, {"Alpha", "Beta"}},
-        {"the default set's name while it is there", "Default Set", true, false, {"Alpha", "Beta"}},
-        {"the default set's name while it is missing", "Default Set", false, true, {"Beta"}},
-        {"a hidden name leaves the list", ".Alpha", true, true, {"Beta"}},
+        {"a new name", "Gamma", true, true, {"Beta", "Gamma"}, "Gamma"},
+        {"another preset's name changes nothing", "Beta", true, false, {"Alpha", "Beta"}, "Alpha"},
+        {"its own name changes nothing", "Alpha", true, false, {"Alpha", "Beta"}, "Alpha"},
+        {"the default set's name while it is there",
+         "Default Set",
+         true,
+         false,
+         {"Alpha", "Beta"},
+         "Alpha"},
+        {"the default set's name while it is missing", "Default Set", false, true, {"Beta"}, ""},
+        {"a hidden name leaves the list", ".Alpha", true, true, {"Beta"}, ""},
     };
     MainWindow& main = open();
     auto menuRows = [&main] {
@@ -345,7 +351,8 @@ TEST_F(PresetCommands, RenamingNeverReplacesAFileAndTellsNothing) {
             EXPECT_EQ(readBytes(presetPath("Default Set")), defaultSet) << c.fault;
         }
         EXPECT_EQ(rows(w), c.listed) << c.fault;
-        EXPECT_EQ(w.PresetList().ListIndex(), -1) << c.fault;
+        EXPECT_EQ(w.SelectedName(), c.selected) << c.fault;
+        EXPECT_EQ(w.focusWidget(), &w.PresetList()) << c.fault;
         EXPECT_EQ(main.Settings(), loaded) << "no setting changes: " << c.fault;
         EXPECT_EQ(menuRows(), menu) << "the main menu follows on closing: " << c.fault;
         EXPECT_TRUE(dialogs.Requests().isEmpty()) << c.fault;
@@ -517,6 +524,65 @@ TEST_F(PresetCommands, DeleteAllActsOnlyOnARealPresetsFolder) {
     w.ButtDeleteAll().Push();
     EXPECT_TRUE(QFileInfo::exists(real + "/moved/Alpha.plist"));
     EXPECT_TRUE(QFileInfo::exists(real + "/moved/Default Set.plist"));
+}
+
+// ----------------------------------------------------------------------------
+// Where the focus goes once a button's dialog has closed
+
+// Each button that opens a dialog, pressed by Space, the dialog answered by
+// keys: the focus is never left on a button whose next press deletes. It
+// used to land on "Delete all Presets" after a rename, and to stay on a
+// delete button after its question.
+TEST_F(PresetCommands, NoDialogLeavesTheFocusOnADeleteButton) {
+    enum class Focus { List, SaveButton };
+    struct Case {
+        const char* what;
+        fw::PushButton& (PresetWindow::*button)() const;
+        const char* typed; // a name dialog's name, else the question's answer
+        fw::Answer answer;
+        Focus focus;
+    };
+    const Case cases[] = {
+        {"Save as Preset", &PresetWindow::ButtSave, "Gamma", fw::Answer::Ok, Focus::SaveButton},
+        {"Rename Preset", &PresetWindow::ButtRename, "Delta", fw::Answer::Ok, Focus::List},
+        {"Delete Preset, OK", &PresetWindow::ButtDelete, nullptr, fw::Answer::Ok, Focus::List},
+        {"Delete Preset, Cancel", &PresetWindow::ButtDelete, nullptr, fw::Answer::Cancel,
+         Focus::List},
+        {"Delete all Presets, Cancel", &PresetWindow::ButtDeleteAll, nullptr, fw::Answer::Cancel,
+         Focus::List},
+        {"Delete all Presets, OK", &PresetWindow::ButtDeleteAll, nullptr, fw::Answer::Ok,
+         Focus::List},
+    };
+    for (const Case& c : cases) {
+        presets({{"Alpha", {}}, {"Beta", {}}});
+        PresetWindow& w = openDrawer();
+        clickRow(w, 0);
+        fw::PushButton& button = (w.*c.button)();
+        button.setFocus();
+        dialogs.Answer(c.answer);
+        QTest::keyClick(&button, Qt::Key_Space);
+        if (c.typed) {
+            PresetNameDialog* dialog = addDialog();
+            if (!dialog)
+                dialog = renameDialog();
+            ASSERT_NE(dialog, nullptr) << c.what;
+            fw::TextField& field = dialog->FindControl<fw::TextField>(
+                c.button == &PresetWindow::ButtSave ? "AddEditFeld" : "RenameEditFeld");
+            field.SetText(QString::fromLatin1(c.typed));
+            QTest::keyClick(&field, Qt::Key_Return);
+            ASSERT_EQ(addDialog(), nullptr) << c.what;
+            ASSERT_EQ(renameDialog(), nullptr) << c.what;
+        }
+        QWidget* expected =
+            c.focus == Focus::List ? static_cast<QWidget*>(&w.PresetList()) : &w.ButtSave();
+        EXPECT_EQ(w.focusWidget(), expected)
+            << c.what << ": the focus is on "
+            << (w.focusWidget() ? w.focusWidget()->objectName().toStdString() : "nothing");
+        settings()->Close();
+        settle();
+        for (const QString& name : QStringList({"Alpha", "Beta", "Gamma", "Delta"}))
+            QFile::remove(presetPath(name));
+    }
 }
 
 // ----------------------------------------------------------------------------

@@ -3,9 +3,12 @@
 #include "framework/core/filenames.h"
 #include "framework/ui/filetype.h"
 #include "framework/ui/handlerguard.h"
+#include "framework/ui/keyboardback.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -124,7 +127,25 @@ DialogReply boxReply(const QMessageBox& box, DialogKind kind) {
     return {button == QMessageBox::Yes ? Answer::Yes : Answer::Cancel, {}};
 }
 
+// Where the keyboard was as a dialog over parent opens, to be given back
+// there once it has closed, by whatever key: the window the user came from,
+// with the focus on the control that opened the dialog.
+class KeyboardPlace {
+public:
+    explicit KeyboardPlace(QWidget* parent)
+        : focus_(QApplication::focusWidget()), window_(parent   ? parent->window()
+                                                       : focus_ ? focus_->window()
+                                                                : nullptr) {}
+    void giveBack() const { GiveKeyboardBack(window_, focus_); }
+
+private:
+    QPointer<QWidget> focus_;
+    QPointer<QWidget> window_;
+};
+
 void openModal(QDialog* dialog, QWidget* parent) {
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [place = KeyboardPlace(parent)] { place.giveBack(); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->open();
@@ -158,7 +179,10 @@ DialogReply Dialogs::ask(const DialogRequest& asked) {
     const DialogRequest request = shown(asked);
     if (currentResponder())
         return currentResponder()(request);
-    return showReal(request);
+    const KeyboardPlace place(request.parent);
+    const DialogReply reply = showReal(request);
+    place.giveBack();
+    return reply;
 }
 
 DialogReply Dialogs::showReal(const DialogRequest& request) {
@@ -228,11 +252,9 @@ void Dialogs::AskYesNoAsync(const QString& text, QWidget* parent,
         return;
     }
     QMessageBox* box = makeQuestionBox(request);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(box, &QMessageBox::finished, box,
                      [deliver](int button) { deliver(answerOf(button)); });
-    box->open();
+    openModal(box, parent);
 }
 
 void Dialogs::AskAsync(const DialogRequest& asked, std::function<void(DialogReply)> done) {

@@ -3,6 +3,7 @@
 #include "framework/ui/controlrow.h"
 #include "framework/ui/filedropfilter.h"
 #include "framework/ui/keyboard.h"
+#include "framework/ui/keyboardback.h"
 #include "framework/ui/label.h"
 #include "framework/ui/menubar.h"
 #include "framework/ui/pushbutton.h"
@@ -99,10 +100,15 @@ void Window::ShowWithin(Window& parent) {
             drawerParent_->removeEventFilter(this);
         drawerParent_ = &parent;
         // A child window stays above its parent, and the parent's modality
-        // does not hold it. A compositor that places windows itself would
-        // put a window of the drawer's own anywhere, over the parent's
-        // controls too.
-        setParent(&parent, ProgramPlacesWindows() ? windowFlags() : Qt::Widget);
+        // does not hold it. A compositor that places windows itself puts it
+        // where it likes, whole on the screen, but not against the parent:
+        // there it has a title bar, by which the user moves it and knows it
+        // for a window. Grown into the parent's own window it would run off
+        // the screen below a parent placed low, which the program cannot see.
+        Qt::WindowFlags flags = windowFlags();
+        if (!ProgramPlacesWindows())
+            flags = (flags & ~Qt::FramelessWindowHint) | Qt::WindowTitleHint;
+        setParent(&parent, flags);
         parent.installEventFilter(this);
     }
     hiddenWithParent_ = false;
@@ -450,6 +456,7 @@ void Window::closeEvent(QCloseEvent* event) {
     if (closed_)
         return;
     closed_ = true;
+    const bool hadKeyboard = HasKeyboard(*this);
     Guarded(eventName("Close"), [this] { Event_Close(); });
     for (Control* control : controls_)
         control->WindowClosing();
@@ -457,6 +464,19 @@ void Window::closeEvent(QCloseEvent* event) {
         timer->SetMode(Timer::Mode::Off);
     openWindows().removeAll(this);
     release();
+    if (hadKeyboard)
+        GiveKeyboardBack(cameFrom());
+}
+
+// The window this one is modal to or shows within, while it stays open;
+// else the one the user works in.
+QWidget* Window::cameFrom() const {
+    QWidget* from = drawerParent_    ? drawerParent_.data()
+                    : parentWidget() ? parentWidget()->window()
+                                     : nullptr;
+    if (auto* window = qobject_cast<Window*>(from); window && !window->IsOpen())
+        return window->cameFrom();
+    return from ? from : Front();
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {

@@ -65,10 +65,8 @@ public:
     // Shows a drawer within parent: against the parent's bottom edge, as
     // wide as it. The drawer moves, hides and shows with its parent and
     // closes when the parent closes. Showing it raises its Activate event.
-    // Where the program cannot place windows, the drawer is a part of the
-    // parent's own window, below its content, and the parent grows to hold
-    // it while it shows, never past the screen's available height while the
-    // drawer can be cut shorter (see WindowProperties::leastHeight).
+    // Where the program cannot place windows, the drawer is a window of its
+    // own with a title bar, over its parent where the compositor puts it.
     void ShowWithin(Window& parent);
     // Makes the window modal to owner: while it is open, owner takes no
     // input. Nothing without an owner. Layout calls it, before the window's
@@ -76,6 +74,8 @@ public:
     void SetModalTo(QWidget* owner);
     // Closes the window: Event_Close runs, the single instance is released
     // and the window is destroyed once control returns to the event loop.
+    // Where the window had the keyboard, the window it is modal to or shows
+    // within takes it back, else the front window.
     void Close();
     bool IsOpen() const { return !closed_; }
     // Redraws the whole window at once.
@@ -169,6 +169,7 @@ private:
     Control& tableControl(int index) const;
     QString eventName(const char* event) const;
     void release();
+    QWidget* cameFrom() const;
     // Return and Enter press the default button, Escape the cancel button;
     // true when the key belongs to one of them.
     bool pressButtonFor(const QString& key);

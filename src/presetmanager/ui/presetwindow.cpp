@@ -110,12 +110,22 @@ void PresetWindow::PresetListRefill() {
     PresetList().setListIndex(-1);
 }
 
-bool PresetWindow::Lists(const QString& name) const {
+int PresetWindow::rowOf(const QString& name) const {
     for (int row = 0; row < PresetList().ListCount(); ++row) {
         if (PresetList().Cell(row, 0) == name)
-            return true;
+            return row;
     }
-    return false;
+    return -1;
+}
+
+bool PresetWindow::Lists(const QString& name) const {
+    return rowOf(name) >= 0;
+}
+
+void PresetWindow::SelectListed(const QString& name) {
+    PresetList().setListIndex(rowOf(name));
+    buttonsFollowTheList();
+    PresetList().setFocus();
 }
 
 QString PresetWindow::SelectedName() const {
@@ -244,7 +254,7 @@ void PresetWindow::ButtDelete_Action() {
             ButtDelete().SetEnabled(false);
         }
     }
-    Refresh();
+    awayFromDeletion();
 }
 
 // Every name is tried once, from a list taken before the first deletion;
@@ -263,5 +273,12 @@ void PresetWindow::ButtDeleteAll_Action() {
         PresetListRefill();
         ButtDeleteAll().SetEnabled(false);
     }
+    awayFromDeletion();
+}
+
+// Whatever the answer to a deletion's question, the focus goes to the list:
+// left on the button, the next Space would ask again with OK as the default.
+void PresetWindow::awayFromDeletion() {
+    PresetList().setFocus();
     Refresh();
 }

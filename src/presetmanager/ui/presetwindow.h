@@ -63,6 +63,9 @@ public:
     void PresetListRefill();
     // Whether a row of the list shows that name.
     bool Lists(const QString& name) const;
+    // Selects the row of that name, none when the list has no such row,
+    // without loading it, and gives the list the focus.
+    void SelectListed(const QString& name);
     // The selected row's preset name; empty while no row is selected.
     QString SelectedName() const;
 
@@ -80,6 +83,9 @@ private:
     bool loadRow(int row);
     // Rename and Delete need a selected row, Delete all a row at all.
     void buttonsFollowTheList();
+    void awayFromDeletion();
+    // The row that shows that name, -1 when none does.
+    int rowOf(const QString& name) const;
     // False, after telling the user, when the settings window shows the
     // name list mode without any names.
     bool nameListReady(const QString& refusal);

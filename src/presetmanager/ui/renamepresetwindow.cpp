@@ -26,17 +26,22 @@ RenamePresetWindow& RenameWin() {
 
 // A name another file has already, a preset whose file has gone, or the
 // preset's own name change nothing, and nothing is told: the refilled list
-// shows how things stand.
+// shows how things stand, with the preset selected under the name it now
+// has and the focus on it, away from the buttons that delete.
 void RenamePresetWindow::PushButton1_Action() {
     PresetWindow* presets = fw::SingleInstance<PresetWindow>::IfOpen();
     const QString from = presets ? presets->SelectedName() : QString();
     const QString to = RenameEditFeld().Text();
+    bool renamed = false;
     if (!from.isEmpty() && to != from &&
         PreferenceFiles::presetFile(from).renameNoReplace(PreferenceFiles::presetFile(to))) {
+        renamed = true;
         if (MainWindow* main = MainWinIfOpen())
             main->PresetRenamed(from, to);
     }
-    if (presets)
+    if (presets) {
         presets->PresetListRefill();
+        presets->SelectListed(renamed ? to : from);
+    }
     Close();
 }
