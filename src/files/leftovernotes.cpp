@@ -8,6 +8,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
+#include "process/endwatch.h"
 
 #include <QList>
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -29,19 +31,24 @@ namespace fw {
 namespace {
 
 constexpr QByteArrayView NotesPrefix = ".quindle-notes-";
+// The word the end watch leaves beside a notes file when it ended its
+// process while a call was still out: the same name but for this prefix.
+constexpr QByteArrayView CutPrefix = ".quindle-cut-";
 constexpr QByteArrayView Header = "quindle notes 1\n";
 constexpr QByteArrayView End = "end\n";
 // Far more than a process ever notes at once.
 constexpr off_t MaxNotesSize = off_t(1) << 20;
 
 struct Note {
-    enum Kind { Placeholder, SetAside, Link, PartMade };
+    enum Kind { Placeholder, SetAside, Link, PartMade, Move };
     NoteId id = 0;
     Kind kind = Placeholder;
     QByteArray folder;
     QByteArray name;
-    QByteArray ownName;   // a set-aside item's; a link's whole path of the item
-    PlaceholderMark mark; // a placeholder's
+    // A set-aside item's; a link's whole path of the item; a move's of its
+    // source.
+    QByteArray ownName;
+    PlaceholderMark mark; // a placeholder's; a move's source's size and times
 };
 
 // Bytes as one word of a line: any byte may be in a name but a space or a
@@ -60,6 +67,10 @@ QByteArray lineOf(const Note& note) {
     const QByteArray id = QByteArray::number(note.id);
     if (note.kind == Note::PartMade)
         return "m " + id + ' ' + word(note.folder) + ' ' + word(note.name) + '\n';
+    if (note.kind == Note::Move)
+        return "v " + id + ' ' + word(note.folder) + ' ' + word(note.name) + ' ' +
+               word(note.ownName) + ' ' + QByteArray::number(note.mark.state.size) + ' ' +
+               QByteArray::number(note.mark.state.modifiedNs) + '\n';
     if (note.kind != Note::Placeholder)
         return (note.kind == Note::Link ? "l " : "a ") + id + ' ' + word(note.folder) + ' ' +
                word(note.name) + ' ' + word(note.ownName) + '\n';
@@ -110,6 +121,15 @@ std::optional<Note> noteOf(QByteArrayView line) {
             return std::nullopt;
         note.kind = Note::PartMade;
         return note;
+    }
+    if (w[0] == "v" && w.size() == 7) {
+        const std::optional<QByteArray> source = bytesOf(w[4]);
+        bool numbers = source && source->startsWith('/');
+        note.kind = Note::Move;
+        note.ownName = source.value_or(QByteArray());
+        note.mark.state.size = numbers ? w[5].toLongLong(&numbers) : 0;
+        note.mark.state.modifiedNs = numbers ? w[6].toLongLong(&numbers) : 0;
+        return numbers ? std::optional<Note>(note) : std::nullopt;
     }
     if ((w[0] == "a" || w[0] == "l") && w.size() == 5) {
         const std::optional<QByteArray> own = bytesOf(w[4]);
@@ -181,6 +201,11 @@ bool lockWhole(int fd) {
 
 QByteArray notesFolder() {
     return encodeFileName(FolderItem::preferencesFolder().path());
+}
+
+// The name of the end watch's word beside the notes file of that name.
+QByteArray cutNameOf(const QByteArray& notesName) {
+    return CutPrefix.toByteArray() + notesName.sliced(NotesPrefix.size());
 }
 
 // This process's notes, and the file that holds them, made when the first
@@ -322,6 +347,9 @@ private:
             return false;
         owner_ = ::getpid();
         forgotten_ = false;
+        const qsizetype slash = path_.lastIndexOf('/');
+        EndWatch::leaveWordOfACutAt(
+            (path_.first(slash + 1) + cutNameOf(path_.sliced(slash + 1))).constData());
         return true;
     }
 
@@ -397,12 +425,13 @@ Descriptor openFolder(const QByteArray& path) {
 
 // Puts right what a note of a placeholder names: whether noted as made or
 // only as about to be made, it goes while it is still ours.
-bool removePlaceholder(ItemOps& ops, int folder, const Note& note, Recovered& done) {
+bool removePlaceholder(ItemOps& ops, int folder, const Note& note, bool cut, Recovered& done) {
     // A note of an older run that never knew the placeholder as made
     // cannot tell it from an empty file of the user's.
     if (!note.mark.made && note.mark.notedNs == 0)
         return true;
     PlaceholderMark mark = note.mark;
+    mark.madeLate = cut;
     // The volume may have made its numbers up anew since (mounted again).
     mark.numbersMadeUp = volumeKindAt(folder).numbersMadeUp;
     const int error = removePlaceholderAt(ops, {folder, note.name}, mark);
@@ -443,14 +472,31 @@ Steps removePartMadeSteps(int folder, QByteArray name, Recovered& done, bool& se
 }
 
 // Puts right what one note names, in steps: settled is false while it
-// cannot be done now.
-Steps putRightSteps(ItemOps& ops, const Note& note, Recovered& done, bool& settled) {
+// cannot be done now. cut says that the end watch ended the note's process
+// while a call was still out.
+Steps putRightSteps(ItemOps& ops, const Note& note, bool cut, Recovered& done, bool& settled) {
     settled = false;
     const Descriptor folder = openFolder(note.folder);
     if (!folder.valid())
         co_return;
     if (note.kind == Note::Placeholder) {
-        settled = removePlaceholder(ops, folder.get(), note, done);
+        settled = removePlaceholder(ops, folder.get(), note, cut, done);
+        co_return;
+    }
+    if (note.kind == Note::Move) {
+        const int slash = int(note.ownName.lastIndexOf('/'));
+        const Descriptor sourceFolder = openFolder(slash == 0 ? "/" : note.ownName.first(slash));
+        if (!sourceFolder.valid())
+            co_return;
+        int error = 0;
+        Steps finishing = finishMoveSteps(ops, {folder.get(), note.name},
+                                          {sourceFolder.get(), note.ownName.sliced(slash + 1)},
+                                          note.mark.state, error);
+        while (finishing.next())
+            co_yield Step{};
+        done.moved += error == 0;
+        done.partMade += error == ENODATA;
+        settled = error == 0 || error == ENODATA || error == ENOENT || error == ESTALE;
         co_return;
     }
     if (note.kind == Note::SetAside) {
@@ -484,6 +530,9 @@ Steps recoverFileSteps(ItemOps& ops, int notesDir, QByteArray name, std::optiona
     std::optional<LockedNotes> file = lockedNotes(notesDir, name);
     if (!file)
         co_return;
+    const QByteArray cutName = cutNameOf(name);
+    struct stat cutWord {};
+    const bool cut = ::fstatat(notesDir, cutName.constData(), &cutWord, AT_SYMLINK_NOFOLLOW) == 0;
     // A placeholder or a second name may hold the own name of an item set
     // aside: they go first.
     std::stable_partition(file->notes.begin(), file->notes.end(),
@@ -492,16 +541,17 @@ Steps recoverFileSteps(ItemOps& ops, int notesDir, QByteArray name, std::optiona
     for (const Note& note : file->notes) {
         bool settled = false;
         if (!only || note.folder == *only) {
-            Steps puttingRight = putRightSteps(ops, note, done, settled);
+            Steps puttingRight = putRightSteps(ops, note, cut, done, settled);
             while (puttingRight.next())
                 co_yield Step{};
         }
         if (!settled)
             kept.push_back(note);
     }
-    if (kept.empty())
+    if (kept.empty()) {
+        ::unlinkat(notesDir, cutName.constData(), 0);
         ::unlinkat(notesDir, name.constData(), 0);
-    else if (kept.size() != file->notes.size())
+    } else if (kept.size() != file->notes.size())
         writeWhole(file->fd->get(), textOf(kept), file->size);
 }
 
@@ -526,6 +576,15 @@ bool notePlaceholderMade(NoteId note, const MadeState& made) {
 NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView ownName) {
     return ProcessNotes::get().add(
         {0, Note::SetAside, folder.toByteArray(), name.toByteArray(), ownName.toByteArray(), {}});
+}
+
+NoteId noteMove(QByteArrayView folder, QByteArrayView copyName, QByteArrayView sourcePath,
+                const MadeState& source) {
+    Note note{0, Note::Move, folder.toByteArray(), copyName.toByteArray(), sourcePath.toByteArray(),
+              {}};
+    note.mark.state.size = source.size;
+    note.mark.state.modifiedNs = source.modifiedNs;
+    return ProcessNotes::get().add(std::move(note));
 }
 
 NoteId notePartMade(QByteArrayView folder, QByteArrayView name) {
@@ -567,6 +626,18 @@ Steps recoverNotedLeftoverSteps(ItemOps& ops, std::optional<QByteArray> folder, 
         while (recovering.next())
             co_yield Step{};
     }
+    // The end watch's word that outlived its notes file, written late.
+    const auto cutWord = [](const char* name) {
+        return QByteArrayView(name).startsWith(CutPrefix);
+    };
+    for (const QByteArray& cut :
+         namesInFolder(notes.get(), cutWord).value_or(std::vector<QByteArray>{})) {
+        const QByteArray notesName = NotesPrefix.toByteArray() + cut.sliced(CutPrefix.size());
+        struct stat st {};
+        if (::fstatat(notes.get(), notesName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT)
+            ::unlinkat(notes.get(), cut.constData(), 0);
+    }
 }
 
 std::vector<QByteArray> foldersWithNotedLeftovers() {
@@ -604,6 +675,22 @@ private:
     std::atomic<int> seen_{0};
 };
 
+// Whether every thread of the process is stopped.
+bool allStopped(pid_t process) {
+    const Descriptor tasks = openFolder("/proc/" + QByteArray::number(process) + "/task");
+    for (const QByteArray& task : namesInFolder(tasks.get(), [](const char* name) {
+                                      return name[0] != '.';
+                                  }).value_or(std::vector<QByteArray>{})) {
+        char text[256] = {};
+        const Descriptor stat(::openat(tasks.get(), (task + "/stat").constData(), O_RDONLY));
+        const ssize_t n = stat.valid() ? ::read(stat.get(), text, sizeof text - 3) : -1;
+        const char* end = n > 0 ? std::strrchr(text, ')') : nullptr;
+        if (!end || (end[2] != 'T' && end[2] != 't'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void killPointForTests(const char* point) {
@@ -612,8 +699,11 @@ void killPointForTests(const char* point) {
     static const pid_t stopped = pid_t(qEnvironmentVariableIntValue("QUINDLE_STOP_PID"));
     if (kill.reached(point))
         ::kill(::getpid(), SIGKILL);
-    if (stop.reached(point) && stopped > 0)
-        ::kill(stopped, SIGSTOP);
+    // Stopped for sure before the process goes on to its next call, every
+    // thread of it, or a call may still reach the volume.
+    if (stop.reached(point) && stopped > 0 && ::kill(stopped, SIGSTOP) == 0)
+        for (int look = 0; look < 100000 && !allStopped(stopped); ++look)
+            ::usleep(10);
 }
 
 } // namespace fw

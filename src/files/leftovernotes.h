@@ -35,6 +35,10 @@ struct PlaceholderMark {
     MadeState state;
     // Its volume's numbers say nothing of an item (see VolumeKind).
     bool numbersMadeUp = false;
+    // The call that makes it may have been carried out long after the note:
+    // the end watch ended its process while a call was still out, and a
+    // volume carries out a call it has taken once it answers again.
+    bool madeLate = false;
 };
 
 // Notes each running process keeps, in a file of its own in the preferences
@@ -46,6 +50,9 @@ struct PlaceholderMark {
 //   letter case alone or by a replace;
 // - a second name of a user's item, where a volume renames by a hard link
 //   and the removal of the old name (see renameNoReplaceAt());
+// - a user's file moved to another volume, whose copy is made and whose
+//   source goes only once the copy is whole: a kill between the two would
+//   leave the file under both names;
 // - a copy built under a hidden name of ours (leftoverName()), which a
 //   sweep cannot take where the volume's locks may not reach every process
 //   that uses it (a network volume): its name carries this process's
@@ -73,6 +80,11 @@ NoteId notePartMade(QByteArrayView folder, QByteArrayView name);
 // A hard link about to be made under the name linkName in folder, to the
 // item at the whole path `path`, whose name goes once the link stands.
 NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path);
+// A move of the file at the whole path sourcePath, whose size and
+// modification time were as source says, about to be copied to the name
+// copyName in folder and then removed. Noted before the copy is made.
+NoteId noteMove(QByteArrayView folder, QByteArrayView copyName, QByteArrayView sourcePath,
+                const MadeState& source);
 // The noted item is gone again: renamed over, removed or put back. 0 is no
 // note. The file says so once the next note is taken, or once
 // writeForgottenNotes() is called, as a job does at its end.
@@ -86,6 +98,7 @@ struct Recovered {
     int kept = 0;     // set-aside items whose own name is taken
     int unlinked = 0; // second names that a rename by link left
     int partMade = 0; // copies cut short, removed with all they held
+    int moved = 0;    // moves finished: sources gone once their copy was whole
 };
 
 class ItemOps;
@@ -95,10 +108,16 @@ class ItemOps;
 // unchanged is removed, a set-aside item goes back under its own name where
 // that is free or held by an empty item only (fw::putBackAt()), a second
 // name that a rename by link left goes while both names are the one item,
-// a copy cut short under its hidden name goes with all it holds, and
-// nothing else is ever touched. A note whose folder cannot be reached
-// now (a card taken out) is kept for a later start. Every call on a volume
-// goes through ops (the system's own without it).
+// a copy cut short under its hidden name goes with all it holds, a move
+// whose copy is whole and whose source is unchanged is finished (the source
+// goes) and one whose copy holds only the source's first bytes is undone
+// (the copy goes), and nothing else is ever touched. Where the end watch
+// ended the process while a call was still out (EndWatch), a placeholder
+// is its own however long after its note the volume made it. A note whose
+// folder cannot be reached now (a card taken out) is kept for a later
+// start, and so is any note whose item cannot be looked at now: a note goes
+// only once its item is known to be gone or put right. Every call on a
+// volume goes through ops (the system's own without it).
 Recovered recoverNotedLeftovers(const QByteArray* folder = nullptr);
 Recovered recoverNotedLeftovers(ItemOps& ops, const QByteArray* folder = nullptr);
 // The same in steps of a bounded amount of work, for a caller that gives

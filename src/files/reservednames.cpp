@@ -62,10 +62,54 @@ Result finishLinkRename(ItemOps& ops, const ItemAt& from, const ItemAt& to, Note
     return Result::fromErrno(error, fromPath);
 }
 
+// Whether two looks at an item found it as it was, by what a volume that
+// makes its numbers up keeps of it.
+bool looksAlike(const MadeState& a, const MadeState& b) {
+    return a.mode == b.mode && a.size == b.size && a.modifiedNs == b.modifiedNs &&
+           a.changedNs == b.changedNs;
+}
+
+// The coarsest grain a volume keeps an item's times to: two seconds (FAT,
+// exFAT).
+constexpr qint64 CoarsestTimeGrainNs = 2'000'000'000;
+
+// Whether an item bearing that time was made no later than a time grain
+// after the reading of the file clock, as an item made at once after it is.
+bool madeSoonAfter(qint64 timeNs, qint64 readingNs) {
+    return timeNs <= readingNs || timeNs - readingNs <= CoarsestTimeGrainNs;
+}
+
+// Whether the failure of a call that makes an item (a hard link, an
+// exclusive create) says for sure that nothing was made. Any other may have
+// taken only the answer: a volume gone away as it made the item, say.
+bool madeNothing(int error) {
+    switch (error) {
+    case EEXIST:
+    case ENOENT:
+    case EPERM:
+    case EACCES:
+    case EXDEV:
+    case EMLINK:
+    case EROFS:
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+    case ENAMETOOLONG:
+    case ENOTDIR:
+    case ELOOP:
+    case ENOSPC:
+    case EDQUOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whether two files hold the very same bytes, read to their ends a slice at
 // each step, as a video of gigabytes on a network volume takes long to
-// read: 0 where they do, ESTALE where they differ, or the error that kept
-// them from being read.
+// read: 0 where they do, ENODATA where a holds the first bytes of b and no
+// more, ESTALE where they differ otherwise, or the error that kept them
+// from being read.
 Steps compareBytesSteps(ItemAt a, ItemAt b, int& outcome) {
     const Descriptor first(
         ::openat(a.folder, a.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
@@ -87,7 +131,7 @@ Steps compareBytesSteps(ItemAt a, ItemAt b, int& outcome) {
         }
         if (n == 0) {
             const ssize_t more = ::pread(second.get(), y.data(), 1, at);
-            outcome = more < 0 ? (errno ? errno : EIO) : more == 0 ? 0 : ESTALE;
+            outcome = more < 0 ? (errno ? errno : EIO) : more == 0 ? 0 : ENODATA;
             co_return;
         }
         if (m != n || std::memcmp(x.constData(), y.constData(), size_t(n)) != 0) {
@@ -99,45 +143,24 @@ Steps compareBytesSteps(ItemAt a, ItemAt b, int& outcome) {
     }
 }
 
-// Whether two looks at an item found it as it was, by what a volume that
-// makes its numbers up keeps of it.
-bool looksAlike(const MadeState& a, const MadeState& b) {
-    return a.mode == b.mode && a.size == b.size && a.modifiedNs == b.modifiedNs &&
-           a.changedNs == b.changedNs;
-}
-
-// The coarsest grain a volume keeps an item's times to: two seconds (FAT,
-// exFAT).
-constexpr qint64 CoarsestTimeGrainNs = 2'000'000'000;
-
-// Whether an item bearing that time was made no later than a time grain
-// after the reading of the file clock, as an item made at once after it is.
-bool madeSoonAfter(qint64 timeNs, qint64 readingNs) {
-    return timeNs <= readingNs || timeNs - readingNs <= CoarsestTimeGrainNs;
-}
-
-// Whether a hard link's failure says for sure that no link was made.
-bool madeNoLink(int error) {
-    switch (error) {
-    case EEXIST:
-    case ENOENT:
-    case EPERM:
-    case EACCES:
-    case EXDEV:
-    case EMLINK:
-    case EROFS:
-    case EINVAL:
-    case ENOSYS:
-    case EOPNOTSUPP:
-    case ENAMETOOLONG:
-    case ENOTDIR:
-    case ELOOP:
-    case ENOSPC:
-    case EDQUOT:
-        return true;
-    default:
-        return false;
-    }
+// Compares the bytes of two files that looks found as aWas and bWas (see
+// compareBytesSteps()), then looks at them again: either may have been
+// written to while its bytes were read, and then told nothing either way
+// (EAGAIN: they are to be compared at a later look).
+Steps compareStillSteps(ItemOps& ops, ItemAt a, MadeState aWas, ItemAt b, MadeState bWas,
+                        int& outcome) {
+    Steps comparing = compareBytesSteps(a, b, outcome);
+    while (comparing.next())
+        co_yield Step{};
+    if (outcome != 0 && outcome != ESTALE && outcome != ENODATA)
+        co_return;
+    MadeState aNow, bNow;
+    if (const int error = ops.lookAt(a, aNow); error != 0)
+        outcome = error;
+    else if (const int again = ops.lookAt(b, bNow); again != 0)
+        outcome = again;
+    else if (!looksAlike(aNow, aWas) || !looksAlike(bNow, bWas))
+        outcome = EAGAIN;
 }
 
 } // namespace
@@ -236,8 +259,9 @@ bool isOurPlaceholder(const MadeState& now, const PlaceholderMark& ours) {
     // Noted only as about to be made, the placeholder may never have been
     // made at all: an empty item the user made under its name later is not
     // it. Ours was made at once after the note, so its times lie within the
-    // coarsest grain a volume keeps them to.
-    if (!ours.made && ours.notedNs != 0 &&
+    // coarsest grain a volume keeps them to, unless the volume carried out
+    // the call that made it only once it answered again, after the end.
+    if (!ours.made && ours.notedNs != 0 && !ours.madeLate &&
         !(madeSoonAfter(now.modifiedNs, ours.notedNs) &&
           madeSoonAfter(now.changedNs, ours.notedNs)))
         return false;
@@ -268,8 +292,12 @@ Reserved renameThroughPlaceholder(ItemOps& ops, const ItemAt& from, const ItemAt
         return {Reserved::Noting, errno ? errno : EIO, false};
     mark.numbersMadeUp = numbersMadeUp;
     if (const int error = ops.makeEmptyAt(to, asFolder, mark.state); error != 0) {
-        forgetNote(note);
-        return {Reserved::Making, error, false};
+        // A card pulled out as the placeholder was made may have made it
+        // all the same: its note stays for the start that finds it again.
+        const bool left = !madeNothing(error);
+        if (!left)
+            forgetNote(note);
+        return {Reserved::Making, error, left};
     }
     killPointForTests("placeholder-made");
     Reserved done;
@@ -324,7 +352,7 @@ Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fr
         // A connection lost as the link was made may have taken only its
         // answer: the note stays for the next start unless the error says
         // that no link was made.
-        if (madeNoLink(error))
+        if (madeNothing(error))
             forgetNote(note);
         MadeState source;
         const bool folder = error == EPERM && ops.lookAt(from, source) == 0 && S_ISDIR(source.mode);
@@ -395,30 +423,41 @@ Steps undoExtraLinkSteps(ItemOps& ops, ItemAt link, ItemAt item, int& result) {
     if (!looksAlike(a, b))
         co_return;
     int compared = 0;
-    Steps comparing = compareBytesSteps(link, item, compared);
+    Steps comparing = compareStillSteps(ops, link, a, item, b, compared);
     while (comparing.next())
         co_yield Step{};
-    if (compared != 0 && compared != ESTALE) {
-        result = compared;
-        co_return;
-    }
-    // Either may have been written to while its bytes were read, and then
-    // told nothing either way: they are compared again at a later look.
-    MadeState linkNow, itemNow;
-    if (result = ops.lookAt(link, linkNow); result != 0)
-        co_return;
-    if (result = ops.lookAt(item, itemNow); result != 0)
-        co_return;
-    if (!looksAlike(linkNow, a) || !looksAlike(itemNow, b))
-        result = EAGAIN;
-    else
-        result = compared == 0 ? ops.removeAt(link, false) : ESTALE;
+    result = compared == 0                               ? ops.removeAt(link, false)
+             : compared == ESTALE || compared == ENODATA ? ESTALE
+                                                         : compared;
 }
 
 int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item) {
     int result = 0;
     undoExtraLinkSteps(ops, link, item, result).finish();
     return result;
+}
+
+Steps finishMoveSteps(ItemOps& ops, ItemAt copy, ItemAt source, MadeState noted, int& result) {
+    MadeState was, made;
+    if (result = ops.lookAt(source, was); result != 0)
+        co_return;
+    if (result = ops.lookAt(copy, made); result != 0)
+        co_return;
+    result = ESTALE;
+    if (!S_ISREG(was.mode) || !S_ISREG(made.mode) || was.size != noted.size ||
+        was.modifiedNs != noted.modifiedNs)
+        co_return;
+    int compared = 0;
+    Steps comparing = compareStillSteps(ops, copy, made, source, was, compared);
+    while (comparing.next())
+        co_yield Step{};
+    if (compared != 0 && compared != ENODATA) {
+        result = compared;
+        co_return;
+    }
+    result = ops.removeAt(compared == 0 ? source : copy, false);
+    if (result == 0)
+        result = compared;
 }
 
 } // namespace fw

@@ -59,7 +59,8 @@ bool cannotPromiseNoReplace(const ItemAt& item, int error);
 // noted, empty (a folder that is not would not be removed anyway), and
 // modified and changed no earlier than the note was written; where it was
 // noted only as about to be made, also no later than the coarsest time
-// grain of a volume (FAT's two seconds) after the note. Where the
+// grain of a volume (FAT's two seconds) after the note, unless it may have
+// been made late (PlaceholderMark::madeLate). Where the
 // volume keeps its numbers and the placeholder is known as made, it is also
 // that very item, unchanged since. Never by a number that a volume makes up
 // anew (FUSE, once it lets the item go or the card is mounted again).
@@ -140,5 +141,15 @@ int undoExtraLinkAt(ItemOps& ops, const ItemAt& link, const ItemAt& item);
 // a file of any size on a slow volume holds nothing up. result says what
 // undoExtraLinkAt() would once the steps are done.
 Steps undoExtraLinkSteps(ItemOps& ops, ItemAt link, ItemAt item, int& result);
+
+// Puts right, in steps, what a move to another volume left where it was cut
+// short between its copy and the removal of its source, whose size and
+// modification time noted says: where the source is still so and the copy
+// holds its very same bytes, the source goes (0); where the copy holds only
+// its first bytes, the copy goes (ENODATA). ENOENT when either is gone
+// (nothing left to put right), ESTALE when they are anything else (both
+// stay), EAGAIN when either was written to while the bytes were compared
+// (both stay, to be compared at a later look), or the error.
+Steps finishMoveSteps(ItemOps& ops, ItemAt copy, ItemAt source, MadeState noted, int& result);
 
 } // namespace fw

@@ -2,13 +2,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
+#include <new>
 #include <poll.h>
 #include <string>
+#include <string_view>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -51,6 +57,15 @@ constexpr int32_t GoingOn = -2;
 int requests[2] = {-1, -1};
 int signalled[2] = {-1, -1};
 
+// Where the watcher leaves word of a cut (EndWatch::leaveWordOfACutAt()),
+// in memory the two processes share: the length is written last, and 0
+// while the path changes.
+struct CutWord {
+    std::atomic<uint32_t> length{0};
+    char path[PATH_MAX] = {};
+};
+CutWord* cutWord = nullptr;
+
 sigset_t endSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -92,6 +107,66 @@ void setEndSignals(void (*handler)(int)) {
     action.sa_flags = SA_RESTART;
     for (const int signal : EndSignals)
         ::sigaction(signal, &action, nullptr);
+}
+
+// What a small file of /proc holds; empty where it cannot be read.
+std::string procText(const std::string& path) {
+    char text[512];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const ssize_t n = ::read(fd, text, sizeof text);
+    ::close(fd);
+    return n > 0 ? std::string(text, size_t(n)) : std::string();
+}
+
+// The calls the child's threads still wait in, by their numbers, as
+// "257,87"; "-" where none is known.
+std::string callsOutOf(pid_t child) {
+    std::string calls;
+    const std::string tasks = "/proc/" + std::to_string(child) + "/task/";
+    if (DIR* dir = ::opendir(tasks.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string task = tasks + entry->d_name;
+            const std::string stat = procText(task + "/stat");
+            const size_t end = stat.rfind(')');
+            if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'D')
+                continue;
+            const std::string call = procText(task + "/syscall");
+            const std::string number = call.substr(0, call.find_first_of(" \n"));
+            if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+                calls += (calls.empty() ? "" : ",") + number;
+        }
+        ::closedir(dir);
+    }
+    return calls.empty() ? "-" : calls;
+}
+
+// Leaves word that the child was ended while a call of it was still out, at
+// the path it gave. That path may lie on a volume that does not answer
+// either: a process of its own writes it whenever it can, while the watcher
+// ends at once.
+void leaveWordOfTheCut(pid_t child) {
+    const uint32_t length = cutWord ? cutWord->length.load(std::memory_order_acquire) : 0;
+    if (length == 0 || length >= sizeof cutWord->path)
+        return;
+    const std::string path(cutWord->path, length);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::string text = std::to_string(int64_t(now.tv_sec) * 1000000000 + now.tv_nsec) + ' ' +
+                             callsOutOf(child) + '\n';
+    if (::fork() != 0)
+        return;
+    for (const int signal : EndSignals)
+        ::signal(signal, SIG_IGN);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+        ::close(fd);
+    }
+    ::_exit(0);
 }
 
 // Ends the watcher as the child ended: with its exit status, or by the
@@ -222,11 +297,13 @@ void watch(pid_t child, int exited) {
             ::_exit(WEXITSTATUS(status));
         ::_exit(exitCode);
     }
+    leaveWordOfTheCut(child);
     say("Quindle: ended without waiting any longer for a volume that does not answer\n");
     ::_exit(exitCode);
 }
 
 bool watcherThere = false;
+pid_t watcherPid = 0;
 
 } // namespace
 
@@ -239,6 +316,10 @@ void EndWatch::start() {
         requests[0] = requests[1] = -1;
         return;
     }
+    if (void* shared = ::mmap(nullptr, sizeof(CutWord), PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        shared != MAP_FAILED)
+        cutWord = new (shared) CutWord;
     // A signal that comes while the two part waits for the one that takes
     // it: the watcher's handler, or the child's default until its own.
     const sigset_t set = endSignals();
@@ -271,6 +352,7 @@ void EndWatch::start() {
             ::_exit(0);
         }
         watcherThere = true;
+        watcherPid = watcher;
         return;
     }
     ::close(requests[1]);
@@ -324,6 +406,18 @@ void EndWatch::endWithin(int boundMs, int exitCode) {
 
 bool EndWatch::watched() {
     return watcherThere;
+}
+
+void EndWatch::leaveWordOfACutAt(const char* path) {
+    // Only the watched process's own word counts, not a process it made.
+    if (!watcherThere || !cutWord || ::getppid() != watcherPid)
+        return;
+    const std::string_view given(path);
+    if (given.size() >= sizeof cutWord->path)
+        return;
+    cutWord->length.store(0);
+    std::memcpy(cutWord->path, given.data(), given.size());
+    cutWord->length.store(uint32_t(given.size()), std::memory_order_release);
 }
 
 } // namespace fw

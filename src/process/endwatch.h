@@ -34,6 +34,14 @@ public:
     static void goingOn();
     // Whether a watcher is there.
     static bool watched();
+    // Where the watcher leaves word when it ends the program while a call of
+    // it is still out: a call that a volume's daemon has taken is carried
+    // out once the volume answers, after the end, and what it makes then is
+    // the program's own all the same. The watcher makes a file at that
+    // whole path, which says when the end came and which calls were out
+    // (their numbers, as the kernel's table of calls has them). The last
+    // path given counts; one longer than a path may be is not kept.
+    static void leaveWordOfACutAt(const char* path);
 };
 
 } // namespace fw

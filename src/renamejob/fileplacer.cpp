@@ -317,6 +317,9 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     std::shared_ptr<const MadeItems> madeItems;
     QString built;
     fw::Result r;
+    noted::Move moveNote(ops_);
+    if (moving)
+        moveNote.take(request.sourcePath, dest);
     noted::PartMade partMade(ops_);
     for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
         built = approved ? joined(folderOf(dest), partMadeName()) : dest;
@@ -353,6 +356,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     // From here `dest` is our new item, and after a swap `built` holds the
     // item it replaced.
     if (moving) {
+        fw::killPointForTests("copied");
         fw::Steps removing = removeCopiedSteps(request.sourcePath, source, r);
         while (removing.next())
             co_yield fw::Step{};

@@ -54,4 +54,16 @@ fw::Result PartMade::take(const QString& path) {
                                                                    : notNoted(path, error);
 }
 
+void Move::take(const QString& sourcePath, const QString& copyPath) {
+    FileIdentity source;
+    if (!ops_.identity(sourcePath, source))
+        return;
+    fw::MadeState state;
+    state.size = source.size;
+    state.modifiedNs = source.modifiedNs;
+    note_ =
+        fw::noteMove(fw::encodeFileName(folderOf(copyPath)), fw::encodeFileName(nameIn(copyPath)),
+                     fw::encodeFileName(sourcePath), state);
+}
+
 } // namespace noted

@@ -56,4 +56,26 @@ public:
     fw::Result take(const QString& path);
 };
 
+// The note of a user's file about to be moved to another volume: taken
+// before its copy is made, and forgotten once the row is over, however it
+// ended. Only a kill, or an end that cannot wait for a volume, between the
+// copy and the removal of the source leaves it, for the next start to
+// finish the move.
+class Move {
+public:
+    explicit Move(FileOps& ops) : ops_(ops) {}
+    ~Move() { fw::forgetNote(note_); }
+    Move(const Move&) = delete;
+    Move& operator=(const Move&) = delete;
+
+    // Notes the move of the file at sourcePath to copyPath. Where that
+    // cannot be noted the move goes on all the same: a kill then leaves the
+    // file under both names, and nothing is lost.
+    void take(const QString& sourcePath, const QString& copyPath);
+
+private:
+    FileOps& ops_;
+    fw::NoteId note_ = 0;
+};
+
 } // namespace noted

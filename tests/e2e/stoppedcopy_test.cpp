@@ -54,27 +54,6 @@ int wholePhoto(const QByteArray& bytes) {
     return 0;
 }
 
-// The process a watcher started the program in: its first child.
-pid_t childOf(qint64 watcher) {
-    const QByteArray children =
-        readBytes(QStringLiteral("/proc/%1/task/%1/children").arg(watcher)).trimmed();
-    return pid_t(children.split(' ').first().toLong());
-}
-
-// Waits until the process has ended, its parent's collection aside; false
-// when it is still there after a minute.
-bool endedByNow(pid_t process) {
-    const QDeadlineTimer deadline(60000);
-    for (;;) {
-        const char state = processState(process);
-        if (state == '\0' || state == 'Z')
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-}
-
 struct Way {
     Volume volume;
     bool move;

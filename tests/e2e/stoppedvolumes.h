@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,27 @@ inline char processState(pid_t pid) {
     const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
     const qsizetype end = stat.lastIndexOf(')');
     return end >= 0 && stat.size() > end + 2 ? stat[end + 2] : '\0';
+}
+
+// The process a watcher started the program in: its first child.
+inline pid_t childOf(qint64 watcher) {
+    const QByteArray children =
+        readBytes(QStringLiteral("/proc/%1/task/%1/children").arg(watcher)).trimmed();
+    return pid_t(children.split(' ').first().toLong());
+}
+
+// Waits until the process has ended, its parent's collection aside; false
+// when it is still there after a minute.
+inline bool endedByNow(pid_t process) {
+    const QDeadlineTimer deadline(60000);
+    for (;;) {
+        const char state = processState(process);
+        if (state == '\0' || state == 'Z')
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 // The built program on a volume whose daemon a test stops; whatever a test

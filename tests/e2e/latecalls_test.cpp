@@ -1,0 +1,294 @@
+// The built program ended while a volume holds one of its calls: a call
+// that the volume's daemon has taken is carried out once the volume
+// answers again, after the end, and one it has not taken goes with the
+// program. Whichever it was, the next start leaves every photo whole under
+// one visible name, and nothing empty, hidden or noted. The daemon is held
+// at a chosen call by a debugger on it, or stopped (SIGSTOP) where the
+// program gets to a chosen point, or at a random instant.
+#include "quindleprocess.h"
+#include "stoppedvolumes.h"
+#include "support/helperprograms.h"
+#include "support/testenv.h"
+#include "support/volumes.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileSystemWatcher>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Photos = 30;
+
+// A debugger on a volume's daemon that holds it at the first call of a kind
+// it takes, once taken: the call is then the daemon's, and the program that
+// made it waits for it even when killed.
+class HeldDaemon {
+public:
+    HeldDaemon() = default;
+    HeldDaemon(const HeldDaemon&) = delete;
+    HeldDaemon& operator=(const HeldDaemon&) = delete;
+    ~HeldDaemon() { letGo(); }
+
+    // Holds the daemon at the first of those functions of its FUSE library
+    // it comes to; empty once the debugger waits there, else why not.
+    QString holdAt(pid_t daemon, const QStringList& functions) {
+        const QString gdb = volumes::tool("gdb");
+        if (gdb.isEmpty())
+            return "gdb is not installed, so no call can be held in the daemon";
+        gdb_.setProcessChannelMode(QProcess::MergedChannels);
+        gdb_.start(gdb, {"-q", "-nx", "-iex", "set debuginfod enabled off", "-p",
+                         QString::number(daemon)});
+        if (!gdb_.waitForStarted(30000))
+            return "gdb did not start";
+        QByteArray commands = "set pagination off\nset confirm off\n";
+        for (const QString& function : functions)
+            commands += "break " + function.toUtf8() + '\n';
+        gdb_.write(commands + "continue\n");
+        if (!waitFor("Continuing.", QDeadlineTimer(30000)))
+            return "gdb could not attach to the daemon (ptrace is not allowed here)";
+        said_ = said_.sliced(said_.indexOf("Continuing."));
+        return {};
+    }
+    // Waits until the daemon is held at the call.
+    bool held(QDeadlineTimer deadline) { return waitFor("Breakpoint ", deadline); }
+
+    void letGo() {
+        if (gdb_.state() == QProcess::NotRunning)
+            return;
+        gdb_.write("delete\ndetach\nquit\n");
+        gdb_.closeWriteChannel();
+        if (!gdb_.waitForFinished(30000)) {
+            gdb_.kill();
+            gdb_.waitForFinished(30000);
+        }
+    }
+
+private:
+    bool waitFor(const QByteArray& text, QDeadlineTimer deadline) {
+        while (!said_.contains(text)) {
+            if (deadline.hasExpired() || gdb_.state() == QProcess::NotRunning)
+                return false;
+            gdb_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+            said_ += gdb_.readAll();
+        }
+        return true;
+    }
+    QProcess gdb_;
+    QByteArray said_;
+};
+
+// What the program does with the photos on the volume.
+enum class Job { RenameInPlace, MoveOffIt };
+
+// The program at work on the photos of a volume, ended while the volume
+// holds one of its calls.
+struct EndedOnAHeldVolume : ProgramOnAStoppedVolume {
+    Job job = Job::RenameInPlace;
+    QString photos;
+    QString album;
+    pid_t worker = 0;
+
+    // Empty once the volume is mounted and the folders made, else why not.
+    QString mount(Volume kind) {
+        if (const QString why = volume.mount(kind); !why.isEmpty())
+            return why;
+        photos = volume.folder + "/photos";
+        album = volume.work.filePath("album");
+        if (!QDir().mkpath(photos) || !QDir().mkpath(album))
+            return "the folders could not be made";
+        return {};
+    }
+
+    // Empty once the photos lie on the volume and the job's preset is the
+    // current one, else why not.
+    QString lay(Job what) {
+        job = what;
+        for (const QString& folder : {photos, album})
+            for (const QString& name : entriesOf(folder))
+                if (!QFile::remove(folder + '/' + name))
+                    return "the folders could not be emptied";
+        if (!writePhotos(photos, 1, Photos))
+            return "the photos could not be written on the volume";
+        writeCurrentPreset(
+            what == Job::RenameInPlace
+                ? quittingHolidayPreset()
+                : quittingHolidayPreset({{"UseMoveFile", "True"}, {"DefaultTargetFolder", album}}));
+        return {};
+    }
+
+    bool start(const QProcessEnvironment& env = {}) {
+        if (!startQuindle(prefs, runtime, photos.toUtf8(), {photos.toUtf8()}, quindle,
+                          QStringLiteral("offscreen"), env))
+            return false;
+        // The watcher starts the program in a child of its own at once.
+        const QDeadlineTimer deadline(10000);
+        while ((worker = childOf(quindle.processId())) <= 0 && !deadline.hasExpired())
+            QThread::msleep(1);
+        return worker > 0;
+    }
+
+    // Ends the program with a signal and lets the volume go on once it has
+    // ended; the program's child is then gone too, its call back.
+    void endAndLetGo(const std::function<void()>& letGo) {
+        ::kill(pid_t(quindle.processId()), SIGTERM);
+        const bool ended = quindle.waitForFinished(AnswerMs);
+        EXPECT_TRUE(ended) << "SIGTERM did not end the program within " << AnswerMs << " ms";
+        letGo();
+        if (!ended)
+            quindle.waitForFinished(60000);
+        EXPECT_TRUE(endedByNow(worker)) << "the program's child did not go";
+    }
+
+    // After the next start, every photo is whole under one visible name,
+    // on the volume or in the album, and nothing else is left there: nothing
+    // empty, nothing hidden, no notes.
+    void expectEachPhotoOnceAfterTheNextStart() {
+        // The next start renames a file of another folder where it lies.
+        writeCurrentPreset(quittingHolidayPreset());
+        ASSERT_NO_FATAL_FAILURE(expectTheNextStartLeavesNoNote(prefs));
+        EXPECT_EQ(QDir(prefs.path()).entryList({".quindle-*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        QMap<QByteArray, int> seen;
+        for (const QString& folder : {photos, album})
+            for (const QString& name : entriesOf(folder)) {
+                EXPECT_FALSE(name.startsWith('.')) << "hidden: " << name.toStdString();
+                const QByteArray bytes = readBytes(folder + '/' + name);
+                EXPECT_FALSE(bytes.isEmpty()) << "empty: " << name.toStdString();
+                ++seen[bytes];
+            }
+        for (int i = 1; i <= Photos; ++i)
+            EXPECT_EQ(seen.value(photoBytes(i)), 1)
+                << photoName(i).toStdString() << " is not there once";
+        EXPECT_EQ(seen.size(), Photos) << "more than the photos is there";
+    }
+};
+
+class HeldCall : public ::testing::TestWithParam<Volume> {};
+
+} // namespace
+
+// On a card, an end asked while the card's driver holds the making of a
+// placeholder: the program ends within the bound, and the driver makes the
+// placeholder once it goes on, seconds after its note. The next start takes
+// it as the program's own and removes it. It used to stay, empty, under the
+// new name for good.
+TEST(HeldPlaceholder, APlaceholderMadeAfterTheEndIsRemovedByTheNextStart) {
+    EndedOnAHeldVolume run;
+    if (const QString why = run.mount(Volume::Card); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(run.lay(Job::RenameInPlace), QString());
+    const pid_t daemon = volumes::daemonOf(run.volume.folder);
+    ASSERT_NE(daemon, 0) << "the card's driver could not be found";
+    HeldDaemon held;
+    if (const QString why = held.holdAt(daemon, {"fuse_fs_create", "fuse_fs_mknod"});
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(held.held(QDeadlineTimer(60000))) << "the job made no placeholder";
+    // The driver makes the placeholder only once it goes on, later than
+    // the coarsest time grain of the card after its note.
+    run.endAndLetGo([&] {
+        QThread::sleep(3);
+        held.letGo();
+    });
+    run.expectEachPhotoOnceAfterTheNextStart();
+}
+
+// A move off the volume ended while the volume holds the removal of a
+// source whose copy is whole: the call goes with the program, and the next
+// start finishes the move. The photo used to stay at both places.
+TEST_P(HeldCall, AMoveEndedBeforeItsSourceWentIsFinishedByTheNextStart) {
+    EndedOnAHeldVolume run;
+    if (const QString why = run.mount(GetParam()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(run.lay(Job::MoveOffIt), QString());
+    const pid_t daemon = volumes::daemonOf(run.volume.folder);
+    ASSERT_NE(daemon, 0) << "the volume's daemon could not be found";
+    QProcessEnvironment env;
+    env.insert("QUINDLE_STOP_AT", "copied@3");
+    env.insert("QUINDLE_STOP_PID", QString::number(daemon));
+    ASSERT_TRUE(run.start(env));
+    const QDeadlineTimer deadline(60000);
+    while (processState(daemon) != 'T' && !deadline.hasExpired())
+        QThread::msleep(1);
+    ASSERT_EQ(processState(daemon), 'T') << "the job did not come to the third removal";
+    run.daemon = std::make_unique<volumes::StoppedDaemon>(daemon);
+    run.endAndLetGo([&] { run.daemon->goOn(); });
+    run.expectEachPhotoOnceAfterTheNextStart();
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, HeldCall, ::testing::Values(Volume::Card, Volume::Sshfs),
+                         volumeTestName);
+
+namespace {
+
+class RandomStops : public ::testing::TestWithParam<Volume> {};
+
+// How many rounds: a few by default, as many as QUINDLE_STOP_ROUNDS says.
+int rounds() {
+    const int asked = qEnvironmentVariableIntValue("QUINDLE_STOP_ROUNDS");
+    return asked > 0 ? asked : 2;
+}
+
+} // namespace
+
+// The volume's daemon stopped at a random instant of a job that renames the
+// photos in place or moves them off the volume, the program then ended by a
+// signal and the volume let go on: after the next start, every photo is
+// whole under one visible name, and nothing empty, hidden or noted is left.
+TEST_P(RandomStops, AfterTheNextStartEachPhotoIsThereOnce) {
+    EndedOnAHeldVolume run;
+    if (const QString why = run.mount(GetParam()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const pid_t daemon = volumes::daemonOf(run.volume.folder);
+    ASSERT_NE(daemon, 0) << "the volume's daemon could not be found";
+    const quint32 seed = QRandomGenerator::system()->generate();
+    QRandomGenerator random(seed);
+    for (int round = 1; round <= rounds(); ++round) {
+        const Job job = round % 2 ? Job::RenameInPlace : Job::MoveOffIt;
+        const int afterMs = random.bounded(400);
+        SCOPED_TRACE(QStringLiteral("seed %1, round %2, stopped %3 ms after the first change")
+                         .arg(seed)
+                         .arg(round)
+                         .arg(afterMs)
+                         .toStdString());
+        ASSERT_EQ(run.lay(job), QString());
+        QFileSystemWatcher watcher({job == Job::RenameInPlace ? run.photos : run.album});
+        QEventLoop loop;
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+            if (!stop.isActive() && !run.daemon)
+                stop.start(afterMs);
+        });
+        QObject::connect(&stop, &QTimer::timeout, &loop, [&] {
+            run.daemon = std::make_unique<volumes::StoppedDaemon>(daemon);
+            loop.quit();
+        });
+        quitOnTheEndOrAfterAMinute(run.quindle, loop);
+        ASSERT_TRUE(run.start());
+        loop.exec();
+        if (run.quindle.state() == QProcess::Running)
+            run.endAndLetGo([&] { run.daemon->goOn(); });
+        run.daemon.reset();
+        run.quindle.waitForFinished(60000);
+        run.expectEachPhotoOnceAfterTheNextStart();
+        if (HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RandomStops, ::testing::Values(Volume::Card, Volume::Sshfs),
+                         volumeTestName);

@@ -1,0 +1,219 @@
+// What a run that was cut short leaves, where the cut came while a call was
+// out on a volume that carries it out later (a card whose driver has taken
+// it), while a move's copy was whole but its source not yet removed, or
+// as a card was pulled: the next start puts it right from the notes, and a
+// note stays while what it names may still stand.
+#include "jobfixture.h"
+
+#include "faultyfileops.h"
+#include "killedat.h"
+#include "renamejob/fileplacer.h"
+
+#include "files/leftovernotes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A volume that cannot rename without replacing, so that a new name is
+// reserved by a placeholder.
+class RefusesNoReplace : public FaultyFileOps {
+public:
+    using FaultyFileOps::FaultyFileOps;
+    fw::Result renameNoReplace(const QString&, const QString& b) override {
+        return fw::Result::failure(EINVAL, b);
+    }
+};
+
+// Leaves the end watch's word beside every notes file of a process that is
+// gone, as the watcher does when it ends a process whose call is still out.
+void leaveWordOfACut(const QString& prefs) {
+    for (const QString& notes : notesFilesIn(prefs)) {
+        const QString cut = QString(notes).replace(".quindle-notes-", ".quindle-cut-");
+        ASSERT_TRUE(writeBytes(prefs + '/' + cut, "1765700000000000000 85\n"));
+    }
+}
+
+// Gives the item both its times that many seconds from now.
+void timesFromNow(const QString& path, int seconds) {
+    const timespec when = {::time(nullptr) + seconds, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+class LateCalls : public JobFixture {
+protected:
+    TempPreferences prefs;
+
+    void freshFolders() {
+        QDir(src).removeRecursively();
+        QDir(dst).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+    }
+    PlaceRequest request(Placement placement, const QString& rel, const QString& newName) {
+        PlaceRequest r;
+        r.placement = placement;
+        r.sourcePath = dir.filePath(rel);
+        r.targetFolder = dst;
+        r.newName = newName;
+        return r;
+    }
+    // Nothing of ours is left in the Preferences folder: no notes, no word
+    // of a cut.
+    void expectNothingNoted() {
+        EXPECT_EQ(
+            QDir(prefs.path()).entryList({".quindle-*"}, QDir::Files | QDir::Hidden),
+            QStringList(QDir(prefs.path())
+                            .entryList({".quindle-notes-" + QString::number(::getpid()) + "-*"},
+                                       QDir::Files | QDir::Hidden)));
+    }
+};
+
+} // namespace
+
+// A placeholder that was noted and whose making was still out when the end
+// watch ended the process: the card made it once it answered again, long
+// after the note. The next start takes it as the program's own, an empty
+// item made after the note, and removes it. Without the end watch's word,
+// an empty file made under that name long after a kill is the user's and
+// stays, as does one that holds data or one made before the note. The
+// placeholder made late used to stay under the new name for good.
+TEST_F(LateCalls, APlaceholderMadeLateAfterACutIsTheProgramsOwn) {
+    struct Case {
+        const char* what;
+        bool cut;
+        QByteArray made; // what is made under the name, and when
+        int secondsFromNow;
+        Tree after;
+    } const cases[] = {
+        {"made empty an hour later, after a cut", true, "", 3600, {{"src/a", "A"}}},
+        {"made empty an hour later, after a plain kill",
+         false,
+         "",
+         3600,
+         {{"src/a", "A"}, {"src/b", ""}}},
+        {"made with data an hour later, after a cut",
+         true,
+         "mine",
+         3600,
+         {{"src/a", "A"}, {"src/b", "mine"}}},
+        {"made empty an hour before the note, after a cut",
+         true,
+         "",
+         -3600,
+         {{"src/a", "A"}, {"src/b", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolders();
+        put("src/a", "A");
+        RefusesNoReplace volume(ops);
+        ASSERT_TRUE(killedAt(
+            volume,
+            [](const QString& op, const QString& path) {
+                return op == "makeFile" && path.endsWith("/b");
+            },
+            [&] { FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b")); }));
+        ASSERT_EQ(notesFilesIn(prefs.path()).size(), 1u);
+        if (c.cut) {
+            ASSERT_NO_FATAL_FAILURE(leaveWordOfACut(prefs.path()));
+        }
+        put("src/b", c.made);
+        ASSERT_NO_FATAL_FAILURE(timesFromNow(src + "/b", c.secondsFromNow));
+        fw::recoverNotedLeftovers();
+        EXPECT_EQ(tree(), c.after) << describe(tree());
+        expectNothingNoted();
+    }
+}
+
+// A move to another volume killed, or cut short by the end, once its copy
+// was whole and before its source was removed: the next start finishes it
+// (the source goes) while the copy is whole and the source as it was, and
+// takes it back (the copy goes) where the copy holds only the source's
+// first bytes. Whatever else it finds, both stay. The file used to stay at
+// both places.
+TEST_F(LateCalls, AMoveCutShortIsFinishedByTheNextStart) {
+    const QByteArray photo = "photo bytes";
+    struct Case {
+        const char* what;
+        std::function<void(const QString& dir)> meanwhile;
+        Tree after;
+    } const cases[] = {
+        {"the copy whole", nullptr, {{"dst/n", photo}}},
+        {"the copy holding the first bytes only",
+         [&](const QString& d) { writeBytes(d + "/dst/n", photo.first(5)); },
+         {{"src/a", photo}}},
+        {"the copy written to since",
+         [](const QString& d) { writeBytes(d + "/dst/n", "edited"); },
+         {{"src/a", photo}, {"dst/n", "edited"}}},
+        {"the source written to since",
+         [](const QString& d) { writeBytes(d + "/src/a", "edited"); },
+         {{"src/a", "edited"}, {"dst/n", photo}}},
+        {"the copy gone since",
+         [](const QString& d) { QFile::remove(d + "/dst/n"); },
+         {{"src/a", photo}}},
+        {"the source gone since",
+         [](const QString& d) { QFile::remove(d + "/src/a"); },
+         {{"dst/n", photo}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolders();
+        put("src/a", photo);
+        TwoDeviceOps volumes(ops, dst);
+        ASSERT_TRUE(killedAt(
+            volumes,
+            [](const QString& op, const QString& path) {
+                return op == "removeFile" && path.endsWith("/src/a");
+            },
+            [&] { FilePlacer(volumes).place(request(Placement::Move, "src/a", "n")); }));
+        ASSERT_EQ(tree(), Tree({{"src/a", photo}, {"dst/n", photo}})) << describe(tree());
+        if (c.meanwhile)
+            c.meanwhile(dir.path());
+        fw::recoverNotedLeftovers();
+        EXPECT_EQ(tree(), c.after) << describe(tree());
+        expectNothingNoted();
+    }
+}
+
+// A card pulled out as a placeholder was made: the card made it, but the
+// answer was lost. The run's end, clean as it is, keeps its note, and the
+// next start, with the card back, removes the placeholder. The note used to
+// go with the row, the notes file with the clean end, and the placeholder
+// stayed under the new name for good.
+TEST_F(LateCalls, APlaceholderWhoseAnswerWasLostStaysNoted) {
+    class AnswerLost : public RefusesNoReplace {
+    public:
+        using RefusesNoReplace::RefusesNoReplace;
+        int makeEmptyAt(const fw::ItemAt& item, bool folder, fw::MadeState& made) override {
+            const int error = RefusesNoReplace::makeEmptyAt(item, folder, made);
+            return error != 0 ? error : ENOTCONN;
+        }
+    };
+    put("src/a", "A");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        AnswerLost volume(ops);
+        const Placed placed = FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b"));
+        // A clean end: the notes' own end runs.
+        std::exit(placed.result.ok ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the row failed";
+    ASSERT_EQ(tree(), Tree({{"src/a", "A"}, {"src/b", ""}})) << describe(tree());
+    EXPECT_EQ(notesFilesIn(prefs.path()).size(), 1u) << "the note stays";
+    const fw::Recovered recovered = fw::recoverNotedLeftovers();
+    EXPECT_EQ(recovered.removed, 1);
+    EXPECT_EQ(tree(), Tree({{"src/a", "A"}})) << describe(tree());
+    expectNothingNoted();
+}
