@@ -1,5 +1,6 @@
 #include "files/folderitem.h"
 #include "framework/core/filenames.h"
+#include "framework/ui/application.h"
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/windowthreads.h"
 #include "mainwindow/callsinturn.h"
@@ -70,13 +71,8 @@ bool canMakeWindows() {
     return false;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // Before any thread starts: the program goes on in a child, and this
-    // process sees that it ends within its bound once asked, whatever a
-    // volume does.
-    fw::EndWatch::start();
+// The program from its application object to its end: the exit status.
+int run(int argc, char** argv) {
     // Every argument is a document, one that looks like an option of Qt's own
     // (-style, -reverse, -platform …) included: the application object is
     // given the program's name only.
@@ -104,4 +100,20 @@ int main(int argc, char** argv) {
     // network home) is written before the end, as long as its bound lets it.
     preferenceCalls().finish();
     return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Before any thread starts: the program goes on in a child, and this
+    // process sees that it ends within its bound once asked, whatever a
+    // volume does.
+    fw::EndWatch::start();
+    const int status = run(argc, argv);
+    // Ended by a signal, the program ends as that signal ends a process once
+    // it has done all a quit does, so that a script tells a cut run from a
+    // done one.
+    if (const int signal = fw::Application::EndingSignal(); signal != 0)
+        fw::endBySignal(signal);
+    return status;
 }

@@ -6,11 +6,13 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
 #include <new>
+#include <iterator>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -28,7 +30,6 @@ namespace fw {
 
 namespace {
 
-constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // How long the watcher gives a child it has ended to go before it goes
 // itself: a child whose call the volume holds goes only once it comes back.
 constexpr int GoingMs = 100;
@@ -46,6 +47,7 @@ constexpr int ThreadsNeeded = 2;
 struct EndRequest {
     int32_t boundMs;
     int32_t exitCode;
+    int32_t signal; // the signal that asked it, or 0
 };
 // A request whose bound is this hands the program back to the watcher.
 constexpr int32_t HandBack = -1;
@@ -100,13 +102,25 @@ void onSignal(int signal) {
     errno = saved;
 }
 
-void setEndSignals(void (*handler)(int)) {
+// The signals to end as they were when the program started, for a watcher
+// that goes on as the program itself.
+struct sigaction startedWith[std::size(EndSignals)];
+
+void onBrokenPipe(int) {}
+
+// A write to an output whose reader has gone fails rather than ending the
+// process: nothing the program does depends on what it tells there. A
+// handler of its own, where an ignored signal would be, is not handed on to
+// the programs that anything here may start.
+void keepWritesFromEnding() {
+    struct sigaction before {};
+    if (::sigaction(SIGPIPE, nullptr, &before) != 0 || before.sa_handler != SIG_DFL)
+        return;
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_handler = onBrokenPipe;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : EndSignals)
-        ::sigaction(signal, &action, nullptr);
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 // What a small file of /proc holds; empty where it cannot be read.
@@ -169,19 +183,14 @@ void leaveWordOfTheCut(pid_t child) {
     ::_exit(0);
 }
 
-// Ends the watcher as the child ended: with its exit status, or by the
-// signal that ended it.
-[[noreturn]] void endAsTheChild(int status) {
+// Ends the watcher as the child ended, unless a signal asked the end: with
+// the child's exit status, or by the signal that ended it.
+[[noreturn]] void endAsTheChild(int status, int askedBy) {
+    if (WIFEXITED(status) && askedBy != 0)
+        endBySignal(askedBy);
     if (WIFEXITED(status))
         ::_exit(WEXITSTATUS(status));
-    const int signal = WTERMSIG(status);
-    ::signal(signal, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    ::raise(signal);
-    ::_exit(128 + signal);
+    endBySignal(WTERMSIG(status));
 }
 
 // Whether the child has ended by now; its status then in `status`.
@@ -237,7 +246,11 @@ void watch(pid_t child, int exited) {
     int64_t deadline = 0;
     int64_t bound = 0;
     int exitCode = 0;
-    const auto ask = [&](int boundMs, int code) {
+    // The first signal that asked the end, here or in the child.
+    int askedBy = 0;
+    const auto ask = [&](int boundMs, int code, int signal) {
+        if (askedBy == 0)
+            askedBy = signal;
         if (asked)
             return;
         asked = true;
@@ -245,10 +258,35 @@ void watch(pid_t child, int exited) {
         deadline = nowMs() + boundMs;
         exitCode = code;
     };
+    // Takes the child's requests; true once it has handed the program back.
+    const auto takeRequests = [&] {
+        EndRequest request{};
+        while (::read(requests[0], &request, sizeof request) == ssize_t(sizeof request)) {
+            if (request.boundMs == HandBack)
+                return true;
+            if (request.boundMs == GoingOn) {
+                if (asked)
+                    deadline = nowMs() + bound;
+                continue;
+            }
+            ask(request.boundMs, request.exitCode, request.signal);
+        }
+        return false;
+    };
     int status = 0;
     for (;;) {
-        if (ended(child, status))
-            endAsTheChild(status);
+        // A child that handed the program back before it ended says so in
+        // the pipe: what it wrote is read before its end is taken for the
+        // program's.
+        const bool childEnded = ended(child, status);
+        if (takeRequests()) {
+            handedBack = true;
+            if (!childEnded)
+                ::waitpid(child, &status, 0);
+            return;
+        }
+        if (childEnded)
+            endAsTheChild(status, askedBy);
         int timeout = -1;
         if (asked) {
             const int64_t left = deadline - nowMs();
@@ -268,22 +306,8 @@ void watch(pid_t child, int exited) {
         while ((n = ::read(signalled[0], signals, sizeof signals)) > 0) {
             for (ssize_t i = 0; i < n; ++i) {
                 ::kill(child, signals[i]);
-                ask(SignalBoundMs, 128 + signals[i]);
+                ask(SignalBoundMs, 128 + signals[i], signals[i]);
             }
-        }
-        EndRequest request{};
-        while (::read(requests[0], &request, sizeof request) == ssize_t(sizeof request)) {
-            if (request.boundMs == GoingOn) {
-                if (asked)
-                    deadline = nowMs() + bound;
-                continue;
-            }
-            if (request.boundMs == HandBack) {
-                handedBack = true;
-                ::waitpid(child, &status, 0);
-                return;
-            }
-            ask(request.boundMs, request.exitCode);
         }
     }
     ::kill(child, SIGKILL);
@@ -292,13 +316,15 @@ void watch(pid_t child, int exited) {
         ::poll(&going, 1, GoingMs);
     // A child that ended by itself meanwhile ends the watcher as ever; one
     // that the kill took ends it with the end that was asked.
-    if (ended(child, status)) {
-        if (WIFEXITED(status))
-            ::_exit(WEXITSTATUS(status));
-        ::_exit(exitCode);
+    const bool childEnded = ended(child, status);
+    if (childEnded && !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+        endAsTheChild(status, askedBy);
+    if (!childEnded) {
+        leaveWordOfTheCut(child);
+        say("Quindle: ended without waiting any longer for a volume that does not answer\n");
     }
-    leaveWordOfTheCut(child);
-    say("Quindle: ended without waiting any longer for a volume that does not answer\n");
+    if (askedBy != 0)
+        endBySignal(askedBy);
     ::_exit(exitCode);
 }
 
@@ -308,6 +334,7 @@ pid_t watcherPid = 0;
 } // namespace
 
 void EndWatch::start() {
+    keepWritesFromEnding();
     if (::pipe2(requests, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     if (::pipe2(signalled, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -347,17 +374,24 @@ void EndWatch::start() {
             ::_exit(128 + SIGKILL);
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         if (!roomForThreads(ThreadsNeeded)) {
-            const EndRequest back{HandBack, 0};
-            [[maybe_unused]] const ssize_t written = ::write(requests[1], &back, sizeof back);
-            ::_exit(0);
+            const EndRequest back{HandBack, 0, 0};
+            if (::write(requests[1], &back, sizeof back) == ssize_t(sizeof back))
+                ::_exit(0);
+            say("Quindle: the system lets Quindle start no more threads (too many tasks are "
+                "running). Nothing was renamed.\n");
+            ::_exit(EXIT_FAILURE);
         }
         watcherThere = true;
         watcherPid = watcher;
         return;
     }
+    if (::getenv(HoldForTests) != nullptr)
+        ::raise(SIGSTOP);
     ::close(requests[1]);
     requests[1] = -1;
-    setEndSignals(onSignal);
+    for (size_t i = 0; i < std::size(EndSignals); ++i)
+        ::sigaction(EndSignals[i], nullptr, &startedWith[i]);
+    takeEndSignals(onSignal);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     const int exited = int(::syscall(SYS_pidfd_open, child, 0));
     watch(child, exited);
@@ -367,7 +401,8 @@ void EndWatch::start() {
     if (exited >= 0)
         ::close(exited);
     ::sigprocmask(SIG_BLOCK, &set, nullptr);
-    setEndSignals(SIG_DFL);
+    for (size_t i = 0; i < std::size(EndSignals); ++i)
+        ::sigaction(EndSignals[i], &startedWith[i], nullptr);
     unsigned char signals[16];
     const ssize_t came = ::read(signalled[0], signals, sizeof signals);
     for (int* fd : {&requests[0], &requests[1], &signalled[0], &signalled[1]}) {
@@ -390,18 +425,29 @@ std::atomic<bool> endAsked{false};
 void EndWatch::goingOn() {
     if (!endAsked.load(std::memory_order_relaxed) || requests[1] < 0)
         return;
-    const EndRequest request{GoingOn, 0};
+    const EndRequest request{GoingOn, 0, 0};
     [[maybe_unused]] const ssize_t written = ::write(requests[1], &request, sizeof request);
 }
 
-void EndWatch::endWithin(int boundMs, int exitCode) {
+namespace {
+
+void askToEnd(const EndRequest& request) {
     if (requests[1] < 0)
         return;
     endAsked.store(true, std::memory_order_relaxed);
     const int saved = errno;
-    const EndRequest request{boundMs, exitCode};
     [[maybe_unused]] const ssize_t written = ::write(requests[1], &request, sizeof request);
     errno = saved;
+}
+
+} // namespace
+
+void EndWatch::endWithin(int boundMs, int exitCode) {
+    askToEnd({boundMs, exitCode, 0});
+}
+
+void EndWatch::endOnSignal(int boundMs, int signal) {
+    askToEnd({boundMs, 128 + signal, signal});
 }
 
 bool EndWatch::watched() {
@@ -418,6 +464,32 @@ void EndWatch::leaveWordOfACutAt(const char* path) {
     cutWord->length.store(0);
     std::memcpy(cutWord->path, given.data(), given.size());
     cutWord->length.store(uint32_t(given.size()), std::memory_order_release);
+}
+
+bool takeEndSignals(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // A system call the signal breaks into goes on as if nothing happened.
+    action.sa_flags = SA_RESTART;
+    bool taken = true;
+    for (const int signal : EndSignals) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        taken = ::sigaction(signal, &action, nullptr) == 0 && taken;
+    }
+    return taken;
+}
+
+void endBySignal(int signal) {
+    ::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
 }
 
 } // namespace fw

@@ -82,7 +82,8 @@ public:
     virtual void CreatName() = 0;
     // Rewrites the current preset with the last index.
     virtual void SavePreSetForLastIDX() = 0;
-    virtual void quitApplication() = 0;
+    // Quits after a job, saying whether the job did every row.
+    virtual void quitApplication(bool everyRowDone) = 0;
 
     // Questions. The folder question resolves to the chosen folder's absolute
     // path, or to "" when it is cancelled.

@@ -171,7 +171,7 @@ fw::Task RenameButtonClass::Event_Run() {
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)
-        host_.quitApplication();
+        host_.quitApplication(error.isEmpty() && state_.RowsDone == state_.Rows);
 }
 
 void RenameButtonClass::setUp() {
@@ -187,6 +187,7 @@ void RenameButtonClass::setUp() {
                                        : Placement::InPlace;
     state_.stampDates = s.OFDateStatus;
     state_.RowsLeft = host_.AnzahlDatei();
+    state_.Rows = state_.RowsLeft;
     // No preset loads and the settings window stays shut while a job runs,
     // so the mode is the job's from its start to its end.
     rule_ = naming::renameRule(s.RenameMenuIndex);
@@ -591,6 +592,7 @@ bool RenameButtonClass::completeRow(bool placed, std::optional<bool> targetThere
                       : st.DateNotSet ? JobTexts::DateNotSet
                                       : JobTexts::RenamingFailed);
     st.DateNotSet = false;
+    st.RowsDone += placed ? 1 : 0;
     host_.scrollListByOne();
     ++st.RowIndex;
     --st.RowsLeft;

@@ -27,6 +27,10 @@
 struct RenameJobState {
     int32_t RowIndex = 0;
     int32_t RowsLeft = 0;
+    // The rows the job has, and those whose file it placed under its new
+    // name.
+    int32_t Rows = 0;
+    int32_t RowsDone = 0;
     int32_t RowCounter = 1;
     int32_t StartNumber = 0;
     // The folder copies and moved files go into; empty when neither is on.

@@ -119,7 +119,7 @@ fw::Task UndoJob::Event_Run() {
         co_await closed;
     }
     if (host_.Settings().QuitAfterJob)
-        host_.quitApplication();
+        host_.quitApplication(error.isEmpty() && kept_ == 0);
 }
 
 // Undo ended early: the rows it had not reached are kept, marked as not

@@ -70,8 +70,9 @@ QStringList entriesOf(const QString& folder) {
 
 // Each signal that asks a program to end ends it as closing its window does:
 // the copy under way is finished whole, and the window writes its place into
-// the status file. Killed by the signal instead, it used to leave a hidden
-// part-made copy in the target folder for good.
+// the status file; the program then ends as that signal ends a process.
+// Killed by the signal instead, it used to leave a hidden part-made copy in
+// the target folder for good; ended by it, it used to end with status 0.
 TEST(Quindle, ASignalEndsItAsClosingTheWindowDoes) {
     constexpr int Files = 300;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
@@ -90,8 +91,8 @@ TEST(Quindle, ASignalEndsItAsClosingTheWindowDoes) {
         ASSERT_TRUE(waitForAnEntry(target.path()));
         ASSERT_EQ(::kill(pid_t(quindle.processId()), signal), 0);
         ASSERT_TRUE(endsByItself(quindle));
-        EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(quindle.exitCode(), 0);
+        EXPECT_EQ(quindle.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(quindle.exitCode(), signal);
         ASSERT_EQ(entriesOf(target.path()), QStringList({"holiday_01"}));
         EXPECT_EQ(entriesOf(target.filePath("holiday_01")).size(), Files);
         EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
@@ -103,7 +104,7 @@ TEST(Quindle, ASignalEndsItAsClosingTheWindowDoes) {
 // folder of the batch (here reached through a link), that folder's row fails
 // before anything is made and leaves nothing behind, where the copy used to
 // copy its own growing copy into itself level by level; the other rows are
-// copied.
+// copied, and the program quits after the job with status 2.
 TEST(Quindle, AFolderIsNeverCopiedIntoItself) {
     TempPreferences prefs;
     QTemporaryDir work;
@@ -119,7 +120,7 @@ TEST(Quindle, AFolderIsNeverCopiedIntoItself) {
     QProcess quindle;
     ASSERT_TRUE(runQuindle(prefs, work.path().toUtf8(), {work.path().toUtf8()}, quindle))
         << "Quindle did not quit after the job";
-    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(quindle.exitCode(), 2);
     EXPECT_EQ(entriesOf(work.path()), QStringList({"album", "b.txt"}));
     EXPECT_EQ(entriesOf(work.filePath("album")), QStringList({"inner", "one.jpg"}));
     EXPECT_EQ(entriesOf(work.filePath("album/inner")), QStringList({"holiday_02.txt"}));

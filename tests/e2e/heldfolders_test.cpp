@@ -67,11 +67,12 @@ struct HeldFolderRun {
         ASSERT_TRUE(waitForItem(work.filePath("one"), "holiday_01.txt"))
             << "the job did not rename the first file";
     }
+    // The program ends as SIGTERM ends a process.
     void endBySignal() {
         ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
         ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not end on SIGTERM";
-        EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(quindle.exitCode(), 0);
+        EXPECT_EQ(quindle.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(quindle.exitCode(), SIGTERM);
     }
     QStringList entries(const char* folder) const {
         return QDir(work.filePath(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -134,7 +135,8 @@ TEST(HeldFolder, TheJobGoesOnPastAHeldFolderAndASignalStillEndsIt) {
 
 // Escape, while the job waits for the held folder, asks the stop question,
 // and Escape again answers it No: the job ends with the waiting file and the
-// next one untouched, and the program quits after it.
+// next one untouched, and the program quits after it with status 2, the
+// rows not all done.
 TEST(HeldFolder, EscapeStopsTheJobWhileItWaits) {
     HeldFolderRun run;
     const quint16 port = freePort();
@@ -148,7 +150,7 @@ TEST(HeldFolder, EscapeStopsTheJobWhileItWaits) {
     while (!run.quindle.waitForFinished(100) && !deadline.hasExpired())
         screen.press(RemoteScreen::Escape);
     ASSERT_EQ(run.quindle.state(), QProcess::NotRunning) << "Quindle did not answer Escape";
-    EXPECT_EQ(run.quindle.exitCode(), 0);
+    EXPECT_EQ(run.quindle.exitCode(), 2);
     EXPECT_EQ(run.entries("held"), QStringList({"b.txt"}));
     EXPECT_EQ(run.entries("three"), QStringList({"c.txt"}));
 }
@@ -171,8 +173,8 @@ TEST(HeldFolder, ASignalEndsTheProgramWhoseStartCannotWriteItsPreferences) {
     ASSERT_TRUE(waitForItem(runtime.path(), "quindle-documents"));
     ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
     ASSERT_TRUE(endsByItself(quindle)) << "Quindle did not end on SIGTERM";
-    EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(quindle.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(quindle.exitCode(), SIGTERM);
     EXPECT_FALSE(QFile::exists(PreferenceFiles::statusFile().path()));
 }
 

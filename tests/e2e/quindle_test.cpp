@@ -132,7 +132,8 @@ TEST(Quindle, RenameByHandWaitsForAPresetWhenNoneCouldBeLoaded) {
 // A row is the file the program was given, never one that an earlier row
 // placed under its name: holiday_01.txt, deleted after it was listed, has its
 // name taken by a.txt's row, and its own row then fails, where it used to
-// rename a.txt's file a second time, to holiday_02.txt.
+// rename a.txt's file a second time, to holiday_02.txt. The program, which
+// quits after the job, ends with status 2: a row failed.
 TEST(Quindle, ARowWhoseFileIsGoneNeverRenamesTheFileAnEarlierRowPlacedThere) {
     TempPreferences prefs;
     ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
@@ -150,7 +151,7 @@ TEST(Quindle, ARowWhoseFileIsGoneNeverRenamesTheFileAnEarlierRowPlacedThere) {
     chooseSecondPresetAndRename(screen, window);
 
     ASSERT_TRUE(endsByItself(run.quindle)) << "Quindle did not quit after the job";
-    EXPECT_EQ(run.quindle.exitCode(), 0);
+    EXPECT_EQ(run.quindle.exitCode(), 2);
     EXPECT_EQ(QDir(run.work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"holiday_01.txt"}));
     EXPECT_EQ(readBytes(run.work.filePath("holiday_01.txt")), "a");
@@ -443,7 +444,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuindleStartedWith, ::testing::ValuesIn(StartCas
 
 // A signal while a message waits for an answer as the program starts (an old
 // preset remembered from the last run is converted and said so, before the
-// main window shows) ends the program: no one is left to answer it.
+// main window shows) ends the program, as that signal ends a process: no one
+// is left to answer it.
 TEST(Quindle, ASignalEndsItWhileAMessageOfItsStartWaits) {
     TempPreferences prefs;
     ASSERT_TRUE(QDir().mkpath(PreferenceFiles::tempFolder().path()));
@@ -466,8 +468,8 @@ TEST(Quindle, ASignalEndsItWhileAMessageOfItsStartWaits) {
     ASSERT_GT(pairsOnDisk(oldPreset).size(), old.size()) << "the old preset was not converted";
     ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
     ASSERT_TRUE(endsByItself(quindle)) << "the message held the end back";
-    EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(quindle.exitCode(), 0);
+    EXPECT_EQ(quindle.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(quindle.exitCode(), SIGTERM);
 }
 
 } // namespace

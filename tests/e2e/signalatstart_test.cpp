@@ -51,10 +51,10 @@ void expectWhole(const QString& folder, const Files& files) {
 // A signal to end at instants spread over the first second, each a little
 // apart from the run before's: on a first start, which writes the factory
 // preset and the status file, and on a start with files and a remembered
-// preset that would rename them. The program ends at each (by the signal's
-// own end before it can answer one, or as a closed window ends it), the
-// files keep their names, and its Preferences hold each file whole: a
-// remembered preset as it was, the status file as a property list.
+// preset that would rename them. The program ends at each as the signal
+// ends a process (by the signal's own end before it can answer one, or once
+// it has done what a closed window does), the files keep their names, and its Preferences hold each
+// file whole: a remembered preset as it was, the status file as a property list.
 TEST(Quindle, ASignalInItsFirstSecondLeavesNothingLostOrHalfWritten) {
     const QString timeout = QStandardPaths::findExecutable(QStringLiteral("timeout"));
     ASSERT_FALSE(timeout.isEmpty()) << "coreutils' timeout sends the signal";
@@ -85,8 +85,8 @@ TEST(Quindle, ASignalInItsFirstSecondLeavesNothingLostOrHalfWritten) {
                                  {timeout.toUtf8(), "--preserve-status", "-k", "20", "-s", "TERM",
                                   QByteArray::number(instant / 1000.0, 'f', 3)}));
         ASSERT_TRUE(endsByItself(quindle));
-        EXPECT_TRUE(quindle.exitCode() == 0 || quindle.exitCode() == 128 + SIGTERM)
-            << "exit code " << quindle.exitCode();
+        // timeout tells a command its signal ended as a shell does.
+        EXPECT_EQ(quindle.exitCode(), 128 + SIGTERM);
 
         EXPECT_EQ(filesUnder(work.path()), Files({{"a.txt", "a"}, {"b.txt", "b"}}));
         const Files after = filesUnder(prefs.path());

@@ -194,13 +194,14 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
             break;
         case Site::PreferencesFolder: {
             // The last index is written, then the status file once asked to
-            // end.
+            // end; the program then ends as SIGTERM ends a process.
             EXPECT_TRUE(
                 holdsByNow(remotePreset, "<string>" + QByteArray::number(Photos + 1) + "</string>"))
                 << "the last index was not written";
             ASSERT_EQ(::kill(pid_t(quindle.processId()), SIGTERM), 0);
             ASSERT_TRUE(endsByItself(quindle));
-            EXPECT_EQ(quindle.exitCode(), 0);
+            EXPECT_EQ(quindle.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(quindle.exitCode(), SIGTERM);
             EXPECT_EQ(entriesOf(local).filter(QStringLiteral("holiday_")).size(), Photos);
             break;
         }

@@ -4,6 +4,7 @@
 // stopped have in common: the volumes, the program run on one, a second
 // launch, an end asked for, and the window's question on a screen.
 #include "quindleprocess.h"
+#include "support/goneprocess.h"
 #include "support/remotescreen.h"
 #include "support/testenv.h"
 #include "support/volumes.h"
@@ -175,14 +176,6 @@ inline void expectEachPhotoWholeUnderOneName(const QString& folder, int count) {
         seen.insert(readBytes(folder + '/' + name));
     for (int i = 1; i <= count; ++i)
         EXPECT_TRUE(seen.contains(photoBytes(i))) << photoName(i).toStdString() << " is not whole";
-}
-
-// The state of a process as /proc tells it ('T' stopped, 'Z' ended but not
-// collected); 0 when no process has that number.
-inline char processState(pid_t pid) {
-    const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype end = stat.lastIndexOf(')');
-    return end >= 0 && stat.size() > end + 2 ? stat[end + 2] : '\0';
 }
 
 // The process a watcher started the program in: its first child.

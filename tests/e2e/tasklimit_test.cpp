@@ -4,14 +4,17 @@
 // it says so and ends.
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
+#include "support/goneprocess.h"
 #include "support/testenv.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,6 +230,91 @@ TEST(Quindle, WithFewTasksItAnswersASecondLaunchAndEndsOnASignal) {
         ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
         EXPECT_TRUE(endsWithin(first, 2000)) << "SIGTERM did not end it within 2 s";
     }
+}
+
+// A run started at most `tasks` tasks, with a file and a preset that renames
+// it and quits.
+struct LimitedRun {
+    std::unique_ptr<TaskLimit> limit;
+    Folders run;
+    QProcess quindle;
+
+    // False, with why, where no limit can be had here.
+    bool start(int tasks, QString& whyNot, const QProcessEnvironment& extra = {}) {
+        limit = TaskLimit::make(tasks, whyNot);
+        if (!limit)
+            return false;
+        writeQuittingPreset();
+        EXPECT_TRUE(writeBytes(run.work.filePath("a.txt"), "a"));
+        for (const QTemporaryDir* dir : {&run.work, &run.runtime, &run.output})
+            EXPECT_TRUE(limit->give(dir->path()));
+        EXPECT_TRUE(limit->give(run.prefs.path()));
+        EXPECT_TRUE(startQuindle(run.prefs, run.runtime, run.work.path().toUtf8(), {"a.txt"},
+                                 quindle, QStringLiteral("offscreen"), extra, 0,
+                                 limit->confined(run.output.filePath("errors"))));
+        return true;
+    }
+    bool renamed() const { return entriesOf(run.work.path()) == QStringList({"holiday_01.txt"}); }
+    bool untouched() const { return entriesOf(run.work.path()) == QStringList({"a.txt"}); }
+};
+
+// Where the system lets the program start no thread beside the two
+// processes it runs as, the process that would do the work hands the
+// program back to the one the user started, and ends. Held just after it
+// made that process until this one has ended (a switch of the program's
+// for tests), the process the user started still takes the program back
+// and does the job. It used to take the other's end for the program's:
+// status 0, nothing renamed, nothing said.
+TEST(Quindle, WithFewTasksAProgramHandedBackIsTakenThoughItsChildEndedFirst) {
+    QProcessEnvironment held;
+    held.insert("QUINDLE_HOLD_WATCHER", "1");
+    LimitedRun launch;
+    QString whyNot;
+    if (!launch.start(2, whyNot, held))
+        GTEST_SKIP() << whyNot.toStdString();
+    const pid_t watcher = pid_t(launch.quindle.processId());
+    const QDeadlineTimer deadline(60000);
+    pid_t child = 0;
+    while (!deadline.hasExpired() && launch.quindle.state() == QProcess::Running) {
+        const std::vector<pid_t> children = childrenOf(watcher);
+        child = children.size() == 1 ? children[0] : 0;
+        if (processState(watcher) == 'T' && child != 0 && processState(child) == 'Z')
+            break;
+        QThread::yieldCurrentThread();
+    }
+    ASSERT_EQ(processState(watcher), 'T') << "the program was not held after its start";
+    ASSERT_EQ(processState(child), 'Z') << "its child did not end";
+    ASSERT_EQ(::kill(watcher, SIGCONT), 0);
+    ASSERT_TRUE(endsWithin(launch.quindle, 30000)) << "the program did not end";
+    EXPECT_EQ(launch.quindle.exitCode(), 0) << launch.run.errors().toStdString();
+    EXPECT_TRUE(launch.renamed()) << "the job was not done";
+}
+
+// The same launched again and again without a hold, the child's end
+// meeting the first look of the process the user started at any instant:
+// every launch does the job, or ends not 0 with its message and nothing
+// renamed. QUINDLE_TEST_LAUNCHES sets how many (100 tries the race hard).
+TEST(Quindle, WithFewTasksEveryLaunchDoesTheJobOrSaysWhyNot) {
+    const int launches = qEnvironmentVariableIsSet("QUINDLE_TEST_LAUNCHES")
+                             ? qEnvironmentVariableIntValue("QUINDLE_TEST_LAUNCHES")
+                             : 3;
+    int done = 0;
+    for (int i = 0; i < launches; ++i) {
+        SCOPED_TRACE(QStringLiteral("launch %1").arg(i + 1).toStdString());
+        LimitedRun launch;
+        QString whyNot;
+        if (!launch.start(2, whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+        ASSERT_TRUE(endsWithin(launch.quindle, 30000)) << "the program did not end";
+        if (launch.quindle.exitStatus() == QProcess::NormalExit && launch.quindle.exitCode() == 0) {
+            EXPECT_TRUE(launch.renamed()) << "a silent success";
+            ++done;
+        } else {
+            EXPECT_FALSE(launch.run.errors().isEmpty()) << "an end without a word";
+            EXPECT_TRUE(launch.untouched());
+        }
+    }
+    std::printf("[ launches ] %d of %d did the job\n", done, launches);
 }
 
 } // namespace

@@ -51,6 +51,7 @@ public:
     int creatNames = 0;
     int batchClears = 0;
     bool quitRequested = false;
+    bool quitEveryRowDone = false;
     bool ready = false;
     bool prefButton = true, undoButton = false, renameButton = true, editUndo = false;
     int prefButtonWrites = 0;
@@ -146,7 +147,10 @@ public:
     void UpdateFolder(const QString& path) override { updatedFolders << path; }
     void CreatName() override { ++creatNames; }
     void SavePreSetForLastIDX() override { ++presetSaves; }
-    void quitApplication() override { quitRequested = true; }
+    void quitApplication(bool everyRowDone) override {
+        quitRequested = true;
+        quitEveryRowDone = everyRowDone;
+    }
 
     void askForFolder(fw::Awaitable<QString> chosen) override {
         ++folderQuestions;

@@ -557,6 +557,26 @@ TEST_F(RenameJob, AnErrorEndsTheJobThroughItsEndSteps) {
     EXPECT_TRUE(host.journal.StatusUndo);
     EXPECT_EQ(host.anzahlDatei, 0);
     EXPECT_TRUE(host.quitRequested);
+    EXPECT_FALSE(host.quitEveryRowDone);
+}
+
+// A job that quits after itself says whether it did every row, for the exit
+// status a script reads: a row whose file went fails, and so does the job.
+TEST_F(RenameJob, QuitAfterJobSaysWhetherEveryRowWasDone) {
+    for (const bool fileGone : {false, true}) {
+        SCOPED_TRACE(fileGone ? "a file gone" : "every file there");
+        ASSERT_TRUE(QDir(src).removeRecursively() && QDir().mkdir(src));
+        freshHost();
+        addFile("a", "A");
+        addFile("b", "B");
+        if (fileGone) {
+            ASSERT_TRUE(QFile::remove(src + "/a"));
+        }
+        host.settings.QuitAfterJob = true;
+        ASSERT_TRUE(runJob());
+        EXPECT_TRUE(host.quitRequested);
+        EXPECT_EQ(host.quitEveryRowDone, !fileGone);
+    }
 }
 
 TEST_F(RenameJob, QuitAfterJobQuitsAlsoAfterACancelledReplaceQuestion) {
@@ -568,6 +588,7 @@ TEST_F(RenameJob, QuitAfterJobQuitsAlsoAfterACancelledReplaceQuestion) {
     ASSERT_TRUE(runJob());
     EXPECT_EQ(host.replaceQuestions.size(), 1);
     EXPECT_TRUE(host.quitRequested);
+    EXPECT_FALSE(host.quitEveryRowDone);
     EXPECT_EQ(tree(), Tree({{"src/a", "A"}, {"dst/0", "old"}}));
 }
 

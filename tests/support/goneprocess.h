@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <cerrno>
@@ -8,6 +11,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // The number of a process that has ended and been reaped: no process has it
 // now, as none has the number of a Quindle that was killed.
@@ -30,4 +34,35 @@ inline bool waitUntilGone(pid_t process) {
         QThread::yieldCurrentThread();
     }
     return true;
+}
+
+// A line of /proc about a process: its state, its parent and more; empty
+// when no process has that number.
+inline QByteArray processStat(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    // The fields after the program's name, which may hold anything.
+    const qsizetype end = line.lastIndexOf(')');
+    return end >= 0 ? line.mid(end + 2) : QByteArray();
+}
+
+// The state of a process as /proc tells it ('T' stopped, 'Z' ended but not
+// collected); 0 when no process has that number.
+inline char processState(pid_t pid) {
+    const QByteArray fields = processStat(pid);
+    return fields.isEmpty() ? '\0' : fields[0];
+}
+
+// The processes whose parent that process is.
+inline std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (number && processStat(pid).split(' ').value(1).toInt() == parent)
+            children.push_back(pid);
+    }
+    return children;
 }

@@ -36,11 +36,16 @@ int signalPipe[2] = {-1, -1};
 // two seconds, with room for the process's own end.
 constexpr int EndBoundMs = 1500;
 
+// The first signal that asked the end; 0 while none has.
+volatile sig_atomic_t endingSignal = 0;
+
 void onQuitSignal(int signal) {
     const int saved = errno;
+    if (endingSignal == 0)
+        endingSignal = signal;
     const auto number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
-    EndWatch::endWithin(EndBoundMs, 128 + signal);
+    EndWatch::endOnSignal(EndBoundMs, signal);
     errno = saved;
 }
 
@@ -89,6 +94,9 @@ int Application::Run(const QStringList& documents) {
 void Application::Quit(int exitCode) {
     if (quitting_)
         return;
+    // A quit held back before keeps its code: the quit that follows once
+    // the window can close is that one.
+    exitCode = heldExitCode_.value_or(exitCode);
     quitting_ = true;
     exitCode_ = exitCode;
     // The user's end comes within its bound, even where a call on a volume
@@ -109,6 +117,7 @@ void Application::Quit(int exitCode) {
     const QList<Window*> left = Window::OpenWindows();
     if (std::any_of(left.begin(), left.end(), [](const Window* w) { return w->IsOpen(); })) {
         quitting_ = false;
+        heldExitCode_ = exitCode;
         return;
     }
     // Outside the event loop (start-up, tests) there is nothing to end, and
@@ -135,15 +144,11 @@ bool Application::QuitOnSignals() {
         if (!running_)
             dismissMessages();
     });
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    // A system call the signal breaks into goes on as if nothing happened.
-    action.sa_flags = SA_RESTART;
-    bool taken = true;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
-        taken = ::sigaction(signal, &action, nullptr) == 0 && taken;
-    return taken;
+    return takeEndSignals(onQuitSignal);
+}
+
+int Application::EndingSignal() {
+    return endingSignal;
 }
 
 void Application::dismissMessages() {

@@ -47,13 +47,14 @@ public:
     // Closes every window, front first (each runs its Close event), and
     // ends the event loop with the code. Later calls change nothing. A
     // window that refuses to close holds the quit back: nothing ends, and
-    // a later call tries again.
+    // a later call tries again, with the code of the first held back.
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return quitting_; }
     // From now on the signals that ask a program to end (SIGTERM, SIGHUP,
     // SIGINT) quit it as Quit() does, from the event loop: a window that
     // waits for work to finish holds the end back as it does for the user.
-    // False when the signals could not be taken.
+    // One ignored when the program started stays ignored. False when the
+    // signals could not be taken.
     bool QuitOnSignals();
     // From now on the loss of the display (its X server or Wayland
     // compositor gone) ends the program as a signal to end does, with no
@@ -63,6 +64,9 @@ public:
     // own end for a lost display ends the process at once while the job's
     // threads still work.
     void EndWhenDisplayGoes();
+    // The signal that asked the program to end, which it is then to end as
+    // (fw::endBySignal()) once it has done what a quit does; 0 for none.
+    static int EndingSignal();
     // A signal asked the program to end, or its display went: no one may be
     // there to answer a message any more, so what it would tell goes to the
     // error output.
@@ -104,6 +108,7 @@ private:
     // The event loop has been told to end.
     bool loopEnded_ = false;
     int exitCode_ = 0;
+    std::optional<int> heldExitCode_;
 };
 
 } // namespace fw

@@ -229,7 +229,7 @@ public:
     void setJobControls(const JobControls& controls) override;
     void updateDisplays() override;
     void clearBatch() override;
-    void quitApplication() override;
+    void quitApplication(bool everyRowDone) override;
     void askForFolder(fw::Awaitable<QString> chosen) override;
     void askYesNo(const QString& text, fw::Awaitable<bool> yes) override;
     void askReplace(const QString& message, const QString& explanation,

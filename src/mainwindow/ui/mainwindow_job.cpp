@@ -118,6 +118,10 @@ void MainWindow::UpdateFolder(const QString& path) {
 
 namespace {
 
+// The exit status of a program that quit by itself after a job that left
+// rows not done.
+constexpr int RowsNotDoneStatus = 2;
+
 void checkBatchRow(const FileBatch& batch, int32_t row) {
     if (row < 0 || row >= batch.count())
         throw fw::OutOfBoundsException("file list row " + std::to_string(row) + " is gone");
@@ -167,14 +171,15 @@ NamingBlocks MainWindow::namingBlocks() {
 }
 
 // Quitting goes the way a close does: the window waits for the job to end,
-// then closes, and the application quits.
-void MainWindow::quitApplication() {
+// then closes, and the application quits; its exit status says whether the
+// job did every row, for a script that started it.
+void MainWindow::quitApplication(bool everyRowDone) {
     // Files a second launch handed over while the job ran would be lost with
     // the program: they are listed at the job's end instead, and the program
     // stays for them.
     if (!App().DropItemPfad.isEmpty())
         return;
-    App().Quit(0);
+    App().Quit(everyRowDone ? 0 : RowsNotDoneStatus);
 }
 
 // ----------------------------------------------------------------------------
