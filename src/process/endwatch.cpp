@@ -5,14 +5,14 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
-#include <new>
 #include <iterator>
+#include <new>
 #include <poll.h>
 #include <string>
 #include <string_view>
