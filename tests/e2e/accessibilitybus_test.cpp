@@ -424,8 +424,9 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
             },
             QDeadlineTimer(5000)))
             << what << ": the list alone was heard";
-        if (!ears.heard.empty() && ears.heard.back().member == "Focus")
+        if (!ears.heard.empty() && ears.heard.back().member == "Focus") {
             EXPECT_EQ(bus.role({fileList->service, ears.heard.back().path}), "tree item") << what;
+        }
     };
     ears.heard.clear();
     ASSERT_TRUE(press("Down"));

@@ -78,24 +78,14 @@ public:
         env.insert("XDG_CONFIG_HOME", prefs.path());
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        std::vector<QByteArray> envText;
-        for (const QString& entry : env.toStringList())
-            envText.push_back(entry.toLocal8Bit());
-        std::vector<char*> envp;
-        for (QByteArray& entry : envText)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        QList<QByteArray> args = argv;
-        std::vector<char*> argp;
-        for (QByteArray& a : args)
-            argp.push_back(a.data());
-        argp.push_back(nullptr);
+        ExecStrings envp(environmentBytes(env));
+        ExecStrings argp(argv);
         const QByteArray where = QFile::encodeName(folder);
         pid_ = ::fork();
         if (pid_ == 0) {
             inChild();
             if (::chdir(where.constData()) == 0)
-                ::execve(argp[0], argp.data(), envp.data());
+                ::execve(argp.data()[0], argp.data(), envp.data());
             ::_exit(127);
         }
         ended_ = pid_ > 0 ? int(::syscall(SYS_pidfd_open, pid_, 0)) : -1;

@@ -70,8 +70,9 @@ protected:
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
         QProcessEnvironment programEnv = desktop_.environment();
         programEnv.insert(session_.environment());
-        if (withScreenReader_)
+        if (withScreenReader_) {
             ASSERT_NO_FATAL_FAILURE(startOrca(env));
+        }
         ASSERT_TRUE(startQuindle(prefs_, runtime_, work_.path().toUtf8(), {}, quindle_,
                                  QStringLiteral("xcb"), programEnv));
         QString error;
@@ -254,8 +255,9 @@ TEST_F(KeyboardAlone, AChooserClosedByAnyKeyGivesTheKeyboardBackToTheSettingsWin
     };
     const QString typed[] = {work_.filePath("names.txt"), work_.filePath("target")};
     for (const ChooserCase& c : cases) {
-        if (c.onOptionsPage)
+        if (c.onOptionsPage) {
             ASSERT_TRUE(press("ctrl+Tab")) << c.what;
+        }
         const std::optional<Node> button = named("push button", QString::fromUtf8(c.button));
         ASSERT_TRUE(button) << c.what;
         for (int round = 1; round <= Rounds; ++round) {
@@ -268,16 +270,18 @@ TEST_F(KeyboardAlone, AChooserClosedByAnyKeyGivesTheKeyboardBackToTheSettingsWin
                 << c.what << ": the dialog did not open";
             const QString dialog = activeTitle();
             // Escape would first close the list of names that typing opens.
-            if (QLatin1String(c.closing) == QLatin1String("Return"))
+            if (QLatin1String(c.closing) == QLatin1String("Return")) {
                 ASSERT_TRUE(type(typed[c.onOptionsPage ? 1 : 0])) << c.what;
+            }
             ASSERT_TRUE(hold(QString::fromLatin1(c.closing))) << c.what;
             ASSERT_TRUE(AccessibilityBus::waitFor([&] { return !desktop_.isShown(dialog); },
                                                   QDeadlineTimer(Desktop::DeadlineMs)))
                 << c.what << ": the dialog did not close";
             EXPECT_TRUE(keyboardIn(SettingsTitle, button)) << c.what << ", round " << round;
         }
-        if (c.onOptionsPage)
+        if (c.onOptionsPage) {
             ASSERT_TRUE(press("ctrl+shift+Tab")) << c.what;
+        }
     }
 }
 

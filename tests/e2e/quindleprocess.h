@@ -40,6 +40,32 @@ __attribute__((no_sanitize_address)) inline void execInChild(rlim_t openFiles, c
     ::_exit(127);
 }
 
+// Texts as execve takes them: each a string of bytes, and the null-ended
+// array of their pointers, which stay valid as long as this lives.
+class ExecStrings {
+public:
+    explicit ExecStrings(const QList<QByteArray>& given) : texts_(given.begin(), given.end()) {
+        for (QByteArray& text : texts_)
+            pointers_.push_back(text.data());
+        pointers_.push_back(nullptr);
+    }
+    ExecStrings(const ExecStrings&) = delete;
+    ExecStrings& operator=(const ExecStrings&) = delete;
+    char** data() { return pointers_.data(); }
+
+private:
+    std::vector<QByteArray> texts_;
+    std::vector<char*> pointers_;
+};
+
+// An environment as the bytes of its NAME=value entries.
+inline QList<QByteArray> environmentBytes(const QProcessEnvironment& env) {
+    QList<QByteArray> entries;
+    for (const QString& entry : env.toStringList())
+        entries.push_back(entry.toLocal8Bit());
+    return entries;
+}
+
 // Starts the built program headless in a folder with the arguments exactly as
 // given: QProcess takes arguments as text, so the child starts the program
 // itself with their bytes. The platform is the headless one unless given;
@@ -58,19 +84,8 @@ inline bool startQuindle(const TempPreferences& prefs, const QTemporaryDir& runt
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("QT_QPA_PLATFORM", platform);
     env.insert(extra);
-    std::vector<QByteArray> envText;
-    for (const QString& entry : env.toStringList())
-        envText.push_back(entry.toLocal8Bit());
-    std::vector<char*> envp;
-    for (QByteArray& entry : envText)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    QByteArray binary(QUINDLE_BINARY);
-    QList<QByteArray> args = wrapper + QList<QByteArray>{binary} + arguments;
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    ExecStrings envp(environmentBytes(env));
+    ExecStrings argv(wrapper + QList<QByteArray>{QByteArray(QUINDLE_BINARY)} + arguments);
     const QByteArray where = folder;
     quindle.setChildProcessModifier(
         [&] { execInChild(openFiles, where.constData(), argv.data(), envp.data()); });

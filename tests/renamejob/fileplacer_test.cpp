@@ -144,17 +144,7 @@ bool buildsUnnamedFiles(const QString& folder) {
     return true;
 }
 
-class FilePlacerTest : public JobFixture {
-protected:
-    PlaceRequest request(Placement placement, const QString& rel, const QString& newName) {
-        PlaceRequest r;
-        r.placement = placement;
-        r.sourcePath = dir.filePath(rel);
-        r.targetFolder = dst;
-        r.newName = newName;
-        return r;
-    }
-};
+class FilePlacerTest : public JobFixture {};
 
 } // namespace
 

@@ -72,6 +72,17 @@ protected:
         freshHost();
     }
 
+    // A request to place the item at rel (below the temporary folder) in
+    // "dst" under the new name.
+    PlaceRequest request(Placement placement, const QString& rel, const QString& newName) {
+        PlaceRequest r;
+        r.placement = placement;
+        r.sourcePath = dir.filePath(rel);
+        r.targetFolder = dst;
+        r.newName = newName;
+        return r;
+    }
+
     // A new stand-in in the index mode, as each case of a table starts with.
     void freshHost() {
         host = FakeJobHost();

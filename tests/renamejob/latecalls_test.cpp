@@ -58,14 +58,6 @@ protected:
         QDir(dst).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
     }
-    PlaceRequest request(Placement placement, const QString& rel, const QString& newName) {
-        PlaceRequest r;
-        r.placement = placement;
-        r.sourcePath = dir.filePath(rel);
-        r.targetFolder = dst;
-        r.newName = newName;
-        return r;
-    }
     // Nothing of ours is left in the Preferences folder: no notes, no word
     // of a cut.
     void expectNothingNoted() {
