@@ -11,11 +11,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -358,6 +362,9 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     using State = AccessibilityBus::State;
 
     const QString main = desktop.waitShown(QStringLiteral("Quindle"));
+    // Files handed over in the program's first seconds are renamed by
+    // themselves, which would leave Ctrl+R nothing to do: these come later.
+    const QDeadlineTimer startUpWaitOver(4000);
     ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
     ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", main}));
     std::optional<Node> presetMenu;
@@ -383,6 +390,12 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     ASSERT_TRUE(focused(*presetMenu));
 
     // Files handed over by a second start, as a file manager opens them.
+    {
+        QEventLoop untilOver;
+        QTimer::singleShot(std::max<qint64>(0, startUpWaitOver.remainingTime()), &untilOver,
+                           &QEventLoop::quit);
+        untilOver.exec();
+    }
     ears.heard.clear();
     QProcess second;
     ASSERT_TRUE(startQuindle(prefs, runtime, QDir::tempPath().toUtf8(), paths, second,
