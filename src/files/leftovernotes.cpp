@@ -495,8 +495,7 @@ Steps putRightSteps(ItemOps& ops, const Note& note, bool cut, Recovered& done, b
         while (finishing.next())
             co_yield Step{};
         done.moved += error == 0;
-        done.partMade += error == ENODATA;
-        settled = error == 0 || error == ENODATA || error == ENOENT || error == ESTALE;
+        settled = error == 0 || error == ENOENT || error == ESTALE;
         co_return;
     }
     if (note.kind == Note::SetAside) {

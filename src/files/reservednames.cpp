@@ -444,20 +444,23 @@ Steps finishMoveSteps(ItemOps& ops, ItemAt copy, ItemAt source, MadeState noted,
     if (result = ops.lookAt(copy, made); result != 0)
         co_return;
     result = ESTALE;
+    // Two names of one item (a folder mounted twice) would hold the same
+    // bytes: the source is then the copy itself.
     if (!S_ISREG(was.mode) || !S_ISREG(made.mode) || was.size != noted.size ||
-        was.modifiedNs != noted.modifiedNs)
+        was.modifiedNs != noted.modifiedNs ||
+        (was.device == made.device && was.inode == made.inode))
         co_return;
     int compared = 0;
     Steps comparing = compareStillSteps(ops, copy, made, source, was, compared);
     while (comparing.next())
         co_yield Step{};
-    if (compared != 0 && compared != ENODATA) {
-        result = compared;
+    // Our copy takes its name only once it is whole: anything else under
+    // that name is someone else's, and stays.
+    if (compared != 0) {
+        result = compared == ENODATA ? ESTALE : compared;
         co_return;
     }
-    result = ops.removeAt(compared == 0 ? source : copy, false);
-    if (result == 0)
-        result = compared;
+    result = ops.removeAt(source, false);
 }
 
 } // namespace fw

@@ -145,8 +145,7 @@ Steps undoExtraLinkSteps(ItemOps& ops, ItemAt link, ItemAt item, int& result);
 // Puts right, in steps, what a move to another volume left where it was cut
 // short between its copy and the removal of its source, whose size and
 // modification time noted says: where the source is still so and the copy
-// holds its very same bytes, the source goes (0); where the copy holds only
-// its first bytes, the copy goes (ENODATA). ENOENT when either is gone
+// holds its very same bytes, the source goes (0). ENOENT when either is gone
 // (nothing left to put right), ESTALE when they are anything else (both
 // stay), EAGAIN when either was written to while the bytes were compared
 // (both stay, to be compared at a later look), or the error.

@@ -317,9 +317,6 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     std::shared_ptr<const MadeItems> madeItems;
     QString built;
     fw::Result r;
-    noted::Move moveNote(ops_);
-    if (moving)
-        moveNote.take(request.sourcePath, dest);
     noted::PartMade partMade(ops_);
     for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
         built = approved ? joined(folderOf(dest), partMadeName()) : dest;
@@ -355,7 +352,11 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     }
     // From here `dest` is our new item, and after a swap `built` holds the
     // item it replaced.
+    noted::Move moveNote(ops_);
     if (moving) {
+        // Noted only now: what stood under the new name before is the
+        // user's, and our copy takes the name only once it is whole.
+        moveNote.take(request.sourcePath, source, dest);
         fw::killPointForTests("copied");
         fw::Steps removing = removeCopiedSteps(request.sourcePath, source, r);
         while (removing.next())

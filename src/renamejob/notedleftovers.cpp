@@ -54,10 +54,7 @@ fw::Result PartMade::take(const QString& path) {
                                                                    : notNoted(path, error);
 }
 
-void Move::take(const QString& sourcePath, const QString& copyPath) {
-    FileIdentity source;
-    if (!ops_.identity(sourcePath, source))
-        return;
+void Move::take(const QString& sourcePath, const FileIdentity& source, const QString& copyPath) {
     fw::MadeState state;
     state.size = source.size;
     state.modifiedNs = source.modifiedNs;

@@ -68,10 +68,11 @@ public:
     Move(const Move&) = delete;
     Move& operator=(const Move&) = delete;
 
-    // Notes the move of the file at sourcePath to copyPath. Where that
-    // cannot be noted the move goes on all the same: a kill then leaves the
-    // file under both names, and nothing is lost.
-    void take(const QString& sourcePath, const QString& copyPath);
+    // Notes the move of the file at sourcePath, as source was found, to its
+    // whole copy at copyPath. Where that cannot be noted the move goes on all
+    // the same: a kill then leaves the file under both names, and nothing is
+    // lost.
+    void take(const QString& sourcePath, const FileIdentity& source, const QString& copyPath);
 
 private:
     FileOps& ops_;

@@ -140,9 +140,11 @@ TEST_F(LateCalls, AMoveCutShortIsFinishedByTheNextStart) {
         Tree after;
     } const cases[] = {
         {"the copy whole", nullptr, {{"dst/n", photo}}},
+        // Our copy takes its name only once it is whole: a part of the
+        // file under that name is someone else's.
         {"the copy holding the first bytes only",
          [&](const QString& d) { writeBytes(d + "/dst/n", photo.first(5)); },
-         {{"src/a", photo}}},
+         {{"src/a", photo}, {"dst/n", photo.first(5)}}},
         {"the copy written to since",
          [](const QString& d) { writeBytes(d + "/dst/n", "edited"); },
          {{"src/a", photo}, {"dst/n", "edited"}}},
@@ -173,6 +175,34 @@ TEST_F(LateCalls, AMoveCutShortIsFinishedByTheNextStart) {
         fw::recoverNotedLeftovers();
         EXPECT_EQ(tree(), c.after) << describe(tree());
         expectNothingNoted();
+    }
+}
+
+// A move that is to replace the user's file under the new name, cut short
+// while its copy is made: the file there is the user's, whatever it holds
+// (here the first bytes of the one moved, as an earlier, shorter version
+// would), and the next start leaves both where they are.
+TEST_F(LateCalls, AMoveCutShortBeforeItsCopyStoodLeavesTheUsersFile) {
+    const QByteArray photo = "photo bytes";
+    for (const QByteArray& users : {photo.first(5), QByteArray(), photo}) {
+        SCOPED_TRACE(users.toStdString());
+        freshFolders();
+        put("src/a", photo);
+        put("dst/n", users);
+        TwoDeviceOps volumes(ops, dst);
+        FilePlacer placer(volumes);
+        const PlaceRequest r = request(Placement::Move, "src/a", "n");
+        const Conflict conflict = placer.conflictAt(r);
+        ASSERT_EQ(conflict.kind, Conflict::Replaceable);
+        ASSERT_TRUE(killedAt(
+            volumes,
+            [](const QString& op, const QString&) { return op.startsWith("copyFile"); },
+            [&] { placer.place(r, &conflict); }));
+        const Tree before = tree();
+        fw::recoverNotedLeftovers();
+        EXPECT_EQ(tree(), before) << describe(tree());
+        EXPECT_EQ(tree().at("src/a"), photo);
+        EXPECT_EQ(tree().at("dst/n"), users);
     }
 }
 
