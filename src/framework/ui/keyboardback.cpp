@@ -36,7 +36,10 @@ void giveBack(const QPointer<QWidget>& to, const QPointer<QWidget>& control, boo
         return;
     if (settled && !noneActive)
         return;
-    if (control && takesFocus(*control, *to))
+    // A control the program chose meanwhile (the list, away from a button
+    // that deletes) keeps the focus.
+    const QWidget* chosen = to->focusWidget();
+    if (control && takesFocus(*control, *to) && (!chosen || chosen == control))
         control->setFocus(Qt::ActiveWindowFocusReason);
     if (settled) {
         QApplication::setActiveWindow(to);
