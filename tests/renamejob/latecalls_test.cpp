@@ -195,8 +195,7 @@ TEST_F(LateCalls, AMoveCutShortBeforeItsCopyStoodLeavesTheUsersFile) {
         const Conflict conflict = placer.conflictAt(r);
         ASSERT_EQ(conflict.kind, Conflict::Replaceable);
         ASSERT_TRUE(killedAt(
-            volumes,
-            [](const QString& op, const QString&) { return op.startsWith("copyFile"); },
+            volumes, [](const QString& op, const QString&) { return op.startsWith("copyFile"); },
             [&] { placer.place(r, &conflict); }));
         const Tree before = tree();
         fw::recoverNotedLeftovers();
