@@ -86,8 +86,7 @@ TEST_F(RenameJob, AFolderSwappedForALinkMidJobFailsItsRowAndLeavesTheOtherFolder
 
         RenameButtonClass job(host, ops);
         ASSERT_TRUE(job.Run());
-        for (int turns = 0; turns < 100 && job.state().RowIndex < 1; ++turns)
-            turn();
+        ASSERT_TRUE(runUntil(job, [&job] { return job.state().RowIndex >= 1; }));
         ASSERT_EQ(job.state().RowIndex, 1);
         ASSERT_TRUE(QDir(src).rename("f2", "f2-away"));
         ASSERT_TRUE(QFile::link(dir.filePath("other"), src + "/f2"));

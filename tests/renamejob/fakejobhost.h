@@ -183,10 +183,11 @@ public:
     }
 };
 
-// Runs the event loop until the job or Undo has ended; false if it never
-// does.
-template <class Job> bool runToEnd(Job& job, int maxTurns = 1000000) {
-    for (int i = 0; i < maxTurns && job.isRunning(); ++i) {
+// Runs the event loop until `reached` holds or the job or Undo has ended;
+// whether `reached` holds at the end.
+template <class Job, class Reached>
+bool runUntil(Job& job, Reached reached, int maxTurns = 1000000) {
+    for (int i = 0; i < maxTurns && job.isRunning() && !reached(); ++i) {
         QCoreApplication::sendPostedEvents(nullptr, 0);
         // Rows placed off this thread come back once their volume has
         // answered, however long that takes: the wait is no turn of the job.
@@ -197,5 +198,12 @@ template <class Job> bool runToEnd(Job& job, int maxTurns = 1000000) {
             }
         }
     }
-    return !job.isRunning();
+    return reached();
+}
+
+// Runs the event loop until the job or Undo has ended; false if it never
+// does.
+template <class Job> bool runToEnd(Job& job, int maxTurns = 1000000) {
+    return runUntil(
+        job, [&job] { return !job.isRunning(); }, maxTurns);
 }
