@@ -317,6 +317,12 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     std::shared_ptr<const MadeItems> madeItems;
     QString built;
     fw::Result r;
+    // Noted before the copy is made, from the source as the row found it:
+    // the next start lets the source go only where the new name holds its
+    // very bytes, whenever the kill came.
+    noted::Move moveNote(ops_);
+    if (moving)
+        moveNote.take(request.sourcePath, source, dest);
     noted::PartMade partMade(ops_);
     for (int i = 0; i < (approved ? HiddenNameTries : 1); ++i) {
         built = approved ? joined(folderOf(dest), partMadeName()) : dest;
@@ -352,11 +358,7 @@ fw::Steps FilePlacer::placeByCopySteps(PlaceRequest request, QString dest, FileI
     }
     // From here `dest` is our new item, and after a swap `built` holds the
     // item it replaced.
-    noted::Move moveNote(ops_);
     if (moving) {
-        // Noted only now: what stood under the new name before is the
-        // user's, and our copy takes the name only once it is whole.
-        moveNote.take(request.sourcePath, source, dest);
         fw::killPointForTests("copied");
         fw::Steps removing = removeCopiedSteps(request.sourcePath, source, r);
         while (removing.next())

@@ -68,8 +68,8 @@ public:
     Move(const Move&) = delete;
     Move& operator=(const Move&) = delete;
 
-    // Notes the move of the file at sourcePath, as source was found, to its
-    // whole copy at copyPath. Where that cannot be noted the move goes on all
+    // Notes the move of the file at sourcePath, as source was found, to
+    // copyPath. Where that cannot be noted the move goes on all
     // the same: a kill then leaves the file under both names, and nothing is
     // lost.
     void take(const QString& sourcePath, const FileIdentity& source, const QString& copyPath);

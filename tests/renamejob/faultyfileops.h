@@ -122,13 +122,14 @@ public:
     fw::Steps copyFileSteps(QString a, QString b, FileIdentity& made, fw::Result& result) override {
         if (hit("copyFile", b))
             return failed(b, result);
-        return real_.copyFileSteps(a, b, made, result);
+        return thenAfter("copyFile", b, real_.copyFileSteps(a, b, made, result));
     }
     fw::Steps copyFileUnnamedSteps(QString a, QString b, timespec modified, FileIdentity& made,
                                    fw::Result& result) override {
         if (hit("copyFileUnnamed", b))
             return failed(b, result);
-        return real_.copyFileUnnamedSteps(a, b, modified, made, result);
+        return thenAfter("copyFileUnnamed", b,
+                         real_.copyFileUnnamedSteps(a, b, modified, made, result));
     }
     fw::Result syncFile(const QString& p) override {
         return hit("syncFile", p) ? fail(p) : real_.syncFile(p);
@@ -145,7 +146,7 @@ public:
     fw::Steps removeFileSteps(QString p, fw::Result& result) override {
         if (hit("removeFile", p))
             return failed(p, result);
-        return real_.removeFileSteps(p, result);
+        return thenAfter("removeFile", p, real_.removeFileSteps(p, result));
     }
     fw::Result listFolder(const QString& p, QStringList& names) override {
         return hit("listFolder", p) ? fail(p) : real_.listFolder(p, names);
@@ -188,6 +189,13 @@ private:
         return failing;
     }
     fw::Result fail(const QString& path) { return fw::Result::fromErrno(error, path); }
+    // A call carried out in steps has come back once its last step has.
+    fw::Steps thenAfter(const char* op, QString path, fw::Steps steps) {
+        while (steps.next())
+            co_yield fw::Step{};
+        if (after)
+            after(QString::fromLatin1(op), path);
+    }
     fw::Steps failed(const QString& path, fw::Result& result) {
         result = fail(path);
         return {};

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -128,10 +129,8 @@ TEST_F(LateCalls, APlaceholderMadeLateAfterACutIsTheProgramsOwn) {
 
 // A move to another volume killed, or cut short by the end, once its copy
 // was whole and before its source was removed: the next start finishes it
-// (the source goes) while the copy is whole and the source as it was, and
-// takes it back (the copy goes) where the copy holds only the source's
-// first bytes. Whatever else it finds, both stay. The file used to stay at
-// both places.
+// (the source goes) while the copy is whole and the source as it was.
+// Whatever else it finds, both stay. The file used to stay at both places.
 TEST_F(LateCalls, AMoveCutShortIsFinishedByTheNextStart) {
     const QByteArray photo = "photo bytes";
     struct Case {
@@ -179,12 +178,12 @@ TEST_F(LateCalls, AMoveCutShortIsFinishedByTheNextStart) {
 }
 
 // A move that is to replace the user's file under the new name, cut short
-// while its copy is made: the file there is the user's, whatever it holds
-// (here the first bytes of the one moved, as an earlier, shorter version
-// would), and the next start leaves both where they are.
+// while its copy is made: the file there is the user's (here the first bytes
+// of the one moved, as an earlier, shorter version would, or nothing), and
+// the next start leaves both where they are. The user's file used to go.
 TEST_F(LateCalls, AMoveCutShortBeforeItsCopyStoodLeavesTheUsersFile) {
     const QByteArray photo = "photo bytes";
-    for (const QByteArray& users : {photo.first(5), QByteArray(), photo}) {
+    for (const QByteArray& users : {photo.first(5), QByteArray()}) {
         SCOPED_TRACE(users.toStdString());
         freshFolders();
         put("src/a", photo);
@@ -202,6 +201,52 @@ TEST_F(LateCalls, AMoveCutShortBeforeItsCopyStoodLeavesTheUsersFile) {
         EXPECT_EQ(tree(), before) << describe(tree());
         EXPECT_EQ(tree().at("src/a"), photo);
         EXPECT_EQ(tree().at("dst/n"), users);
+    }
+}
+
+// A move to another volume killed before or after any one of its calls, with or
+// without the user's file to replace: after the next start the moved file
+// stands at one place, whole, and the user's file is replaced only where the
+// move is done. A kill once the copy stood used to leave the file at both.
+TEST_F(LateCalls, AMoveKilledAtAnyCallLeavesTheFileAtOnePlace) {
+    const QByteArray photo = "photo bytes";
+    const Tree notMoved = {{"src/a", photo}};
+    const Tree moved = {{"dst/n", photo}};
+    for (const QByteArray& users : {QByteArray(), QByteArray("older")}) {
+        const bool replacing = !users.isEmpty();
+        SCOPED_TRACE(replacing ? "replacing the user's file" : "to a free name");
+        bool killed = true;
+        for (int call = 1; killed && call < 1000; ++call) {
+            SCOPED_TRACE(call);
+            freshFolders();
+            put("src/a", photo);
+            if (replacing)
+                put("dst/n", users);
+            TwoDeviceOps volumes(ops, dst);
+            FilePlacer placer(volumes);
+            const PlaceRequest r = request(Placement::Move, "src/a", "n");
+            const Conflict conflict = placer.conflictAt(r);
+            // Killed ahead of a call or once it has come back, in turn.
+            int calls = 0;
+            const auto reached = [&](const QString&, const QString&) { return ++calls == call; };
+            killed = killedAt(volumes, reached, [&] {
+                volumes.after = [&](const QString& op, const QString& path) {
+                    if (reached(op, path))
+                        ::kill(::getpid(), SIGKILL);
+                };
+                placer.place(r, replacing ? &conflict : nullptr);
+            });
+            fw::recoverNotedLeftovers();
+            Tree before = notMoved;
+            if (replacing)
+                before["dst/n"] = users;
+            // A file a replace set aside is the folder's next sweep's to put
+            // back; what the user sees is one of the two.
+            Tree seen = tree();
+            std::erase_if(seen, [](const auto& item) { return item.first.contains("/."); });
+            EXPECT_TRUE(seen == before || seen == moved) << describe(tree());
+        }
+        EXPECT_FALSE(killed) << "the move never came to its end";
     }
 }
 
