@@ -23,7 +23,9 @@ build: configure
 run: build
 	$(BUILD_DIR)/src/quindle $(ARGS)
 
+# The benchmarks are built too, not run: one that no longer compiles shows here.
 test: build
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target benchmarks
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -80,7 +80,7 @@ public:
     void UpdateFolder(const QString&) override {}
     void CreatName() override {}
     void SavePreSetForLastIDX() override {}
-    void quitApplication() override {}
+    void quitApplication(bool) override {}
     void askForFolder(fw::Awaitable<QString> chosen) override { chosen.resolve({}); }
     void askYesNo(const QString&, fw::Awaitable<bool> yes) override { yes.resolve(true); }
     void askReplace(const QString&, const QString&, fw::Awaitable<ReplaceAnswer> a) override {
