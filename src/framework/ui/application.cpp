@@ -96,9 +96,10 @@ void Application::Quit(int exitCode) {
         return;
     // A quit held back before keeps its code: the quit that follows once
     // the window can close is that one.
-    exitCode = heldExitCode_.value_or(exitCode);
+    if (!quitHeld_)
+        exitCode_ = exitCode;
     quitting_ = true;
-    exitCode_ = exitCode;
+    exitCode = exitCode_;
     // The user's end comes within its bound, even where a call on a volume
     // waits and holds the window back.
     if (running_)
@@ -117,7 +118,7 @@ void Application::Quit(int exitCode) {
     const QList<Window*> left = Window::OpenWindows();
     if (std::any_of(left.begin(), left.end(), [](const Window* w) { return w->IsOpen(); })) {
         quitting_ = false;
-        heldExitCode_ = exitCode;
+        quitHeld_ = true;
         return;
     }
     // Outside the event loop (start-up, tests) there is nothing to end, and

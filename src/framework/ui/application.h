@@ -108,7 +108,8 @@ private:
     // The event loop has been told to end.
     bool loopEnded_ = false;
     int exitCode_ = 0;
-    std::optional<int> heldExitCode_;
+    // A quit was held back: its code stays that of the quit that follows.
+    bool quitHeld_ = false;
 };
 
 } // namespace fw
