@@ -113,7 +113,6 @@ int main(int argc, char** argv) {
     // Ended by a signal, the program ends as that signal ends a process once
     // it has done all a quit does, so that a script tells a cut run from a
     // done one.
-    if (const int signal = fw::Application::EndingSignal(); signal != 0)
-        fw::endBySignal(signal);
+    fw::Application::EndAsTheSignalAsked();
     return status;
 }

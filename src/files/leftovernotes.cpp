@@ -282,7 +282,8 @@ public:
             write();
     }
 
-private:
+    // The process's end: exit() calls it, and so does an end that skips
+    // exit()'s own steps (endNotes()).
     void end() {
         const std::lock_guard lock(mutex_);
         ended_ = true;
@@ -298,6 +299,7 @@ private:
         fd_ = -1;
     }
 
+private:
     Note* find(NoteId id) {
         if (owner_ != ::getpid())
             return nullptr;
@@ -603,6 +605,10 @@ void forgetNote(NoteId note) {
 
 void writeForgottenNotes() {
     ProcessNotes::get().writeForgotten();
+}
+
+void endNotes() {
+    ProcessNotes::get().end();
 }
 
 Recovered recoverNotedLeftovers(const QByteArray* folder) {

@@ -90,6 +90,10 @@ NoteId noteMove(QByteArrayView folder, QByteArrayView copyName, QByteArrayView s
 // writeForgottenNotes() is called, as a job does at its end.
 void forgetNote(NoteId note);
 void writeForgottenNotes();
+// Ends this process's notes as exit() does, for an end that skips exit()'s
+// own steps (one that ends as a signal ends a process): the file goes where
+// it holds no note, and no note is taken after it.
+void endNotes();
 
 // What recoverNotedLeftovers() did.
 struct Recovered {

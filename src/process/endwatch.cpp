@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <new>
 #include <poll.h>
+#include <pthread.h>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
@@ -483,11 +485,14 @@ bool takeEndSignals(void (*handler)(int)) {
 }
 
 void endBySignal(int signal) {
+    // The signal's own end skips exit()'s steps: what stdio holds is written
+    // first.
+    std::fflush(nullptr);
     ::signal(signal, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(signal);
     ::_exit(128 + signal);
 }

@@ -65,6 +65,7 @@ bool takeEndSignals(void (*handler)(int));
 
 // Ends the process as the signal ends one by default (a shell then tells
 // the end by its number), or with 128 plus its number where it would not.
+// What stdio holds is written first; nothing else of exit()'s end is done.
 [[noreturn]] void endBySignal(int signal);
 
 } // namespace fw

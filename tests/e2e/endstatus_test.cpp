@@ -25,6 +25,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,6 +238,36 @@ TEST(Quindle, OnATerminalTheSignalThatEndsItIsItsEnd) {
         EXPECT_GT(left.before, 0) << "the job was not cut short";
         EXPECT_TRUE(job.statusWritten());
     }
+}
+
+// A run that a signal ends ends its notes of what a kill would leave as an
+// orderly end does: a job that moves files to another volume notes each
+// move, and the notes file goes once it holds none. It used to stay beside
+// the status file, as the signal's own end skipped the process's end steps.
+TEST(Quindle, ASignalsEndLeavesNoNotesBehind) {
+    LongJob job;
+    ASSERT_TRUE(job.lay());
+    QTemporaryDir album(QStringLiteral("/dev/shm/quindle-album-XXXXXX"));
+    struct stat work {};
+    struct stat other {};
+    if (!album.isValid() || ::stat(QFile::encodeName(job.work.path()).constData(), &work) != 0 ||
+        ::stat(QFile::encodeName(album.path()).constData(), &other) != 0 ||
+        work.st_dev == other.st_dev)
+        GTEST_SKIP() << "no second volume (/dev/shm) to move files to";
+    writeCurrentPreset(
+        quittingHolidayPreset({{"UseMoveFile", "True"}, {"DefaultTargetFolder", album.path()}}));
+    Started quindle;
+    ASSERT_TRUE(quindle.start(QList<QByteArray>{QUINDLE_BINARY} + job.files, job.scratch.path(),
+                              job.prefs, job.runtime, [] {}));
+    ASSERT_TRUE(job.underWay(quindle, -1)) << "the job never began";
+    ASSERT_EQ(::kill(quindle.pid(), SIGTERM), 0);
+    const std::optional<int> status = quindle.end(60000);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "wait status " << *status;
+    EXPECT_GT(renamedIn(job.work.path()).before, 0) << "the job was not cut short";
+    EXPECT_TRUE(job.statusWritten());
+    EXPECT_EQ(QDir(job.prefs.path()).entryList({".quindle-notes-*"}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 // A signal the program was started with ignored stays ignored, by the

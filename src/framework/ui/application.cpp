@@ -1,5 +1,6 @@
 #include "framework/ui/application.h"
 
+#include "files/leftovernotes.h"
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/handlerguard.h"
 #include "framework/ui/menubar.h"
@@ -150,6 +151,14 @@ bool Application::QuitOnSignals() {
 
 int Application::EndingSignal() {
     return endingSignal;
+}
+
+void Application::EndAsTheSignalAsked() {
+    const int signal = endingSignal;
+    if (signal == 0)
+        return;
+    endNotes();
+    endBySignal(signal);
 }
 
 void Application::dismissMessages() {

@@ -67,6 +67,11 @@ public:
     // The signal that asked the program to end, which it is then to end as
     // (fw::endBySignal()) once it has done what a quit does; 0 for none.
     static int EndingSignal();
+    // Where a signal asked the end, ends the process as that signal ends
+    // one, once what exit() would end is ended: the notes of what a kill
+    // would leave go, as their process ends in order. Returns where no
+    // signal asked it.
+    static void EndAsTheSignalAsked();
     // A signal asked the program to end, or its display went: no one may be
     // there to answer a message any more, so what it would tell goes to the
     // error output.
