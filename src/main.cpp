@@ -3,7 +3,6 @@
 #include "framework/ui/application.h"
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/windowthreads.h"
-#include "mainwindow/callsinturn.h"
 #include "mainwindow/openeddocuments.h"
 #include "process/endwatch.h"
 #include "shell/ui/filetypes.h"
@@ -95,11 +94,7 @@ int run(int argc, char** argv) {
     app.QuitOnSignals();
     app.EndWhenDisplayGoes();
     app.ListenForDocuments(channel);
-    const int exitCode = app.Run(documents);
-    // What the window left to be written aside (the status file on a
-    // network home) is written before the end, as long as its bound lets it.
-    preferenceCalls().finish();
-    return exitCode;
+    return app.Run(documents);
 }
 
 } // namespace

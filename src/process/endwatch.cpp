@@ -421,14 +421,21 @@ namespace {
 
 // Set once the child has asked for its end, or been asked.
 std::atomic<bool> endAsked{false};
+// Set by goingOn(), taken by wentOn().
+std::atomic<bool> wentOnSinceLook{false};
 
 } // namespace
 
 void EndWatch::goingOn() {
+    wentOnSinceLook.store(true, std::memory_order_relaxed);
     if (!endAsked.load(std::memory_order_relaxed) || requests[1] < 0)
         return;
     const EndRequest request{GoingOn, 0, 0};
     [[maybe_unused]] const ssize_t written = ::write(requests[1], &request, sizeof request);
+}
+
+bool EndWatch::wentOn() {
+    return wentOnSinceLook.exchange(false, std::memory_order_relaxed);
 }
 
 namespace {

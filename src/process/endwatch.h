@@ -42,6 +42,9 @@ public:
     // Says, once an end is asked, that the program's work goes on (a job
     // that copies the row it must finish first): the bound counts from now.
     static void goingOn();
+    // Whether goingOn() was called since the last call of this: for a bound
+    // the program keeps itself, which counts as the watcher's does.
+    static bool wentOn();
     // Whether a watcher is there.
     static bool watched();
     // Where the watcher leaves word when it ends the program while a call of

@@ -43,15 +43,20 @@ struct JobOnADisplay {
     QProcess quindle;
 
     // Empty once the job runs on the photos of the folder, else why not.
-    QString start(const QString& folder) {
+    // The Preferences folder is the test's own, or the one given (which the
+    // test then holds to).
+    QString start(const QString& folder, const QString& preferences = {},
+                  const fw::PlistPairs& preset = quittingHolidayPreset()) {
         if (!runtime.isValid() || !logs.isValid())
             return "no temporary folder";
         if (const QString failed = server.start(QSize(1024, 768), QDeadlineTimer(10000));
             !failed.isEmpty())
             return "no X server of its own can be had here: " + failed;
-        writeQuittingPreset();
+        writeCurrentPreset(preset);
         QProcessEnvironment env;
         env.insert("DISPLAY", server.display());
+        if (!preferences.isEmpty())
+            env.insert("XDG_CONFIG_HOME", preferences);
         const QList<QByteArray> errorsToFile{"/bin/sh", "-c", "exec \"$@\" 2>\"$0\"",
                                              errorOutputPath().toUtf8()};
         if (!startQuindle(prefs, runtime, folder.toUtf8(), {folder.toUtf8()}, quindle,
@@ -102,4 +107,42 @@ TEST(LostDisplay, TheJobEndsInOrderAndNothingIsLost) {
         if (HasFailure())
             break;
     }
+}
+
+// With the Preferences folder on the card as well, as on a network home,
+// the job's last index and the status file are written by a thread of their
+// own at the job's end: both are written before the program ends all the
+// same. The display's end used to end the process before the writes it had
+// given were made.
+TEST(LostDisplay, WhatTheEndWritesAsideIsWritten) {
+    if (const QString why = volumes::fuseMissing(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    MountedVolume volume;
+    if (const QString why = volume.mount(Volume::Card, 32); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString folder = volume.folder + QStringLiteral("/card");
+    const QString preferences = volume.folder + QStringLiteral("/prefs");
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(preferences) &&
+                writePhotos(folder, 1, Photos));
+    JobOnADisplay run;
+    fw::setPreferencesFolderOverride(preferences);
+    if (const QString why =
+            run.start(folder, preferences, quittingHolidayPreset({{"NameLastIndex", "True"}}));
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(waitForItem(folder, renamedName(100))) << "the job did not get that far";
+    run.server.crash();
+
+    ASSERT_TRUE(endsByItself(run.quindle)) << "the program did not end";
+    const QByteArray errors = readBytes(run.errorOutputPath());
+    EXPECT_EQ(run.quindle.exitStatus(), QProcess::NormalExit)
+        << "the program crashed; its error output: " << errors.toStdString();
+    EXPECT_NE(run.quindle.exitCode(), 0);
+    EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
+        << "the window wrote its place on closing";
+    const qsizetype renamed =
+        QDir(folder).entryList({"holiday_*"}, QDir::Files | QDir::Hidden).size();
+    EXPECT_EQ(valueOnDisk(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).path(),
+                          "NameLastIndexValue"),
+              QString::number(renamed + 1));
 }

@@ -33,10 +33,6 @@ Application*& current() {
 // signal handler may safely do; the event loop reads it and quits.
 int signalPipe[2] = {-1, -1};
 
-// How long the end may take once asked, whatever the volumes do: within
-// two seconds, with room for the process's own end.
-constexpr int EndBoundMs = 1500;
-
 // The first signal that asked the end; 0 while none has.
 volatile sig_atomic_t endingSignal = 0;
 
@@ -46,7 +42,7 @@ void onQuitSignal(int signal) {
         endingSignal = signal;
     const auto number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
-    EndWatch::endOnSignal(EndBoundMs, signal);
+    EndWatch::endOnSignal(Application::EndBoundMs, signal);
     errno = saved;
 }
 
@@ -82,13 +78,15 @@ int Application::Run(const QStringList& documents) {
     Guarded(QStringLiteral("App.OpenDefaultWindow"), [this] { OpenDefaultWindow(); });
     if (!documents.isEmpty())
         QTimer::singleShot(0, this, [this, documents] { OpenDocuments(documents); });
-    if (quitting_)
-        return exitCode_;
-    running_ = true;
-    const int code = QApplication::exec();
-    running_ = false;
-    // Windows closed at the end are destroyed before the program ends.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int code = exitCode_;
+    if (!quitting_) {
+        running_ = true;
+        code = QApplication::exec();
+        running_ = false;
+        // Windows closed at the end are destroyed before the program ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Guarded(QStringLiteral("App.Close"), [this] { Event_Close(); });
     return code;
 }
 

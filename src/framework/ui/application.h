@@ -29,6 +29,10 @@ public:
     Application();
     ~Application() override;
 
+    // How long the end may take once asked, whatever the volumes do: within
+    // two seconds, with room for the process's own end.
+    static constexpr int EndBoundMs = 1500;
+
     // The one application object; nullptr when there is none.
     static Application* instance();
 
@@ -92,6 +96,10 @@ public:
 protected:
     // Opens the window the application starts with.
     virtual void OpenDefaultWindow() {}
+    // Runs once the event loop has ended, however it ended (its display
+    // gone included), before the process ends: what the program writes
+    // last, bound or not to the event loop, is written here.
+    virtual void Event_Close() {}
 
 private:
     // Answers every modal dialog that waits, as if it were cancelled.

@@ -1,6 +1,10 @@
 #include "framework/ui/application.h"
 
+#include "framework/ui/handlerguard.h"
+#include "process/endwatch.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QWidget>
 
@@ -78,12 +82,28 @@ void Application::endWithoutDisplay() {
     // Qt would end the process the moment this returns, and its event loop
     // would meet the lost display again at once: what the work posts to
     // itself is delivered here instead, the replies of its threads included,
-    // until the end steps have told the event loop to end.
-    while (!loopEnded_) {
+    // until the end steps have told the event loop to end. Timers no longer
+    // fire: work that waits for one is cut at the bound, as the end watch
+    // cuts work that waits on a volume, which counts from the last word that
+    // the work goes on.
+    QDeadlineTimer bound(EndBoundMs);
+    while (!loopEnded_ && !bound.hasExpired()) {
         QCoreApplication::sendPostedEvents();
+        if (EndWatch::wentOn())
+            bound.setRemainingTime(EndBoundMs);
         if (!loopEnded_)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Cut short, the work's threads may still be at work: the process ends
+    // as a kill ends it, and the notes taken before each call put right what
+    // that leaves at the next start.
+    if (!loopEnded_) {
+        EndAsTheSignalAsked();
+        endNow();
+    }
+    running_ = false;
+    Guarded(QStringLiteral("App.Close"), [this] { Event_Close(); });
+    EndAsTheSignalAsked();
     // The work's threads have nothing left to do: the process ends as one
     // whose event loop has ended, its own end steps included.
     std::fflush(nullptr);

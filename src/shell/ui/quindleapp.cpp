@@ -8,6 +8,7 @@
 #include "framework/core/errors.h"
 #include "framework/ui/dialogs.h"
 #include "framework/ui/documentchannel.h"
+#include "mainwindow/callsinturn.h"
 #include "mainwindow/openeddocuments.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "presets/preferencefiles.h"
@@ -262,6 +263,10 @@ QString QuindleApp::DocumentChannelName() {
 
 void QuindleApp::OpenDefaultWindow() {
     MainWin();
+}
+
+void QuindleApp::Event_Close() {
+    preferenceCalls().finish();
 }
 
 QuindleApp& App() {

@@ -50,6 +50,10 @@ public:
 
 protected:
     void OpenDefaultWindow() override;
+    // What the window left to be written aside (the status file, a preset's
+    // last index on a network home) is written before the end, as long as
+    // the end's bound lets it.
+    void Event_Close() override;
 
 private:
     // Documents that arrive while the start puts right what a killed run
