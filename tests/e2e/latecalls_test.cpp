@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,9 +129,9 @@ struct EndedOnAHeldVolume : ProgramOnAStoppedVolume {
         return {};
     }
 
-    bool start(const QProcessEnvironment& env = {}) {
+    bool start(const QProcessEnvironment& env = {}, const QList<QByteArray>& wrapper = {}) {
         if (!startQuindle(prefs, runtime, photos.toUtf8(), {photos.toUtf8()}, quindle,
-                          QStringLiteral("offscreen"), env))
+                          QStringLiteral("offscreen"), env, 0, wrapper))
             return false;
         // The watcher starts the program in a child of its own at once.
         const QDeadlineTimer deadline(10000);
@@ -204,6 +205,38 @@ TEST(HeldPlaceholder, APlaceholderMadeAfterTheEndIsRemovedByTheNextStart) {
         held.letGo();
     });
     run.expectEachPhotoOnceAfterTheNextStart();
+}
+
+// The watcher's own word, once it has ended the program while the card's
+// driver holds a call, goes to an error output that is a pipe nobody reads
+// and is dropped: the program ends within the bound as the signal that
+// asked the end ends a process, not by SIGPIPE.
+TEST(HeldPlaceholder, TheWatchersWordToAClosedErrorOutputIsDropped) {
+    EndedOnAHeldVolume run;
+    if (const QString why = run.mount(Volume::Card); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(run.lay(Job::RenameInPlace), QString());
+    const pid_t daemon = volumes::daemonOf(run.volume.folder);
+    ASSERT_NE(daemon, 0) << "the card's driver could not be found";
+    HeldDaemon held;
+    if (const QString why = held.holdAt(daemon, {"fuse_fs_create", "fuse_fs_mknod"});
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // The error output is a pipe whose reader has gone: the shell opens a
+    // fifo for reading and writing, then for writing, and lets the reader go.
+    QTemporaryDir fifoFolder;
+    ASSERT_TRUE(fifoFolder.isValid());
+    const QByteArray fifo = QFile::encodeName(fifoFolder.filePath("errors"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_TRUE(run.start(
+        {}, {"/bin/sh", "-c", "exec 3<>\"$0\" 4>\"$0\" 3<&-; exec \"$@\" 2>&4 4>&-", fifo}));
+    ASSERT_TRUE(held.held(QDeadlineTimer(60000))) << "the job made no placeholder";
+    run.endAndLetGo([&] { held.letGo(); });
+    EXPECT_EQ(run.quindle.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(run.quindle.exitCode(), SIGTERM) << "ended by another signal";
+    EXPECT_NE(QDir(run.prefs.path()).entryList({".quindle-cut-*"}, QDir::Files | QDir::Hidden),
+              QStringList())
+        << "the watcher did not end the program while its call was out";
 }
 
 // A move off the volume ended while the volume holds the removal of a
