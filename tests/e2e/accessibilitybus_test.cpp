@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <optional>
 
@@ -98,6 +99,75 @@ private:
     QDBusConnection bus_;
 };
 
+// The program on a desktop of its own that gives every control the focus,
+// on a session bus of its own whose accessibility bus is heard, from before
+// the program's first window on, as a screen reader hears it.
+class HeardDesktop {
+public:
+    HeardDesktop() = default;
+    HeardDesktop(const HeardDesktop&) = delete;
+    HeardDesktop& operator=(const HeardDesktop&) = delete;
+    ~HeardDesktop() { stop(quindle_); }
+
+    // Why it cannot run here; empty when it can.
+    static QString missing() {
+        const QString desktop = Desktop::missing();
+        return desktop.isEmpty() ? ScreenReaderSession::missing() : desktop;
+    }
+
+    // Starts the desktop, the buses and the program on the preferences;
+    // empty when all runs, else what failed.
+    QString start(const TempPreferences& prefs, QDeadlineTimer deadline) {
+        prefs_ = &prefs;
+        if (!runtime_.isValid())
+            return QStringLiteral("no runtime folder");
+        if (const QString failed = desktop_.start({1024, 768}); !failed.isEmpty())
+            return failed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(desktop_.environment());
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        env.insert("XDG_CONFIG_HOME", prefs.path());
+        if (const QString failed = session_.start(env, deadline); !failed.isEmpty())
+            return failed;
+        QString error;
+        bus_ = session_.bus(&error);
+        if (!bus_)
+            return error;
+        ears_ = std::make_unique<BusEars>(bus_->connection());
+        programEnv_ = desktop_.environment();
+        programEnv_.insert(session_.environment());
+        if (!launch({}, quindle_))
+            return QStringLiteral("the program did not start");
+        return {};
+    }
+    // Starts the program again, with documents, as a file manager does.
+    bool launch(const QList<QByteArray>& documents, QProcess& process) const {
+        return startQuindle(prefs(), runtime_, QDir::tempPath().toUtf8(), documents, process,
+                            QStringLiteral("xcb"), programEnv_);
+    }
+    // Keys go to the active window.
+    bool press(const char* keys) const {
+        return desktop_.xdotool({"key", QString::fromLatin1(keys)}).has_value();
+    }
+
+    const Desktop& desktop() const { return desktop_; }
+    const AccessibilityBus& bus() const { return *bus_; }
+    BusEars& ears() { return *ears_; }
+    QProcess& program() { return quindle_; }
+
+private:
+    const TempPreferences& prefs() const { return *prefs_; }
+
+    const TempPreferences* prefs_ = nullptr;
+    QTemporaryDir runtime_;
+    Desktop desktop_;
+    ScreenReaderSession session_;
+    std::optional<AccessibilityBus> bus_;
+    std::unique_ptr<BusEars> ears_;
+    QProcessEnvironment programEnv_;
+    QProcess quindle_;
+};
+
 // The program under an X server of its own, on a session bus of its own with
 // the accessibility bus it starts, read as a screen reader reads it: every
 // field has its caption's name and every lamp says whether its option is on.
@@ -147,7 +217,7 @@ TEST(AccessibilityBusTest, AScreenReaderHearsNamesAndLampStates) {
     }
     ASSERT_TRUE(presetMenu) << "the presets menu tells what it is";
     EXPECT_EQ(bus.role(*presetMenu), "combo box");
-    EXPECT_TRUE(bus.find(registry, "tree", "File List")) << "the file list has a name";
+    EXPECT_TRUE(bus.find(registry, "table", "File List")) << "the file list has a name";
     const std::optional<Node> subFolder = bus.find(registry, "label", "Sub folder");
     const std::optional<Node> autoQuit = bus.find(registry, "label", "Auto Quit");
     ASSERT_TRUE(subFolder && autoQuit);
@@ -175,9 +245,7 @@ TEST(AccessibilityBusTest, AScreenReaderHearsNamesAndLampStates) {
 // changes the mode, ticks a check box, opens the Preset Window and saves
 // the Default Set.
 TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
-    if (const QString missing = Desktop::missing(); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
-    if (const QString missing = ScreenReaderSession::missing(); !missing.isEmpty())
+    if (const QString missing = HeardDesktop::missing(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
 
     TempPreferences prefs;
@@ -185,38 +253,18 @@ TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
     ASSERT_TRUE(fw::writePlist(
         PreferenceFiles::presetFile("Holiday"),
         withChanges(factoryPresetPairs(), {{"RenameMenuIDX", "3"}, {"NamePrefix", "Trip_"}})));
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
     const QDeadlineTimer deadline(90000);
-
-    Desktop desktop;
-    const QString noDesktop = desktop.start({1024, 768});
-    ASSERT_TRUE(noDesktop.isEmpty()) << noDesktop.toStdString();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(desktop.environment());
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("XDG_CONFIG_HOME", prefs.path());
-    ScreenReaderSession session;
-    const QString failed = session.start(env, deadline);
+    HeardDesktop program;
+    const QString failed = program.start(prefs, deadline);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    QProcessEnvironment programEnv = desktop.environment();
-    programEnv.insert(session.environment());
-    QProcess quindle;
-    ASSERT_TRUE(startQuindle(prefs, runtime, QDir::tempPath().toUtf8(), {}, quindle,
-                             QStringLiteral("xcb"), programEnv));
-
-    QString error;
-    const std::optional<AccessibilityBus> found = session.bus(&error);
-    ASSERT_TRUE(found) << error.toStdString();
-    const AccessibilityBus& bus = *found;
+    const Desktop& desktop = program.desktop();
+    const AccessibilityBus& bus = program.bus();
     const Node& registry = ScreenReaderSession::Registry;
     using State = AccessibilityBus::State;
 
     // The keyboard: keys go to the active window, and the Tab key is
     // pressed until the control is heard to have the focus.
-    const auto press = [&](const char* keys) {
-        return desktop.xdotool({"key", QString::fromLatin1(keys)}).has_value();
-    };
+    const auto press = [&](const char* keys) { return program.press(keys); };
     const auto focused = [&](const Node& node) {
         return AccessibilityBus::waitFor([&] { return bus.has(node, State::Focused); },
                                          QDeadlineTimer(300));
@@ -311,25 +359,20 @@ TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
     EXPECT_EQ(valueOnDisk(saved, "RenameMenuIDX"), "4");
     EXPECT_EQ(valueOnDisk(saved, "NamePrefix"), "Trip_");
     EXPECT_EQ(valueOnDisk(saved, "SubFolder"), "True");
-
-    stop(quindle);
 }
 
 // A user who hears the program and never looks at it: the status line says
 // what it loaded, how a job goes and that it ended, all while the focus
-// stays on the control the user left it on; the file list taken by Tab says
-// the row the keyboard stands on.
+// stays on the control the user left it on; the file list taken by Tab is a
+// table that says the row the keyboard stands on.
 TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
-    if (const QString missing = Desktop::missing(); !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
-    if (const QString missing = ScreenReaderSession::missing(); !missing.isEmpty())
+    if (const QString missing = HeardDesktop::missing(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
 
     TempPreferences prefs;
     writeCurrentPreset(factoryPresetPairs());
-    QTemporaryDir runtime;
     QTemporaryDir files;
-    ASSERT_TRUE(runtime.isValid() && files.isValid());
+    ASSERT_TRUE(files.isValid());
     QList<QByteArray> paths;
     for (const char* name : {"a", "b", "c"}) {
         paths << QFile::encodeName(files.filePath(QString::fromLatin1(name)));
@@ -337,27 +380,12 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     const QDeadlineTimer deadline(90000);
-
-    Desktop desktop;
-    const QString noDesktop = desktop.start({1024, 768});
-    ASSERT_TRUE(noDesktop.isEmpty()) << noDesktop.toStdString();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(desktop.environment());
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("XDG_CONFIG_HOME", prefs.path());
-    ScreenReaderSession session;
-    const QString failed = session.start(env, deadline);
+    HeardDesktop program;
+    const QString failed = program.start(prefs, deadline);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    QString error;
-    const std::optional<AccessibilityBus> found = session.bus(&error);
-    ASSERT_TRUE(found) << error.toStdString();
-    const AccessibilityBus& bus = *found;
-    BusEars ears(bus.connection());
-    QProcessEnvironment programEnv = desktop.environment();
-    programEnv.insert(session.environment());
-    QProcess quindle;
-    ASSERT_TRUE(startQuindle(prefs, runtime, QDir::tempPath().toUtf8(), {}, quindle,
-                             QStringLiteral("xcb"), programEnv));
+    const Desktop& desktop = program.desktop();
+    const AccessibilityBus& bus = program.bus();
+    BusEars& ears = program.ears();
     const Node& registry = ScreenReaderSession::Registry;
     using State = AccessibilityBus::State;
 
@@ -378,9 +406,7 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     ASSERT_TRUE(statusLine) << "the status line is a status bar to a screen reader";
 
     // The focus on the presets menu, by Tab.
-    const auto press = [&](const char* keys) {
-        return desktop.xdotool({"key", QString::fromLatin1(keys)}).has_value();
-    };
+    const auto press = [&](const char* keys) { return program.press(keys); };
     const auto focused = [&](const Node& node) {
         return AccessibilityBus::waitFor([&] { return bus.has(node, State::Focused); },
                                          QDeadlineTimer(300));
@@ -398,8 +424,7 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     }
     ears.heard.clear();
     QProcess second;
-    ASSERT_TRUE(startQuindle(prefs, runtime, QDir::tempPath().toUtf8(), paths, second,
-                             QStringLiteral("xcb"), programEnv));
+    ASSERT_TRUE(program.launch(paths, second));
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_TRUE(BusEars::waitFor(
         [&] { return ears.textsOf(statusLine->path).contains("3 Files loaded ..."); }, deadline))
@@ -424,7 +449,7 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
 
     // The file list by Tab, then its first row by an arrow key: the row is
     // heard, and heard again as the list is left and taken again.
-    const std::optional<Node> fileList = bus.find(registry, "tree", "File List");
+    const std::optional<Node> fileList = bus.find(registry, "table", "File List");
     ASSERT_TRUE(fileList);
     for (int i = 0; i < 40 && !focused(*fileList) && !deadline.hasExpired(); ++i)
         ASSERT_TRUE(press("Tab"));
@@ -438,7 +463,7 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
             QDeadlineTimer(5000)))
             << what << ": the list alone was heard";
         if (!ears.heard.empty() && ears.heard.back().member == "Focus") {
-            EXPECT_EQ(bus.role({fileList->service, ears.heard.back().path}), "tree item") << what;
+            EXPECT_EQ(bus.role({fileList->service, ears.heard.back().path}), "cell") << what;
         }
     };
     ears.heard.clear();
@@ -450,8 +475,75 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     ears.heard.clear();
     ASSERT_TRUE(press("Tab"));
     rowHeard("taken again");
+}
 
-    stop(quindle);
+// A user who hears the Preset Window's list of presets as a list of its
+// presets, not as a tree, and hears each preset the arrow keys move to, the
+// first one too, which the first arrow key loads.
+TEST(AccessibilityBusTest, ThePresetListIsHeardAsAListOfItsPresetsRowByRow) {
+    if (const QString missing = HeardDesktop::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+
+    TempPreferences prefs;
+    writeCurrentPreset(factoryPresetPairs());
+    for (const char* name : {"Alps", "Beach"})
+        ASSERT_TRUE(fw::writePlist(PreferenceFiles::presetFile(name), factoryPresetPairs()));
+    const QDeadlineTimer deadline(90000);
+    HeardDesktop program;
+    const QString failed = program.start(prefs, deadline);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const Desktop& desktop = program.desktop();
+    const AccessibilityBus& bus = program.bus();
+    BusEars& ears = program.ears();
+    const Node& registry = ScreenReaderSession::Registry;
+
+    const QString main = desktop.waitShown(QStringLiteral("Quindle"));
+    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
+    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", main}));
+    const auto press = [&](const char* keys) { return program.press(keys); };
+    ASSERT_TRUE(press("ctrl+comma"));
+    ASSERT_FALSE(desktop.waitShown(QStringLiteral("Preferences")).isEmpty());
+    std::optional<Node> opener;
+    while (!opener && !deadline.hasExpired())
+        opener = bus.find(registry, "push button", "Preset Window");
+    ASSERT_TRUE(opener);
+    for (int i = 0; i < 60 && !bus.has(*opener, AccessibilityBus::State::Focused); ++i)
+        ASSERT_TRUE(press("Tab"));
+    ASSERT_TRUE(bus.has(*opener, AccessibilityBus::State::Focused));
+    ears.heard.clear();
+    ASSERT_TRUE(press("space"));
+
+    std::optional<Node> list;
+    while (!list && !deadline.hasExpired())
+        list = bus.find(registry,
+                        [&](const Node& n) { return bus.property(n, "Name") == "Preset List"; });
+    ASSERT_TRUE(list);
+    EXPECT_EQ(bus.role(*list), "list") << "the list of presets is heard as a list, not a tree";
+    QStringList items;
+    for (const Node& row : bus.children(*list))
+        if (bus.role(row) == "list item")
+            items << bus.property(row, "Name");
+    EXPECT_EQ(items, QStringList({"Alps", "Beach"})) << "its items are its presets";
+
+    // Each arrow key is heard as the row it moved to.
+    const std::pair<const char*, const char*> moves[] = {
+        {"Down", "Alps"}, {"Down", "Beach"}, {"Up", "Alps"}};
+    for (const auto& [key, preset] : moves) {
+        ASSERT_TRUE(AccessibilityBus::waitFor(
+            [&] { return bus.has(*list, AccessibilityBus::State::Focused); }, deadline));
+        ears.heard.clear();
+        ASSERT_TRUE(press(key));
+        EXPECT_TRUE(BusEars::waitFor(
+            [&] {
+                return std::any_of(ears.heard.begin(), ears.heard.end(), [&](const auto& e) {
+                    const Node row{list->service, e.path};
+                    return e.member == "Focus" && bus.role(row) == "list item" &&
+                           bus.property(row, "Name") == QLatin1String(preset);
+                });
+            },
+            QDeadlineTimer(10000)))
+            << key << " to " << preset << " was not heard";
+    }
 }
 
 } // namespace

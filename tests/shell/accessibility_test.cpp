@@ -21,7 +21,28 @@
 
 namespace {
 
-using Accessibility = MainWinTest;
+class Accessibility : public MainWinTest {
+protected:
+    // The file list with three files and the Preset Window's list of two
+    // presets, both open.
+    void openBothLists(MainWindow*& main, PresetWindow*& presets) {
+        writePreset("Holiday");
+        writePreset("Trip");
+        writeStatus("1", "", "");
+        main = &open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QStringList paths;
+        for (const char* name : {"a", "b", "c"}) {
+            paths << files.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(writeBytes(paths.back(), "x"));
+        }
+        ASSERT_TRUE(fw::testing::DropFiles(*main, paths));
+        ASSERT_TRUE(turnUntil([&] { return main->FileListeBox().ListCount() == 3; }));
+        PrefWin().PresetWinButton().Push();
+        presets = &PresetWin();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(presets));
+    }
+};
 
 // What a screen reader calls the control: its name, or for a pop-up menu,
 // whose name Qt on Linux makes its selected row, the caption that labels it
@@ -202,25 +223,13 @@ TEST_F(StatusLine, TheStatusLineIsAStatusBarToldAtACalmPace) {
 // its first arrow key moves onto the first row and tells it: the file list
 // and the Preset Window's list of presets.
 TEST_F(Accessibility, AListTakingTheFocusStandsOnItsChosenRow) {
-    writePreset("Holiday");
-    writePreset("Trip");
-    writeStatus("1", "", "");
-    MainWindow& main = open();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    QStringList paths;
-    for (const char* name : {"a", "b", "c"}) {
-        paths << files.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(writeBytes(paths.back(), "x"));
-    }
-    ASSERT_TRUE(fw::testing::DropFiles(main, paths));
-    ASSERT_TRUE(turnUntil([&] { return main.FileListeBox().ListCount() == 3; }));
-    PrefWin().PresetWinButton().Push();
-    PresetWindow& presets = PresetWin();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&presets));
+    MainWindow* main = nullptr;
+    PresetWindow* presets = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBothLists(main, presets));
 
     const std::pair<const char*, fw::ListBox*> lists[] = {
-        {"file list", &main.FileListeBox()},
-        {"preset list", &presets.PresetList()},
+        {"file list", &main->FileListeBox()},
+        {"preset list", &presets->PresetList()},
     };
     for (const auto& [what, list] : lists) {
         list->window()->activateWindow();
@@ -243,6 +252,88 @@ TEST_F(Accessibility, AListTakingTheFocusStandsOnItsChosenRow) {
         list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         enter();
         EXPECT_EQ(list->currentIndex().row(), 1) << what << ": the chosen row is stood on";
+    }
+}
+
+// Each list is read as what it is, not as the tree its view is built on:
+// the file list as a table of its rows and columns, the list of presets as
+// a list of its presets, each under its headings. Every cell is named by its
+// text and found again where it stands, and the row the keyboard stands on
+// is the one the list's focus is on.
+TEST_F(Accessibility, AListIsReadAsATableOrAListOfItsRows) {
+    MainWindow* main = nullptr;
+    PresetWindow* presets = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBothLists(main, presets));
+
+    struct Case {
+        const char* what;
+        fw::ListBox* list;
+        QAccessible::Role role;
+        QAccessible::Role item;
+        int namedColumn;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"file list",
+         &main->FileListeBox(),
+         QAccessible::Table,
+         QAccessible::Cell,
+         1,
+         {"a", "b", "c"}},
+        {"preset list",
+         &presets->PresetList(),
+         QAccessible::List,
+         QAccessible::ListItem,
+         0,
+         {"Holiday", "Trip"}},
+    };
+    for (const Case& c : cases) {
+        fw::ListBox& list = *c.list;
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&list);
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(read->role(), c.role) << c.what;
+        QAccessibleTableInterface* table = read->tableInterface();
+        ASSERT_TRUE(table) << c.what;
+        const int rows = int(c.names.size());
+        const int columns = list.ColumnCount();
+        EXPECT_EQ(table->rowCount(), rows) << c.what;
+        EXPECT_EQ(table->columnCount(), columns) << c.what;
+        EXPECT_EQ(read->childCount(), (rows + 1) * columns) << c.what << ": headings, then rows";
+        for (int column = 0; column < columns; ++column) {
+            QAccessibleInterface* heading = read->child(column);
+            ASSERT_TRUE(heading) << c.what << column;
+            EXPECT_EQ(heading->role(), QAccessible::ColumnHeader) << c.what;
+            EXPECT_EQ(heading->text(QAccessible::Name), list.Heading(column)) << c.what;
+        }
+        QStringList names;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                QAccessibleInterface* cell = table->cellAt(row, column);
+                ASSERT_TRUE(cell) << c.what << row << column;
+                EXPECT_EQ(cell->role(), c.item) << c.what;
+                EXPECT_EQ(cell->text(QAccessible::Name), list.Cell(row, column)) << c.what;
+                const int index = read->indexOfChild(cell);
+                EXPECT_EQ(read->child(index), cell) << c.what << row << column;
+                EXPECT_EQ(cell->parent(), read) << c.what;
+                QAccessibleTableCellInterface* where = cell->tableCellInterface();
+                ASSERT_TRUE(where) << c.what;
+                EXPECT_EQ(where->rowIndex(), row) << c.what;
+                EXPECT_EQ(where->columnIndex(), column) << c.what;
+                EXPECT_EQ(where->columnHeaderCells(), QList{read->child(column)}) << c.what;
+            }
+            names << table->cellAt(row, c.namedColumn)->text(QAccessible::Name);
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+
+        list.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.window())) << c.what;
+        list.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(turnUntil([&] { return list.hasFocus(); })) << c.what;
+        list.setListIndex(1);
+        QAccessibleInterface* chosen = table->cellAt(1, 0);
+        EXPECT_EQ(read->focusChild(), chosen) << c.what << ": the focus is on the chosen row";
+        EXPECT_TRUE(chosen->state().focused && chosen->state().selected) << c.what;
+        EXPECT_EQ(table->selectedRows(), QList<int>{1}) << c.what;
     }
 }
 

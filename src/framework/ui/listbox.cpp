@@ -4,6 +4,7 @@
 #include "framework/core/filenames.h"
 #include "framework/ui/handlerguard.h"
 #include "framework/ui/keyboard.h"
+#include "framework/ui/listboxaccessible.h"
 #include "framework/ui/listboxmodel.h"
 #include "framework/ui/listboxpictures.h"
 
@@ -89,6 +90,7 @@ private:
 };
 
 ListBox::ListBox(QWidget* parent) : QTreeView(parent), model_(new ListBoxModel(this)) {
+    ReadListBoxesAsTables();
     setModel(model_);
     setItemDelegate(new ListBoxDelegate(*this));
     setRootIsDecorated(false);

@@ -1,18 +1,16 @@
 #include "framework/ui/popupmenu.h"
 
 #include "framework/core/errors.h"
+#include "framework/ui/itemaccessible.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-
-#include <vector>
 
 namespace fw {
 
@@ -77,58 +75,25 @@ private:
 
 // A row of a menu's open list as a screen reader finds it: an item, or a
 // separator, which is no item of the list.
-class PopupRowAccessible : public QAccessibleInterface {
+class PopupRowAccessible : public ItemAccessible {
 public:
-    PopupRowAccessible(QAbstractItemView& view, int row) : view_(&view), row_(row) {}
+    PopupRowAccessible(QAbstractItemView& view, int row) : ItemAccessible(view, row, 0) {}
 
-    bool isValid() const override {
-        return view_ && view_->model() && row_ < view_->model()->rowCount(view_->rootIndex());
-    }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(view_);
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
         return isValid() && t == QAccessible::Name && !isSeparator(index())
                    ? index().data(Qt::DisplayRole).toString()
                    : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect cell = view_->visualRect(index());
-        return {view_->viewport()->mapToGlobal(cell.topLeft()), cell.size()};
-    }
     QAccessible::Role role() const override {
         return isValid() && isSeparator(index()) ? QAccessible::Separator : QAccessible::ListItem;
     }
     QAccessible::State state() const override {
+        if (!isValid() || !isSeparator(index()))
+            return itemState();
         QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
-            return state;
-        }
-        state.invisible = !view_->isVisible();
-        if (isSeparator(index()))
-            return state;
-        state.selectable = true;
-        state.focusable = true;
-        state.selected = view_->selectionModel()->isSelected(index());
-        state.focused = view_->currentIndex() == index();
+        state.invisible = !view()->isVisible();
         return state;
     }
-
-private:
-    QModelIndex index() const { return view_->model()->index(row_, 0, view_->rootIndex()); }
-
-    QPointer<QAbstractItemView> view_;
-    int row_;
 };
 
 // A menu's open list as a screen reader finds it: a list of the menu's
@@ -138,26 +103,18 @@ class PopupListAccessible : public QAccessibleWidget {
 public:
     explicit PopupListAccessible(QAbstractItemView& view)
         : QAccessibleWidget(&view, QAccessible::List) {}
-    ~PopupListAccessible() override { keep(0); }
-    PopupListAccessible(const PopupListAccessible&) = delete;
-    PopupListAccessible& operator=(const PopupListAccessible&) = delete;
 
     int childCount() const override { return rows(); }
     QAccessibleInterface* child(int index) const override {
         const int count = rows();
         if (index < 0 || index >= count)
             return nullptr;
-        keep(count);
-        QAccessible::Id& id = rows_[size_t(index)];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new PopupRowAccessible(view(), index));
-        return QAccessible::accessibleInterface(id);
+        // A row read again after the menu lost rows is made anew.
+        rows_.forgetFrom(count);
+        return rows_.get(index, [&] { return new PopupRowAccessible(view(), index); });
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i] && QAccessible::accessibleInterface(rows_[i]) == child)
-                return int(i);
-        return -1;
+        return rows_.keyOf(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QModelIndex at = view().indexAt(view().viewport()->mapFromGlobal(QPoint(x, y)));
@@ -171,15 +128,8 @@ public:
 private:
     QAbstractItemView& view() const { return *static_cast<QAbstractItemView*>(widget()); }
     int rows() const { return view().model() ? view().model()->rowCount(view().rootIndex()) : 0; }
-    // Lets go of the rows past count; a row read again is made anew.
-    void keep(int count) const {
-        for (size_t i = size_t(count); i < rows_.size(); ++i)
-            if (rows_[i])
-                QAccessible::deleteAccessibleInterface(rows_[i]);
-        rows_.resize(size_t(count), 0);
-    }
 
-    mutable std::vector<QAccessible::Id> rows_;
+    mutable ItemIds rows_;
 };
 
 // The open list of a pop-up menu of ours is read as PopupListAccessible
