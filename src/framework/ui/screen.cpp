@@ -47,8 +47,4 @@ QRect FitInside(const QRect& rect, const QRect& area) {
             rect.height()};
 }
 
-int DrawerHeightWithin(int available, int parentFrame, int full, int least) {
-    return std::clamp(available - parentFrame, std::min(least, full), full);
-}
-
 } // namespace fw

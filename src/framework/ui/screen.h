@@ -24,10 +24,4 @@ bool ProgramPlacesWindows();
 // its title bar.
 QRect FitInside(const QRect& rect, const QRect& area);
 
-// The height of a drawer that grows its parent's window, where the parent's
-// whole frame is parentFrame high without it: all of full where the screen's
-// available height holds both, else as much as it leaves, but never less than
-// least.
-int DrawerHeightWithin(int available, int parentFrame, int full, int least);
-
 } // namespace fw

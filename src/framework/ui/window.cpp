@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QScreen>
 
 namespace fw {
 
@@ -130,29 +129,7 @@ void Window::showUnminimised() {
 }
 
 void Window::placeAgainstDrawerParent() {
-    if (isWindow()) {
-        placeFrameAt({drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1});
-        return;
-    }
-    const int top = drawerParent_->content_->geometry().bottom() + 1;
-    fitDrawerHeight(top);
-    move(0, top);
-    drawerParent_->setFixedHeight(top + (isHidden() ? 0 : height()));
-}
-
-// The room is taken from the parent's screen, which the platform knows even
-// where it tells no window where it stands on it.
-void Window::fitDrawerHeight(int parentHeight) {
-    const QMargins frame = frameMarginsOf(*drawerParent_);
-    const QScreen* screen = drawerParent_->screen();
-    const int available = screen ? screen->availableGeometry().height() : MainScreenRect().height();
-    const int fitted = DrawerHeightWithin(available, parentHeight + frame.top() + frame.bottom(),
-                                          fullHeight_, leastHeight_);
-    if (fitted == content_->height())
-        return;
-    content_->setFixedHeight(fitted);
-    setFixedHeight(fitted);
-    Guarded(eventName("Resized"), [this] { Event_Resized(); });
+    placeFrameAt({drawerParent_->geometry().x(), drawerParent_->frameGeometry().bottom() + 1});
 }
 
 void Window::PlaceAt(QPoint topLeft) {
@@ -346,8 +323,6 @@ void Window::ApplyWindowProperties(const WindowProperties& properties) {
     if (frame == FrameKind::MovableModal)
         setWindowModality(Qt::ApplicationModal);
     content_->setFixedSize(properties.width, properties.height);
-    fullHeight_ = properties.height;
-    leastHeight_ = properties.leastHeight > 0 ? properties.leastHeight : properties.height;
     content_->SetBackgroundColor(properties.background);
     content_->SetBackdrop(properties.backdrop);
     if (MenuBar* bar = MenuBar::ApplicationMenuBar();
@@ -429,11 +404,6 @@ bool Window::event(QEvent* event) {
         bringToFront(this);
         Guarded(eventName("Activate"), [this] { Event_Activate(); });
     }
-    // A drawer within its parent's window takes its room there as it shows
-    // and gives it back as it hides.
-    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && drawerParent_ &&
-        !isWindow())
-        placeAgainstDrawerParent();
     return QMainWindow::event(event);
 }
 

@@ -31,9 +31,6 @@ struct WindowProperties {
     QString title;
     int width = 300; // of the content area, below the menu bar
     int height = 200;
-    // A drawer within its parent's window may be cut as short as this where
-    // the screen has no room for all of it; 0 keeps it height high.
-    int leastHeight = 0;
     FrameKind frame = FrameKind::Document;
     bool closeButton = true;
     bool minimizeButton = false;
@@ -131,9 +128,6 @@ public:
     virtual bool Event_MouseDown(int x, int y);
     virtual void Event_DropObject(const QStringList& paths);
     virtual void Event_EnableMenuItems() {}
-    // After the framework has changed Height: the window places its controls
-    // for it.
-    virtual void Event_Resized() {}
 
     // Framework use: presses that no control took, and the hook by which
     // the single-instance accessor learns that this window has closed.
@@ -177,10 +171,6 @@ private:
     void showUnminimised();
     void giveFirstFocus();
     void placeAgainstDrawerParent();
-    // Cuts a drawer within its parent's window short where the screen has
-    // no room for all of it below the parent's own parentHeight, and lets it
-    // grow back where it has.
-    void fitDrawerHeight(int parentHeight);
     // Moves the frame's top left corner to topLeft, or as near to it as keeps
     // the whole frame inside the screen's available area.
     void placeFrameAt(QPoint topLeft);
@@ -196,8 +186,6 @@ private:
     std::vector<QPointer<QWidget>> firstFocus_;
     QHash<QString, std::function<void()>> menuHandlers_;
     std::function<void()> release_;
-    int fullHeight_ = 0;
-    int leastHeight_ = 0;
     bool visibleWhenBuilt_ = true;
     bool closed_ = false;
     bool dropsAccepted_ = false;

@@ -33,7 +33,6 @@ void PresetWindow::Layout() {
     ApplyWindowProperties({.title = QStringLiteral("Preset Window"),
                            .width = 600,
                            .height = PresetWinHeight,
-                           .leastHeight = presetdrawer::LeastHeight(PresetWinDrawer),
                            .frame = fw::FrameKind::Drawer,
                            .closeButton = false,
                            .minimizeButton = false,
@@ -52,17 +51,6 @@ PresetWindow& PresetWin() {
 
 void PresetWindow::Event_Open() {
     PresetList().setFocus();
-}
-
-void PresetWindow::Event_Resized() {
-    const presetdrawer::Fitted fitted = presetdrawer::FitTo(PresetWinDrawer, Height());
-    const fw::ControlRow& list = PresetWinLayout[PresetWinListRow];
-    PresetList().Place(list.left, list.top, list.width, fitted.listHeight);
-    for (const int index : PresetWinColumnRows) {
-        const fw::ControlRow& row = PresetWinLayout[static_cast<std::size_t>(index)];
-        TableControl<fw::Control>(index).Place(row.left, row.top - fitted.columnRise, row.width,
-                                               row.height);
-    }
 }
 
 void PresetWindow::Event_Activate() {

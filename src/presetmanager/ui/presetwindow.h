@@ -57,7 +57,6 @@ public:
     void Event_Close() override;
     bool Event_MouseDown(int x, int y) override;
     void Event_Open() override;
-    void Event_Resized() override;
 
     // Fills the list from the presets folder afresh; no row is selected.
     void PresetListRefill();
