@@ -5,14 +5,31 @@
 #include <utility>
 
 void CallsInTurn::give(std::function<void()> call, std::function<void()> then) {
-    calls_.push_back({std::move(call), std::move(then)});
+    take({std::move(call), std::move(then)});
+}
+
+void CallsInTurn::giveRead(std::function<void()> call, std::function<void()> then) {
+    take({std::move(call), std::move(then), true});
+}
+
+void CallsInTurn::take(Call call) {
+    calls_.push_back(std::move(call));
     if (out_)
         return;
     if (!queue_)
         queue_ = std::make_unique<fw::RenameQueue>();
     task_ = makeInTurn();
-    if (!task_.Run())
-        finish();
+    if (task_.Run())
+        return;
+    // Without an event loop each call is made here, and what follows it.
+    task_ = fw::Task();
+    while (!calls_.empty()) {
+        const Call next = std::move(calls_.front());
+        calls_.pop_front();
+        next.call();
+        if (next.then)
+            next.then();
+    }
 }
 
 fw::Task CallsInTurn::makeInTurn() {
@@ -20,6 +37,7 @@ fw::Task CallsInTurn::makeInTurn() {
     while (!calls_.empty()) {
         Call next = std::move(calls_.front());
         calls_.pop_front();
+        outReads_ = next.reads;
         fw::Task making = fw::carryOutOnQueue(*queue_, std::move(next.call));
         co_await making;
         if (next.then)
@@ -30,15 +48,18 @@ fw::Task CallsInTurn::makeInTurn() {
 
 void CallsInTurn::finish() {
     if (out_) {
-        // The call out is waited for here; the task that gave it is let go.
-        queue_->takeOldest();
+        // The call out is waited for here, unless it only reads; the task
+        // that gave it is let go.
+        if (!outReads_)
+            queue_->takeOldest();
         task_ = fw::Task();
         out_ = false;
     }
     while (!calls_.empty()) {
         const Call next = std::move(calls_.front());
         calls_.pop_front();
-        next.call();
+        if (!next.reads)
+            next.call();
     }
 }
 

@@ -12,7 +12,8 @@
 // Preferences folder on a network home): a thread of their own makes them one
 // after another in the order given, and what follows each is done on the
 // window's thread once it is back. The program's end waits for those not yet
-// made, as long as the watch of its end lets it.
+// made, as long as the watch of its end lets it; a read is neither waited for
+// nor made then, as nothing is left to take what it reads.
 class CallsInTurn {
 public:
     CallsInTurn() = default;
@@ -22,23 +23,29 @@ public:
     // `then`, where given, runs on the window's thread once the call is done,
     // unless the program ends first.
     void give(std::function<void()> call, std::function<void()> then = {});
+    // The same for a call that only reads.
+    void giveRead(std::function<void()> call, std::function<void()> then);
     // Whether every call given is done.
     bool idle() const { return calls_.empty() && !out_; }
-    // Makes here every call not yet made, after the one out: at the
-    // program's end, with no event loop left to run what follows them.
+    // Makes here every call not yet made but the reads, after the one out
+    // unless it reads: at the program's end, with no event loop left to run
+    // what follows them.
     void finish();
 
 private:
-    fw::Task makeInTurn();
-
     struct Call {
         std::function<void()> call;
         std::function<void()> then;
+        bool reads = false;
     };
+    void take(Call call);
+    fw::Task makeInTurn();
+
     std::deque<Call> calls_;
     std::unique_ptr<fw::RenameQueue> queue_;
     fw::Task task_;
     bool out_ = false;
+    bool outReads_ = false;
 };
 
 // The calls on the Preferences folder that the program makes aside; never

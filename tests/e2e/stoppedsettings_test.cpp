@@ -47,6 +47,9 @@ enum class Site {
     // The Preferences folder on the volume (a network home): the preset's
     // last index written in the job's end steps, the status file at the end.
     PreferencesFolder,
+    // The status file read as the window opens, "com.Quindle.plist" a link
+    // onto the volume.
+    StatusFileThroughALink,
 };
 
 struct Case {
@@ -64,6 +67,8 @@ const char* siteName(Site site) {
         return "PresetThroughALink";
     case Site::PreferencesFolder:
         return "PreferencesFolder";
+    case Site::StatusFileThroughALink:
+        return "StatusFileThroughALink";
     }
     return "";
 }
@@ -103,6 +108,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         case Site::TargetFolder:
             return quittingHolidayPreset({{"UseCopyFile", "True"}, {"DefaultTargetFolder", album}});
         case Site::PresetThroughALink:
+        case Site::StatusFileThroughALink:
             return quittingHolidayPreset();
         case Site::PreferencesFolder:
             // The program stays after the job, for the end steps to be
@@ -144,6 +150,12 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
             const QString onVolume = volume.folder + "/Default Set.plist";
             if (!QFile::rename(file, onVolume) || !QFile::link(onVolume, file))
                 return "the preset could not be put on the volume";
+        } else if (what.site == Site::StatusFileThroughALink) {
+            writeCurrentPreset(preset());
+            const QString file = PreferenceFiles::statusFile().path();
+            const QString onVolume = volume.folder + "/com.Quindle.plist";
+            if (!QFile::rename(file, onVolume) || !QFile::link(onVolume, file))
+                return "the status file could not be put on the volume";
         } else {
             writeCurrentPreset(preset());
         }
@@ -192,6 +204,11 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         }
         case Site::PresetThroughALink:
             break;
+        case Site::StatusFileThroughALink:
+            // Renamed by the preset the status file names.
+            EXPECT_EQ(entriesOf(local).filter(QStringLiteral("holiday_")).size(), 1)
+                << entriesOf(local).join(' ').toStdString();
+            break;
         case Site::PreferencesFolder: {
             // The last index is written, then the status file once asked to
             // end; the program then ends as SIGTERM ends a process.
@@ -213,10 +230,16 @@ class StoppedSettings : public ::testing::TestWithParam<Case> {};
 
 // Each call site, on each volume.
 const Case EveryCase[] = {
-    {Site::NameList, Volume::Card},           {Site::NameList, Volume::Sshfs},
-    {Site::TargetFolder, Volume::Card},       {Site::TargetFolder, Volume::Sshfs},
-    {Site::PresetThroughALink, Volume::Card}, {Site::PresetThroughALink, Volume::Sshfs},
-    {Site::PreferencesFolder, Volume::Card},  {Site::PreferencesFolder, Volume::Sshfs},
+    {Site::NameList, Volume::Card},
+    {Site::NameList, Volume::Sshfs},
+    {Site::TargetFolder, Volume::Card},
+    {Site::TargetFolder, Volume::Sshfs},
+    {Site::PresetThroughALink, Volume::Card},
+    {Site::PresetThroughALink, Volume::Sshfs},
+    {Site::PreferencesFolder, Volume::Card},
+    {Site::PreferencesFolder, Volume::Sshfs},
+    {Site::StatusFileThroughALink, Volume::Card},
+    {Site::StatusFileThroughALink, Volume::Sshfs},
 };
 
 } // namespace
@@ -282,5 +305,7 @@ INSTANTIATE_TEST_SUITE_P(CallSites, StoppedSettingsGoOn,
                                            Case{Site::TargetFolder, Volume::Card},
                                            Case{Site::TargetFolder, Volume::Sshfs},
                                            Case{Site::PreferencesFolder, Volume::Card},
-                                           Case{Site::PreferencesFolder, Volume::Sshfs}),
+                                           Case{Site::PreferencesFolder, Volume::Sshfs},
+                                           Case{Site::StatusFileThroughALink, Volume::Card},
+                                           Case{Site::StatusFileThroughALink, Volume::Sshfs}),
                          caseName);

@@ -148,9 +148,11 @@ bool MainWindow::FileListeBox_CellBackgroundPaint(QPainter& g, QSize cell, int r
 void MainWindow::Event_Open() {
     AcceptFileDrop(QStringLiteral("fold"));
     AcceptFileDrop(QStringLiteral("special/any"));
-    // A status file that cannot be read ends the opening here, quietly.
-    const std::optional<WindowStatus::Values> status =
-        WindowStatus::readStatusFile(fw::MainScreenWidth());
+    readStatus();
+}
+
+// A status file that cannot be read ends the opening here, quietly.
+void MainWindow::openWithStatus(const std::optional<WindowStatus::Values>& status) {
     if (!status)
         return;
     PreS = WindowStatus::presetRow(*status);
@@ -161,7 +163,7 @@ void MainWindow::Event_Open() {
     } catch (const fw::OutOfBoundsException&) {
         // The remembered preset is gone (its file removed while Quindle was
         // not running).
-        App().FirstStatus(QStringLiteral("0"), QString(), QString());
+        writeStatus([] { return 0; }, QString(), QString());
         GetPresetList();
         return;
     }

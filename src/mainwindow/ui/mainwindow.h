@@ -4,6 +4,7 @@
 #include "mainwindow/dropbuffer.h"
 #include "mainwindow/filebatch.h"
 #include "mainwindow/ui/mainwindowlayout.h"
+#include "mainwindow/windowstatus.h"
 #include "naming/derivedsettings.h"
 #include "presets/presetloader.h"
 #include "presets/renamesettings.h"
@@ -185,9 +186,10 @@ public:
     // PresetReadBound counts as not loaded.
     void GetPrefFile(const fw::FolderItem& file);
     static constexpr int PresetReadBoundMs = 2000;
-    // Whether a preset's load goes on aside.
+    // Whether a preset's load, or the reading of the status file that names
+    // the preset, goes on aside.
     bool PresetLoading() const {
-        return presetLoad_ != nullptr;
+        return presetLoad_ != nullptr || statusReading_;
     }
     // Loads the preset the presets menu shows, as choosing its row does;
     // false when it shows none or the load failed.
@@ -246,6 +248,15 @@ protected:
 private:
     void condenseLampLabels();
     void placeWindow(const QString& left, const QString& top);
+    // Reads the status file as the window opens, aside where it may wait on
+    // a volume that stops answering: the window answers meanwhile, and what
+    // reads the settings waits for the preset the file names.
+    void readStatus();
+    void openWithStatus(const std::optional<WindowStatus::Values>& status);
+    void tookStatus(const std::optional<WindowStatus::Values>& status);
+    // Writes the status file, aside where it may wait on such a volume; the
+    // row is found where the file is written.
+    void writeStatus(std::function<int32_t()> row, const QString& left, const QString& top);
     void setStatusLamps(const presets::StatusLamps& lamps);
     IntakeOptions intakeOptions() const;
     void finishIntake(const IntakeOutcome& outcome);
@@ -311,6 +322,8 @@ private:
     JobDisplays jobDisplays_;
     std::unique_ptr<PendingIntake> intake_;
     std::unique_ptr<PresetLoadAside> presetLoad_;
+    // Whether the status file is still being read aside.
+    bool statusReading_ = false;
     uint64_t presetLoads_ = 0;
     fw::Task intakeTask_;
     std::deque<std::function<void()>> postponed_;

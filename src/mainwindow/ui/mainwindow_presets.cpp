@@ -27,10 +27,11 @@
 
 namespace {
 
-// Whether the program's own files in the Preferences folder lie on a volume
-// that may stop answering (a network home).
-bool preferencesMayStop() {
-    return FolderWalk::mayStopAnswering(fw::FolderItem::preferencesFolder().path());
+// Whether the status file lies on a volume that may stop answering: the
+// Preferences folder on a network home, or the file a link onto such a
+// volume.
+bool statusFileMayStop() {
+    return FolderWalk::mayStopAnswering(PreferenceFiles::statusFile().path());
 }
 
 // The next start selects the row it reads in a menu it fills from the presets
@@ -48,6 +49,43 @@ int32_t rowForNextStart(const QString& currentPreset, int32_t remembered) {
 
 } // namespace
 
+void MainWindow::readStatus() {
+    if (!statusFileMayStop()) {
+        openWithStatus(WindowStatus::readStatusFile(fw::MainScreenWidth()));
+        return;
+    }
+    statusReading_ = true;
+    auto status = std::make_shared<std::optional<WindowStatus::Values>>();
+    preferenceCalls().giveRead(
+        [status, width = fw::MainScreenWidth()] { *status = WindowStatus::readStatusFile(width); },
+        [window = QPointer<MainWindow>(this), status] {
+            if (window)
+                window->tookStatus(*status);
+        });
+}
+
+void MainWindow::tookStatus(const std::optional<WindowStatus::Values>& status) {
+    statusReading_ = false;
+    // A preset the user chose meanwhile stays chosen, where the window
+    // stands.
+    if (currentPreset_.isEmpty())
+        openWithStatus(status);
+    runPostponed();
+}
+
+void MainWindow::writeStatus(std::function<int32_t()> row, const QString& left,
+                             const QString& top) {
+    if (!statusFileMayStop()) {
+        App().FirstStatus(fw::Str(int64_t(row())), left, top);
+        return;
+    }
+    // The program's end waits for it as long as its bound lets it; a
+    // failure is not told, as no window may be left to tell it in.
+    preferenceCalls().give([row = std::move(row), left, top] {
+        PreferenceFiles::FirstStatus(fw::Str(int64_t(row())), left, top);
+    });
+}
+
 void MainWindow::Event_Close() {
     QString left = rememberedLeft_;
     QString top = rememberedTop_;
@@ -55,14 +93,11 @@ void MainWindow::Event_Close() {
         left = fw::Str(int64_t(Left()));
         top = fw::Str(int64_t(Top()));
     }
-    if (!preferencesMayStop()) {
-        App().FirstStatus(fw::Str(int64_t(rowForNextStart(currentPreset_, PreS))), left, top);
-    } else {
-        // The program's end waits for it as long as its bound lets it; a
-        // failure is not told, as no window is left to tell it in.
-        preferenceCalls().give([preset = currentPreset_, row = PreS, left, top] {
-            PreferenceFiles::FirstStatus(fw::Str(int64_t(rowForNextStart(preset, row))), left, top);
-        });
+    // A status file not read yet, with no preset chosen since, stays as it
+    // is: nothing is known to write in its place.
+    if (!statusReading_ || !currentPreset_.isEmpty()) {
+        writeStatus([preset = currentPreset_, row = PreS] { return rowForNextStart(preset, row); },
+                    left, top);
     }
     App().Quit(0);
 }
