@@ -6,6 +6,7 @@
 // has begun for the Preferences folder; it goes on later (SIGCONT). The window
 // paints and answers meanwhile, an end asked comes within two seconds, and the
 // work that waited goes on once the volume does.
+#include "onscreen.h"
 #include "presets/presetfiles.h"
 #include "quindleprocess.h"
 #include "stoppedvolumes.h"
@@ -50,7 +51,16 @@ enum class Site {
     // The status file read as the window opens, "com.Quindle.plist" a link
     // onto the volume.
     StatusFileThroughALink,
+    // The Preferences folder on the volume, stopped once the window shows:
+    // the presets folder listed as the settings window, opened and closed by
+    // its keys, closes.
+    PresetsListedAsTheSettingsClose,
 };
+
+// Whether the case's call comes only as keys on the program's screen ask it.
+bool askedByKeys(Site site) {
+    return site == Site::PresetsListedAsTheSettingsClose;
+}
 
 struct Case {
     Site site;
@@ -69,6 +79,8 @@ const char* siteName(Site site) {
         return "PreferencesFolder";
     case Site::StatusFileThroughALink:
         return "StatusFileThroughALink";
+    case Site::PresetsListedAsTheSettingsClose:
+        return "PresetsListedAsTheSettingsClose";
     }
     return "";
 }
@@ -96,6 +108,9 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
     QString album;
     QString remotePrefs;
     QString remotePreset;
+    // The program's screen, where the case asks by keys and the test has
+    // none of its own.
+    RemoteScreen ownScreen;
 
     explicit SettingsOnAStoppedVolume(Case c) : what(c) {}
 
@@ -109,6 +124,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
             return quittingHolidayPreset({{"UseCopyFile", "True"}, {"DefaultTargetFolder", album}});
         case Site::PresetThroughALink:
         case Site::StatusFileThroughALink:
+        case Site::PresetsListedAsTheSettingsClose:
             return quittingHolidayPreset();
         case Site::PreferencesFolder:
             // The program stays after the job, for the end steps to be
@@ -119,15 +135,26 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
     }
 
     // Empty once the program runs with the volume stopped, else why a test
-    // skips.
-    QString start(const QString& platform = QStringLiteral("offscreen")) {
+    // skips. A case asked by keys presses them on the screen given, on
+    // that port, or on a screen of its own.
+    QString start(QString platform = QStringLiteral("offscreen"), RemoteScreen* screen = nullptr,
+                  quint16 port = 0) {
+        if (askedByKeys(what.site) && !screen) {
+            port = freePort();
+            if (port == 0)
+                return "no free port for the program's screen";
+            platform = QStringLiteral("vnc:size=800x600:port=%1").arg(port);
+            screen = &ownScreen;
+        }
         if (const QString why = volume.mount(what.volume); !why.isEmpty())
             return why;
         local = volume.work.filePath("local");
         album = volume.folder + "/album";
         if (!QDir().mkpath(local) || !QDir().mkpath(album))
             return "the folders could not be made";
-        const int photos = what.site == Site::PreferencesFolder ? Photos : 1;
+        const int photos = what.site == Site::PreferencesFolder ? Photos
+                           : askedByKeys(what.site)             ? 0
+                                                                : 1;
         if (!writePhotos(local, 1, photos))
             return "the photos could not be written";
         QStringList names;
@@ -136,7 +163,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         if (!writeBytes(volume.folder + "/names.txt", names.join('\n').toUtf8()))
             return "the name list could not be written";
         QProcessEnvironment env;
-        if (what.site == Site::PreferencesFolder) {
+        if (what.site == Site::PreferencesFolder || askedByKeys(what.site)) {
             remotePrefs = volume.folder + "/prefs";
             env.insert("XDG_CONFIG_HOME", remotePrefs);
             fw::setPreferencesFolderOverride(remotePrefs);
@@ -167,11 +194,23 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         QList<QByteArray> arguments;
         for (int i = 1; i <= photos; ++i)
             arguments.append((local + '/' + photoName(i)).toUtf8());
-        if (what.site != Site::PreferencesFolder) {
+        if (what.site != Site::PreferencesFolder && !askedByKeys(what.site)) {
             daemon = std::make_unique<volumes::StoppedDaemon>(pid);
             if (!startQuindle(prefs, runtime, local.toUtf8(), arguments, quindle, platform, env))
                 return "the program did not start";
             EXPECT_TRUE(listensForLaunches(runtime, quindle));
+            return {};
+        }
+        if (askedByKeys(what.site)) {
+            if (!startQuindle(prefs, runtime, local.toUtf8(), arguments, quindle, platform, env))
+                return "the program did not start";
+            EXPECT_TRUE(listensForLaunches(runtime, quindle));
+            EXPECT_TRUE(screen->connect(port, QDeadlineTimer(60000))) << "no screen";
+            EXPECT_FALSE(contentOrigin(*screen).isNull()) << "the window did not show";
+            daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+            screen->chord(RemoteScreen::ControlLeft, ',');
+            EXPECT_TRUE(screen->sync(QDeadlineTimer(60000))) << "the settings did not open";
+            screen->chord(RemoteScreen::ControlLeft, 'w');
             return {};
         }
         // Stopped as the job renames its first photo: its end steps come
@@ -203,6 +242,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
             break;
         }
         case Site::PresetThroughALink:
+        case Site::PresetsListedAsTheSettingsClose:
             break;
         case Site::StatusFileThroughALink:
             // Renamed by the preset the status file names.
@@ -240,6 +280,8 @@ const Case EveryCase[] = {
     {Site::PreferencesFolder, Volume::Sshfs},
     {Site::StatusFileThroughALink, Volume::Card},
     {Site::StatusFileThroughALink, Volume::Sshfs},
+    {Site::PresetsListedAsTheSettingsClose, Volume::Card},
+    {Site::PresetsListedAsTheSettingsClose, Volume::Sshfs},
 };
 
 } // namespace
@@ -262,13 +304,19 @@ TEST_P(StoppedSettings, TheWindowPaintsAndQuitEndsTheProgram) {
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     SettingsOnAStoppedVolume run(GetParam());
-    if (const QString why = run.start(QStringLiteral("vnc:size=800x600:port=%1").arg(port));
+    RemoteScreen screen;
+    if (const QString why =
+            run.start(QStringLiteral("vnc:size=800x600:port=%1").arg(port), &screen, port);
         !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    RemoteScreen screen;
     QImage painted;
-    ASSERT_NO_FATAL_FAILURE(connectAndSeeItPaint(screen, port, painted));
+    if (askedByKeys(GetParam().site)) {
+        painted = screen.grab(QDeadlineTimer(AnswerMs));
+        ASSERT_FALSE(painted.isNull()) << "the window did not paint within " << AnswerMs << " ms";
+    } else {
+        ASSERT_NO_FATAL_FAILURE(connectAndSeeItPaint(screen, port, painted));
+    }
     ASSERT_NO_FATAL_FAILURE(run.askToEndWithinBound(End::Quit, &screen));
 }
 

@@ -227,9 +227,9 @@ void MainWindow::PresetMenu_Open() {
     GetPresetList();
 }
 
-void MainWindow::GetPresetList() {
+void MainWindow::fillPresetMenu(const QStringList& names) {
     PresetMenu().DeleteAllRows();
-    for (const QString& name : PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu))
+    for (const QString& name : names)
         PresetMenu().AddRow(name);
 }
 

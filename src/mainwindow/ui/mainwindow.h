@@ -177,7 +177,10 @@ public:
     };
 
     // Empties and refills the presets menu; no row is selected afterwards.
-    void GetPresetList();
+    // Where the presets folder may stop answering, it is listed aside and
+    // the menu refilled once the listing is back; `then`, where given, runs
+    // once the menu is refilled.
+    void GetPresetList(std::function<void()> then = {});
     // Loads a preset file into the settings, with the pattern preview and
     // the status lamps, and recovers from its failures. Where the file, or a
     // path its values name, lies on a volume that may stop answering, the
@@ -252,6 +255,7 @@ private:
     // a volume that stops answering: the window answers meanwhile, and what
     // reads the settings waits for the preset the file names.
     void readStatus();
+    void fillPresetMenu(const QStringList& names);
     void openWithStatus(const std::optional<WindowStatus::Values>& status);
     void tookStatus(const std::optional<WindowStatus::Values>& status);
     // Writes the status file, aside where it may wait on such a volume; the

@@ -47,10 +47,36 @@ int32_t rowForNextStart(const QString& currentPreset, int32_t remembered) {
         PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu).indexOf(currentPreset));
 }
 
+// Whether the presets folder lies on such a volume.
+bool presetsFolderMayStop() {
+    return FolderWalk::mayStopAnswering(PreferenceFiles::presetsFolder().path());
+}
+
 } // namespace
 
+void MainWindow::GetPresetList(std::function<void()> then) {
+    if (!presetsFolderMayStop()) {
+        fillPresetMenu(PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu));
+        if (then)
+            then();
+        return;
+    }
+    auto names = std::make_shared<QStringList>();
+    preferenceCalls().giveRead(
+        [names] { *names = PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu); },
+        [window = QPointer<MainWindow>(this), names, then = std::move(then)] {
+            if (!window)
+                return;
+            window->fillPresetMenu(*names);
+            if (then)
+                then();
+        });
+}
+
 void MainWindow::readStatus() {
-    if (!statusFileMayStop()) {
+    // The row the file names is one of the presets menu's, which a listing
+    // aside fills in its turn before.
+    if (!statusFileMayStop() && !presetsFolderMayStop()) {
         openWithStatus(WindowStatus::readStatusFile(fw::MainScreenWidth()));
         return;
     }

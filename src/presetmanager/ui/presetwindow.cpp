@@ -80,12 +80,16 @@ void PresetWindow::Event_Close() {
     MainWindow* main = MainWinIfOpen();
     if (!main)
         return;
-    main->GetPresetList();
-    const int32_t row = main->CurrentPresetRow();
-    if (row >= 0 && row < main->PresetMenu().ListCount())
-        main->PresetMenu().SetListIndex(row);
-    if (PrefWindow* settings = openPrefWindow())
-        settings->MWCurrentPreset().SetText(main->PresetMenu().Text());
+    main->GetPresetList([] {
+        MainWindow* main = MainWinIfOpen();
+        if (!main)
+            return;
+        const int32_t row = main->CurrentPresetRow();
+        if (row >= 0 && row < main->PresetMenu().ListCount())
+            main->PresetMenu().SetListIndex(row);
+        if (PrefWindow* settings = openPrefWindow())
+            settings->MWCurrentPreset().SetText(main->PresetMenu().Text());
+    });
 }
 
 // ----------------------------------------------------------------------------

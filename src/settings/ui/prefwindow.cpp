@@ -85,26 +85,29 @@ PrefWindow& PrefWin() {
 // Closing
 
 void PrefWindow::Event_Close() {
+    if (MainWindow* main = MainWinIfOpen())
+        main->GetPresetList([] { reselectPreset(true); });
+}
+
+void PrefWindow::reselectPreset(bool again) {
     try {
-        reloadPresetMenu();
+        MainWindow* main = MainWinIfOpen();
+        if (!main)
+            return;
+        if (main->PreS < 0)
+            main->PreS = 0;
+        // The menu has no row selected after the refill, so this selection
+        // always loads the preset again, found by its name where it still is.
+        main->PresetMenu().SetListIndex(main->CurrentPresetRow());
     } catch (const fw::OutOfBoundsException&) {
         fw::Dialogs::MsgBox(PresetMenuOutOfBounds);
     } catch (const fw::NilObjectException&) {
-        reloadPresetMenu();
+        if (!again)
+            throw;
+        if (MainWindow* main = MainWinIfOpen())
+            main->GetPresetList([] { reselectPreset(false); });
     } catch (const fw::Error&) {
     }
-}
-
-void PrefWindow::reloadPresetMenu() {
-    MainWindow* main = MainWinIfOpen();
-    if (!main)
-        return;
-    main->GetPresetList();
-    if (main->PreS < 0)
-        main->PreS = 0;
-    // The menu has no row selected after the refill, so this selection
-    // always loads the preset again, found by its name where it still is.
-    main->PresetMenu().SetListIndex(main->CurrentPresetRow());
 }
 
 // ----------------------------------------------------------------------------

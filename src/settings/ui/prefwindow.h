@@ -264,7 +264,10 @@ private:
     // The preset window as this window's drawer: shown, or closed when open.
     void showPresetDrawer();
     void closePresetDrawer();
-    void reloadPresetMenu();
+    // Selects the main window's own preset again in its refilled menu,
+    // which loads it; once more after the menu is refilled again where the
+    // main window was not to be had.
+    static void reselectPreset(bool again);
 
     // The number format of the index, one "0" per digit of the first number.
     QString TempValueFormat;
