@@ -134,11 +134,29 @@ public:
     const RenameJobState& state() const { return state_; }
 
 private:
+    // Setting up and ending a job, and the one choice of how rows are placed
+    // (renamebuttonclass.cpp).
     fw::Task Event_Run();
-    fw::Task processRow();
-    fw::Task askToReplace(bool& cancelled);
-    fw::Task answerStopRequest();
+    void setUp();
+    void cancelFolderDialog();
+    void startNumbering();
+    void endBlock();
+    fw::Task letGoOffThread();
+    bool copyOrMove() const;
+    bool targetFolderExists() const;
+    // How the rows from the current one on are placed, once its folder is
+    // held: a time slice of rows that ask nothing, renamed on the window's
+    // thread; a batch of them whose calls all go to the rename queue's
+    // thread; or one row with its questions, placed here or with its calls
+    // on the aside queue's thread.
+    enum class RowWay { AtOnce, ByQueue, OneHere, OneAside };
+    RowWay wayOf(int32_t row);
     bool rowAsksNothing() const;
+    // Whether an earlier row of the job may have placed an item at the
+    // row's path, which only a look at the volume tells apart.
+    bool mayBeWhereRowsPlaced(int32_t row) const;
+
+    // A row's name, its checks and its record (renamebuttonclass_names.cpp).
     // A row started while rows that ask nothing run, and not yet completed.
     struct WaitingRow {
         enum Kind { Skipped, Failed, Placed };
@@ -155,37 +173,63 @@ private:
         std::shared_ptr<::Placed> placedLater;
     };
     using UnderWay = RowsUnderWay<WaitingRow>;
-    void renameRowsAtOnce(UnderWay& underWay);
+    fw::Task processRow(bool aside);
+    fw::Task askToReplace(bool& cancelled);
+    fw::Task answerStopRequest();
+    SourceName readSourceName(int32_t row);
+    std::optional<PlaceRequest> startPlacing(const QString& composed, int32_t row);
+    fw::Task searchRandomName(naming::RenameRule rule, SourceName source);
     // A row's new name and placing, made ready on the window's thread; a
     // row that is skipped or fails there is added as such, and none comes back.
     std::optional<WaitingRow> readyRow(int32_t row, UnderWay& underWay);
+    bool ownItemGone(const QString& path, UnderWay* underWay);
+    fw::Task ownItemGoneOffThread(QString path, bool& gone);
+    bool leadsToPlaced(const QString& path, const QString& placed);
+    // Journals a placed row; false for a row that failed. Unless `named`,
+    // where the row placed its item counts from now on.
+    bool recordPlaced(Placed result, bool named = false);
+    // targetThere, where given, says whether the target folder is still
+    // there, as looked at off the window's thread.
+    bool completeRow(bool placed, std::optional<bool> targetThere = std::nullopt);
+    void catchUpWith(int32_t row);
+    void skipRow(); // given up, or no name could be composed
+    void stepCounters();
+
+    // Placing rows in place (renamebuttonclass_atonce.cpp).
+    void renameRowsAtOnce(UnderWay& underWay);
     void startRowAtOnce(int32_t row, UnderWay& underWay);
+    void completeRowAtOnce(WaitingRow& row, bool renamed);
+    qsizetype reserveJournal(const PlaceRequest& request);
+    fw::Task placeInPlace(QString name, bool aside);
+    void placeInPlaceDone(bool placed);
+
+    // Placing rows through a queue's thread (renamebuttonclass_queued.cpp).
     void startRowsOffThread(UnderWay& underWay);
     bool nextRowOffThread(int32_t row, UnderWay& underWay);
     void startRowOffThread(int32_t row, UnderWay& underWay);
     fw::Task stopLookOffThread();
+    fw::Task carryOutAside(std::function<void()> work);
+    fw::Task carryOut(bool aside, std::function<void()> work);
+    fw::Task carryOutSteps(fw::Steps& steps, bool aside, bool untilEndAsked,
+                           std::function<void()> then = nullptr);
+    fw::Task runOffThread(fw::Steps& steps);
+
+    // Copies and moves (renamebuttonclass_copies.cpp).
+    struct TargetLook {
+        bool usable = false;
+        QString folder;
+        bool mayStop = false;
+    };
+    fw::Task takeTargetFolder(bool& taken);
+    fw::Task lookAtTarget(QString folder, TargetLook& look);
+    fw::Task sweepTarget(bool aside);
+    bool copyMayStop(int32_t row);
+    fw::Task placeCopy(QString name, bool aside);
+    fw::Task finishPlacedRow(bool placed, std::optional<bool> targetThere = std::nullopt);
+
+    // Row folders, their sweep and hold (renamebuttonclass_folders.cpp).
     bool volumeMayStop(const fw::FolderTrail& trail, const QString& path);
     fw::Task takeRowFolder(int32_t row);
-    fw::Task runOffThread(fw::Steps& steps);
-    fw::Task placeInPlaceOffThread(QString name);
-    fw::Task ownItemGoneOffThread(QString path, bool& gone);
-    // Whether an earlier row of the job may have placed an item at the
-    // row's path, which only a look at the volume tells apart.
-    bool mayBeWhereRowsPlaced(int32_t row) const;
-    fw::Task letGoOffThread();
-    void completeRowAtOnce(WaitingRow& row, bool renamed);
-    qsizetype reserveJournal(const PlaceRequest& request);
-    void catchUpWith(int32_t row);
-    void placeInPlace(const QString& name);
-    void placeInPlaceDone(bool placed);
-    fw::Task searchRandomName(naming::RenameRule rule, SourceName source);
-
-    void setUp();
-    void cancelFolderDialog();
-    void startNumbering();
-    SourceName readSourceName(int32_t row);
-    std::optional<PlaceRequest> startPlacing(const QString& composed, int32_t row);
-    fw::Task sweepFolder(QString folder);
     bool inLastSweptFolder(const fw::FolderTrail& trail) const;
     // Whether the folder of a row's item is yet to be swept.
     bool rowFolderUnswept(int32_t row) const;
@@ -202,36 +246,6 @@ private:
     void failRowInHeldFolder();
     fw::Steps recoverNotedSteps(QByteArray folder);
     void noteSwept(const fw::Swept& swept, const QString& folder);
-    bool ownItemGone(const QString& path, UnderWay* underWay);
-    bool leadsToPlaced(const QString& path, const QString& placed);
-    // Journals a placed row; false for a row that failed. Unless `named`,
-    // where the row placed its item counts from now on.
-    bool recordPlaced(Placed result, bool named = false);
-    // targetThere, where given, says whether the target folder is still
-    // there, as looked at off the window's thread.
-    bool completeRow(bool placed, std::optional<bool> targetThere = std::nullopt);
-    fw::Task finishPlacedRow(bool placed, std::optional<bool> targetThere = std::nullopt);
-    void skipRow(); // given up, or no name could be composed
-    void stepCounters();
-    void endBlock();
-    bool copyOrMove() const;
-    bool targetFolderExists() const;
-
-    // Copies and moves where the target folder or a source lies on a volume
-    // that may stop answering (renamebuttonclass_copies.cpp).
-    struct TargetLook {
-        bool usable = false;
-        QString folder;
-        bool mayStop = false;
-    };
-    fw::Task takeTargetFolder(bool& taken);
-    fw::Task lookAtTarget(QString folder, TargetLook& look);
-    fw::Task sweepTargetOffThread();
-    bool copyMayStop(int32_t row);
-    fw::Task placeOffThread(PlaceRequest request);
-    fw::Task carryOutAside(std::function<void()> work);
-    fw::Task carryOutStepsAside(fw::Steps& steps, bool untilEndAsked,
-                                std::function<void()> then = nullptr);
 
     JobHost& host_;
     FileOps& ops_;

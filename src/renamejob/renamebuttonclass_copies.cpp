@@ -1,16 +1,17 @@
+// Copies and moves: the target folder taken (looked at, asked for, swept and
+// held), and each row copied or moved into it, here or, where the target
+// or the row's source lies on a volume that may stop answering, with its
+// calls on the aside queue's thread. Naming is left to _names, the queue's
+// ways to _queued, the hold of a folder to _folders.
 #include "renamejob/renamebuttonclass.h"
 
 #include "files/pathlookup.h"
 #include "files/volumes.h"
 #include "framework/core/filenames.h"
 #include "presets/presetloader.h"
-#include "process/endwatch.h"
 #include "renamejob/jobtexts.h"
 #include "renamejob/placingnames.h"
 
-#include <QElapsedTimer>
-
-#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -29,11 +30,6 @@ using placing::folderOf;
 // folders keep to the window's thread.
 
 namespace {
-
-// How long the window's thread waits for work out on the queue before it
-// gives way to the event loop: about a time slice of the job, which a
-// copy's slice on a volume of this machine holds the window as long.
-constexpr std::chrono::milliseconds WaitHere{10};
 
 // The folder the target's path leads to now, as the kernel finds it, never
 // by its text alone ("link/.." leaves the folder the link leads to). Should
@@ -78,13 +74,8 @@ fw::Task RenameButtonClass::takeTargetFolder(bool& taken) {
     }
     state_.TargetFolderItem = look.folder;
     state_.targetMayStop = look.mayStop;
-    if (look.mayStop) {
-        fw::Task sweeping = sweepTargetOffThread();
-        co_await sweeping;
-    } else {
-        fw::Task sweeping = sweepFolder(state_.TargetFolderItem);
-        co_await sweeping;
-    }
+    fw::Task sweeping = sweepTarget(look.mayStop);
+    co_await sweeping;
     fw::Task waiting = waitForFolder(state_.heldTarget, state_.TargetFolderItem);
     co_await waiting;
     taken = true;
@@ -105,26 +96,30 @@ fw::Task RenameButtonClass::lookAtTarget(QString folder, TargetLook& look) {
     look = std::move(seen);
 }
 
-// As sweepFolder() does, each step carried out by the queue's thread.
-fw::Task RenameButtonClass::sweepTargetOffThread() {
+// A job that was killed may have left a part-made copy, or a file it had set
+// aside, in the target folder: it is swept once, before its first item is
+// placed, in steps between which the window answers, and then held while
+// this job places items there.
+fw::Task RenameButtonClass::sweepTarget(bool aside) {
     const QString folder = state_.TargetFolderItem;
     const QByteArray path = fw::encodeFileName(folder);
     if (!state_.sweptFolders.contains(folder)) {
         state_.sweptFolders.insert(folder);
         fw::Steps recovering = recoverNotedSteps(path);
-        fw::Task recover = carryOutStepsAside(recovering, true);
+        fw::Task recover = carryOutSteps(recovering, aside, true);
         co_await recover;
         auto opened = std::make_shared<int>(-1);
         fw::Swept swept;
         fw::Steps sweeping;
-        fw::Task opening = carryOutAside([&, opened] {
+        fw::Task opening = carryOut(aside, [&, opened] {
             *opened = ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (*opened >= 0)
                 sweeping = fw::sweepLeftoverSteps(*opened, path, swept, ops_);
         });
         co_await opening;
-        // Closed by the queue's thread, after the sweep, whatever ends it.
-        fw::Task sweep = carryOutStepsAside(sweeping, true, [opened] {
+        // Closed after the sweep, whatever ends it; aside by the queue's
+        // thread.
+        fw::Task sweep = carryOutSteps(sweeping, aside, true, [opened] {
             if (*opened >= 0)
                 ::close(std::exchange(*opened, -1));
         });
@@ -132,7 +127,7 @@ fw::Task RenameButtonClass::sweepTargetOffThread() {
         noteSwept(swept, folder);
     }
     fw::LeftoverFolder held;
-    fw::Task holding = carryOutAside([&held, path] { held = fw::LeftoverFolder(path); });
+    fw::Task holding = carryOut(aside, [&held, path] { held = fw::LeftoverFolder(path); });
     co_await holding;
     state_.heldTarget = std::move(held);
 }
@@ -144,45 +139,55 @@ bool RenameButtonClass::copyMayStop(int32_t row) {
            volumeMayStop(host_.rowFolder(row), folderOf(host_.DateiPfadListeArray(row)));
 }
 
-// A copy or a move of a row as processRow() places it, each call carried
-// out by the queue's thread; the replace question and the row's completion
-// stay here. The copy goes a slice at a time, between which the job gives
-// way as a copy on the window's thread does.
-fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
+// The placing stage and completion of a row copied or moved, with the
+// replace question. Aside, each call is carried out by the queue's thread;
+// the question and the row's completion stay here. A copy goes a few
+// megabytes a step, or aside a slice at a time: the window paints, shows the
+// lit lamp and takes Escape while a large file is copied.
+fw::Task RenameButtonClass::placeCopy(QString name, bool aside) {
     RenameJobState& st = state_;
-    const QString target = host_.Settings().DefaultTargetFolder;
+    std::optional<PlaceRequest> request = startPlacing(name, st.RowIndex);
+    if (!request) {
+        fw::Task finishing = finishPlacedRow(false);
+        co_await finishing;
+        co_return;
+    }
+    // Aside, whether the target folder is still there is looked at there too.
+    std::optional<bool> targetThere;
+    std::function<void()> lookAtTargetAgain;
+    if (aside) {
+        targetThere = true;
+        lookAtTargetAgain = [&targetThere, target = host_.Settings().DefaultTargetFolder] {
+            targetThere = presets::isUsableTargetFolder(target);
+        };
+    }
     bool gone = false;
-    fw::Task lookingForOwn = ownItemGoneOffThread(request.sourcePath, gone);
-    co_await lookingForOwn;
+    if (aside) {
+        fw::Task lookingForOwn = ownItemGoneOffThread(request->sourcePath, gone);
+        co_await lookingForOwn;
+    } else {
+        gone = ownItemGone(request->sourcePath, nullptr);
+    }
     bool placed = false;
-    bool targetThere = true;
-    const auto lookAtTargetAgain = [&targetThere, target] {
-        targetThere = presets::isUsableTargetFolder(target);
-    };
     if (!gone && !targetRefused()) {
         Conflict conflict;
-        Placed result;
-        fw::Steps placing;
-        bool asks = false;
         const bool replacesAll = st.ReplaceChoice == 2;
-        fw::Task looking = carryOutAside([&] {
-            conflict = placer_.conflictAt(request);
-            asks = conflict.kind == Conflict::Replaceable && !replacesAll;
-        });
+        fw::Task looking = carryOut(aside, [&] { conflict = placer_.conflictAt(*request); });
         co_await looking;
-        if (asks) {
+        const bool replacing = conflict.kind == Conflict::Replaceable;
+        if (replacing && !replacesAll) {
             bool cancelled = false;
             fw::Task asking = askToReplace(cancelled);
             co_await asking;
             if (cancelled)
                 co_return;
         }
-        const bool replacing = conflict.kind == Conflict::Replaceable;
-        placing = placer_.placeSteps(request, replacing ? &conflict : nullptr, result);
-        fw::Task copying = carryOutStepsAside(placing, false, lookAtTargetAgain);
+        Placed result;
+        fw::Steps placing = placer_.placeSteps(*request, replacing ? &conflict : nullptr, result);
+        fw::Task copying = carryOutSteps(placing, aside, false, lookAtTargetAgain);
         co_await copying;
         placed = recordPlaced(std::move(result));
-    } else {
+    } else if (aside) {
         fw::Task looking = carryOutAside(lookAtTargetAgain);
         co_await looking;
     }
@@ -190,56 +195,15 @@ fw::Task RenameButtonClass::placeOffThread(PlaceRequest request) {
     co_await finishing;
 }
 
-// Carries the work out on the queue's thread and goes on once it is done;
-// an exception the work throws is thrown here. The work touches nothing the
-// window's thread touches meanwhile: the handlers that run only take note
-// of what is asked (StopRenaming, an end).
-fw::Task RenameButtonClass::carryOutAside(std::function<void()> work) {
-    // The window answers while the work is out: Escape's question is asked
-    // at once, and the job stops as the user chose once the work is back.
-    fw::Task carrying = fw::carryOutOnQueue(asideQueue_, std::move(work),
-                                            {.here = WaitHere,
-                                             .look = [this] { return stopLookOffThread(); },
-                                             .givingWay = &waitsForVolume_});
-    try {
-        co_await carrying;
-    } catch (...) {
-        fw::EndWatch::goingOn();
-        throw;
-    }
-    // Work that came back goes on: an end asked meanwhile waits for the
-    // rest of the row, within a bound that counts from now.
-    fw::EndWatch::goingOn();
-}
-
-// Runs the steps on the queue's thread, a time slice of them at a time, the
-// job giving way between slices; `then` runs on that thread after the last
-// step, in the same turn. Where untilEndAsked, an end asked stops the steps
-// between two slices, and `then` runs all the same.
-fw::Task RenameButtonClass::carryOutStepsAside(fw::Steps& steps, bool untilEndAsked,
-                                               std::function<void()> then) {
-    bool more = true;
-    bool stop = false;
-    const qint64 sliceNs = fw::yieldTimeSlice().count();
-    while (more) {
-        fw::Task slice = carryOutAside([&] {
-            QElapsedTimer clock;
-            clock.start();
-            while (!stop && (more = steps.next()) && clock.nsecsElapsed() < sliceNs) {
-            }
-            if ((!more || stop) && then)
-                then();
-        });
-        co_await slice;
-        if (stop)
-            break;
-        if (more) {
-            auto pause = fw::yieldNow();
-            co_await pause;
-            if (untilEndAsked && endRequested_) {
-                stop = true;
-                more = true;
-            }
-        }
+// The end of a row copied or moved, or not: one not placed is journalled
+// as skipped, and a target folder gone ends the job with its message.
+fw::Task RenameButtonClass::finishPlacedRow(bool placed, std::optional<bool> targetThere) {
+    if (!placed)
+        host_.Journal().recordSkipped(state_.RowIndex);
+    if (!completeRow(placed, targetThere)) {
+        fw::Awaitable<bool> closed;
+        host_.showMessage(JobTexts::DestinationMissing, MessageIcon::Caution, closed);
+        co_await closed;
+        ending_ = true;
     }
 }

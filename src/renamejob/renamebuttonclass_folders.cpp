@@ -1,3 +1,8 @@
+// The folders the rows lie in: swept of what killed jobs left, held while
+// the job places items there, waited for while another program holds one,
+// and turned to off the window's thread where a volume may stop answering.
+// The target folder of copies and moves is taken in _copies; the rows
+// themselves are left to _names, _atonce and _queued.
 #include "renamejob/renamebuttonclass.h"
 
 #include "files/folderitem.h"
@@ -12,14 +17,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 
 using placing::folderOf;
 
-// The folders the job places items in: swept of what killed jobs left, and
-// held while this job may leave items of its own there. A folder that
-// another program holds for itself is waited for in slices, while the
-// window answers, and never placed in without being held.
+// A folder that another program holds for itself is waited for in slices,
+// while the window answers, and never placed in without being held. A job
+// that was killed may have left a part-made copy, or a file it had set
+// aside, in a folder this one places items in: each such folder is swept
+// once, before its first item is placed, in steps between which the window
+// answers.
 
 namespace {
 
@@ -27,32 +33,6 @@ namespace {
 constexpr std::chrono::milliseconds FolderRetry{20};
 
 } // namespace
-
-// A job that was killed may have left a part-made copy, or a file it had set
-// aside, in a folder this one places items in: each such folder is swept
-// once, before its first item is placed, in steps between which the window
-// answers, and then held while this job places items there.
-fw::Task RenameButtonClass::sweepFolder(QString folder) {
-    const QByteArray path = fw::encodeFileName(folder);
-    if (!state_.sweptFolders.contains(folder)) {
-        state_.sweptFolders.insert(folder);
-        fw::Steps recovering = recoverNotedSteps(path);
-        while (!endRequested_ && recovering.next()) {
-            auto pause = fw::yieldNow();
-            co_await pause;
-        }
-        const fw::Descriptor opened(
-            ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        fw::Swept swept;
-        fw::Steps sweeping = fw::sweepLeftoverSteps(opened.get(), path, swept, ops_);
-        while (opened.valid() && !endRequested_ && sweeping.next()) {
-            auto pause = fw::yieldNow();
-            co_await pause;
-        }
-        noteSwept(swept, folder);
-    }
-    state_.heldTarget = fw::LeftoverFolder(path);
-}
 
 // Whether a row lies in the folder a row before it lay in: it is then spared
 // any look at its path.

@@ -1,9 +1,17 @@
+// Placing through a queue's thread, for a volume that may stop answering:
+// batches of rows in place whose calls all go to the rename queue's thread,
+// and the one way the job's other calls go to the aside queue's thread, or
+// stay here where their volume answers. Which rows go which way is decided
+// in renamebuttonclass.cpp (wayOf()); naming is left to _names, a row's
+// folder to _folders.
 #include "renamejob/placingnames.h"
 #include "renamejob/renamebuttonclass.h"
 
+#include "process/endwatch.h"
+
 #include <QElapsedTimer>
 
-#include <algorithm>
+#include <chrono>
 #include <memory>
 
 using placing::folderIn;
@@ -13,6 +21,11 @@ namespace {
 // A row of a volume that may stop answering is placed whole on the queue's
 // thread, a batch of rows at a time: at most this many rows wait there.
 constexpr int32_t MostRowsOffThread = 64;
+
+// How long the window's thread waits for work out on the queue before it
+// gives way to the event loop: about a time slice of the job, which a
+// copy's slice on a volume of this machine holds the window as long.
+constexpr std::chrono::milliseconds WaitHere{10};
 
 } // namespace
 
@@ -53,7 +66,7 @@ bool RenameButtonClass::nextRowOffThread(int32_t row, UnderWay& underWay) {
                                      placing::folderOf(path) == state_.heldRowPath);
     if (!sameFolder)
         return false;
-    if (!state_.placedNames.rowsMaybeAt(path).empty())
+    if (mayBeWhereRowsPlaced(row))
         return false;
     return holdRowFolder(row, &underWay) == FolderHold::Held;
 }
@@ -87,9 +100,80 @@ fw::Task RenameButtonClass::stopLookOffThread() {
     return {};
 }
 
-// Work in steps carried out on the aside queue's thread (carryOutAside()) a
-// time slice at a time, so that a request to end, or No to Escape's
-// question, is taken between slices.
+// Carries the work out on the queue's thread and goes on once it is done;
+// an exception the work throws is thrown here. The work touches nothing the
+// window's thread touches meanwhile: the handlers that run only take note
+// of what is asked (StopRenaming, an end).
+fw::Task RenameButtonClass::carryOutAside(std::function<void()> work) {
+    // The window answers while the work is out: Escape's question is asked
+    // at once, and the job stops as the user chose once the work is back.
+    fw::Task carrying = fw::carryOutOnQueue(asideQueue_, std::move(work),
+                                            {.here = WaitHere,
+                                             .look = [this] { return stopLookOffThread(); },
+                                             .givingWay = &waitsForVolume_});
+    try {
+        co_await carrying;
+    } catch (...) {
+        fw::EndWatch::goingOn();
+        throw;
+    }
+    // Work that came back goes on: an end asked meanwhile waits for the
+    // rest of the row, within a bound that counts from now.
+    fw::EndWatch::goingOn();
+}
+
+// The work carried out aside, or done here and now where the volumes it
+// calls on answer.
+fw::Task RenameButtonClass::carryOut(bool aside, std::function<void()> work) {
+    if (aside)
+        return carryOutAside(std::move(work));
+    work();
+    return {};
+}
+
+// Runs the steps, aside a time slice of them at a time, here one step at a
+// time, the job giving way between them; `then` runs after the last step
+// (aside on the queue's thread, in the same turn). Where untilEndAsked, an
+// end asked stops the steps, and `then` runs all the same.
+fw::Task RenameButtonClass::carryOutSteps(fw::Steps& steps, bool aside, bool untilEndAsked,
+                                          std::function<void()> then) {
+    if (!aside) {
+        while (!(untilEndAsked && endRequested_) && steps.next()) {
+            auto pause = fw::yieldNow();
+            co_await pause;
+        }
+        if (then)
+            then();
+        co_return;
+    }
+    bool more = true;
+    bool stop = false;
+    const qint64 sliceNs = fw::yieldTimeSlice().count();
+    while (more) {
+        fw::Task slice = carryOutAside([&] {
+            QElapsedTimer clock;
+            clock.start();
+            while (!stop && (more = steps.next()) && clock.nsecsElapsed() < sliceNs) {
+            }
+            if ((!more || stop) && then)
+                then();
+        });
+        co_await slice;
+        if (stop)
+            break;
+        if (more) {
+            auto pause = fw::yieldNow();
+            co_await pause;
+            if (untilEndAsked && endRequested_) {
+                stop = true;
+                more = true;
+            }
+        }
+    }
+}
+
+// Work in steps carried out aside a time slice at a time, so that a request
+// to end, or No to Escape's question, is taken between slices.
 fw::Task RenameButtonClass::runOffThread(fw::Steps& steps) {
     const qint64 sliceNs = fw::yieldTimeSlice().count();
     bool more = true;
@@ -102,71 +186,4 @@ fw::Task RenameButtonClass::runOffThread(fw::Steps& steps) {
         });
         co_await slice;
     }
-}
-
-bool RenameButtonClass::mayBeWhereRowsPlaced(int32_t row) const {
-    return !state_.placedNames.rowsMaybeAt(host_.DateiPfadListeArray(row)).empty();
-}
-
-// placeInPlace() for a row of a folder on a volume that may stop answering:
-// its looks at the volume and its placing are carried out off the window's
-// thread, the journal and the list kept here.
-fw::Task RenameButtonClass::placeInPlaceOffThread(QString name) {
-    std::optional<PlaceRequest> request = startPlacing(name, state_.RowIndex);
-    if (request) {
-        bool gone = false;
-        fw::Task looking = ownItemGoneOffThread(request->sourcePath, gone);
-        co_await looking;
-        if (gone)
-            request.reset();
-    }
-    bool placed = false;
-    if (request) {
-        const qsizetype room = reserveJournal(*request);
-        Placed result;
-        fw::Task placing = carryOutAside([&] { result = placer_.place(*request); });
-        co_await placing;
-        journalRoom_ -= room;
-        placed = recordPlaced(std::move(result));
-    }
-    placeInPlaceDone(placed);
-}
-
-// ownItemGone(), no row being under way, with its looks at the volume made
-// off the window's thread.
-fw::Task RenameButtonClass::ownItemGoneOffThread(QString path, bool& gone) {
-    gone = false;
-    QStringList alike;
-    for (const int32_t row : state_.placedNames.rowsMaybeAt(path)) {
-        const QString placed = host_.Journal().UndoPfadArray(row);
-        if (placed == path) {
-            gone = true;
-            co_return;
-        }
-        if (placing::alikeButForCase(placed, path))
-            alike << placed;
-    }
-    if (alike.isEmpty())
-        co_return;
-    fw::Task looking = carryOutAside([&] {
-        gone = std::any_of(alike.begin(), alike.end(),
-                           [&](const QString& placed) { return leadsToPlaced(path, placed); });
-    });
-    co_await looking;
-}
-
-// The job's end lets go, off the window's thread, of what it made and held
-// on a volume that may stop answering: the hidden items it could not
-// remove, and the folders it holds, whose last close waits for the volume.
-fw::Task RenameButtonClass::letGoOffThread() {
-    if (!state_.anyRowFolderMayStop && !state_.targetMayStop)
-        co_return;
-    auto rowFolder = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldRowFolder));
-    auto target = std::make_shared<fw::LeftoverFolder>(std::move(state_.heldTarget));
-    fw::Task lettingGo = carryOutAside([this, rowFolder, target] {
-        placer_.removeLeftovers();
-        rowFolder->release();
-        target->release();
-    });
-    co_await lettingGo;
 }
