@@ -4,8 +4,8 @@
 // on the aside queue. Their completion is here too, for the rows the rename
 // queue places whole (_queued); naming is left to _names, copies and moves
 // to _copies.
-#include "renamejob/renamebuttonclass.h"
 #include "renamejob/placingnames.h"
+#include "renamejob/renamebuttonclass.h"
 
 #include <QElapsedTimer>
 

@@ -3,8 +3,8 @@
 // earlier rows placed, the replace question, and the row's journal entry
 // and list cell. How the row is then placed is left to _atonce, _queued and
 // _copies.
-#include "renamejob/renamebuttonclass.h"
 #include "renamejob/placingnames.h"
+#include "renamejob/renamebuttonclass.h"
 
 #include "files/folderitem.h"
 #include "framework/core/strings.h"
@@ -166,8 +166,8 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
         fw::FolderId held;
         bool holds = false;
         const fw::FolderTrail trail = host_.rowFolder(st.RowIndex);
-        fw::Task holding = carryOut(st.rowFolderMayStop,
-                                    [&] { holds = ops_.holdFolder(folder, trail, held).ok; });
+        fw::Task holding =
+            carryOut(st.rowFolderMayStop, [&] { holds = ops_.holdFolder(folder, trail, held).ok; });
         co_await holding;
         if (!holds)
             co_return;
@@ -203,9 +203,9 @@ fw::Task RenameButtonClass::searchRandomName(naming::RenameRule rule, SourceName
             co_return;
         FileIdentity there;
         fw::Result found;
-        fw::Task looking =
-            carryOut(copyOrMove() ? st.targetMayStop : st.rowFolderMayStop,
-                     [&] { found = ops_.identity(joined(folder, *checked), there); });
+        fw::Task looking = carryOut(copyOrMove() ? st.targetMayStop : st.rowFolderMayStop, [&] {
+            found = ops_.identity(joined(folder, *checked), there);
+        });
         co_await looking;
         if (ending_)
             co_return;
