@@ -183,6 +183,9 @@ private:
     // row that is skipped or fails there is added as such, and none comes back.
     std::optional<WaitingRow> readyRow(int32_t row, UnderWay& underWay);
     bool ownItemGone(const QString& path, UnderWay* underWay);
+    // ownItemGone() of a row placed alone, its looks at the volume made off
+    // the window's thread where `aside`.
+    fw::Task ownItemGone(QString path, bool aside, bool& gone);
     fw::Task ownItemGoneOffThread(QString path, bool& gone);
     bool leadsToPlaced(const QString& path, const QString& placed);
     // Journals a placed row; false for a row that failed. Unless `named`,

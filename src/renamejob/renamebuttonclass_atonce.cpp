@@ -117,12 +117,8 @@ fw::Task RenameButtonClass::placeInPlace(QString name, bool aside) {
     std::optional<PlaceRequest> request = startPlacing(name, state_.RowIndex);
     if (request) {
         bool gone = false;
-        if (aside) {
-            fw::Task looking = ownItemGoneOffThread(request->sourcePath, gone);
-            co_await looking;
-        } else {
-            gone = ownItemGone(request->sourcePath, nullptr);
-        }
+        fw::Task looking = ownItemGone(request->sourcePath, aside, gone);
+        co_await looking;
         if (gone)
             request.reset();
     }

@@ -162,12 +162,8 @@ fw::Task RenameButtonClass::placeCopy(QString name, bool aside) {
         };
     }
     bool gone = false;
-    if (aside) {
-        fw::Task lookingForOwn = ownItemGoneOffThread(request->sourcePath, gone);
-        co_await lookingForOwn;
-    } else {
-        gone = ownItemGone(request->sourcePath, nullptr);
-    }
+    fw::Task lookingForOwn = ownItemGone(request->sourcePath, aside, gone);
+    co_await lookingForOwn;
     bool placed = false;
     if (!gone && !targetRefused()) {
         Conflict conflict;

@@ -242,6 +242,13 @@ bool RenameButtonClass::ownItemGone(const QString& path, UnderWay* underWay) {
     });
 }
 
+fw::Task RenameButtonClass::ownItemGone(QString path, bool aside, bool& gone) {
+    if (aside)
+        return ownItemGoneOffThread(std::move(path), gone);
+    gone = ownItemGone(path, nullptr);
+    return {};
+}
+
 // ownItemGone(), no row being under way, with its looks at the volume made
 // off the window's thread.
 fw::Task RenameButtonClass::ownItemGoneOffThread(QString path, bool& gone) {
