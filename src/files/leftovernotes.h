@@ -22,6 +22,8 @@ struct MadeState {
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
     quint64 links = 0;
+    // When it was made, where its volume keeps that; 0 where it does not.
+    qint64 bornNs = 0;
 };
 
 // What tells a placeholder of ours from anything else under its name (see

@@ -170,7 +170,7 @@ int ItemOps::lookAt(const ItemAt& item, MadeState& out) {
     struct statx stx {};
     if (::statx(item.folder, name, AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH),
                 STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME |
-                    STATX_NLINK,
+                    STATX_NLINK | STATX_BTIME,
                 &stx) != 0)
         return errno;
     out.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
@@ -180,6 +180,7 @@ int ItemOps::lookAt(const ItemAt& item, MadeState& out) {
     out.modifiedNs = nsOf(stx.stx_mtime);
     out.changedNs = nsOf(stx.stx_ctime);
     out.links = stx.stx_nlink;
+    out.bornNs = (stx.stx_mask & STATX_BTIME) ? nsOf(stx.stx_btime) : 0;
     return 0;
 }
 
@@ -253,8 +254,12 @@ bool isOurPlaceholder(const MadeState& now, const PlaceholderMark& ours) {
     if (S_ISDIR(now.mode) != ours.folder || !(S_ISDIR(now.mode) || S_ISREG(now.mode)) ||
         (!S_ISDIR(now.mode) && now.size != 0))
         return false;
+    // Made no earlier than the note: where the volume keeps when an item was
+    // made, by that, as a user's item made before may have been written to,
+    // emptied or touched since; else by its times of change.
     if (ours.notedNs != 0 && !(mayBeMadeSince(now.modifiedNs, ours.notedNs) &&
-                               mayBeMadeSince(now.changedNs, ours.notedNs)))
+                               mayBeMadeSince(now.changedNs, ours.notedNs) &&
+                               (now.bornNs == 0 || mayBeMadeSince(now.bornNs, ours.notedNs))))
         return false;
     // Noted only as about to be made, the placeholder may never have been
     // made at all: an empty item the user made under its name later is not

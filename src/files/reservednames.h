@@ -57,7 +57,8 @@ bool cannotPromiseNoReplace(const ItemAt& item, int error);
 // Whether an item, looked at now under the name a placeholder was noted by,
 // is still that placeholder, by what its volume keeps for sure: of the kind
 // noted, empty (a folder that is not would not be removed anyway), and
-// modified and changed no earlier than the note was written; where it was
+// made, modified and changed no earlier than the note was written (made by
+// the time the volume keeps of it, where it keeps one); where it was
 // noted only as about to be made, also no later than the coarsest time
 // grain of a volume (FAT's two seconds) after the note, unless it may have
 // been made late (PlaceholderMark::madeLate). Where the

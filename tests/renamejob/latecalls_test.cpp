@@ -10,6 +10,7 @@
 #include "renamejob/fileplacer.h"
 
 #include "files/leftovernotes.h"
+#include "framework/core/clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,48 @@ TEST_F(LateCalls, APlaceholderMadeLateAfterACutIsTheProgramsOwn) {
         ASSERT_NO_FATAL_FAILURE(timesFromNow(src + "/b", c.secondsFromNow));
         fw::recoverNotedLeftovers();
         EXPECT_EQ(tree(), c.after) << describe(tree());
+        expectNothingNoted();
+    }
+}
+
+// The user's own file under the new name, there before the job, whose
+// making the job's placeholder therefore never got to: the run is cut while
+// that making is out, and the user writes to the file, empties or touches
+// it later. Made before the note, it stays, whatever times of change it
+// bears since; only an item made after the note is the program's. It used
+// to go as a placeholder made late.
+TEST_F(LateCalls, AUsersFileMadeBeforeTheNoteStaysAfterACut) {
+    struct statx stx {};
+    if (::statx(AT_FDCWD, QFile::encodeName(dir.path()).constData(), 0, STATX_BTIME, &stx) != 0 ||
+        !(stx.stx_mask & STATX_BTIME))
+        GTEST_SKIP() << "the volume of " << dir.path().toStdString()
+                     << " keeps no time an item was made: only its times of change tell";
+    struct Case {
+        const char* what;
+        QByteArray before; // the user's file before the job
+        std::function<void(const QString& path)> later;
+    } const cases[] = {
+        {"emptied later", "mine", [](const QString& p) { writeBytes(p, ""); }},
+        {"touched later", "", [](const QString& p) { timesFromNow(p, 3600); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolders();
+        put("src/a", "A");
+        put("src/b", c.before);
+        // Made a tick of the file clock before the note, not within it.
+        fw::waitForFileClockTick();
+        RefusesNoReplace volume(ops);
+        ASSERT_TRUE(killedAt(
+            volume,
+            [](const QString& op, const QString& path) {
+                return op == "makeFile" && path.endsWith("/b");
+            },
+            [&] { FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b")); }));
+        ASSERT_NO_FATAL_FAILURE(leaveWordOfACut(prefs.path()));
+        c.later(src + "/b");
+        fw::recoverNotedLeftovers();
+        EXPECT_EQ(tree(), Tree({{"src/a", "A"}, {"src/b", ""}})) << describe(tree());
         expectNothingNoted();
     }
 }
