@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -425,6 +426,18 @@ Descriptor openFolder(const QByteArray& path) {
     return Descriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
 }
 
+// Whether the end watch left word beside a notes file that it ended the
+// file's process while a call that makes an item may have been out.
+bool cutMayMakeLate(int notesDir, const QByteArray& cutName) {
+    const Descriptor word(
+        ::openat(notesDir, cutName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!word.valid())
+        return errno != ENOENT;
+    char text[512];
+    const ssize_t n = ::read(word.get(), text, sizeof text);
+    return EndWatch::cutMayMakeLate(std::string_view(text, size_t(std::max<ssize_t>(n, 0))));
+}
+
 // Puts right what a note of a placeholder names: whether noted as made or
 // only as about to be made, it goes while it is still ours.
 bool removePlaceholder(ItemOps& ops, int folder, const Note& note, bool cut, Recovered& done) {
@@ -475,7 +488,7 @@ Steps removePartMadeSteps(int folder, QByteArray name, Recovered& done, bool& se
 
 // Puts right what one note names, in steps: settled is false while it
 // cannot be done now. cut says that the end watch ended the note's process
-// while a call was still out.
+// while a call that makes an item may have been out.
 Steps putRightSteps(ItemOps& ops, const Note& note, bool cut, Recovered& done, bool& settled) {
     settled = false;
     const Descriptor folder = openFolder(note.folder);
@@ -532,8 +545,7 @@ Steps recoverFileSteps(ItemOps& ops, int notesDir, QByteArray name, std::optiona
     if (!file)
         co_return;
     const QByteArray cutName = cutNameOf(name);
-    struct stat cutWord {};
-    const bool cut = ::fstatat(notesDir, cutName.constData(), &cutWord, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool cut = cutMayMakeLate(notesDir, cutName);
     // A placeholder or a second name may hold the own name of an item set
     // aside: they go first.
     std::stable_partition(file->notes.begin(), file->notes.end(),

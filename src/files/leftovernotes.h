@@ -118,8 +118,9 @@ class ItemOps;
 // whose copy is whole and whose source is unchanged is finished (the source
 // goes) and one whose copy holds only the source's first bytes is undone
 // (the copy goes), and nothing else is ever touched. Where the end watch
-// ended the process while a call was still out (EndWatch), a placeholder
-// is its own however long after its note the volume made it. A note whose
+// ended the process while a call that makes an item may have been out
+// (EndWatch), a placeholder is its own however long after its note the
+// volume made it, never one made before the note. A note whose
 // folder cannot be reached now (a card taken out) is kept for a later
 // start, and so is any note whose item cannot be looked at now: a note goes
 // only once its item is known to be gone or put right. Every call on a

@@ -1,5 +1,6 @@
 #include "process/endwatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -158,6 +159,30 @@ std::string callsOutOf(pid_t child) {
         ::closedir(dir);
     }
     return calls.empty() ? "-" : calls;
+}
+
+// Whether the call of that number may make an item under a name.
+bool makesAnItem(long call) {
+    for (const long making : {
+#ifdef SYS_open
+             long(SYS_open),
+#endif
+#ifdef SYS_creat
+             long(SYS_creat),
+#endif
+#ifdef SYS_mkdir
+             long(SYS_mkdir),
+#endif
+#ifdef SYS_mknod
+             long(SYS_mknod),
+#endif
+#ifdef SYS_openat2
+             long(SYS_openat2),
+#endif
+             long(SYS_openat), long(SYS_mkdirat), long(SYS_mknodat)})
+        if (call == making)
+            return true;
+    return false;
 }
 
 // Leaves word that the child was ended while a call of it was still out, at
@@ -461,6 +486,32 @@ void EndWatch::endOnSignal(int boundMs, int signal) {
 
 bool EndWatch::watched() {
     return watcherThere;
+}
+
+bool EndWatch::cutMayMakeLate(std::string_view word) {
+    // The time of the end comes first. It bounds nothing of when a call
+    // that was out lands: the volume may have carried it out just before
+    // the end and only its answer was out, or hours after.
+    const size_t space = word.find(' ');
+    const size_t end = word.find('\n');
+    if (space == std::string_view::npos || end == std::string_view::npos || end < space)
+        return true;
+    std::string_view calls = word.substr(space + 1, end - space - 1);
+    if (calls.empty() || calls == "-")
+        return true;
+    while (!calls.empty()) {
+        const std::string_view call = calls.substr(0, calls.find(','));
+        long number = 0;
+        for (const char digit : call) {
+            if (digit < '0' || digit > '9' || number > 100000)
+                return true;
+            number = number * 10 + (digit - '0');
+        }
+        if (call.empty() || makesAnItem(number))
+            return true;
+        calls.remove_prefix(std::min(calls.size(), call.size() + 1));
+    }
+    return false;
 }
 
 void EndWatch::leaveWordOfACutAt(const char* path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <string_view>
 
 namespace fw {
 
@@ -55,6 +56,11 @@ public:
     // (their numbers, as the kernel's table of calls has them). The last
     // path given counts; one longer than a path may be is not kept.
     static void leaveWordOfACutAt(const char* path);
+    // Whether such a word, as the file holds it, says that a call that makes
+    // an item under a name (a file, a folder) may have been out, so that
+    // the volume may make the item long after the end. True as well where
+    // it names no call or is not whole: nothing then says that none was.
+    static bool cutMayMakeLate(std::string_view word);
 };
 
 // The signals that ask the program to end.

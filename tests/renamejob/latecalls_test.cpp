@@ -19,7 +19,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,12 +38,20 @@ public:
     }
 };
 
+// The end watch's word of a cut, as the watcher leaves it: when the end
+// came, and the calls that were out, by this machine's numbers.
+QByteArray wordOfACut(const std::string& calls) {
+    return QByteArray::fromStdString("1765700000000000000 " + calls + '\n');
+}
+const std::string Create = std::to_string(SYS_openat);
+const std::string Read = std::to_string(SYS_read);
+
 // Leaves the end watch's word beside every notes file of a process that is
 // gone, as the watcher does when it ends a process whose call is still out.
-void leaveWordOfACut(const QString& prefs) {
+void leaveWordOfACut(const QString& prefs, const QByteArray& word = wordOfACut(Create)) {
     for (const QString& notes : notesFilesIn(prefs)) {
         const QString cut = QString(notes).replace(".quindle-notes-", ".quindle-cut-");
-        ASSERT_TRUE(writeBytes(prefs + '/' + cut, "1765700000000000000 85\n"));
+        ASSERT_TRUE(writeBytes(prefs + '/' + cut, word));
     }
 }
 
@@ -76,31 +87,54 @@ protected:
 // A placeholder that was noted and whose making was still out when the end
 // watch ended the process: the card made it once it answered again, long
 // after the note. The next start takes it as the program's own, an empty
-// item made after the note, and removes it. Without the end watch's word,
-// an empty file made under that name long after a kill is the user's and
-// stays, as does one that holds data or one made before the note. The
-// placeholder made late used to stay under the new name for good.
+// item made after the note, and removes it; so it does where the word of
+// the cut names no call or is not whole. Without the end watch's word, or
+// where the calls it names make nothing (a read), an empty file made under
+// that name long after the end is the user's and stays, as does one that
+// holds data or one made before the note. The placeholder made late used
+// to stay under the new name for good; an empty file made after a cut of a
+// read used to go.
 TEST_F(LateCalls, APlaceholderMadeLateAfterACutIsTheProgramsOwn) {
     struct Case {
         const char* what;
-        bool cut;
-        QByteArray made; // what is made under the name, and when
+        std::optional<QByteArray> cut; // the word of the cut
+        QByteArray made;               // what is made under the name, and when
         int secondsFromNow;
         Tree after;
     } const cases[] = {
-        {"made empty an hour later, after a cut", true, "", 3600, {{"src/a", "A"}}},
+        {"made empty an hour later, after a cut", wordOfACut(Create), "", 3600, {{"src/a", "A"}}},
+        {"made empty an hour later, after a cut of a read and a create",
+         wordOfACut(Read + ',' + Create),
+         "",
+         3600,
+         {{"src/a", "A"}}},
+        {"made empty an hour later, after a cut of unknown calls",
+         wordOfACut("-"),
+         "",
+         3600,
+         {{"src/a", "A"}}},
+        {"made empty an hour later, after a cut whose word is not written yet",
+         QByteArray(),
+         "",
+         3600,
+         {{"src/a", "A"}}},
         {"made empty an hour later, after a plain kill",
-         false,
+         std::nullopt,
+         "",
+         3600,
+         {{"src/a", "A"}, {"src/b", ""}}},
+        {"made empty an hour later, after a cut of a read",
+         wordOfACut(Read),
          "",
          3600,
          {{"src/a", "A"}, {"src/b", ""}}},
         {"made with data an hour later, after a cut",
-         true,
+         wordOfACut(Create),
          "mine",
          3600,
          {{"src/a", "A"}, {"src/b", "mine"}}},
         {"made empty an hour before the note, after a cut",
-         true,
+         wordOfACut(Create),
          "",
          -3600,
          {{"src/a", "A"}, {"src/b", ""}}},
@@ -118,7 +152,7 @@ TEST_F(LateCalls, APlaceholderMadeLateAfterACutIsTheProgramsOwn) {
             [&] { FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b")); }));
         ASSERT_EQ(notesFilesIn(prefs.path()).size(), 1u);
         if (c.cut) {
-            ASSERT_NO_FATAL_FAILURE(leaveWordOfACut(prefs.path()));
+            ASSERT_NO_FATAL_FAILURE(leaveWordOfACut(prefs.path(), *c.cut));
         }
         put("src/b", c.made);
         ASSERT_NO_FATAL_FAILURE(timesFromNow(src + "/b", c.secondsFromNow));
