@@ -1,5 +1,6 @@
 #include "files/reservednames.h"
 
+#include "files/testpoints.h"
 #include "files/volumes.h"
 #include "framework/core/clock.h"
 #include "framework/core/descriptor.h"

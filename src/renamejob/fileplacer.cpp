@@ -5,6 +5,7 @@
 #include "files/folderitem.h"
 #include "files/leftovernotes.h"
 #include "files/leftovers.h"
+#include "files/testpoints.h"
 #include "files/volumes.h"
 #include "framework/core/filenames.h"
 

@@ -8,6 +8,7 @@
 #include "files/folderitem.h"
 #include "files/leftovernotes.h"
 #include "files/openfolders.h"
+#include "files/testpoints.h"
 #include "files/volumes.h"
 #include "framework/core/descriptor.h"
 #include "framework/core/filenames.h"
