@@ -66,6 +66,22 @@ struct JobOnADisplay {
     }
 
     QString errorOutputPath() const { return logs.filePath("errors.txt"); }
+
+    // Ends the X server once the job has renamed the given photo of the
+    // folder: the program ends by itself, not by a crash, with a status not
+    // 0, having written its place on closing. `errors` is its error output.
+    void crashDisplayAfter(const QString& folder, int renamed, QByteArray& errors) {
+        ASSERT_TRUE(waitForItem(folder, renamedName(renamed))) << "the job did not get that far";
+        server.crash();
+
+        ASSERT_TRUE(endsByItself(quindle)) << "the program did not end";
+        errors = readBytes(errorOutputPath());
+        EXPECT_EQ(quindle.exitStatus(), QProcess::NormalExit)
+            << "the program crashed; its error output: " << errors.toStdString();
+        EXPECT_NE(quindle.exitCode(), 0);
+        EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
+            << "the window wrote its place on closing";
+    }
 };
 
 } // namespace
@@ -89,18 +105,10 @@ TEST(LostDisplay, TheJobEndsInOrderAndNothingIsLost) {
         JobOnADisplay run;
         if (const QString why = run.start(folder); !why.isEmpty())
             GTEST_SKIP() << why.toStdString();
-        ASSERT_TRUE(waitForItem(folder, renamedName(renamed))) << "the job did not get that far";
-        run.server.crash();
-
-        ASSERT_TRUE(endsByItself(run.quindle)) << "the program did not end";
-        const QByteArray errors = readBytes(run.errorOutputPath());
-        EXPECT_EQ(run.quindle.exitStatus(), QProcess::NormalExit)
-            << "the program crashed; its error output: " << errors.toStdString();
-        EXPECT_NE(run.quindle.exitCode(), 0);
+        QByteArray errors;
+        ASSERT_NO_FATAL_FAILURE(run.crashDisplayAfter(folder, renamed, errors));
         EXPECT_TRUE(errors.contains("Quindle: the display is gone"))
             << "its error output: " << errors.toStdString();
-        EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
-            << "the window wrote its place on closing";
         ASSERT_NO_FATAL_FAILURE(expectTheNextStartLeavesNoNote(run.prefs));
         expectEachPhotoWholeUnderOneName(folder, Photos);
         EXPECT_TRUE(QDir(folder).removeRecursively());
@@ -130,16 +138,8 @@ TEST(LostDisplay, WhatTheEndWritesAsideIsWritten) {
             run.start(folder, preferences, quittingHolidayPreset({{"NameLastIndex", "True"}}));
         !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
-    ASSERT_TRUE(waitForItem(folder, renamedName(100))) << "the job did not get that far";
-    run.server.crash();
-
-    ASSERT_TRUE(endsByItself(run.quindle)) << "the program did not end";
-    const QByteArray errors = readBytes(run.errorOutputPath());
-    EXPECT_EQ(run.quindle.exitStatus(), QProcess::NormalExit)
-        << "the program crashed; its error output: " << errors.toStdString();
-    EXPECT_NE(run.quindle.exitCode(), 0);
-    EXPECT_NE(valueOnDisk(PreferenceFiles::statusFile().path(), "WinPosLeft"), "")
-        << "the window wrote its place on closing";
+    QByteArray errors;
+    ASSERT_NO_FATAL_FAILURE(run.crashDisplayAfter(folder, 100, errors));
     const qsizetype renamed =
         QDir(folder).entryList({"holiday_*"}, QDir::Files | QDir::Hidden).size();
     EXPECT_EQ(valueOnDisk(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).path(),
