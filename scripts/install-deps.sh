@@ -15,14 +15,15 @@ set -euo pipefail
 # session with no X server cannot run Quindle. weston: the compositor the
 # tests of windows in a Wayland session run under. sshfs and openssh-server:
 # a test renames on sshfs to a private sshd of this machine, as a network
-# mount often is, where a rename goes by a hard link. orca: a test runs the
+# mount often is, where a rename goes by a hard link. orca: the tests run the
 # screen reader itself, whose listening to every key changes when the program
-# gets it.
+# gets it, and read what it speaks from its log. procps: pidwait, by which a
+# test waits for another Orca of the user to end, as Orca runs alone.
 packages=(cmake make g++ qt6-base-dev libgl-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-urw-base35
           desktop-file-utils python3 clang-format exfat-fuse exfatprogs
           openbox xdotool dbus-daemon at-spi2-core faketime qt6-wayland weston
-          sshfs openssh-server orca)
+          sshfs openssh-server orca procps)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,14 +9,20 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+
+#include <unistd.h>
 
 // One object on the accessibility bus: its owner and path.
 struct Node {
@@ -31,14 +37,14 @@ public:
     explicit AccessibilityBus(QDBusConnection bus) : bus_(std::move(bus)) {}
 
     QString property(const Node& node, const char* name) const {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
-            QStringLiteral("Get"));
-        call << QStringLiteral("org.a11y.atspi.Accessible") << QString::fromLatin1(name);
-        const QDBusMessage reply = bus_.call(call);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return QString();
-        return reply.arguments().front().value<QDBusVariant>().variant().toString();
+        return propertyValue(node, name).toString();
+    }
+    // The object that holds node; nullopt when it says none.
+    std::optional<Node> parent(const Node& node) const {
+        const QVariant reference = propertyValue(node, "Parent");
+        if (!reference.canConvert<QDBusArgument>())
+            return std::nullopt;
+        return nodeFrom(reference.value<QDBusArgument>());
     }
     QString role(const Node& node) const {
         return callString(node, "org.a11y.atspi.Accessible", "GetRoleName");
@@ -53,15 +59,8 @@ public:
             return nodes;
         const QDBusArgument array = reply.arguments().front().value<QDBusArgument>();
         array.beginArray();
-        while (!array.atEnd()) {
-            Node child;
-            QDBusObjectPath path;
-            array.beginStructure();
-            array >> child.service >> path;
-            array.endStructure();
-            child.path = path.path();
-            nodes.append(child);
-        }
+        while (!array.atEnd())
+            nodes.append(nodeFrom(array));
         array.endArray();
         return nodes;
     }
@@ -133,6 +132,26 @@ public:
     }
 
 private:
+    QVariant propertyValue(const Node& node, const char* name) const {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        call << QStringLiteral("org.a11y.atspi.Accessible") << QString::fromLatin1(name);
+        const QDBusMessage reply = bus_.call(call);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().front().value<QDBusVariant>().variant();
+    }
+    // An object as the bus refers to one: its owner and path.
+    static Node nodeFrom(const QDBusArgument& reference) {
+        Node node;
+        QDBusObjectPath path;
+        reference.beginStructure();
+        reference >> node.service >> path;
+        reference.endStructure();
+        node.path = path.path();
+        return node;
+    }
     QString callString(const Node& node, const char* interface, const char* method) const {
         QDBusMessage call = QDBusMessage::createMethodCall(
             node.service, node.path, QString::fromLatin1(interface), QString::fromLatin1(method));
@@ -213,4 +232,107 @@ private:
 
     QProcess session_;
     QString address_;
+};
+
+// Orca, the screen reader, in a session, with a home of its own: started
+// before the program, as a desktop starts it, and taken as running once it
+// has joined the accessibility bus. Given a log, it writes there what it
+// does, what it speaks among it.
+class ScreenReader {
+public:
+    ScreenReader() = default;
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+    ~ScreenReader() { stop(orca_); }
+
+    // Why it cannot run here; empty when it can.
+    static QString missing() {
+        if (QStandardPaths::findExecutable(QStringLiteral("orca")).isEmpty())
+            return QStringLiteral("Orca is not installed");
+        return {};
+    }
+
+    // Starts Orca on the session's buses with env's display. Empty once it
+    // has joined the accessibility bus, else what failed. Orca will not
+    // start while another Orca of the same user runs: it waits its turn,
+    // after the other tests' screen readers (a lock they share) and any
+    // other Orca of the user.
+    QString start(QProcessEnvironment env, const ScreenReaderSession& session, const QString& home,
+                  const QString& log = {}) {
+        const QDeadlineTimer turnOver(300000);
+        turn_.setStaleLockTime(0); // stale only once its holder has gone
+        if (!turn_.tryLock(int(turnOver.remainingTime())))
+            return QStringLiteral("another test's screen reader kept its turn");
+        env.insert(session.environment());
+        env.insert("HOME", home);
+        log_ = log;
+        orca_.setProcessEnvironment(env);
+        orca_.setStandardOutputFile(QProcess::nullDevice());
+        orca_.setStandardErrorFile(QProcess::nullDevice());
+        QString error;
+        const std::optional<AccessibilityBus> bus = session.bus(&error);
+        if (!bus)
+            return error;
+        const auto joined = [&] {
+            const QList<Node> programs = bus->children(ScreenReaderSession::Registry);
+            return std::any_of(programs.begin(), programs.end(), [&](const Node& program) {
+                return bus->property(program, "Name") == QLatin1String("orca");
+            });
+        };
+        while (!turnOver.hasExpired()) {
+            // Until every other Orca of the user has ended.
+            outputOf(QStringLiteral("pidwait"), {"-u", QString::number(getuid()), "-x", "orca"},
+                     env, int(turnOver.remainingTime()));
+            orca_.start(QStringLiteral("orca"),
+                        log.isEmpty() ? QStringList() : QStringList{"--debug-file=" + log});
+            if (!orca_.waitForStarted(30000))
+                return QStringLiteral("Orca did not start");
+            // Orca is a Python program, slow to start on a busy machine; one
+            // that ends at once found another Orca started meanwhile.
+            const bool ended = AccessibilityBus::waitFor(
+                [&] { return joined() || orca_.state() == QProcess::NotRunning; },
+                QDeadlineTimer(60000));
+            if (orca_.state() != QProcess::NotRunning)
+                return ended ? QString()
+                             : QStringLiteral("Orca did not join the accessibility bus");
+        }
+        return QStringLiteral("another Orca of this user kept running");
+    }
+
+    // What Orca has spoken so far, each utterance in its order, as its log
+    // tells it.
+    QStringList spoken() const {
+        static const QByteArray Said = "SPEECH OUTPUT: '";
+        QFile file(log_);
+        QStringList said;
+        if (!file.open(QIODevice::ReadOnly))
+            return said;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            const qsizetype at = line.indexOf(Said);
+            if (at < 0)
+                continue;
+            // The voice it spoke in follows the closing quote.
+            const QByteArray rest = line.mid(at + Said.size());
+            qsizetype end = rest.size();
+            for (const char* voice : {"'{", "' {", "' voice="}) {
+                const qsizetype before = rest.indexOf(voice);
+                if (before >= 0)
+                    end = std::min(end, before);
+            }
+            said << QString::fromUtf8(rest.left(end)).trimmed();
+        }
+        return said;
+    }
+    // Whether Orca has spoken the words as an utterance of their own, where
+    // it ends one that ends in a letter or digit with a full stop.
+    bool hasSpoken(const QString& words) const {
+        const QStringList said = spoken();
+        return said.contains(words) || said.contains(words + u'.');
+    }
+
+private:
+    QLockFile turn_{QDir::temp().filePath(QStringLiteral("quindle-orca-%1.lock").arg(getuid()))};
+    QProcess orca_;
+    QString log_;
 };

@@ -43,8 +43,9 @@ public:
     // Asks the registry for the events before the program starts, so that
     // it sends them from its first window on.
     explicit BusEars(QDBusConnection bus) : bus_(std::move(bus)) {
-        for (const char* event : {"object:property-change:accessible-name", "object:text-changed",
-                                  "object:state-changed:focused", "focus:"}) {
+        for (const char* event :
+             {"object:property-change:accessible-name", "object:text-changed",
+              "object:state-changed:focused", "object:state-changed:showing", "focus:"}) {
             QDBusMessage call = QDBusMessage::createMethodCall(
                 QStringLiteral("org.a11y.atspi.Registry"),
                 QStringLiteral("/org/a11y/atspi/registry"),
@@ -79,6 +80,22 @@ public:
         return texts;
     }
 
+    // The words of the notices shown within the status line, in their
+    // order: what a screen reader speaks of it wherever the focus is.
+    QStringList noticesOf(const AccessibilityBus& bus, const Node& statusLine) const {
+        QStringList words;
+        for (const Heard& e : heard) {
+            const Node notice{statusLine.service, e.path};
+            if (e.member != QLatin1String("StateChanged") || e.kind != QLatin1String("showing") ||
+                e.detail1 != 1 || bus.role(notice) != QLatin1String("notification"))
+                continue;
+            const std::optional<Node> within = bus.parent(notice);
+            if (within && within->path == statusLine.path)
+                words << bus.property(notice, "Name");
+        }
+        return words;
+    }
+
     std::vector<Heard> heard;
 
 public slots:
@@ -99,6 +116,19 @@ private:
     QDBusConnection bus_;
 };
 
+// Empty files of those names in the folder, their paths as a file manager
+// hands them over; those it could make.
+QList<QByteArray> emptyFiles(const QTemporaryDir& folder,
+                             std::initializer_list<const char*> names) {
+    QList<QByteArray> paths;
+    for (const char* name : names) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        if (file.open(QIODevice::WriteOnly))
+            paths << QFile::encodeName(file.fileName());
+    }
+    return paths;
+}
+
 // The program on a desktop of its own that gives every control the focus,
 // on a session bus of its own whose accessibility bus is heard, from before
 // the program's first window on, as a screen reader hears it.
@@ -115,9 +145,11 @@ public:
         return desktop.isEmpty() ? ScreenReaderSession::missing() : desktop;
     }
 
-    // Starts the desktop, the buses and the program on the preferences;
-    // empty when all runs, else what failed.
-    QString start(const TempPreferences& prefs, QDeadlineTimer deadline) {
+    // Starts the desktop, the buses, the screen reader where one is given,
+    // and the program on the preferences; empty when all runs, else what
+    // failed.
+    QString start(const TempPreferences& prefs, QDeadlineTimer deadline,
+                  ScreenReader* reader = nullptr) {
         prefs_ = &prefs;
         if (!runtime_.isValid())
             return QStringLiteral("no runtime folder");
@@ -134,6 +166,12 @@ public:
         if (!bus_)
             return error;
         ears_ = std::make_unique<BusEars>(bus_->connection());
+        if (reader) {
+            const QString noReader = reader->start(env, session_, runtime_.filePath("orca home"),
+                                                   runtime_.filePath("orca.log"));
+            if (!noReader.isEmpty())
+                return noReader;
+        }
         programEnv_ = desktop_.environment();
         programEnv_.insert(session_.environment());
         if (!launch({}, quindle_))
@@ -144,6 +182,26 @@ public:
     bool launch(const QList<QByteArray>& documents, QProcess& process) const {
         return startQuindle(prefs(), runtime_, QDir::tempPath().toUtf8(), documents, process,
                             QStringLiteral("xcb"), programEnv_);
+    }
+    // The main window, once it shows, given the keyboard; empty when it
+    // does not show or take it.
+    QString activateMain() {
+        const QString main = desktop_.waitShown(QStringLiteral("Quindle"));
+        startUpWaitOver_ = QDeadlineTimer(StartUpWaitMs);
+        if (main.isEmpty() || !desktop_.xdotool({"windowactivate", "--sync", main}))
+            return {};
+        return main;
+    }
+    // Hands the files over by a second start, as a file manager opens them.
+    // Files handed over in the program's first seconds are renamed by
+    // themselves, which would leave Ctrl+R nothing to do: these come later.
+    bool handOver(const QList<QByteArray>& paths) const {
+        QEventLoop untilOver;
+        QTimer::singleShot(std::max<qint64>(0, startUpWaitOver_.remainingTime()), &untilOver,
+                           &QEventLoop::quit);
+        untilOver.exec();
+        QProcess second;
+        return launch(paths, second) && second.waitForFinished(60000);
     }
     // Keys go to the active window.
     bool press(const char* keys) const {
@@ -158,7 +216,10 @@ public:
 private:
     const TempPreferences& prefs() const { return *prefs_; }
 
+    static constexpr int StartUpWaitMs = 4000;
+
     const TempPreferences* prefs_ = nullptr;
+    QDeadlineTimer startUpWaitOver_{StartUpWaitMs};
     QTemporaryDir runtime_;
     Desktop desktop_;
     ScreenReaderSession session_;
@@ -373,28 +434,18 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     writeCurrentPreset(factoryPresetPairs());
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
-    QList<QByteArray> paths;
-    for (const char* name : {"a", "b", "c"}) {
-        paths << QFile::encodeName(files.filePath(QString::fromLatin1(name)));
-        QFile file(QFile::decodeName(paths.back()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const QList<QByteArray> paths = emptyFiles(files, {"a", "b", "c"});
+    ASSERT_EQ(paths.size(), 3);
     const QDeadlineTimer deadline(90000);
     HeardDesktop program;
     const QString failed = program.start(prefs, deadline);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    const Desktop& desktop = program.desktop();
     const AccessibilityBus& bus = program.bus();
     BusEars& ears = program.ears();
     const Node& registry = ScreenReaderSession::Registry;
     using State = AccessibilityBus::State;
 
-    const QString main = desktop.waitShown(QStringLiteral("Quindle"));
-    // Files handed over in the program's first seconds are renamed by
-    // themselves, which would leave Ctrl+R nothing to do: these come later.
-    const QDeadlineTimer startUpWaitOver(4000);
-    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
-    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", main}));
+    ASSERT_FALSE(program.activateMain().isEmpty()) << "the main window did not show";
     std::optional<Node> presetMenu;
     while (!presetMenu && !deadline.hasExpired()) {
         presetMenu = bus.find(
@@ -415,20 +466,14 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
         ASSERT_TRUE(press("Tab"));
     ASSERT_TRUE(focused(*presetMenu));
 
-    // Files handed over by a second start, as a file manager opens them.
-    {
-        QEventLoop untilOver;
-        QTimer::singleShot(std::max<qint64>(0, startUpWaitOver.remainingTime()), &untilOver,
-                           &QEventLoop::quit);
-        untilOver.exec();
-    }
     ears.heard.clear();
-    QProcess second;
-    ASSERT_TRUE(program.launch(paths, second));
-    ASSERT_TRUE(second.waitForFinished(60000));
+    ASSERT_TRUE(program.handOver(paths));
     EXPECT_TRUE(BusEars::waitFor(
         [&] { return ears.textsOf(statusLine->path).contains("3 Files loaded ..."); }, deadline))
         << "the count loaded is heard";
+    EXPECT_TRUE(BusEars::waitFor(
+        [&] { return ears.noticesOf(bus, *statusLine).contains("3 Files loaded ..."); }, deadline))
+        << "the count loaded is told wherever the focus is";
 
     // The job by its key, heard from its first count to its end.
     ears.heard.clear();
@@ -443,6 +488,10 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     EXPECT_TRUE(job.front().startsWith("File ")) << "the job's start is heard";
     EXPECT_EQ(job.back(), "Ready");
     EXPECT_TRUE(job.contains("File 3 of 3")) << "the count done is heard";
+    BusEars::waitFor([&] { return ears.noticesOf(bus, *statusLine).size() >= job.size(); },
+                     QDeadlineTimer(10000));
+    EXPECT_EQ(ears.noticesOf(bus, *statusLine), job)
+        << "each change of the job's is told wherever the focus is";
     EXPECT_TRUE(bus.has(*presetMenu, State::Focused)) << "the focus stayed on the presets menu";
     for (const BusEars::Heard& e : ears.heard)
         EXPECT_NE(e.member, "Focus") << "nothing took the focus: " << e.path.toStdString();
@@ -475,6 +524,73 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     ears.heard.clear();
     ASSERT_TRUE(press("Tab"));
     rowHeard("taken again");
+}
+
+// A user who hears the program through a real screen reader and never
+// looks at it: Orca says what the status line says, the count loaded, the
+// job's count done and its end, while the focus stays in the file list.
+// Orca speaks a change of a control's name or text only where the focus
+// is: a status line that changed no more than those was never heard.
+TEST(AccessibilityBusTest, AScreenReaderSpeaksTheStatusLineWhileTheFocusIsInTheFileList) {
+    if (const QString missing = HeardDesktop::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    if (const QString missing = ScreenReader::missing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << "; what it speaks is read from its own log";
+
+    TempPreferences prefs;
+    writeCurrentPreset(factoryPresetPairs());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QList<QByteArray> paths = emptyFiles(files, {"a", "b", "c", "d", "e"});
+    ASSERT_EQ(paths.size(), 5);
+    const QDeadlineTimer deadline(180000);
+    HeardDesktop program;
+    ScreenReader orca;
+    const QString failed = program.start(prefs, deadline, &orca);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const AccessibilityBus& bus = program.bus();
+    const Node& registry = ScreenReaderSession::Registry;
+    using State = AccessibilityBus::State;
+
+    ASSERT_FALSE(program.activateMain().isEmpty()) << "the main window did not show";
+    std::optional<Node> fileList;
+    while (!fileList && !deadline.hasExpired())
+        fileList = bus.find(registry, "table", "File List");
+    ASSERT_TRUE(fileList);
+    const auto focused = [&](const Node& node) {
+        return AccessibilityBus::waitFor([&] { return bus.has(node, State::Focused); },
+                                         QDeadlineTimer(300));
+    };
+    for (int i = 0; i < 40 && !focused(*fileList) && !deadline.hasExpired(); ++i)
+        ASSERT_TRUE(program.press("Tab"));
+    ASSERT_TRUE(focused(*fileList));
+
+    // Orca writes its log in blocks: a Shift it hears (which the program
+    // takes for nothing) writes more of it, what it spoke before among it.
+    const auto inTheLog = [&](const std::function<bool()>& said) {
+        for (const QDeadlineTimer heard(60000); !BusEars::waitFor(said, QDeadlineTimer(1000));) {
+            if (heard.hasExpired() || !program.press("shift"))
+                return false;
+        }
+        return true;
+    };
+    const auto spoken = [&](const char* words) {
+        return inTheLog([&] { return orca.hasSpoken(QString::fromUtf8(words)); });
+    };
+    const auto heardSoFar = [&] { return "Orca said: " + orca.spoken().join(" | ").toStdString(); };
+    ASSERT_TRUE(program.handOver(paths));
+    EXPECT_TRUE(spoken("5 Files loaded ...")) << "the count loaded: " << heardSoFar();
+
+    ASSERT_TRUE(program.press("ctrl+r"));
+    EXPECT_TRUE(spoken("Ready")) << "the job's end: " << heardSoFar();
+    EXPECT_TRUE(orca.hasSpoken("File 5 of 5")) << "the count done: " << heardSoFar();
+
+    // Undo's end, the same words again.
+    const auto ends = [&] { return orca.spoken().count(QStringLiteral("Ready.")); };
+    const qsizetype jobsEnded = ends();
+    ASSERT_TRUE(program.press("ctrl+z"));
+    EXPECT_TRUE(inTheLog([&] { return ends() > jobsEnded; })) << "Undo's end: " << heardSoFar();
+    EXPECT_TRUE(bus.has(*fileList, State::Focused)) << "the focus stayed in the file list";
 }
 
 // A user who hears the Preset Window's list of presets as a list of its

@@ -35,10 +35,7 @@ constexpr int Rounds = 3;
 // keyboard's do.
 class KeyboardAlone : public ::testing::Test {
 protected:
-    ~KeyboardAlone() override {
-        stop(quindle_);
-        stop(orca_);
-    }
+    ~KeyboardAlone() override { stop(quindle_); }
 
     void SetUp() override {
         if (const QString missing = Desktop::missing(); !missing.isEmpty())
@@ -53,9 +50,10 @@ protected:
     // screen reader has passed it on; started before the program, as a
     // desktop starts it.
     void startScreenReader() {
-        if (QStandardPaths::findExecutable(QStringLiteral("orca")).isEmpty())
-            GTEST_SKIP() << "Orca is not installed; the keyboard was lost only while a screen "
-                            "reader listened to the keys";
+        if (const QString missing = ScreenReader::missing(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString()
+                         << "; the keyboard was lost only while a screen reader listened to "
+                            "the keys";
         withScreenReader_ = true;
     }
 
@@ -71,7 +69,8 @@ protected:
         QProcessEnvironment programEnv = desktop_.environment();
         programEnv.insert(session_.environment());
         if (withScreenReader_) {
-            ASSERT_NO_FATAL_FAILURE(startOrca(env));
+            const QString noReader = orca_.start(env, session_, work_.filePath("orca home"));
+            ASSERT_TRUE(noReader.isEmpty()) << noReader.toStdString();
         }
         ASSERT_TRUE(startQuindle(prefs_, runtime_, work_.path().toUtf8(), {}, quindle_,
                                  QStringLiteral("xcb"), programEnv));
@@ -81,29 +80,6 @@ protected:
         const QString main = desktop_.waitShown(MainTitle);
         ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
         ASSERT_TRUE(desktop_.xdotool({"windowactivate", "--sync", main}));
-    }
-
-    // Orca in the session, once it has joined the accessibility bus.
-    void startOrca(QProcessEnvironment env) {
-        env.insert(session_.environment());
-        env.insert("HOME", work_.filePath("orca home"));
-        orca_.setProcessEnvironment(env);
-        orca_.setStandardOutputFile(QProcess::nullDevice());
-        orca_.setStandardErrorFile(QProcess::nullDevice());
-        orca_.start(QStringLiteral("orca"), {});
-        ASSERT_TRUE(orca_.waitForStarted(Desktop::DeadlineMs)) << "Orca did not start";
-        QString error;
-        const std::optional<AccessibilityBus> bus = session_.bus(&error);
-        ASSERT_TRUE(bus) << error.toStdString();
-        const auto joined = [&] {
-            const QList<Node> programs = bus->children(ScreenReaderSession::Registry);
-            return std::any_of(programs.begin(), programs.end(), [&](const Node& program) {
-                return bus->property(program, "Name") == QLatin1String("orca");
-            });
-        };
-        // Orca is a Python program, slow to start on a busy machine.
-        ASSERT_TRUE(AccessibilityBus::waitFor(joined, QDeadlineTimer(60000)))
-            << "Orca did not join the accessibility bus";
     }
 
     // The settings window by its menu key.
@@ -220,7 +196,7 @@ protected:
     Desktop desktop_;
     ScreenReaderSession session_;
     QProcess quindle_;
-    QProcess orca_;
+    ScreenReader orca_;
     bool withScreenReader_ = false;
     std::optional<AccessibilityBus> bus_;
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -72,8 +73,58 @@ public:
         return {};
     }
 
+    // Its one child: the notice of what it said last.
+    int childCount() const override { return notice() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? notice() : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child == notice() ? 0 : -1;
+    }
+
 private:
     QString said() const { return text(QAccessible::Name); }
+    QAccessibleInterface* notice() const {
+        return static_cast<const Label*>(widget())->LastNotice();
+    }
+};
+
+// What a status line has just said, as a screen reader is told it wherever
+// the focus is: a notice of the status bar's, named by its words, shown to
+// the screen reader alone (nothing of it stands on the screen). A screen
+// reader speaks a notice within a status bar as it shows, without its role,
+// where a change of the status bar's own name or text it speaks only to
+// the object with the focus. Each saying is a notice of its own, so that a
+// reader that asks after the next one still finds the words it was told.
+class StatusNotice : public QAccessibleInterface {
+public:
+    StatusNotice(QWidget& line, QString words) : line_(&line), words_(std::move(words)) {}
+
+    bool isValid() const override { return line_; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return line_ ? line_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return line_ ? QAccessible::queryAccessibleInterface(line_) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? words_ : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = true;
+        return state;
+    }
+
+private:
+    QPointer<QWidget> line_;
+    QString words_;
 };
 
 QAccessibleInterface* statusLineFactory(const QString& className, QObject* object) {
@@ -88,6 +139,11 @@ QAccessibleInterface* statusLineFactory(const QString& className, QObject* objec
 Label::Label(QWidget* parent) : QLabel(parent), Control(static_cast<QWidget&>(*this)) {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setTextFormat(Qt::PlainText);
+}
+
+Label::~Label() {
+    for (const QAccessible::Id notice : notices_)
+        QAccessible::deleteAccessibleInterface(notice);
 }
 
 void Label::MakeStatusLine() {
@@ -112,8 +168,9 @@ void Label::SetProgress(const QString& text) {
 }
 
 // Each text in turn becomes the status line's name and its text, each a
-// change of its own. Told before the text is shown: a label with a name
-// of its own tells no change of its text, which would be every count.
+// change of its own, and a notice of its own. Told before the text is
+// shown: a label with a name of its own tells no change of its text, which
+// would be every count.
 void Label::tell(const QStringList& texts) {
     for (const QString& text : texts) {
         const QString before = accessibleName();
@@ -122,8 +179,26 @@ void Label::tell(const QStringList& texts) {
         if (QAccessible::isActive()) {
             QAccessibleTextUpdateEvent changed(this, 0, before, spoken);
             QAccessible::updateAccessibility(&changed);
+            notify(spoken);
         }
     }
+}
+
+void Label::notify(const QString& words) {
+    // A few kept: a screen reader behind by some sayings still finds them.
+    constexpr std::size_t KeptNotices = 8;
+    auto* notice = new StatusNotice(*this, words);
+    notices_.push_back(QAccessible::registerAccessibleInterface(notice));
+    if (notices_.size() > KeptNotices) {
+        QAccessible::deleteAccessibleInterface(notices_.front());
+        notices_.pop_front();
+    }
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+QAccessibleInterface* Label::LastNotice() const {
+    return notices_.empty() ? nullptr : QAccessible::accessibleInterface(notices_.back());
 }
 
 void Label::showText(const QString& text) {

@@ -3,8 +3,10 @@
 #include "framework/core/statusspeech.h"
 #include "framework/ui/control.h"
 
+#include <QAccessible>
 #include <QLabel>
 
+#include <deque>
 #include <memory>
 
 namespace fw {
@@ -17,6 +19,7 @@ class Label : public QLabel, public Control {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr);
+    ~Label() override;
 
     // A press on the label; x and y in the label's coordinates. A label with
     // this handler takes the press: it goes no further, whatever the result.
@@ -37,6 +40,9 @@ public:
     // what it said last.
     void MakeStatusLine();
     bool IsStatusLine() const { return speech_ != nullptr; }
+    // What a status line said last as a screen reader was told it; null
+    // before it told one.
+    QAccessibleInterface* LastNotice() const;
     // The colour the text shows in. One set here stays on a background the
     // program paints itself; on the theme's, the theme's text colour stands
     // in where it would not read.
@@ -55,11 +61,13 @@ protected:
 private:
     void showText(const QString& text);
     void tell(const QStringList& texts);
+    void notify(const QString& words);
 
     QString text_;
     QString spokenText_;                   // the name the text gave the label; empty for none
     QColor textColor_;                     // invalid: the colour of what the label stands on
     std::unique_ptr<StatusSpeech> speech_; // a status line's; none for another label
+    std::deque<QAccessible::Id> notices_;  // what it told a screen reader, the last one last
 };
 
 } // namespace fw
