@@ -203,6 +203,44 @@ public:
         QProcess second;
         return launch(paths, second) && second.waitForFinished(60000);
     }
+    // The object below from that matches, once the program shows it;
+    // nullopt when none does before the deadline.
+    std::optional<Node> shown(const std::function<bool(const Node&)>& match,
+                              QDeadlineTimer deadline,
+                              const Node& from = ScreenReaderSession::Registry) const {
+        std::optional<Node> node;
+        while (!node && !deadline.hasExpired())
+            node = bus_->find(from, match);
+        return node;
+    }
+    std::optional<Node> shown(const char* role, const char* name, QDeadlineTimer deadline) const {
+        return shown(
+            [&](const Node& n) {
+                return bus_->property(n, "Name") == QString::fromUtf8(name) &&
+                       bus_->role(n) == QLatin1String(role);
+            },
+            deadline);
+    }
+    // A list as a screen reader hears it, once the program shows one that
+    // matches: its role and the names of its rows, its children that are
+    // list items.
+    struct HeardList {
+        Node node;
+        QString role;
+        QStringList rows;
+    };
+    std::optional<HeardList> list(const std::function<bool(const Node&)>& match,
+                                  QDeadlineTimer deadline,
+                                  const Node& from = ScreenReaderSession::Registry) const {
+        const std::optional<Node> node = shown(match, deadline, from);
+        if (!node)
+            return std::nullopt;
+        HeardList heard{*node, bus_->role(*node), {}};
+        for (const Node& row : bus_->children(*node))
+            if (bus_->role(row) == QLatin1String("list item"))
+                heard.rows << bus_->property(row, "Name");
+        return heard;
+    }
     // Keys go to the active window.
     bool press(const char* keys) const {
         return desktop_.xdotool({"key", QString::fromLatin1(keys)}).has_value();
@@ -320,7 +358,6 @@ TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     const Desktop& desktop = program.desktop();
     const AccessibilityBus& bus = program.bus();
-    const Node& registry = ScreenReaderSession::Registry;
     using State = AccessibilityBus::State;
 
     // The keyboard: keys go to the active window, and the Tab key is
@@ -340,19 +377,14 @@ TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
         return false;
     };
     const auto described = [&](const char* description) {
-        std::optional<Node> node;
-        while (!node && !deadline.hasExpired()) {
-            node = bus.find(registry, [&](const Node& n) {
+        return program.shown(
+            [&](const Node& n) {
                 return bus.property(n, "Description") == QLatin1String(description);
-            });
-        }
-        return node;
+            },
+            deadline);
     };
     const auto named = [&](const char* role, const char* name) {
-        std::optional<Node> node;
-        while (!node && !deadline.hasExpired())
-            node = bus.find(registry, QString::fromLatin1(role), QString::fromUtf8(name));
-        return node;
+        return program.shown(role, name, deadline);
     };
     const auto heard = [&](const Node& node, const char* name) {
         return AccessibilityBus::waitFor(
@@ -360,9 +392,7 @@ TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
     };
 
     // The main window: the presets menu by Tab, the preset by an arrow key.
-    const QString main = desktop.waitShown(QStringLiteral("Quindle"));
-    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
-    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", main}));
+    ASSERT_FALSE(program.activateMain().isEmpty()) << "the main window did not show";
     const std::optional<Node> presetMenu = described("Presets");
     ASSERT_TRUE(presetMenu);
     ASSERT_TRUE(tabTo(*presetMenu)) << "Tab reaches the presets menu";
@@ -378,14 +408,9 @@ TEST(AccessibilityBusTest, AKeyboardAloneChoosesAPresetAndSavesTheSettings) {
     ASSERT_TRUE(modeMenu);
     EXPECT_TRUE(heard(*modeMenu, "Add Prefix")) << "the preset chosen by key was loaded";
     // Its list is told as the 17 modes, its separators no items of it.
-    int modeItems = 0;
-    for (const Node& list : bus.children(*modeMenu)) {
-        if (bus.role(list) != "list")
-            continue;
-        for (const Node& row : bus.children(list))
-            modeItems += bus.role(row) == "list item";
-    }
-    EXPECT_EQ(modeItems, 17) << "the mode menu's items";
+    const std::optional<HeardDesktop::HeardList> modes = program.list(
+        [&](const Node& n) { return bus.role(n) == QLatin1String("list"); }, deadline, *modeMenu);
+    EXPECT_EQ(modes ? modes->rows.size() : 0, 17) << "the mode menu's items";
     ASSERT_TRUE(tabTo(*modeMenu));
     ASSERT_TRUE(press("Down"));
     EXPECT_TRUE(heard(*modeMenu, "Add Suffix"));
@@ -446,11 +471,8 @@ TEST(AccessibilityBusTest, TheStatusLineIsHeardWhereverTheFocusIs) {
     using State = AccessibilityBus::State;
 
     ASSERT_FALSE(program.activateMain().isEmpty()) << "the main window did not show";
-    std::optional<Node> presetMenu;
-    while (!presetMenu && !deadline.hasExpired()) {
-        presetMenu = bus.find(
-            registry, [&](const Node& n) { return bus.property(n, "Description") == "Presets"; });
-    }
+    const std::optional<Node> presetMenu = program.shown(
+        [&](const Node& n) { return bus.property(n, "Description") == "Presets"; }, deadline);
     ASSERT_TRUE(presetMenu);
     const std::optional<Node> statusLine =
         bus.find(registry, [&](const Node& n) { return bus.role(n) == "status bar"; });
@@ -549,13 +571,10 @@ TEST(AccessibilityBusTest, AScreenReaderSpeaksTheStatusLineWhileTheFocusIsInTheF
     const QString failed = program.start(prefs, deadline, &orca);
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     const AccessibilityBus& bus = program.bus();
-    const Node& registry = ScreenReaderSession::Registry;
     using State = AccessibilityBus::State;
 
     ASSERT_FALSE(program.activateMain().isEmpty()) << "the main window did not show";
-    std::optional<Node> fileList;
-    while (!fileList && !deadline.hasExpired())
-        fileList = bus.find(registry, "table", "File List");
+    const std::optional<Node> fileList = program.shown("table", "File List", deadline);
     ASSERT_TRUE(fileList);
     const auto focused = [&](const Node& node) {
         return AccessibilityBus::waitFor([&] { return bus.has(node, State::Focused); },
@@ -611,17 +630,12 @@ TEST(AccessibilityBusTest, ThePresetListIsHeardAsAListOfItsPresetsRowByRow) {
     const Desktop& desktop = program.desktop();
     const AccessibilityBus& bus = program.bus();
     BusEars& ears = program.ears();
-    const Node& registry = ScreenReaderSession::Registry;
 
-    const QString main = desktop.waitShown(QStringLiteral("Quindle"));
-    ASSERT_FALSE(main.isEmpty()) << "the main window did not show";
-    ASSERT_TRUE(desktop.xdotool({"windowactivate", "--sync", main}));
+    ASSERT_FALSE(program.activateMain().isEmpty()) << "the main window did not show";
     const auto press = [&](const char* keys) { return program.press(keys); };
     ASSERT_TRUE(press("ctrl+comma"));
     ASSERT_FALSE(desktop.waitShown(QStringLiteral("Preferences")).isEmpty());
-    std::optional<Node> opener;
-    while (!opener && !deadline.hasExpired())
-        opener = bus.find(registry, "push button", "Preset Window");
+    const std::optional<Node> opener = program.shown("push button", "Preset Window", deadline);
     ASSERT_TRUE(opener);
     for (int i = 0; i < 60 && !bus.has(*opener, AccessibilityBus::State::Focused); ++i)
         ASSERT_TRUE(press("Tab"));
@@ -629,30 +643,25 @@ TEST(AccessibilityBusTest, ThePresetListIsHeardAsAListOfItsPresetsRowByRow) {
     ears.heard.clear();
     ASSERT_TRUE(press("space"));
 
-    std::optional<Node> list;
-    while (!list && !deadline.hasExpired())
-        list = bus.find(registry,
-                        [&](const Node& n) { return bus.property(n, "Name") == "Preset List"; });
-    ASSERT_TRUE(list);
-    EXPECT_EQ(bus.role(*list), "list") << "the list of presets is heard as a list, not a tree";
-    QStringList items;
-    for (const Node& row : bus.children(*list))
-        if (bus.role(row) == "list item")
-            items << bus.property(row, "Name");
-    EXPECT_EQ(items, QStringList({"Alps", "Beach"})) << "its items are its presets";
+    const std::optional<HeardDesktop::HeardList> presets = program.list(
+        [&](const Node& n) { return bus.property(n, "Name") == "Preset List"; }, deadline);
+    ASSERT_TRUE(presets);
+    EXPECT_EQ(presets->role, "list") << "the list of presets is heard as a list, not a tree";
+    EXPECT_EQ(presets->rows, QStringList({"Alps", "Beach"})) << "its items are its presets";
+    const Node& list = presets->node;
 
     // Each arrow key is heard as the row it moved to.
     const std::pair<const char*, const char*> moves[] = {
         {"Down", "Alps"}, {"Down", "Beach"}, {"Up", "Alps"}};
     for (const auto& [key, preset] : moves) {
         ASSERT_TRUE(AccessibilityBus::waitFor(
-            [&] { return bus.has(*list, AccessibilityBus::State::Focused); }, deadline));
+            [&] { return bus.has(list, AccessibilityBus::State::Focused); }, deadline));
         ears.heard.clear();
         ASSERT_TRUE(press(key));
         EXPECT_TRUE(BusEars::waitFor(
             [&] {
                 return std::any_of(ears.heard.begin(), ears.heard.end(), [&](const auto& e) {
-                    const Node row{list->service, e.path};
+                    const Node row{list.service, e.path};
                     return e.member == "Focus" && bus.role(row) == "list item" &&
                            bus.property(row, "Name") == QLatin1String(preset);
                 });
