@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMap>
 #include <QProcess>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -64,6 +66,18 @@ public:
     }
     // Waits until the daemon is held at the call.
     bool held(QDeadlineTimer deadline) { return waitFor("Breakpoint ", deadline); }
+
+    // Lets the daemon carry out the call it is held at and ends it before it
+    // answers, as a card pulled out just then leaves its call: carried out,
+    // its answer lost. True once the daemon is gone.
+    bool carryOutAndEnd(QDeadlineTimer deadline) {
+        gdb_.write("finish\necho carried out\\n\n");
+        if (!waitFor("carried out", deadline))
+            return false;
+        gdb_.write("kill\nquit\n");
+        gdb_.closeWriteChannel();
+        return gdb_.waitForFinished(int(qMax<qint64>(deadline.remainingTime(), 0)));
+    }
 
     void letGo() {
         if (gdb_.state() == QProcess::NotRunning)
@@ -237,6 +251,46 @@ TEST(HeldPlaceholder, TheWatchersWordToAClosedErrorOutputIsDropped) {
     EXPECT_NE(QDir(run.prefs.path()).entryList({".quindle-cut-*"}, QDir::Files | QDir::Hidden),
               QStringList())
         << "the watcher did not end the program while its call was out";
+}
+
+// A card pulled out as its driver made a placeholder, before the driver
+// answered: the program's call comes back failed and its end is clean, and
+// the card, put back at its place, holds the placeholder. The next start
+// removes it. The notes used to go with the clean end, and the placeholder
+// stayed under the new name for good.
+TEST(PulledCard, APlaceholderMadeAsTheCardWasPulledIsRemovedOnceItIsBack) {
+    EndedOnAHeldVolume run;
+    if (const QString why = run.mount(Volume::Card); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(run.lay(Job::RenameInPlace), QString());
+    // The driver is ended below: what it was given of the photos stands on
+    // the card first.
+    ASSERT_EQ(run.volume.card.settle(), QString());
+    const pid_t daemon = volumes::daemonOf(run.volume.folder);
+    ASSERT_NE(daemon, 0) << "the card's driver could not be found";
+    HeldDaemon held;
+    if (const QString why = held.holdAt(daemon, {"fuse_fs_create", "fuse_fs_mknod"});
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(held.held(QDeadlineTimer(60000))) << "the job made no placeholder";
+    ASSERT_TRUE(held.carryOutAndEnd(QDeadlineTimer(30000))) << "the card's driver did not end";
+    ASSERT_EQ(run.volume.card.pullOut(), QString());
+    if (run.quindle.state() == QProcess::Running)
+        ::kill(pid_t(run.quindle.processId()), SIGTERM);
+    EXPECT_TRUE(run.quindle.waitForFinished(AnswerMs))
+        << "the program did not end within " << AnswerMs << " ms";
+    // A card put back while anything still holds the one pulled out is
+    // mounted as that one, whose driver is gone: the program's child goes
+    // first.
+    ASSERT_TRUE(endedByNow(run.worker)) << "the program's child did not go";
+    ASSERT_EQ(run.volume.card.mountExfatAgain(), QString());
+    const QStringList left = entriesOf(run.photos);
+    ASSERT_TRUE(std::any_of(
+        left.begin(), left.end(),
+        [&](const QString& name) { return QFileInfo(run.photos + '/' + name).size() == 0; }))
+        << "the card holds no placeholder: " << left.join(' ').toStdString();
+    run.expectEachPhotoOnceAfterTheNextStart();
 }
 
 // A move off the volume ended while the volume holds the removal of a

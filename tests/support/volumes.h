@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <sys/types.h>
 #include <unistd.h>
@@ -120,16 +121,49 @@ public:
     }
 
     // Lets the exFAT card go and mounts it again, as taking it out and
-    // putting it back does: the driver makes its numbers up anew. Empty
-    // when it is mounted again, else why not.
+    // putting it back does: the driver makes its numbers up anew. A card
+    // pulled out (pullOut()) is put back where it was. Empty when it is
+    // mounted again, else why not.
     QString mountExfatAgain() {
-        const QString at = mounted_;
-        if (at.isEmpty() || !run(tool("umount"), {at}))
+        const QString at = mounted_.isEmpty() ? pulledFrom_ : mounted_;
+        if (at.isEmpty() || (!mounted_.isEmpty() && !run(tool("umount"), {at})))
             return "the card could not be let go";
         mounted_.clear();
+        pulledFrom_.clear();
         if (!run(tool("mount.exfat-fuse"), {loop_, at}))
             return "the exFAT image could not be mounted through FUSE again";
         mounted_ = at;
+        // Put back while anything still holds the card pulled out, it is
+        // mounted as that one, whose driver may be gone.
+        const int fd =
+            ::open(QFile::encodeName(at).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return "the card put back does not answer: something still holds the one pulled out";
+        ::close(fd);
+        return {};
+    }
+
+    // Makes what was written on the mounted volume stand on its image, as
+    // a driver that keeps writes in memory writes them out when asked to
+    // sync its root folder: ending the driver then loses none of it. Empty
+    // once done, else why not.
+    QString settle() const {
+        const int fd =
+            ::open(QFile::encodeName(mounted_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool settled = fd >= 0 && ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return settled ? QString() : "what was written on the volume could not be synced";
+    }
+
+    // Takes the card out while the program works on it, as a user pulls it:
+    // its mount is let go of lazily, whatever its driver does. Empty once
+    // it is out, else why not.
+    QString pullOut() {
+        if (mounted_.isEmpty() || !run(tool("umount"), {"-l", mounted_}))
+            return "the card could not be pulled out";
+        pulledFrom_ = mounted_;
+        mounted_.clear();
         return {};
     }
 
@@ -194,6 +228,7 @@ private:
     QTemporaryDir imageDir_;
     QString loop_;
     QString mounted_;
+    QString pulledFrom_;
 };
 
 // An sshfs mount of a folder of this machine, through a private sshd on a
