@@ -96,6 +96,10 @@ public:
     }
 
     NoteId add(Note note) {
+        note.roots[0] = mountRootAt(AT_FDCWD, note.folder.constData());
+        if (const qsizetype slash = note.ownName.lastIndexOf('/'); slash >= 0)
+            note.roots[1] =
+                mountRootAt(AT_FDCWD, slash == 0 ? "/" : note.ownName.first(slash).constData());
         const std::lock_guard lock(mutex_);
         if (ended_) {
             errno = ECANCELED;
@@ -288,8 +292,16 @@ std::optional<LockedNotes> lockedNotes(int folder, const QByteArray& name) {
     return LockedNotes{std::move(fd), notes.value_or(std::vector<Note>()), read};
 }
 
-Descriptor openFolder(const QByteArray& path) {
-    return Descriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+// The folder at path where it is the one noted, as far as its being the
+// root of a mount tells (Note::roots); where not, no folder.
+Descriptor openFolder(const QByteArray& path, MountRoot noted = MountRoot::Unknown) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    const MountRoot now =
+        fd >= 0 && noted != MountRoot::Unknown ? mountRootAt(fd, "") : MountRoot::Unknown;
+    if (now == noted || now == MountRoot::Unknown)
+        return Descriptor(fd);
+    ::close(fd);
+    return Descriptor(-1);
 }
 
 // Whether the end watch left word beside a notes file that it ended the
@@ -357,7 +369,7 @@ Steps removePartMadeSteps(int folder, QByteArray name, Recovered& done, bool& se
 // while a call that makes an item may have been out.
 Steps putRightSteps(ItemOps& ops, const Note& note, bool cut, Recovered& done, bool& settled) {
     settled = false;
-    const Descriptor folder = openFolder(note.folder);
+    const Descriptor folder = openFolder(note.folder, note.roots[0]);
     if (!folder.valid())
         co_return;
     if (note.kind == Note::Placeholder) {
@@ -366,7 +378,8 @@ Steps putRightSteps(ItemOps& ops, const Note& note, bool cut, Recovered& done, b
     }
     if (note.kind == Note::Move) {
         const int slash = int(note.ownName.lastIndexOf('/'));
-        const Descriptor sourceFolder = openFolder(slash == 0 ? "/" : note.ownName.first(slash));
+        const Descriptor sourceFolder =
+            openFolder(slash == 0 ? "/" : note.ownName.first(slash), note.roots[1]);
         if (!sourceFolder.valid())
             co_return;
         int error = 0;
@@ -390,7 +403,8 @@ Steps putRightSteps(ItemOps& ops, const Note& note, bool cut, Recovered& done, b
         co_return;
     }
     const int slash = int(note.ownName.lastIndexOf('/'));
-    const Descriptor itsFolder = openFolder(slash == 0 ? "/" : note.ownName.first(slash));
+    const Descriptor itsFolder =
+        openFolder(slash == 0 ? "/" : note.ownName.first(slash), note.roots[1]);
     if (!itsFolder.valid())
         co_return;
     int error = 0;

@@ -10,7 +10,11 @@ namespace fw::notelines {
 
 namespace {
 
-constexpr QByteArrayView Header = "quindle notes 1\n";
+// A run that knows no word of mount roots leaves a file of this kind alone;
+// one of the kind before is read as well.
+constexpr QByteArrayView Header = "quindle notes 2\n";
+constexpr QByteArrayView HeaderBefore = "quindle notes 1\n";
+static_assert(Header.size() == HeaderBefore.size());
 constexpr QByteArrayView End = "end\n";
 
 // Bytes as one word of a line: any byte may be in a name but a space or a
@@ -25,24 +29,34 @@ std::optional<QByteArray> bytesOf(QByteArrayView w) {
     return QByteArray::fromPercentEncoding(w.sliced(1).toByteArray());
 }
 
-QByteArray lineOf(const Note& note) {
+QByteArray wordsOf(const Note& note) {
     const QByteArray id = QByteArray::number(note.id);
     if (note.kind == Note::PartMade)
-        return "m " + id + ' ' + word(note.folder) + ' ' + word(note.name) + '\n';
+        return "m " + id + ' ' + word(note.folder) + ' ' + word(note.name);
     if (note.kind == Note::Move)
         return "v " + id + ' ' + word(note.folder) + ' ' + word(note.name) + ' ' +
                word(note.ownName) + ' ' + QByteArray::number(note.mark.state.size) + ' ' +
-               QByteArray::number(note.mark.state.modifiedNs) + '\n';
+               QByteArray::number(note.mark.state.modifiedNs);
     if (note.kind != Note::Placeholder)
         return (note.kind == Note::Link ? "l " : "a ") + id + ' ' + word(note.folder) + ' ' +
-               word(note.name) + ' ' + word(note.ownName) + '\n';
+               word(note.name) + ' ' + word(note.ownName);
     const MadeState& s = note.mark.state;
     QByteArray line = "p " + id + ' ' + word(note.folder) + ' ' + word(note.name);
     for (const qint64 n :
          {qint64(note.mark.made), qint64(s.device), qint64(s.inode), qint64(s.mode), s.size,
           s.modifiedNs, s.changedNs, note.mark.notedNs, qint64(note.mark.folder)})
         line += ' ' + QByteArray::number(n);
-    return line + '\n';
+    return line;
+}
+
+// A note's words, and last the word of its folders' mount roots.
+QByteArray lineOf(const Note& note) {
+    return wordsOf(note) + " @" + char(note.roots[0]) + char(note.roots[1]) + '\n';
+}
+
+MountRoot mountRootOf(char letter) {
+    return letter == char(MountRoot::Root) || letter == char(MountRoot::Plain) ? MountRoot(letter)
+                                                                               : MountRoot::Unknown;
 }
 
 // A placeholder's line: its state as made, then when it was noted and its
@@ -66,8 +80,13 @@ bool placeholderOf(const QList<QByteArray>& w, Note& note) {
 }
 
 std::optional<Note> noteOf(QByteArrayView line) {
-    const QList<QByteArray> w = line.toByteArray().split(' ');
+    QList<QByteArray> w = line.toByteArray().split(' ');
     Note note;
+    // A line of an older run has no word of mount roots.
+    if (w.size() > 4 && w.last().size() == 3 && w.last().startsWith('@')) {
+        note.roots = {mountRootOf(w.last()[1]), mountRootOf(w.last()[2])};
+        w.removeLast();
+    }
     bool ok = w.size() >= 4;
     note.id = ok ? w[1].toULongLong(&ok) : 0;
     const std::optional<QByteArray> folder = ok ? bytesOf(w[2]) : std::nullopt;
@@ -117,7 +136,7 @@ QByteArray textOf(const std::vector<Note>& notes) {
 }
 
 std::optional<std::vector<Note>> notesOf(QByteArrayView text) {
-    if (!text.startsWith(Header))
+    if (!text.startsWith(Header) && !text.startsWith(HeaderBefore))
         return std::nullopt;
     std::vector<Note> notes;
     qsizetype at = Header.size();

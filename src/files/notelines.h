@@ -1,10 +1,12 @@
 #pragma once
 
 #include "files/leftovernotes.h"
+#include "files/volumes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct Note {
     // source.
     QByteArray ownName;
     PlaceholderMark mark; // a placeholder's; a move's source's size and times
+    // Whether its folder, and the folder of the whole path in ownName, were
+    // the roots of mounts when noted: one that is not so now is not the one
+    // noted, as the bare folder a card was mounted on is not the card's.
+    std::array<MountRoot, 2> roots{MountRoot::Unknown, MountRoot::Unknown};
 };
 
 QByteArray textOf(const std::vector<Note>& notes);

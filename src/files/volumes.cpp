@@ -214,4 +214,13 @@ bool refusesLinksAt(int fd) {
     }
 }
 
+MountRoot mountRootAt(int fd, const char* path) {
+    struct statx stx {};
+    const int flags = AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT | (*path ? 0 : AT_EMPTY_PATH);
+    if (::statx(fd, path, flags, 0, &stx) != 0 ||
+        !(stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return MountRoot::Unknown;
+    return stx.stx_attributes & STATX_ATTR_MOUNT_ROOT ? MountRoot::Root : MountRoot::Plain;
+}
+
 } // namespace fw

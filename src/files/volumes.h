@@ -93,4 +93,12 @@ bool locksReachEveryUser(int fd);
 // FAT, exFAT and SMB volumes. One that cannot be looked at does not count.
 bool refusesLinksAt(int fd);
 
+// Whether a folder is the root of a mount, as the kernel tells it without
+// asking the volume: a card's own folder is, the bare folder it was mounted
+// on, once the card is out, is not. The letters stand for each in a note.
+enum class MountRoot : char { Unknown = '?', Root = 'r', Plain = 'f' };
+// The folder at path, taken from the folder fd as openat() takes it; the
+// folder fd itself where path is empty.
+MountRoot mountRootAt(int fd, const char* path);
+
 } // namespace fw

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -45,8 +46,9 @@ public:
     ~HeldDaemon() { letGo(); }
 
     // Holds the daemon at the first of those functions of its FUSE library
-    // it comes to; empty once the debugger waits there, else why not.
-    QString holdAt(pid_t daemon, const QStringList& functions) {
+    // it comes to, or at the nth call of them; empty once the debugger waits
+    // there, else why not.
+    QString holdAt(pid_t daemon, const QStringList& functions, int nth = 1) {
         const QString gdb = volumes::tool("gdb");
         if (gdb.isEmpty())
             return "gdb is not installed, so no call can be held in the daemon";
@@ -55,17 +57,21 @@ public:
                          QString::number(daemon)});
         if (!gdb_.waitForStarted(30000))
             return "gdb did not start";
-        QByteArray commands = "set pagination off\nset confirm off\n";
+        QByteArray commands = "set pagination off\nset confirm off\nset $calls = 0\n";
         for (const QString& function : functions)
-            commands += "break " + function.toUtf8() + '\n';
+            commands += "break " + function.toUtf8() +
+                        " if ($calls = $calls + 1) == " + QByteArray::number(nth) + '\n';
         gdb_.write(commands + "continue\n");
         if (!waitFor("Continuing.", QDeadlineTimer(30000)))
             return "gdb could not attach to the daemon (ptrace is not allowed here)";
         said_ = said_.sliced(said_.indexOf("Continuing."));
         return {};
     }
-    // Waits until the daemon is held at the call.
-    bool held(QDeadlineTimer deadline) { return waitFor("Breakpoint ", deadline); }
+    // Waits until the daemon is held at the call, or the program has ended
+    // without it.
+    bool held(QDeadlineTimer deadline, const QProcess* program = nullptr) {
+        return waitFor("Breakpoint ", deadline, program);
+    }
 
     // Lets the daemon carry out the call it is held at and ends it before it
     // answers, as a card pulled out just then leaves its call: carried out,
@@ -82,6 +88,13 @@ public:
     void letGo() {
         if (gdb_.state() == QProcess::NotRunning)
             return;
+        // The debugger reads no command while the daemon runs, and a
+        // debugger ended leaves its breakpoints to end the daemon: the
+        // daemon, not held at a call, is stopped first.
+        if (!said_.contains("Breakpoint ")) {
+            ::kill(pid_t(gdb_.processId()), SIGINT);
+            waitFor("SIGINT", QDeadlineTimer(30000));
+        }
         gdb_.write("delete\ndetach\nquit\n");
         gdb_.closeWriteChannel();
         if (!gdb_.waitForFinished(30000)) {
@@ -91,9 +104,11 @@ public:
     }
 
 private:
-    bool waitFor(const QByteArray& text, QDeadlineTimer deadline) {
+    bool waitFor(const QByteArray& text, QDeadlineTimer deadline,
+                 const QProcess* program = nullptr) {
         while (!said_.contains(text)) {
-            if (deadline.hasExpired() || gdb_.state() == QProcess::NotRunning)
+            if (deadline.hasExpired() || gdb_.state() == QProcess::NotRunning ||
+                (program && program->state() == QProcess::NotRunning))
                 return false;
             gdb_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
             said_ += gdb_.readAll();
@@ -116,10 +131,11 @@ struct EndedOnAHeldVolume : ProgramOnAStoppedVolume {
     pid_t worker = 0;
 
     // Empty once the volume is mounted and the folders made, else why not.
-    QString mount(Volume kind) {
+    // The photos lie in a folder of the volume, or in its own root folder.
+    QString mount(Volume kind, bool atTheRoot = false) {
         if (const QString why = volume.mount(kind); !why.isEmpty())
             return why;
-        photos = volume.folder + "/photos";
+        photos = atTheRoot ? volume.folder : volume.folder + "/photos";
         album = volume.work.filePath("album");
         if (!QDir().mkpath(photos) || !QDir().mkpath(album))
             return "the folders could not be made";
@@ -133,7 +149,8 @@ struct EndedOnAHeldVolume : ProgramOnAStoppedVolume {
         for (const QString& folder : {photos, album})
             for (const QString& name : entriesOf(folder))
                 if (!QFile::remove(folder + '/' + name))
-                    return "the folders could not be emptied";
+                    return "the folders could not be emptied of " + name + ": " +
+                           QString::fromLocal8Bit(std::strerror(errno));
         if (!writePhotos(photos, 1, Photos))
             return "the photos could not be written on the volume";
         writeCurrentPreset(
@@ -379,3 +396,60 @@ TEST_P(RandomStops, AfterTheNextStartEachPhotoIsThereOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Volumes, RandomStops, ::testing::Values(Volume::Card, Volume::Sshfs),
                          volumeTestName);
+
+// The card pulled out as its driver carried out a call of the job chosen at
+// random, its answer lost, the photos in the card's own root folder; the
+// program is then ended by a signal, and started once more while the card
+// is out. With the card back at its place, the next start leaves every
+// photo whole under one visible name, and nothing empty, hidden or noted. A
+// placeholder whose note the start with the card out dropped, as the bare
+// folder the card was mounted on showed nothing of it, used to stay.
+TEST(PulledCard, AtARandomCallEachPhotoIsThereOnceOnceItIsBack) {
+    EndedOnAHeldVolume run;
+    if (const QString why = run.mount(Volume::Card, true); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const quint32 seed = QRandomGenerator::system()->generate();
+    QRandomGenerator random(seed);
+    for (int round = 1; round <= rounds(); ++round) {
+        // A row makes a placeholder and renames over it: twice as many
+        // calls as photos, and some more to pull the card after the last.
+        const int call = 1 + random.bounded(2 * Photos + 10);
+        SCOPED_TRACE(QStringLiteral("seed %1, round %2, pulled at call %3")
+                         .arg(seed)
+                         .arg(round)
+                         .arg(call)
+                         .toStdString());
+        ASSERT_EQ(run.lay(Job::RenameInPlace).toStdString(), "");
+        ASSERT_EQ(run.volume.card.settle().toStdString(), "");
+        const pid_t daemon = volumes::daemonOf(run.volume.folder);
+        ASSERT_NE(daemon, 0) << "the card's driver could not be found";
+        HeldDaemon held;
+        if (const QString why = held.holdAt(
+                daemon, {"fuse_fs_create", "fuse_fs_mknod", "fuse_fs_rename", "fuse_fs_unlink"},
+                call);
+            !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(run.start());
+        if (held.held(QDeadlineTimer(60000), &run.quindle)) {
+            ASSERT_TRUE(held.carryOutAndEnd(QDeadlineTimer(30000)))
+                << "the card's driver did not end";
+            ASSERT_EQ(run.volume.card.pullOut(), QString());
+            if (run.quindle.state() == QProcess::Running)
+                ::kill(pid_t(run.quindle.processId()), SIGTERM);
+            EXPECT_TRUE(run.quindle.waitForFinished(AnswerMs))
+                << "the program did not end within " << AnswerMs << " ms";
+            ASSERT_TRUE(endedByNow(run.worker)) << "the program's child did not go";
+            QTemporaryDir other;
+            ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
+            QProcess whileOut;
+            ASSERT_TRUE(runQuindle(run.prefs, other.path().toUtf8(), {"a.txt"}, whileOut))
+                << "the start while the card is out did not quit after its job";
+            ASSERT_EQ(run.volume.card.mountExfatAgain(), QString());
+        } else {
+            ASSERT_TRUE(endsByItself(run.quindle)) << "the job came to no end";
+        }
+        run.expectEachPhotoOnceAfterTheNextStart();
+        if (HasFailure())
+            break;
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "files/leftovernotes.h"
 #include "framework/core/clock.h"
+#include "support/volumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,31 @@ protected:
         QDir(src).removeRecursively();
         QDir(dst).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+    }
+    // A run renames src/a to b through a placeholder, which the volume
+    // makes, but whose answer is lost as a card pulled out just then loses
+    // it: the row fails, and the run ends cleanly.
+    void renameWithTheAnswerLost() {
+        class AnswerLost : public RefusesNoReplace {
+        public:
+            using RefusesNoReplace::RefusesNoReplace;
+            int makeEmptyAt(const fw::ItemAt& item, bool folder, fw::MadeState& made) override {
+                const int error = RefusesNoReplace::makeEmptyAt(item, folder, made);
+                return error != 0 ? error : ENOTCONN;
+            }
+        };
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            AnswerLost volume(ops);
+            const Placed placed =
+                FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b"));
+            // A clean end: the notes' own end runs.
+            std::exit(placed.result.ok ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the row failed";
     }
     // Nothing of ours is left in the Preferences folder: no notes, no word
     // of a cut.
@@ -333,30 +359,84 @@ TEST_F(LateCalls, AMoveKilledAtAnyCallLeavesTheFileAtOnePlace) {
 // go with the row, the notes file with the clean end, and the placeholder
 // stayed under the new name for good.
 TEST_F(LateCalls, APlaceholderWhoseAnswerWasLostStaysNoted) {
-    class AnswerLost : public RefusesNoReplace {
-    public:
-        using RefusesNoReplace::RefusesNoReplace;
-        int makeEmptyAt(const fw::ItemAt& item, bool folder, fw::MadeState& made) override {
-            const int error = RefusesNoReplace::makeEmptyAt(item, folder, made);
-            return error != 0 ? error : ENOTCONN;
-        }
-    };
     put("src/a", "A");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        AnswerLost volume(ops);
-        const Placed placed = FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b"));
-        // A clean end: the notes' own end runs.
-        std::exit(placed.result.ok ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the row failed";
+    ASSERT_NO_FATAL_FAILURE(renameWithTheAnswerLost());
     ASSERT_EQ(tree(), Tree({{"src/a", "A"}, {"src/b", ""}})) << describe(tree());
     EXPECT_EQ(notesFilesIn(prefs.path()).size(), 1u) << "the note stays";
     const fw::Recovered recovered = fw::recoverNotedLeftovers();
     EXPECT_EQ(recovered.removed, 1);
     EXPECT_EQ(tree(), Tree({{"src/a", "A"}})) << describe(tree());
+    expectNothingNoted();
+}
+
+// A card pulled out while what a run cut short left stands in its root
+// folder, noted: a placeholder whose making the card carried out but whose
+// answer was lost, or the source of a move off the card whose copy is
+// whole. What is then at the card's place, the bare folder it was mounted
+// on or nothing, shows nothing of it. A start then keeps the note, and the
+// one after it, with the card back at its place, puts right what it names.
+// The note used to go where the bare folder stood, and the placeholder
+// stayed under the new name for good, the moved file at both places.
+TEST_F(LateCalls, ANoteOfACardsRootStaysWhileTheCardIsOut) {
+    struct Case {
+        const char* what;
+        std::function<void()> cut;
+        Tree left;
+        Tree after;
+    } const cases[] = {
+        {"a placeholder whose answer was lost",
+         [&] { renameWithTheAnswerLost(); },
+         {{"src/a", "A"}, {"src/b", ""}},
+         {{"src/a", "A"}}},
+        {"a move whose copy is whole",
+         [&] {
+             TwoDeviceOps volumes(ops, dst);
+             ASSERT_TRUE(killedAt(
+                 volumes,
+                 [](const QString& op, const QString& path) {
+                     return op == "removeFile" && path.endsWith("/src/a");
+                 },
+                 [&] { FilePlacer(volumes).place(request(Placement::Move, "src/a", "n")); }));
+         },
+         {{"src/a", "A"}, {"dst/n", "A"}},
+         {{"dst/n", "A"}}},
+    };
+    for (const Case& c : cases)
+        for (const bool folderStays : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (folderStays ? ", the bare folder stays" : ", the folder goes"));
+            freshFolders();
+            volumes::LoopVolume card;
+            if (const QString why = card.mountExfat(src); !why.isEmpty())
+                GTEST_SKIP() << why.toStdString();
+            put("src/a", "A");
+            ASSERT_NO_FATAL_FAILURE(c.cut());
+            ASSERT_EQ(tree(), c.left) << describe(tree());
+            ASSERT_EQ(card.pullOut(), QString());
+            if (!folderStays) {
+                ASSERT_TRUE(QDir().rmdir(src));
+            }
+            const fw::Recovered whileOut = fw::recoverNotedLeftovers();
+            EXPECT_EQ(whileOut.removed + whileOut.moved, 0);
+            EXPECT_EQ(notesFilesIn(prefs.path()).size(), 1u) << "the note went with the card out";
+            ASSERT_TRUE(QDir().mkpath(src));
+            ASSERT_EQ(card.mountExfatAgain(), QString());
+            ASSERT_EQ(tree(), c.left) << describe(tree());
+            fw::recoverNotedLeftovers();
+            EXPECT_EQ(tree(), c.after) << describe(tree());
+            expectNothingNoted();
+        }
+}
+
+// A notes file that a run of the kind before left, whose lines have no word
+// of the mount roots of their folders, is put right as ever.
+TEST_F(LateCalls, ANotesFileOfTheKindBeforeIsPutRight) {
+    const QByteArray noted = QByteArray::number(fw::fileClockNs());
+    put("src/b", "");
+    ASSERT_TRUE(writeBytes(prefs.path() + "/.quindle-notes-1-1",
+                           "quindle notes 1\np 1 =" + QFile::encodeName(src).toPercentEncoding() +
+                               " =b 0 0 0 0 0 0 0 " + noted + " 0\nend\n"));
+    EXPECT_EQ(fw::recoverNotedLeftovers().removed, 1);
+    EXPECT_EQ(tree(), Tree()) << describe(tree());
     expectNothingNoted();
 }
