@@ -1,5 +1,6 @@
 #include "mainwindow/callsinturn.h"
 
+#include "files/mounttable.h"
 #include "files/queuewait.h"
 
 #include <utility>
@@ -10,6 +11,26 @@ void CallsInTurn::give(std::function<void()> call, std::function<void()> then) {
 
 void CallsInTurn::giveRead(std::function<void()> call, std::function<void()> then) {
     take({std::move(call), std::move(then), true});
+}
+
+void CallsInTurn::makeOrGive(const QString& path, std::function<void()> call,
+                             std::function<void()> then) {
+    makeOrTake(path, {std::move(call), std::move(then)});
+}
+
+void CallsInTurn::makeOrGiveRead(const QString& path, std::function<void()> call,
+                                 std::function<void()> then) {
+    makeOrTake(path, {std::move(call), std::move(then), true});
+}
+
+void CallsInTurn::makeOrTake(const QString& path, Call call) {
+    if (fw::MountTable().mayStopAnswering(0, path)) {
+        take(std::move(call));
+        return;
+    }
+    call.call();
+    if (call.then)
+        call.then();
 }
 
 void CallsInTurn::take(Call call) {
@@ -66,4 +87,12 @@ void CallsInTurn::finish() {
 CallsInTurn& preferenceCalls() {
     static auto* const calls = new CallsInTurn;
     return *calls;
+}
+
+void listPresets(PreferenceFiles::ScanFor purpose, std::function<void(const QStringList&)> then) {
+    auto names = std::make_shared<QStringList>();
+    preferenceCalls().makeOrGiveRead(
+        PreferenceFiles::presetsFolder().path(),
+        [names, purpose] { *names = PreferenceFiles::PresetScan(purpose); },
+        [names, then = std::move(then)] { then(*names); });
 }

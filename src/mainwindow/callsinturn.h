@@ -1,7 +1,12 @@
 #pragma once
 
+#include "presets/preferencefiles.h"
+
 #include "files/renamequeue.h"
 #include "framework/core/task.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -25,6 +30,13 @@ public:
     void give(std::function<void()> call, std::function<void()> then = {});
     // The same for a call that only reads.
     void giveRead(std::function<void()> call, std::function<void()> then);
+    // Makes the call here, and what follows it, where the item at `path`
+    // lies on a volume that answers; else gives them, in turn with the
+    // calls given before.
+    void makeOrGive(const QString& path, std::function<void()> call, std::function<void()> then);
+    // The same for a call that only reads.
+    void makeOrGiveRead(const QString& path, std::function<void()> call,
+                        std::function<void()> then);
     // Whether every call given is done.
     bool idle() const { return calls_.empty() && !out_; }
     // Makes here every call not yet made but the reads, after the one out
@@ -39,6 +51,7 @@ private:
         bool reads = false;
     };
     void take(Call call);
+    void makeOrTake(const QString& path, Call call);
     fw::Task makeInTurn();
 
     std::deque<Call> calls_;
@@ -51,3 +64,9 @@ private:
 // The calls on the Preferences folder that the program makes aside; never
 // destroyed, as a call may still wait in them when the program ends.
 CallsInTurn& preferenceCalls();
+
+// Lists the presets folder for that purpose and hands the names to `then`:
+// here where the folder lies on a volume that answers, else once the
+// listing, made in turn with the other calls on the Preferences folder, is
+// back.
+void listPresets(PreferenceFiles::ScanFor purpose, std::function<void(const QStringList&)> then);

@@ -58,12 +58,13 @@ struct TwoFilesOnScreen {
     }
 };
 
-// Where the window's content stands on the screen: its lowest 220 rows,
-// under the menu bar, the window being the only thing on the black screen
-// at least as wide and as tall as its content (a sliver of a few rows, as a
-// slow start may leave at the screen's top, is no window). A null point when
-// the screen does not answer.
-inline QPoint contentOrigin(RemoteScreen& screen, QDeadlineTimer deadline = QDeadlineTimer(60000)) {
+// Where the window's content stands on the screen: its lowest 220 rows (or
+// as many as given), under the menu bar, the window being the only thing on
+// the black screen at least as wide and as tall as its content (a sliver of
+// a few rows, as a slow start may leave at the screen's top, is no window).
+// A null point when the screen does not answer.
+inline QPoint contentOrigin(RemoteScreen& screen, QDeadlineTimer deadline = QDeadlineTimer(60000),
+                            int contentHeight = 220) {
     constexpr int WindowWidth = 600;
     const QImage shot = screen.grab(deadline);
     if (shot.isNull())
@@ -81,8 +82,8 @@ inline QPoint contentOrigin(RemoteScreen& screen, QDeadlineTimer deadline = QDea
             int bottom = top;
             while (bottom < shot.height() && lit(left + 2, bottom))
                 ++bottom;
-            if (bottom - top >= 220)
-                return {left, bottom - 220};
+            if (bottom - top >= contentHeight)
+                return {left, bottom - contentHeight};
             left = right;
         }
     }

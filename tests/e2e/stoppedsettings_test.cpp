@@ -23,14 +23,17 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,11 +58,33 @@ enum class Site {
     // the presets folder listed as the settings window, opened and closed by
     // its keys, closes.
     PresetsListedAsTheSettingsClose,
+    // The Preferences folder on the volume, stopped once the settings window
+    // shows: the Default Set written by its "Save as Default Set", or by its
+    // "Factory Reset".
+    DefaultSetSaved,
+    FactoryReset,
+    // The Preferences folder on the volume, stopped once the Preset Window
+    // shows: a preset saved by its "Save as Preset ..." under a new name.
+    PresetSavedAs,
+    // The Preferences folder on the volume, stopped once the settings window
+    // shows: the presets folder listed as the Preset Window opens.
+    PresetsListedAsThePresetWindowOpens,
+    // The Preferences folder on the volume, stopped once the Preset Window
+    // shows: the file of the preset clicked in its list looked for.
+    PresetLoadedFromTheList,
+    // The Preferences folder on the volume, stopped once a preset is selected
+    // in the Preset Window: the preset deleted by "Delete Preset", or renamed
+    // by "Rename Preset ...".
+    PresetDeleted,
+    PresetRenamed,
+    // The Preferences folder on the volume, stopped once the Preset Window
+    // shows: every preset deleted by "Delete all Presets".
+    AllPresetsDeleted,
 };
 
 // Whether the case's call comes only as keys on the program's screen ask it.
 bool askedByKeys(Site site) {
-    return site == Site::PresetsListedAsTheSettingsClose;
+    return site >= Site::PresetsListedAsTheSettingsClose;
 }
 
 struct Case {
@@ -81,6 +106,22 @@ const char* siteName(Site site) {
         return "StatusFileThroughALink";
     case Site::PresetsListedAsTheSettingsClose:
         return "PresetsListedAsTheSettingsClose";
+    case Site::DefaultSetSaved:
+        return "DefaultSetSaved";
+    case Site::FactoryReset:
+        return "FactoryReset";
+    case Site::PresetSavedAs:
+        return "PresetSavedAs";
+    case Site::PresetsListedAsThePresetWindowOpens:
+        return "PresetsListedAsThePresetWindowOpens";
+    case Site::PresetLoadedFromTheList:
+        return "PresetLoadedFromTheList";
+    case Site::PresetDeleted:
+        return "PresetDeleted";
+    case Site::PresetRenamed:
+        return "PresetRenamed";
+    case Site::AllPresetsDeleted:
+        return "AllPresetsDeleted";
     }
     return "";
 }
@@ -100,6 +141,67 @@ bool holdsByNow(const QString& path, const QByteArray& part) {
     return true;
 }
 
+// A preset of the presets folder, known by its prefix.
+fw::PlistPairs namedPreset(const QString& name) {
+    return quittingHolidayPreset({{"NamePrefix", name.toLower() + '_'}});
+}
+
+// The settings window's content is 380 rows tall, its buttons along the
+// foot; the Preset Window's 120 rows, its list of presets (under a header,
+// rows of 18) at its left, its buttons at its right. Each point is a control's middle.
+constexpr int SettingsHeight = 380;
+constexpr int PresetWindowHeight = 120;
+constexpr QPoint FactoryResetButton(25 + 65, 343 + 10);
+constexpr QPoint PresetWindowButton(305 + 65, 343 + 10);
+constexpr QPoint SaveAsDefaultSetButton(445 + 65, 343 + 10);
+constexpr QPoint PresetListTopLeft(128, 19);
+constexpr QSize PresetListSize(300, 94);
+constexpr QPoint FirstPresetRow(128 + 60, 19 + 32);
+constexpr QPoint SecondPresetRow(128 + 60, 19 + 50);
+constexpr QPoint SaveAsPresetButton(450 + 60, 15 + 9);
+constexpr QPoint RenamePresetButton(450 + 60, 39 + 9);
+constexpr QPoint DeletePresetButton(450 + 60, 71 + 9);
+constexpr QPoint DeleteAllPresetsButton(450 + 60, 96 + 9);
+
+// The Preset Window stands against the settings window's foot, moved up as
+// far as the screen's 600 rows need.
+QPoint drawerOrigin(const QPoint& settings) {
+    return {settings.x(), std::min(settings.y() + SettingsHeight, 600 - PresetWindowHeight)};
+}
+
+// Whether the Preset Window lists its two presets by now, its second row
+// painted in its shade, or a minute has passed.
+bool listsPresetsByNow(RemoteScreen& screen, const QPoint& drawer) {
+    const QPoint shaded = drawer + QPoint(PresetListTopLeft.x() + 3, SecondPresetRow.y());
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        const QImage shot = screen.grab(deadline);
+        if (!shot.isNull() && (shot.pixel(shaded) & RGB_MASK) == (qRgb(237, 243, 254) & RGB_MASK))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// Types the name into the name dialog's field, where the name it shows is
+// selected whole, and presses Return for the dialog's first button.
+void typeAndReturn(RemoteScreen& screen, const char* name) {
+    for (const char* c = name; *c; ++c)
+        screen.press(uint32_t(*c));
+    screen.press(RemoteScreen::Return);
+}
+
+// Waits until the file is gone, or a minute has passed.
+bool goneByNow(const QString& path) {
+    const QDeadlineTimer deadline(60000);
+    while (QFileInfo::exists(path)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 // The program started on photos of a local folder, its settings reaching
 // onto a volume whose daemon is stopped.
 struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
@@ -108,6 +210,14 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
     QString album;
     QString remotePrefs;
     QString remotePreset;
+    QString remotePresets;
+    // The Default Set as it stood when the volume stopped.
+    QByteArray before;
+    // Where the case's call shows on the program's screen once it is back,
+    // and what stood there while the volume was stopped.
+    RemoteScreen* keyed = nullptr;
+    QRect watched;
+    QImage watchedBefore;
     // The program's screen, where the case asks by keys and the test has
     // none of its own.
     RemoteScreen ownScreen;
@@ -125,6 +235,14 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         case Site::PresetThroughALink:
         case Site::StatusFileThroughALink:
         case Site::PresetsListedAsTheSettingsClose:
+        case Site::DefaultSetSaved:
+        case Site::FactoryReset:
+        case Site::PresetSavedAs:
+        case Site::PresetsListedAsThePresetWindowOpens:
+        case Site::PresetLoadedFromTheList:
+        case Site::PresetDeleted:
+        case Site::PresetRenamed:
+        case Site::AllPresetsDeleted:
             return quittingHolidayPreset();
         case Site::PreferencesFolder:
             // The program stays after the job, for the end steps to be
@@ -132,6 +250,109 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
             return quittingHolidayPreset({{"QuitAfterJob", "False"}});
         }
         return {};
+    }
+
+    // A preset file of the presets folder on the volume.
+    QString remoteFile(const QString& preset) const {
+        return remotePresets + '/' + preset + PreferenceFiles::PresetExtension;
+    }
+
+    // What the case asks on the program's screen, once its window shows: the
+    // settings window opened, and the Preset Window within it, a preset
+    // selected there, as far as the case needs, then the volume stopped,
+    // and the call asked.
+    void askByKeys(RemoteScreen& screen, pid_t pid) {
+        const QPoint main = contentOrigin(screen);
+        ASSERT_FALSE(main.isNull()) << "the window did not show";
+        // The Default Set on the volume now differs from the settings the
+        // window loaded from it, so that a save shows in its bytes.
+        ASSERT_TRUE(fw::writePlist(fw::FolderItem(remotePreset),
+                                   quittingHolidayPreset({{"NamePrefix", "stale_"}})));
+        before = readBytes(remotePreset);
+        screen.chord(RemoteScreen::ControlLeft, ',');
+        ASSERT_TRUE(screen.sync(QDeadlineTimer(60000))) << "the settings did not open";
+        const QPoint settings = contentOrigin(screen, QDeadlineTimer(60000), SettingsHeight);
+        ASSERT_FALSE(settings.isNull()) << "the settings window did not show";
+        const bool drawerFirst = what.site != Site::PresetsListedAsTheSettingsClose &&
+                                 what.site != Site::DefaultSetSaved &&
+                                 what.site != Site::FactoryReset &&
+                                 what.site != Site::PresetsListedAsThePresetWindowOpens;
+        QPoint drawer;
+        if (drawerFirst) {
+            screen.click(settings + PresetWindowButton);
+            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            drawer = drawerOrigin(settings);
+            ASSERT_TRUE(listsPresetsByNow(screen, drawer)) << "the Preset Window lists nothing";
+            if (what.site == Site::PresetDeleted || what.site == Site::PresetRenamed) {
+                screen.click(drawer + FirstPresetRow);
+                ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            }
+        }
+        daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+        keyed = &screen;
+        if (what.site == Site::PresetLoadedFromTheList)
+            watchFrom(QRect(settings, QSize(600, SettingsHeight - 100)));
+        switch (what.site) {
+        case Site::PresetsListedAsTheSettingsClose:
+            screen.chord(RemoteScreen::ControlLeft, 'w');
+            break;
+        case Site::DefaultSetSaved:
+            screen.click(settings + SaveAsDefaultSetButton);
+            break;
+        case Site::FactoryReset:
+            screen.click(settings + FactoryResetButton);
+            break;
+        case Site::PresetsListedAsThePresetWindowOpens:
+            screen.click(settings + PresetWindowButton);
+            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            watchFrom(QRect(drawerOrigin(settings) + PresetListTopLeft, PresetListSize));
+            break;
+        case Site::PresetSavedAs:
+            screen.click(drawer + SaveAsPresetButton);
+            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            typeAndReturn(screen, "Cols");
+            break;
+        case Site::PresetLoadedFromTheList:
+            screen.click(drawer + SecondPresetRow);
+            break;
+        case Site::PresetDeleted:
+            screen.click(drawer + DeletePresetButton);
+            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            screen.press(RemoteScreen::Return);
+            break;
+        case Site::PresetRenamed:
+            screen.click(drawer + RenamePresetButton);
+            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            typeAndReturn(screen, "Cols");
+            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            break;
+        case Site::AllPresetsDeleted:
+            screen.click(drawer + DeleteAllPresetsButton);
+            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            screen.press(RemoteScreen::Return);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Notes what stands in that part of the screen now.
+    void watchFrom(const QRect& part) {
+        watched = part;
+        watchedBefore = keyed->grab(QDeadlineTimer(60000)).copy(watched);
+    }
+
+    // Whether the watched part of the screen has changed by now, or a minute
+    // has passed.
+    bool watchedChangedByNow() {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            const QImage shot = keyed->grab(deadline);
+            if (!shot.isNull() && shot.copy(watched) != watchedBefore)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
     }
 
     // Empty once the program runs with the volume stopped, else why a test
@@ -169,6 +390,15 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
             fw::setPreferencesFolderOverride(remotePrefs);
             writeCurrentPreset(preset());
             remotePreset = PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).path();
+            remotePresets = PreferenceFiles::presetsFolder().path();
+            for (const char* name : {"Alps", "Berg"})
+                EXPECT_TRUE(fw::writePlist(PreferenceFiles::presetFile(name), namedPreset(name)));
+            // The Default Set is the current preset, wherever the menu lists
+            // it.
+            const QStringList menu =
+                PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu);
+            EXPECT_TRUE(PreferenceFiles::FirstStatus(
+                QString::number(menu.indexOf(PreferenceFiles::DefaultPresetName)), "", ""));
             fw::setPreferencesFolderOverride(prefs.path());
         } else if (what.site == Site::PresetThroughALink) {
             writeCurrentPreset(preset());
@@ -206,11 +436,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
                 return "the program did not start";
             EXPECT_TRUE(listensForLaunches(runtime, quindle));
             EXPECT_TRUE(screen->connect(port, QDeadlineTimer(60000))) << "no screen";
-            EXPECT_FALSE(contentOrigin(*screen).isNull()) << "the window did not show";
-            daemon = std::make_unique<volumes::StoppedDaemon>(pid);
-            screen->chord(RemoteScreen::ControlLeft, ',');
-            EXPECT_TRUE(screen->sync(QDeadlineTimer(60000))) << "the settings did not open";
-            screen->chord(RemoteScreen::ControlLeft, 'w');
+            askByKeys(*screen, pid);
             return {};
         }
         // Stopped as the job renames its first photo: its end steps come
@@ -225,6 +451,15 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         EXPECT_TRUE(daemon && daemon->stopped()) << "the job did not begin";
         EXPECT_EQ(quindle.state(), QProcess::Running);
         return {};
+    }
+
+    // The presets named still hold what the test wrote in them.
+    void expectPresetsUntouched(std::initializer_list<const char*> names) const {
+        for (const char* name : names) {
+            const QString file = volume.work.filePath(QStringLiteral("%1.plist").arg(name));
+            ASSERT_TRUE(fw::writePlist(fw::FolderItem(file), namedPreset(name)));
+            EXPECT_EQ(readBytes(remoteFile(name)), readBytes(file)) << name;
+        }
     }
 
     // What the job made of each photo, once the volume went on.
@@ -243,6 +478,53 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         }
         case Site::PresetThroughALink:
         case Site::PresetsListedAsTheSettingsClose:
+            break;
+        case Site::PresetsListedAsThePresetWindowOpens:
+            // The presets show in the list.
+            EXPECT_TRUE(watchedChangedByNow()) << "the list was not filled";
+            break;
+        case Site::PresetLoadedFromTheList:
+            // The settings window shows the preset.
+            EXPECT_TRUE(watchedChangedByNow()) << "the preset was not loaded";
+            break;
+        case Site::DefaultSetSaved:
+            // Written anew with the window's settings.
+            EXPECT_TRUE(holdsByNow(remotePreset, "<string>holiday_</string>"))
+                << "the Default Set was not saved";
+            EXPECT_TRUE(readBytes(remotePreset).contains("</plist>"));
+            expectPresetsUntouched({"Alps", "Berg"});
+            break;
+        case Site::FactoryReset: {
+            // Written anew, byte for byte as a reset on an answering volume
+            // writes it.
+            const QString factory = volume.work.filePath("factory.plist");
+            ASSERT_TRUE(fw::writePlist(fw::FolderItem(factory), factoryPresetPairs()));
+            EXPECT_TRUE(holdsByNow(remotePreset, readBytes(factory)))
+                << "the Default Set was not reset";
+            expectPresetsUntouched({"Alps", "Berg"});
+            break;
+        }
+        case Site::PresetSavedAs:
+            EXPECT_TRUE(holdsByNow(remoteFile("Cols"), "<string>holiday_</string>"))
+                << "the preset was not saved";
+            EXPECT_EQ(readBytes(remotePreset), before);
+            expectPresetsUntouched({"Alps", "Berg"});
+            break;
+        case Site::PresetDeleted:
+            EXPECT_TRUE(goneByNow(remoteFile("Alps"))) << "the preset was not deleted";
+            EXPECT_EQ(readBytes(remotePreset), before);
+            expectPresetsUntouched({"Berg"});
+            break;
+        case Site::PresetRenamed:
+            EXPECT_TRUE(goneByNow(remoteFile("Alps"))) << "the preset was not renamed";
+            EXPECT_TRUE(holdsByNow(remoteFile("Cols"), "<string>alps_</string>"));
+            EXPECT_EQ(readBytes(remotePreset), before);
+            expectPresetsUntouched({"Berg"});
+            break;
+        case Site::AllPresetsDeleted:
+            EXPECT_TRUE(goneByNow(remoteFile("Alps")) && goneByNow(remoteFile("Berg")))
+                << "the presets were not deleted";
+            EXPECT_EQ(readBytes(remotePreset), before);
             break;
         case Site::StatusFileThroughALink:
             // Renamed by the preset the status file names.
@@ -282,6 +564,22 @@ const Case EveryCase[] = {
     {Site::StatusFileThroughALink, Volume::Sshfs},
     {Site::PresetsListedAsTheSettingsClose, Volume::Card},
     {Site::PresetsListedAsTheSettingsClose, Volume::Sshfs},
+    {Site::DefaultSetSaved, Volume::Card},
+    {Site::DefaultSetSaved, Volume::Sshfs},
+    {Site::FactoryReset, Volume::Card},
+    {Site::FactoryReset, Volume::Sshfs},
+    {Site::PresetSavedAs, Volume::Card},
+    {Site::PresetSavedAs, Volume::Sshfs},
+    {Site::PresetsListedAsThePresetWindowOpens, Volume::Card},
+    {Site::PresetsListedAsThePresetWindowOpens, Volume::Sshfs},
+    {Site::PresetLoadedFromTheList, Volume::Card},
+    {Site::PresetLoadedFromTheList, Volume::Sshfs},
+    {Site::PresetDeleted, Volume::Card},
+    {Site::PresetDeleted, Volume::Sshfs},
+    {Site::PresetRenamed, Volume::Card},
+    {Site::PresetRenamed, Volume::Sshfs},
+    {Site::AllPresetsDeleted, Volume::Card},
+    {Site::AllPresetsDeleted, Volume::Sshfs},
 };
 
 } // namespace
@@ -326,18 +624,32 @@ namespace {
 
 class StoppedSettingsGoOn : public ::testing::TestWithParam<Case> {};
 
+// Each case but those whose call leaves nothing to see once it is back, and
+// a preset's rename on the card: its driver refuses a rename that does not
+// replace, volume or no volume stopped, so the preset keeps its name there.
+std::vector<Case> casesThatGoOn() {
+    std::vector<Case> cases;
+    for (const Case& c : EveryCase)
+        if (c.site != Site::PresetThroughALink && c.site != Site::PresetsListedAsTheSettingsClose &&
+            !(c.site == Site::PresetRenamed && c.volume == Volume::Card))
+            cases.push_back(c);
+    return cases;
+}
+
 } // namespace
 
 // Once the volume answers again the work that waited goes on: the job that
 // waited for the name list or the target folder renames or copies the photo
 // and the program quits after it; the end steps write the preset's last index
-// and the end the status file.
+// and the end the status file; a preset is saved, deleted or renamed, the
+// Preset Window's list filled and a preset clicked there loaded, nothing else
+// in the presets folder touched.
 TEST_P(StoppedSettingsGoOn, TheWorkGoesOnOnceTheVolumeDoes) {
     SettingsOnAStoppedVolume run(GetParam());
     if (const QString why = run.start(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     ASSERT_FALSE(HasFailure());
-    if (GetParam().site == Site::PreferencesFolder) {
+    if (GetParam().site == Site::PreferencesFolder || askedByKeys(GetParam().site)) {
         ASSERT_NO_FATAL_FAILURE(run.expectASecondLaunchAnswered());
         run.daemon->goOn();
     } else {
@@ -347,13 +659,5 @@ TEST_P(StoppedSettingsGoOn, TheWorkGoesOnOnceTheVolumeDoes) {
     run.expectTheJobDone();
 }
 
-INSTANTIATE_TEST_SUITE_P(CallSites, StoppedSettingsGoOn,
-                         ::testing::Values(Case{Site::NameList, Volume::Card},
-                                           Case{Site::NameList, Volume::Sshfs},
-                                           Case{Site::TargetFolder, Volume::Card},
-                                           Case{Site::TargetFolder, Volume::Sshfs},
-                                           Case{Site::PreferencesFolder, Volume::Card},
-                                           Case{Site::PreferencesFolder, Volume::Sshfs},
-                                           Case{Site::StatusFileThroughALink, Volume::Card},
-                                           Case{Site::StatusFileThroughALink, Volume::Sshfs}),
+INSTANTIATE_TEST_SUITE_P(CallSites, StoppedSettingsGoOn, ::testing::ValuesIn(casesThatGoOn()),
                          caseName);

@@ -532,7 +532,9 @@ TEST_F(SettingsTransfer, APresetComesBackByteForByteThroughTheWindow) {
         EXPECT_TRUE(c.shown(w)) << c.fault;
         w.SetPref();
         EXPECT_EQ(main.Settings(), loaded) << c.fault;
-        ASSERT_TRUE(w.SavePref(written)) << c.fault;
+        bool saved = false;
+        w.SavePref(written, [&saved](bool done) { saved = done; });
+        ASSERT_TRUE(saved) << c.fault;
         EXPECT_EQ(pairsOnDisk(written.path()), pairs) << c.fault;
         EXPECT_EQ(readBytes(written.path()).toStdString(), readBytes(read.path()).toStdString())
             << c.fault;

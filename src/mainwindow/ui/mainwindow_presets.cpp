@@ -55,19 +55,12 @@ bool presetsFolderMayStop() {
 } // namespace
 
 void MainWindow::GetPresetList(std::function<void()> then) {
-    if (!presetsFolderMayStop()) {
-        fillPresetMenu(PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu));
-        if (then)
-            then();
-        return;
-    }
-    auto names = std::make_shared<QStringList>();
-    preferenceCalls().giveRead(
-        [names] { *names = PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetsMenu); },
-        [window = QPointer<MainWindow>(this), names, then = std::move(then)] {
+    listPresets(
+        PreferenceFiles::ScanFor::PresetsMenu,
+        [window = QPointer<MainWindow>(this), then = std::move(then)](const QStringList& names) {
             if (!window)
                 return;
-            window->fillPresetMenu(*names);
+            window->fillPresetMenu(names);
             if (then)
                 then();
         });
@@ -290,12 +283,14 @@ void MainWindow::SavePreSetForLastIDX() {
         tookLastIndexSave(presets::SavePreSetForLastIDX(file, last));
         return;
     }
-    // The job ends at once; the failure is told once the file is written.
+    // The job ends at once; the failure is told once the file is written,
+    // unless the user has chosen another preset by then: its recovery would
+    // undo that choice under the user's hands.
     auto error = std::make_shared<presets::PresetError>(presets::PresetError::None);
     preferenceCalls().give(
         [file, last, error] { *error = presets::SavePreSetForLastIDX(file, last); },
-        [window = QPointer<MainWindow>(this), error] {
-            if (window)
+        [window = QPointer<MainWindow>(this), error, preset = currentPreset_] {
+            if (window && window->currentPreset_ == preset)
                 window->tookLastIndexSave(*error);
         });
 }

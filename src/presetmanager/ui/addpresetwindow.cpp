@@ -8,6 +8,10 @@
 #include "framework/ui/dialogs.h"
 #include "framework/ui/singleinstance.h"
 
+#include <QPointer>
+
+#include <memory>
+
 namespace {
 
 constexpr fw::ControlEntry Accessors[] = {ADDWIN_CONTROLS(FW_CONTROL_ENTRY)};
@@ -40,11 +44,25 @@ void AddPresetWindow::PushButton1_Action() {
         return;
     const fw::FolderItem file = PreferenceFiles::presetFile(name);
     settings->SetPref();
-    if (file.isNull() || !settings->SavePref(file)) {
+    if (file.isNull()) {
         fw::Dialogs::MsgBox(PrefWindow::PresetNotSaved, this);
         return;
     }
-    if (presets)
-        presets->PresetListRefill();
-    Close();
+    auto told = std::make_shared<bool>(false);
+    settings->SavePref(file, [dialog = QPointer<AddPresetWindow>(this), told](bool saved) {
+        *told = true;
+        if (!saved) {
+            fw::Dialogs::MsgBox(PrefWindow::PresetNotSaved, dialog);
+            return;
+        }
+        if (PresetWindow* presets = fw::SingleInstance<PresetWindow>::IfOpen())
+            presets->PresetListRefill();
+        if (dialog)
+            dialog->Close();
+    });
+    // A save that waits on its volume does not hold the user in this modal
+    // dialog, away from every other command and Quit: it closes at once,
+    // and a failure is told on its own once the save is back.
+    if (!*told)
+        Close();
 }

@@ -1,5 +1,6 @@
 #include "presetmanager/ui/presetwindow.h"
 
+#include "mainwindow/callsinturn.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "presetmanager/presetrules.h"
 #include "presetmanager/ui/addpresetwindow.h"
@@ -11,6 +12,11 @@
 #include "framework/ui/singleinstance.h"
 
 #include <QPainter>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -95,11 +101,19 @@ void PresetWindow::Event_Close() {
 // ----------------------------------------------------------------------------
 // The list
 
-void PresetWindow::PresetListRefill() {
-    PresetList().DeleteAllRows();
-    for (const QString& name : PreferenceFiles::PresetScan(PreferenceFiles::ScanFor::PresetManager))
-        PresetList().AddRow({name});
-    PresetList().setListIndex(-1);
+void PresetWindow::PresetListRefill(std::function<void()> then) {
+    listPresets(
+        PreferenceFiles::ScanFor::PresetManager,
+        [window = QPointer<PresetWindow>(this), then = std::move(then)](const QStringList& names) {
+            if (!window)
+                return;
+            window->PresetList().DeleteAllRows();
+            for (const QString& name : names)
+                window->PresetList().AddRow({name});
+            window->PresetList().setListIndex(-1);
+            if (then)
+                then();
+        });
 }
 
 int PresetWindow::rowOf(const QString& name) const {
@@ -126,7 +140,8 @@ QString PresetWindow::SelectedName() const {
 }
 
 void PresetWindow::PresetList_Open() {
-    PresetListRefill();
+    // Listed aside, the rows come after the window has shown.
+    PresetListRefill([this] { buttonsFollowTheList(); });
     PresetList().setFocus();
 }
 
@@ -188,11 +203,25 @@ bool PresetWindow::loadRow(int row) {
     return loaded;
 }
 
+// Where the file is looked for aside, the row counts as loaded until it is
+// found gone; only the last row asked for is loaded.
 bool PresetWindow::LoadPreset(int row) {
     const fw::FolderItem file = PreferenceFiles::presetFile(PresetList().Cell(row, 0));
-    if (!file.exists()) {
-        PresetListRefill();
-        buttonsFollowTheList();
+    auto exists = std::make_shared<bool>(false);
+    auto loaded = std::make_shared<std::optional<bool>>();
+    const uint64_t asked = ++loadsAsked_;
+    preferenceCalls().makeOrGiveRead(
+        file.path(), [file, exists] { *exists = file.exists(); },
+        [window = QPointer<PresetWindow>(this), file, exists, loaded, asked] {
+            if (window && window->loadsAsked_ == asked)
+                *loaded = window->loadFound(file, *exists);
+        });
+    return loaded->value_or(true);
+}
+
+bool PresetWindow::loadFound(const fw::FolderItem& file, bool exists) {
+    if (!exists) {
+        PresetListRefill([this] { buttonsFollowTheList(); });
         return false;
     }
     MainWindow* main = MainWinIfOpen();
@@ -235,16 +264,18 @@ void PresetWindow::ButtDelete_Action() {
         return;
     if (fw::Dialogs::AskOkCancel(presetrules::DeleteQuestion(name), this) == fw::Answer::Ok) {
         // A file that cannot be deleted shows in the list again.
-        PreferenceFiles::presetFile(name).remove();
-        PresetListRefill();
-        if (PresetList().ListCount() > 0) {
-            ButtDeleteAll().SetEnabled(true);
-            PresetList().setListIndex(0);
-        } else {
-            ButtDeleteAll().SetEnabled(false);
-            ButtRename().SetEnabled(false);
-            ButtDelete().SetEnabled(false);
-        }
+        const fw::FolderItem file = PreferenceFiles::presetFile(name);
+        preferenceCalls().makeOrGive(file.path(), [file] { file.remove(); }, {});
+        PresetListRefill([this] {
+            if (PresetList().ListCount() > 0) {
+                ButtDeleteAll().SetEnabled(true);
+                PresetList().setListIndex(0);
+            } else {
+                ButtDeleteAll().SetEnabled(false);
+                ButtRename().SetEnabled(false);
+                ButtDelete().SetEnabled(false);
+            }
+        });
     }
     awayFromDeletion();
 }
@@ -255,15 +286,19 @@ void PresetWindow::ButtDelete_Action() {
 void PresetWindow::ButtDeleteAll_Action() {
     if (fw::Dialogs::AskOkCancel(presetrules::DeleteAllQuestion(), this) == fw::Answer::Ok) {
         const fw::FolderItem folder = PreferenceFiles::presetsFolder();
-        if (folder.isDirectory()) {
-            for (const QString& name : folder.entryNames()) {
-                const fw::FolderItem item = folder.child(name);
-                if (presetrules::DeleteAllTakes(name, item.isRegularFile()))
-                    item.remove();
-            }
-        }
-        PresetListRefill();
-        ButtDeleteAll().SetEnabled(false);
+        preferenceCalls().makeOrGive(
+            folder.path(),
+            [folder] {
+                if (!folder.isDirectory())
+                    return;
+                for (const QString& name : folder.entryNames()) {
+                    const fw::FolderItem item = folder.child(name);
+                    if (presetrules::DeleteAllTakes(name, item.isRegularFile()))
+                        item.remove();
+                }
+            },
+            {});
+        PresetListRefill([this] { ButtDeleteAll().SetEnabled(false); });
     }
     awayFromDeletion();
 }

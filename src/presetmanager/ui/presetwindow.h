@@ -2,12 +2,15 @@
 
 #include "presetmanager/ui/presetwindowlayout.h"
 
+#include "files/folderitem.h"
 #include "framework/ui/label.h"
 #include "framework/ui/listboxcontrol.h"
 #include "framework/ui/pushbutton.h"
 #include "framework/ui/separator.h"
 #include "framework/ui/window.h"
 
+#include <cstdint>
+#include <functional>
 #include <span>
 
 class QPainter;
@@ -58,8 +61,11 @@ public:
     bool Event_MouseDown(int x, int y) override;
     void Event_Open() override;
 
-    // Fills the list from the presets folder afresh; no row is selected.
-    void PresetListRefill();
+    // Fills the list from the presets folder afresh, then does `then`; no
+    // row is selected. Where the folder lies on a volume that may stop
+    // answering it is listed aside, in turn after the calls given before,
+    // and the list filled once the listing is back.
+    void PresetListRefill(std::function<void()> then = {});
     // Whether a row of the list shows that name.
     bool Lists(const QString& name) const;
     // Selects the row of that name, none when the list has no such row,
@@ -78,6 +84,8 @@ protected:
     bool LoadPreset(int row);
 
 private:
+    // What follows the look for a row's file.
+    bool loadFound(const fw::FolderItem& file, bool exists);
     // LoadPreset with "Loading Preset ..." shown while it runs.
     bool loadRow(int row);
     // Rename and Delete need a selected row, Delete all a row at all.
@@ -88,6 +96,9 @@ private:
     // False, after telling the user, when the settings window shows the
     // name list mode without any names.
     bool nameListReady(const QString& refusal);
+
+    // The loads asked for by the list, counted.
+    uint64_t loadsAsked_ = 0;
 };
 
 // The open preset window, built when none is open.

@@ -1,10 +1,15 @@
 #include "presetmanager/ui/renamepresetwindow.h"
 
+#include "mainwindow/callsinturn.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "presetmanager/ui/presetwindow.h"
 #include "presets/preferencefiles.h"
 
 #include "framework/ui/singleinstance.h"
+
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -32,16 +37,26 @@ void RenamePresetWindow::PushButton1_Action() {
     PresetWindow* presets = fw::SingleInstance<PresetWindow>::IfOpen();
     const QString from = presets ? presets->SelectedName() : QString();
     const QString to = RenameEditFeld().Text();
-    bool renamed = false;
-    if (!from.isEmpty() && to != from &&
-        PreferenceFiles::presetFile(from).renameNoReplace(PreferenceFiles::presetFile(to))) {
-        renamed = true;
-        if (MainWindow* main = MainWinIfOpen())
-            main->PresetRenamed(from, to);
-    }
-    if (presets) {
-        presets->PresetListRefill();
-        presets->SelectListed(renamed ? to : from);
+    auto renamed = std::make_shared<bool>(false);
+    const auto shown = [window = QPointer<PresetWindow>(presets), from, to, renamed] {
+        if (*renamed) {
+            if (MainWindow* main = MainWinIfOpen())
+                main->PresetRenamed(from, to);
+        }
+        if (window)
+            window->PresetListRefill(
+                [window, name = *renamed ? to : from] { window->SelectListed(name); });
+    };
+    if (from.isEmpty() || to == from) {
+        shown();
+    } else {
+        const fw::FolderItem file = PreferenceFiles::presetFile(from);
+        preferenceCalls().makeOrGive(
+            file.path(),
+            [file, to, renamed] {
+                *renamed = bool(file.renameNoReplace(PreferenceFiles::presetFile(to)));
+            },
+            shown);
     }
     Close();
 }

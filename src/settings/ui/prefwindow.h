@@ -44,6 +44,9 @@ public:
     // a control with several handlers gets them in this order.
     void SaveButton_Action();
     void ResetButton_Action();
+    // What follows the Default Set's write by either button.
+    void savedAsDefault(bool saved);
+    void resetToFactory(bool written);
     void CancelButton_Action();
     void SetTargetFolderButton_Action();
     void UseCopyFileBox_Action();
@@ -213,7 +216,11 @@ public:
     void ShowLoadedPreset();
     // Writes the main window's settings as a preset file; nothing without a
     // file. A failed write keeps the old file and is told to the caller.
-    fw::Result SavePref(const fw::FolderItem& file);
+    // Writes the main window's settings to the file; `saved` says whether
+    // they were, at once, or once the write is back where the file lies on
+    // a volume that may stop answering (written there in turn with the
+    // program's other files, while the window answers).
+    void SavePref(const fw::FolderItem& file, std::function<void(bool)> saved);
     // Reads a name list file into the window's list, split by the separator
     // menu's row; an empty list without a file. False, with an empty list,
     // when the file cannot be read.

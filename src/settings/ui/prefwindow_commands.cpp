@@ -1,5 +1,6 @@
 #include "settings/ui/prefwindow.h"
 
+#include "mainwindow/callsinturn.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "naming/namelist.h"
 #include "naming/renamemode.h"
@@ -14,7 +15,9 @@
 
 #include <QDir>
 #include <QPainter>
-#include <cerrno>
+#include <QPointer>
+
+#include <memory>
 
 // The window's commands: saving, the default folder with copy and move, the
 // name list file and the window's keys.
@@ -45,11 +48,40 @@ void selectDefaultSet(MainWindow& main) {
 // ----------------------------------------------------------------------------
 // Saving
 
-fw::Result PrefWindow::SavePref(const fw::FolderItem& file) {
+namespace {
+
+// Writes a preset file as `write` does, and says whether it was written.
+void writePreset(const fw::FolderItem& file, std::function<fw::Result()> write,
+                 std::function<void(bool)> written) {
+    auto result = std::make_shared<bool>(false);
+    preferenceCalls().makeOrGive(
+        file.path(), [write = std::move(write), result] { *result = write().ok; },
+        [written = std::move(written), result] { written(*result); });
+}
+
+// What follows a write of the Default Set, for the settings window; where it
+// has closed meanwhile only a failure is said.
+std::function<void(bool)> toldTo(PrefWindow& window, void (PrefWindow::*written)(bool)) {
+    return [settings = QPointer<PrefWindow>(&window), written](bool done) {
+        if (settings)
+            (settings->*written)(done);
+        else if (!done)
+            fw::Dialogs::MsgBox(PrefWindow::PresetNotSaved);
+    };
+}
+
+} // namespace
+
+void PrefWindow::SavePref(const fw::FolderItem& file, std::function<void(bool)> saved) {
     MainWindow* main = MainWinIfOpen();
-    if (!main)
-        return fw::Result::failure(EINVAL, QStringLiteral("no settings to save"));
-    return PreferenceFiles::SavePreset(file, main->Settings());
+    if (!main) {
+        saved(false);
+        return;
+    }
+    writePreset(
+        file,
+        [file, settings = main->Settings()] { return PreferenceFiles::SavePreset(file, settings); },
+        std::move(saved));
 }
 
 // A failed save leaves the window open with its edits, so the user can make
@@ -59,9 +91,13 @@ void PrefWindow::SaveButton_Action() {
         fw::Dialogs::MsgBox(NameListMissing, this);
         return;
     }
-    const fw::FolderItem file = PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName);
     SetPref();
-    if (!SavePref(file)) {
+    SavePref(PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+             toldTo(*this, &PrefWindow::savedAsDefault));
+}
+
+void PrefWindow::savedAsDefault(bool saved) {
+    if (!saved) {
         fw::Dialogs::MsgBox(PresetNotSaved, this);
         return;
     }
@@ -77,7 +113,13 @@ void PrefWindow::SaveButton_Action() {
 }
 
 void PrefWindow::ResetButton_Action() {
-    if (!PreferenceFiles::FirstSet()) {
+    writePreset(
+        PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName),
+        [] { return PreferenceFiles::FirstSet(); }, toldTo(*this, &PrefWindow::resetToFactory));
+}
+
+void PrefWindow::resetToFactory(bool written) {
+    if (!written) {
         fw::Dialogs::MsgBox(PresetNotSaved, this);
         return;
     }
