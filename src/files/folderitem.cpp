@@ -4,6 +4,7 @@
 #include "files/openfolders.h"
 #include "files/reservednames.h"
 #include "framework/core/clock.h"
+#include "framework/core/descriptor.h"
 #include "framework/core/errors.h"
 #include "framework/core/filenames.h"
 
@@ -240,8 +241,21 @@ Result FolderItem::remove() const {
 Result FolderItem::renameNoReplace(const FolderItem& to) const {
     if (isNull() || to.isNull())
         return Result::failure(EINVAL, QStringLiteral("no item given"));
-    return renameNoReplaceAt({AT_FDCWD, encoded(path_)}, {AT_FDCWD, encoded(to.path_)}, path_,
-                             to.path_);
+    const QString folder = parent().path();
+    if (folder != to.parent().path() || !QDir::isAbsolutePath(folder) || name().isEmpty() ||
+        to.name().isEmpty())
+        return renameNoReplaceAt({AT_FDCWD, encoded(path_)}, {AT_FDCWD, encoded(to.path_)}, path_,
+                                 to.path_);
+    // Within one folder a volume that can neither rename without replacing
+    // nor link (an exFAT card) still renames: through a placeholder that
+    // holds the new name, as the job's renames do there.
+    const QByteArray folderPath = encoded(folder);
+    const Descriptor opened(::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid())
+        return Result::fromErrno(errno, folder);
+    const int error = renameNeverReplacingAt(ItemOps::system(), opened.get(), folderPath,
+                                             encoded(name()), encoded(to.name()));
+    return error == 0 ? Result::success() : Result::fromErrno(error, to.path_);
 }
 
 std::optional<QString> FolderItem::readAllText(qint64 maxBytes) const {

@@ -624,14 +624,11 @@ namespace {
 
 class StoppedSettingsGoOn : public ::testing::TestWithParam<Case> {};
 
-// Each case but those whose call leaves nothing to see once it is back, and
-// a preset's rename on the card: its driver refuses a rename that does not
-// replace, volume or no volume stopped, so the preset keeps its name there.
+// Each case but those whose call leaves nothing to see once it is back.
 std::vector<Case> casesThatGoOn() {
     std::vector<Case> cases;
     for (const Case& c : EveryCase)
-        if (c.site != Site::PresetThroughALink && c.site != Site::PresetsListedAsTheSettingsClose &&
-            !(c.site == Site::PresetRenamed && c.volume == Volume::Card))
+        if (c.site != Site::PresetThroughALink && c.site != Site::PresetsListedAsTheSettingsClose)
             cases.push_back(c);
     return cases;
 }
