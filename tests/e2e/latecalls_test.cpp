@@ -183,6 +183,33 @@ struct EndedOnAHeldVolume : ProgramOnAStoppedVolume {
         EXPECT_TRUE(endedByNow(worker)) << "the program's child did not go";
     }
 
+    // The photos laid for a rename in place, standing on the card, and the
+    // card's driver held by a debugger at the nth call it comes to of those
+    // functions of its FUSE library; where it cannot be held, skip says why.
+    void layAndHold(HeldDaemon& held, const QStringList& functions, int nth, QString& skip) {
+        ASSERT_EQ(lay(Job::RenameInPlace).toStdString(), "");
+        // Ended while held, the driver loses none of the photos.
+        ASSERT_EQ(volume.card.settle().toStdString(), "");
+        const pid_t daemon = volumes::daemonOf(volume.folder);
+        ASSERT_NE(daemon, 0) << "the card's driver could not be found";
+        skip = held.holdAt(daemon, functions, nth);
+    }
+
+    // The card pulled out as its driver carries out the call it is held at,
+    // its answer lost, and the program ended by a signal where it has not
+    // ended. A card put back while anything still holds the one pulled out
+    // is mounted as that one, whose driver is gone: the program's child is
+    // gone too once this returns.
+    void pullTheCardAtTheCall(HeldDaemon& held) {
+        ASSERT_TRUE(held.carryOutAndEnd(QDeadlineTimer(30000))) << "the card's driver did not end";
+        ASSERT_EQ(volume.card.pullOut().toStdString(), "");
+        if (quindle.state() == QProcess::Running)
+            ::kill(pid_t(quindle.processId()), SIGTERM);
+        EXPECT_TRUE(quindle.state() == QProcess::NotRunning || quindle.waitForFinished(AnswerMs))
+            << "the program did not end within " << AnswerMs << " ms";
+        ASSERT_TRUE(endedByNow(worker)) << "the program's child did not go";
+    }
+
     // After the next start, every photo is whole under one visible name,
     // on the volume or in the album, and nothing else is left there: nothing
     // empty, nothing hidden, no notes.
@@ -207,6 +234,26 @@ struct EndedOnAHeldVolume : ProgramOnAStoppedVolume {
     }
 };
 
+// The card's driver held at the first placeholder that a rename in place of
+// the photos on the card makes.
+class CardHeldAtAPlaceholder : public ::testing::Test {
+protected:
+    EndedOnAHeldVolume run;
+    HeldDaemon held;
+
+    void SetUp() override {
+        QString skip = run.mount(Volume::Card);
+        if (skip.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(
+                run.layAndHold(held, {"fuse_fs_create", "fuse_fs_mknod"}, 1, skip));
+        }
+        if (!skip.isEmpty())
+            GTEST_SKIP() << skip.toStdString();
+    }
+};
+using HeldPlaceholder = CardHeldAtAPlaceholder;
+using PulledCard = CardHeldAtAPlaceholder;
+
 class HeldCall : public ::testing::TestWithParam<Volume> {};
 
 } // namespace
@@ -216,17 +263,7 @@ class HeldCall : public ::testing::TestWithParam<Volume> {};
 // placeholder once it goes on, seconds after its note. The next start takes
 // it as the program's own and removes it. It used to stay, empty, under the
 // new name for good.
-TEST(HeldPlaceholder, APlaceholderMadeAfterTheEndIsRemovedByTheNextStart) {
-    EndedOnAHeldVolume run;
-    if (const QString why = run.mount(Volume::Card); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_EQ(run.lay(Job::RenameInPlace), QString());
-    const pid_t daemon = volumes::daemonOf(run.volume.folder);
-    ASSERT_NE(daemon, 0) << "the card's driver could not be found";
-    HeldDaemon held;
-    if (const QString why = held.holdAt(daemon, {"fuse_fs_create", "fuse_fs_mknod"});
-        !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+TEST_F(HeldPlaceholder, APlaceholderMadeAfterTheEndIsRemovedByTheNextStart) {
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(held.held(QDeadlineTimer(60000))) << "the job made no placeholder";
     // The driver makes the placeholder only once it goes on, later than
@@ -242,17 +279,7 @@ TEST(HeldPlaceholder, APlaceholderMadeAfterTheEndIsRemovedByTheNextStart) {
 // driver holds a call, goes to an error output that is a pipe nobody reads
 // and is dropped: the program ends within the bound as the signal that
 // asked the end ends a process, not by SIGPIPE.
-TEST(HeldPlaceholder, TheWatchersWordToAClosedErrorOutputIsDropped) {
-    EndedOnAHeldVolume run;
-    if (const QString why = run.mount(Volume::Card); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_EQ(run.lay(Job::RenameInPlace), QString());
-    const pid_t daemon = volumes::daemonOf(run.volume.folder);
-    ASSERT_NE(daemon, 0) << "the card's driver could not be found";
-    HeldDaemon held;
-    if (const QString why = held.holdAt(daemon, {"fuse_fs_create", "fuse_fs_mknod"});
-        !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+TEST_F(HeldPlaceholder, TheWatchersWordToAClosedErrorOutputIsDropped) {
     // The error output is a pipe whose reader has gone: the shell opens a
     // fifo for reading and writing, then for writing, and lets the reader go.
     QTemporaryDir fifoFolder;
@@ -275,32 +302,10 @@ TEST(HeldPlaceholder, TheWatchersWordToAClosedErrorOutputIsDropped) {
 // the card, put back at its place, holds the placeholder. The next start
 // removes it. The notes used to go with the clean end, and the placeholder
 // stayed under the new name for good.
-TEST(PulledCard, APlaceholderMadeAsTheCardWasPulledIsRemovedOnceItIsBack) {
-    EndedOnAHeldVolume run;
-    if (const QString why = run.mount(Volume::Card); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
-    ASSERT_EQ(run.lay(Job::RenameInPlace), QString());
-    // The driver is ended below: what it was given of the photos stands on
-    // the card first.
-    ASSERT_EQ(run.volume.card.settle(), QString());
-    const pid_t daemon = volumes::daemonOf(run.volume.folder);
-    ASSERT_NE(daemon, 0) << "the card's driver could not be found";
-    HeldDaemon held;
-    if (const QString why = held.holdAt(daemon, {"fuse_fs_create", "fuse_fs_mknod"});
-        !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+TEST_F(PulledCard, APlaceholderMadeAsTheCardWasPulledIsRemovedOnceItIsBack) {
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(held.held(QDeadlineTimer(60000))) << "the job made no placeholder";
-    ASSERT_TRUE(held.carryOutAndEnd(QDeadlineTimer(30000))) << "the card's driver did not end";
-    ASSERT_EQ(run.volume.card.pullOut(), QString());
-    if (run.quindle.state() == QProcess::Running)
-        ::kill(pid_t(run.quindle.processId()), SIGTERM);
-    EXPECT_TRUE(run.quindle.waitForFinished(AnswerMs))
-        << "the program did not end within " << AnswerMs << " ms";
-    // A card put back while anything still holds the one pulled out is
-    // mounted as that one, whose driver is gone: the program's child goes
-    // first.
-    ASSERT_TRUE(endedByNow(run.worker)) << "the program's child did not go";
+    ASSERT_NO_FATAL_FAILURE(run.pullTheCardAtTheCall(held));
     ASSERT_EQ(run.volume.card.mountExfatAgain(), QString());
     const QStringList left = entriesOf(run.photos);
     ASSERT_TRUE(std::any_of(
@@ -404,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, RandomStops, ::testing::Values(Volume::Card, V
 // photo whole under one visible name, and nothing empty, hidden or noted. A
 // placeholder whose note the start with the card out dropped, as the bare
 // folder the card was mounted on showed nothing of it, used to stay.
-TEST(PulledCard, AtARandomCallEachPhotoIsThereOnceOnceItIsBack) {
+TEST(PulledAtRandom, EachPhotoIsThereOnceOnceTheCardIsBack) {
     EndedOnAHeldVolume run;
     if (const QString why = run.mount(Volume::Card, true); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
@@ -419,26 +424,16 @@ TEST(PulledCard, AtARandomCallEachPhotoIsThereOnceOnceItIsBack) {
                          .arg(round)
                          .arg(call)
                          .toStdString());
-        ASSERT_EQ(run.lay(Job::RenameInPlace).toStdString(), "");
-        ASSERT_EQ(run.volume.card.settle().toStdString(), "");
-        const pid_t daemon = volumes::daemonOf(run.volume.folder);
-        ASSERT_NE(daemon, 0) << "the card's driver could not be found";
         HeldDaemon held;
-        if (const QString why = held.holdAt(
-                daemon, {"fuse_fs_create", "fuse_fs_mknod", "fuse_fs_rename", "fuse_fs_unlink"},
-                call);
-            !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
+        QString skip;
+        ASSERT_NO_FATAL_FAILURE(run.layAndHold(
+            held, {"fuse_fs_create", "fuse_fs_mknod", "fuse_fs_rename", "fuse_fs_unlink"}, call,
+            skip));
+        if (!skip.isEmpty())
+            GTEST_SKIP() << skip.toStdString();
         ASSERT_TRUE(run.start());
         if (held.held(QDeadlineTimer(60000), &run.quindle)) {
-            ASSERT_TRUE(held.carryOutAndEnd(QDeadlineTimer(30000)))
-                << "the card's driver did not end";
-            ASSERT_EQ(run.volume.card.pullOut(), QString());
-            if (run.quindle.state() == QProcess::Running)
-                ::kill(pid_t(run.quindle.processId()), SIGTERM);
-            EXPECT_TRUE(run.quindle.waitForFinished(AnswerMs))
-                << "the program did not end within " << AnswerMs << " ms";
-            ASSERT_TRUE(endedByNow(run.worker)) << "the program's child did not go";
+            ASSERT_NO_FATAL_FAILURE(run.pullTheCardAtTheCall(held));
             QTemporaryDir other;
             ASSERT_TRUE(other.isValid() && writeBytes(other.filePath("a.txt"), "a"));
             QProcess whileOut;
