@@ -20,6 +20,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -71,6 +72,38 @@ protected:
         QDir(src).removeRecursively();
         QDir(dst).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(src) && QDir().mkdir(dst));
+    }
+    // A move of the file src/a to another volume under the name n: its
+    // volumes, its placer and the conflict it meets there.
+    struct MoveToAnotherVolume {
+        explicit MoveToAnotherVolume(LateCalls& test)
+            : volumes(test.ops, test.dst), placer(volumes),
+              r(test.request(Placement::Move, "src/a", "n")), conflict(placer.conflictAt(r)) {}
+        TwoDeviceOps volumes;
+        FilePlacer placer;
+        const PlaceRequest r;
+        const Conflict conflict;
+    };
+    // Fresh folders with the photo at src/a and, where given, the user's
+    // file at dst/n, and a move of the photo onto it.
+    std::unique_ptr<MoveToAnotherVolume> freshMove(const QByteArray& photo,
+                                                   const std::optional<QByteArray>& users) {
+        freshFolders();
+        put("src/a", photo);
+        if (users)
+            put("dst/n", *users);
+        return std::make_unique<MoveToAnotherVolume>(*this);
+    }
+    // The move of src/a to dst/n killed as its copy stands whole, before its
+    // source is removed: true once killed there.
+    bool moveKilledBeforeItsSourceGoes() {
+        MoveToAnotherVolume move(*this);
+        return killedAt(
+            move.volumes,
+            [](const QString& op, const QString& path) {
+                return op == "removeFile" && path.endsWith("/src/a");
+            },
+            [&] { move.placer.place(move.r); });
     }
     // A run renames src/a to b through a placeholder, which the volume
     // makes, but whose answer is lost as a card pulled out just then loses
@@ -264,13 +297,7 @@ TEST_F(LateCalls, AMoveCutShortIsFinishedByTheNextStart) {
         SCOPED_TRACE(c.what);
         freshFolders();
         put("src/a", photo);
-        TwoDeviceOps volumes(ops, dst);
-        ASSERT_TRUE(killedAt(
-            volumes,
-            [](const QString& op, const QString& path) {
-                return op == "removeFile" && path.endsWith("/src/a");
-            },
-            [&] { FilePlacer(volumes).place(request(Placement::Move, "src/a", "n")); }));
+        ASSERT_TRUE(moveKilledBeforeItsSourceGoes());
         ASSERT_EQ(tree(), Tree({{"src/a", photo}, {"dst/n", photo}})) << describe(tree());
         if (c.meanwhile)
             c.meanwhile(dir.path());
@@ -288,17 +315,12 @@ TEST_F(LateCalls, AMoveCutShortBeforeItsCopyStoodLeavesTheUsersFile) {
     const QByteArray photo = "photo bytes";
     for (const QByteArray& users : {photo.first(5), QByteArray()}) {
         SCOPED_TRACE(users.toStdString());
-        freshFolders();
-        put("src/a", photo);
-        put("dst/n", users);
-        TwoDeviceOps volumes(ops, dst);
-        FilePlacer placer(volumes);
-        const PlaceRequest r = request(Placement::Move, "src/a", "n");
-        const Conflict conflict = placer.conflictAt(r);
-        ASSERT_EQ(conflict.kind, Conflict::Replaceable);
+        const auto move = freshMove(photo, users);
+        ASSERT_EQ(move->conflict.kind, Conflict::Replaceable);
         ASSERT_TRUE(killedAt(
-            volumes, [](const QString& op, const QString&) { return op.startsWith("copyFile"); },
-            [&] { placer.place(r, &conflict); }));
+            move->volumes,
+            [](const QString& op, const QString&) { return op.startsWith("copyFile"); },
+            [&] { move->placer.place(move->r, &move->conflict); }));
         const Tree before = tree();
         fw::recoverNotedLeftovers();
         EXPECT_EQ(tree(), before) << describe(tree());
@@ -321,23 +343,16 @@ TEST_F(LateCalls, AMoveKilledAtAnyCallLeavesTheFileAtOnePlace) {
         bool killed = true;
         for (int call = 1; killed && call < 1000; ++call) {
             SCOPED_TRACE(call);
-            freshFolders();
-            put("src/a", photo);
-            if (replacing)
-                put("dst/n", users);
-            TwoDeviceOps volumes(ops, dst);
-            FilePlacer placer(volumes);
-            const PlaceRequest r = request(Placement::Move, "src/a", "n");
-            const Conflict conflict = placer.conflictAt(r);
+            const auto move = freshMove(photo, replacing ? std::optional(users) : std::nullopt);
             // Killed ahead of a call or once it has come back, in turn.
             int calls = 0;
             const auto reached = [&](const QString&, const QString&) { return ++calls == call; };
-            killed = killedAt(volumes, reached, [&] {
-                volumes.after = [&](const QString& op, const QString& path) {
+            killed = killedAt(move->volumes, reached, [&] {
+                move->volumes.after = [&](const QString& op, const QString& path) {
                     if (reached(op, path))
                         ::kill(::getpid(), SIGKILL);
                 };
-                placer.place(r, replacing ? &conflict : nullptr);
+                move->placer.place(move->r, replacing ? &move->conflict : nullptr);
             });
             fw::recoverNotedLeftovers();
             Tree before = notMoved;
@@ -389,15 +404,7 @@ TEST_F(LateCalls, ANoteOfACardsRootStaysWhileTheCardIsOut) {
          {{"src/a", "A"}, {"src/b", ""}},
          {{"src/a", "A"}}},
         {"a move whose copy is whole",
-         [&] {
-             TwoDeviceOps volumes(ops, dst);
-             ASSERT_TRUE(killedAt(
-                 volumes,
-                 [](const QString& op, const QString& path) {
-                     return op == "removeFile" && path.endsWith("/src/a");
-                 },
-                 [&] { FilePlacer(volumes).place(request(Placement::Move, "src/a", "n")); }));
-         },
+         [&] { ASSERT_TRUE(moveKilledBeforeItsSourceGoes()); },
          {{"src/a", "A"}, {"dst/n", "A"}},
          {{"dst/n", "A"}}},
     };
