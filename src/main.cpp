@@ -1,8 +1,10 @@
+#include "files/aside.h"
 #include "files/folderitem.h"
 #include "framework/core/filenames.h"
 #include "framework/ui/application.h"
 #include "framework/ui/documentchannel.h"
 #include "framework/ui/windowthreads.h"
+#include "mainwindow/folderwalk.h"
 #include "mainwindow/openeddocuments.h"
 #include "process/endwatch.h"
 #include "shell/ui/filetypes.h"
@@ -10,9 +12,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -70,6 +74,55 @@ bool canMakeWindows() {
     return false;
 }
 
+// Qt, and the font library under it, read settings of their own in the
+// user's config folder, which is Quindle's Preferences folder, as the
+// application object is made and as the fonts are first looked for: on the
+// one thread there is, before any window could answer. Where that folder
+// lies on a volume that may stop answering and does not answer now, they are
+// shown none while they do so, and given it back for the programs the desktop
+// starts; Quindle's own files there are reached aside, as always.
+class ConfigFolderForLibraries {
+public:
+    ConfigFolderForLibraries() {
+        const fw::FolderItem preferences = fw::FolderItem::preferencesFolder();
+        if (preferences.isNull() || !FolderWalk::mayStopAnswering(preferences.path()) ||
+            fw::endsWithin(
+                // Asked of the volume itself, never answered from what the
+                // kernel keeps of it.
+                [path = fw::encodeFileName(preferences.path())] {
+                    struct statfs st {};
+                    ::statfs(path.constData(), &st);
+                },
+                AnswerBound))
+            return;
+        fw::setPreferencesFolderOverride(preferences.path());
+        wasSet_ = qEnvironmentVariableIsSet(Variable);
+        was_ = qgetenv(Variable);
+        // A path under a device file names no folder, and no call there waits.
+        qputenv(Variable, "/dev/null/none");
+        hidden_ = true;
+    }
+
+    // Once the application object is made: the fonts are looked for now.
+    void giveBack() {
+        if (!hidden_)
+            return;
+        QFontDatabase::families();
+        if (wasSet_)
+            qputenv(Variable, was_);
+        else
+            qunsetenv(Variable);
+        hidden_ = false;
+    }
+
+private:
+    static constexpr const char* Variable = "XDG_CONFIG_HOME";
+    static constexpr std::chrono::milliseconds AnswerBound{500};
+    bool hidden_ = false;
+    bool wasSet_ = false;
+    QByteArray was_;
+};
+
 // The program from its application object to its end: the exit status.
 int run(int argc, char** argv) {
     // Every argument is a document, one that looks like an option of Qt's own
@@ -78,7 +131,9 @@ int run(int argc, char** argv) {
     char fallbackName[] = "quindle";
     char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;
+    ConfigFolderForLibraries configFolder;
     QApplication qtApplication(qtArgc, qtArgv);
+    configFolder.giveBack();
     const QStringList documents = documentPaths(argc, argv);
 
     // A second launch hands its documents to the running Quindle and ends.

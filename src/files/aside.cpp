@@ -1,5 +1,7 @@
 #include "files/aside.h"
 
+#include <QElapsedTimer>
+
 #include <future>
 #include <memory>
 #include <system_error>
@@ -44,6 +46,16 @@ Steps runAside(std::function<void()> work) {
     while (done.wait_for(AsideWait) != std::future_status::ready)
         co_yield Step{};
     done.get();
+}
+
+bool endsWithin(std::function<void()> work, std::chrono::milliseconds bound) {
+    QElapsedTimer waited;
+    waited.start();
+    Steps running = runAside(std::move(work));
+    while (running.next())
+        if (waited.elapsed() >= bound.count())
+            return false;
+    return true;
 }
 
 } // namespace fw

@@ -17,6 +17,10 @@ namespace fw {
 // once started it runs to its end even if the steps are destroyed before.
 Steps runAside(std::function<void()> work);
 
+// Whether the work, run as above, ends within the bound; where it does not,
+// it goes on alone and what it would have told is not waited for.
+bool endsWithin(std::function<void()> work, std::chrono::milliseconds bound);
+
 // How long one step waits for the work before it gives way.
 inline constexpr std::chrono::milliseconds AsideWait{4};
 

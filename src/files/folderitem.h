@@ -87,7 +87,9 @@ QString homeInUserDatabase(uid_t user);
 // the user database gives; empty where neither has one.
 QString userHomeFolder();
 
-// Test hook: points preferencesFolder() at another folder (empty to reset).
+// Points preferencesFolder() at a folder (empty to reset), whatever the
+// environment says meanwhile: for tests, and for a start that shows the
+// libraries under it no config folder for a while.
 void setPreferencesFolderOverride(const QString& path);
 
 // A folder's path and a name in it joined by a "/" (no second one after the

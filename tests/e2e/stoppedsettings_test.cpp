@@ -54,6 +54,11 @@ enum class Site {
     // The status file read as the window opens, "com.Quindle.plist" a link
     // onto the volume.
     StatusFileThroughALink,
+    // The Preferences folder on the volume, stopped before the start: the
+    // folder and its files looked at or made, the notes of a killed run
+    // looked for, what a cut save left swept.
+    PreferencesFolderAtStart,
+    // The sites from here on are asked by keys on the program's screen.
     // The Preferences folder on the volume, stopped once the window shows:
     // the presets folder listed as the settings window, opened and closed by
     // its keys, closes.
@@ -85,6 +90,12 @@ enum class Site {
 // Whether the case's call comes only as keys on the program's screen ask it.
 bool askedByKeys(Site site) {
     return site >= Site::PresetsListedAsTheSettingsClose;
+}
+
+// Whether the case's whole Preferences folder lies on the volume.
+bool preferencesOnTheVolume(Site site) {
+    return site == Site::PreferencesFolder || site == Site::PreferencesFolderAtStart ||
+           askedByKeys(site);
 }
 
 struct Case {
@@ -122,6 +133,8 @@ const char* siteName(Site site) {
         return "PresetRenamed";
     case Site::AllPresetsDeleted:
         return "AllPresetsDeleted";
+    case Site::PreferencesFolderAtStart:
+        return "PreferencesFolderAtStart";
     }
     return "";
 }
@@ -243,6 +256,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         case Site::PresetDeleted:
         case Site::PresetRenamed:
         case Site::AllPresetsDeleted:
+        case Site::PreferencesFolderAtStart:
             return quittingHolidayPreset();
         case Site::PreferencesFolder:
             // The program stays after the job, for the end steps to be
@@ -384,7 +398,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         if (!writeBytes(volume.folder + "/names.txt", names.join('\n').toUtf8()))
             return "the name list could not be written";
         QProcessEnvironment env;
-        if (what.site == Site::PreferencesFolder || askedByKeys(what.site)) {
+        if (preferencesOnTheVolume(what.site)) {
             remotePrefs = volume.folder + "/prefs";
             env.insert("XDG_CONFIG_HOME", remotePrefs);
             fw::setPreferencesFolderOverride(remotePrefs);
@@ -527,6 +541,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
             EXPECT_EQ(readBytes(remotePreset), before);
             break;
         case Site::StatusFileThroughALink:
+        case Site::PreferencesFolderAtStart:
             // Renamed by the preset the status file names.
             EXPECT_EQ(entriesOf(local).filter(QStringLiteral("holiday_")).size(), 1)
                 << entriesOf(local).join(' ').toStdString();
@@ -580,6 +595,8 @@ const Case EveryCase[] = {
     {Site::PresetRenamed, Volume::Sshfs},
     {Site::AllPresetsDeleted, Volume::Card},
     {Site::AllPresetsDeleted, Volume::Sshfs},
+    {Site::PreferencesFolderAtStart, Volume::Card},
+    {Site::PreferencesFolderAtStart, Volume::Sshfs},
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "framework/ui/dialogs.h"
 #include "framework/ui/documentchannel.h"
 #include "mainwindow/callsinturn.h"
+#include "mainwindow/folderwalk.h"
 #include "mainwindow/openeddocuments.h"
 #include "mainwindow/ui/mainwindow.h"
 #include "presets/preferencefiles.h"
@@ -87,7 +88,7 @@ fw::RenameQueue& documentLookUps() {
 // file of gigabytes under two names, compared byte by byte on a network
 // volume): it is done in slices while the window answers, and the documents
 // given meanwhile wait for it, as they may lie where it works.
-fw::Task QuindleApp::startUp() {
+fw::Task QuindleApp::startUp(bool preferencesMayStop) {
     fw::Task repairing = runInSlicesOffThread(PreferenceFiles::repairAtStartUpSteps());
     try {
         co_await repairing;
@@ -97,7 +98,9 @@ fw::Task QuindleApp::startUp() {
         throw;
     }
     endRepair();
-    fw::Task sweeping = runInSlices(PreferenceFiles::sweepAtStartUpSteps());
+    fw::Steps sweep = PreferenceFiles::sweepAtStartUpSteps();
+    fw::Task sweeping =
+        preferencesMayStop ? runInSlicesOffThread(std::move(sweep)) : runInSlices(std::move(sweep));
     co_await sweeping;
 }
 
@@ -125,12 +128,26 @@ QuindleApp::QuindleApp() {
 }
 
 void QuindleApp::Event_Open() {
-    const fw::Result result = PreferenceFiles::ensureAtStartUp();
-    if (!result)
-        tellWriteFailure(QStringLiteral("Quindle's files in the Preferences folder"), result);
-    // Only where a killed run left notes is there anything to wait for.
-    repairing_ = !fw::foldersWithNotedLeftovers().empty();
-    startUp_ = startUp();
+    const bool preferencesMayStop =
+        FolderWalk::mayStopAnswering(fw::FolderItem::preferencesFolder().path());
+    const auto tellFailure = [](const fw::Result& result) {
+        if (!result)
+            tellWriteFailure(QStringLiteral("Quindle's files in the Preferences folder"), result);
+    };
+    if (preferencesMayStop) {
+        // Made before the window's own calls there, which come in turn after.
+        auto result = std::make_shared<fw::Result>(fw::Result::success());
+        preferenceCalls().give([result] { *result = PreferenceFiles::ensureAtStartUp(); },
+                               [result, tellFailure] { tellFailure(*result); });
+        // Whether a killed run left notes is known once the repair has read
+        // them: what it would hold back waits for it meanwhile.
+        repairing_ = true;
+    } else {
+        tellFailure(PreferenceFiles::ensureAtStartUp());
+        // Only where a killed run left notes is there anything to wait for.
+        repairing_ = !fw::foldersWithNotedLeftovers().empty();
+    }
+    startUp_ = startUp(preferencesMayStop);
     if (!startUp_.Run()) {
         PreferenceFiles::repairAtStartUpSteps().finish();
         endRepair();

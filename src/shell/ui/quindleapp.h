@@ -63,7 +63,9 @@ private:
         QString workingFolder;
     };
 
-    fw::Task startUp();
+    // On a Preferences folder that may stop answering, the sweep of what a
+    // cut save left there is made aside.
+    fw::Task startUp(bool preferencesMayStop);
     void endRepair();
     int takeDocuments(const QStringList& paths, const QString& workingFolder);
     // Whether documents are to be looked up aside: those on a volume that
