@@ -2,6 +2,9 @@
 
 #include "files/mounttable.h"
 #include "files/queuewait.h"
+#include "mainwindow/folderwalk.h"
+
+#include <QDir>
 
 #include <utility>
 
@@ -95,4 +98,15 @@ void listPresets(PreferenceFiles::ScanFor purpose, std::function<void(const QStr
         PreferenceFiles::presetsFolder().path(),
         [names, purpose] { *names = PreferenceFiles::PresetScan(purpose); },
         [names, then = std::move(then)] { then(*names); });
+}
+
+void readAt(const QString& path, std::function<void()> call, std::function<void()> then) {
+    // A path that is not absolute names no item the look reaches.
+    if (!QDir::isAbsolutePath(path) || !FolderWalk::mayStopAnswering(path)) {
+        call();
+        then();
+        return;
+    }
+    static auto* const lookUps = new CallsInTurn;
+    lookUps->giveRead(std::move(call), std::move(then));
 }

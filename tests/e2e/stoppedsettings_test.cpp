@@ -31,9 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <string>
 #include <vector>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +64,10 @@ enum class Site {
     // looked for, what a cut save left swept.
     PreferencesFolderAtStart,
     // The sites from here on are asked by keys on the program's screen.
+    // The name list and the default target folder of the preset, looked at
+    // as the settings window opens by its key once the window shows.
+    NameListShownAsTheSettingsOpen,
+    TargetFolderShownAsTheSettingsOpen,
     // The Preferences folder on the volume, stopped once the window shows:
     // the presets folder listed as the settings window, opened and closed by
     // its keys, closes.
@@ -89,13 +98,13 @@ enum class Site {
 
 // Whether the case's call comes only as keys on the program's screen ask it.
 bool askedByKeys(Site site) {
-    return site >= Site::PresetsListedAsTheSettingsClose;
+    return site >= Site::NameListShownAsTheSettingsOpen;
 }
 
 // Whether the case's whole Preferences folder lies on the volume.
 bool preferencesOnTheVolume(Site site) {
     return site == Site::PreferencesFolder || site == Site::PreferencesFolderAtStart ||
-           askedByKeys(site);
+           site >= Site::PresetsListedAsTheSettingsClose;
 }
 
 struct Case {
@@ -135,6 +144,10 @@ const char* siteName(Site site) {
         return "AllPresetsDeleted";
     case Site::PreferencesFolderAtStart:
         return "PreferencesFolderAtStart";
+    case Site::NameListShownAsTheSettingsOpen:
+        return "NameListShownAsTheSettingsOpen";
+    case Site::TargetFolderShownAsTheSettingsOpen:
+        return "TargetFolderShownAsTheSettingsOpen";
     }
     return "";
 }
@@ -196,6 +209,28 @@ bool listsPresetsByNow(RemoteScreen& screen, const QPoint& drawer) {
     return false;
 }
 
+// Waits until a look at the path on the stopped volume waits too: the
+// kernel answers such a look from what it keeps of the volume for a while
+// after the last one, and only then does the program's own look reach the
+// stopped daemon. The look that waits is left to end once the volume goes
+// on. False when none waited within a minute.
+bool looksWaitAt(const QString& path) {
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        std::promise<void> looked;
+        std::future<void> done = looked.get_future();
+        std::thread([name = path.toStdString(), looked = std::move(looked)]() mutable {
+            struct stat st {};
+            ::stat(name.c_str(), &st);
+            looked.set_value();
+        }).detach();
+        if (done.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
 // Types the name into the name dialog's field, where the name it shows is
 // selected whole, and presses Return for the dialog's first button.
 void typeAndReturn(RemoteScreen& screen, const char* name) {
@@ -240,10 +275,12 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
     fw::PlistPairs preset() const {
         switch (what.site) {
         case Site::NameList:
+        case Site::NameListShownAsTheSettingsOpen:
             return quittingHolidayPreset({{"RenameMenuIDX", "24"},
                                           {"ImportFileListSep_", "2"},
                                           {"ImportFileListPath_", volume.folder + "/names.txt"}});
         case Site::TargetFolder:
+        case Site::TargetFolderShownAsTheSettingsOpen:
             return quittingHolidayPreset({{"UseCopyFile", "True"}, {"DefaultTargetFolder", album}});
         case Site::PresetThroughALink:
         case Site::StatusFileThroughALink:
@@ -450,6 +487,14 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
                 return "the program did not start";
             EXPECT_TRUE(listensForLaunches(runtime, quindle));
             EXPECT_TRUE(screen->connect(port, QDeadlineTimer(60000))) << "no screen";
+            if (const QString looked = lookedAtAsTheSettingsOpen(); !looked.isEmpty()) {
+                EXPECT_FALSE(contentOrigin(*screen).isNull()) << "the window did not show";
+                daemon = std::make_unique<volumes::StoppedDaemon>(pid);
+                EXPECT_TRUE(looksWaitAt(looked)) << "the volume's items are still answered";
+                screen->chord(RemoteScreen::ControlLeft, ',');
+                EXPECT_TRUE(screen->sync(QDeadlineTimer(60000))) << "the settings did not open";
+                return {};
+            }
             askByKeys(*screen, pid);
             return {};
         }
@@ -476,6 +521,16 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         }
     }
 
+    // The item on the volume that the settings window looks at as it opens;
+    // empty where the case has none.
+    QString lookedAtAsTheSettingsOpen() const {
+        if (what.site == Site::NameListShownAsTheSettingsOpen)
+            return volume.folder + "/names.txt";
+        if (what.site == Site::TargetFolderShownAsTheSettingsOpen)
+            return album;
+        return {};
+    }
+
     // What the job made of each photo, once the volume went on.
     void expectTheJobDone() {
         switch (what.site) {
@@ -492,6 +547,8 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         }
         case Site::PresetThroughALink:
         case Site::PresetsListedAsTheSettingsClose:
+        case Site::NameListShownAsTheSettingsOpen:
+        case Site::TargetFolderShownAsTheSettingsOpen:
             break;
         case Site::PresetsListedAsThePresetWindowOpens:
             // The presets show in the list.
@@ -597,6 +654,10 @@ const Case EveryCase[] = {
     {Site::AllPresetsDeleted, Volume::Sshfs},
     {Site::PreferencesFolderAtStart, Volume::Card},
     {Site::PreferencesFolderAtStart, Volume::Sshfs},
+    {Site::NameListShownAsTheSettingsOpen, Volume::Card},
+    {Site::NameListShownAsTheSettingsOpen, Volume::Sshfs},
+    {Site::TargetFolderShownAsTheSettingsOpen, Volume::Card},
+    {Site::TargetFolderShownAsTheSettingsOpen, Volume::Sshfs},
 };
 
 } // namespace
@@ -645,7 +706,9 @@ class StoppedSettingsGoOn : public ::testing::TestWithParam<Case> {};
 std::vector<Case> casesThatGoOn() {
     std::vector<Case> cases;
     for (const Case& c : EveryCase)
-        if (c.site != Site::PresetThroughALink && c.site != Site::PresetsListedAsTheSettingsClose)
+        if (c.site != Site::PresetThroughALink && c.site != Site::PresetsListedAsTheSettingsClose &&
+            c.site != Site::NameListShownAsTheSettingsOpen &&
+            c.site != Site::TargetFolderShownAsTheSettingsOpen)
             cases.push_back(c);
     return cases;
 }

@@ -19,6 +19,10 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+
 class QPainter;
 struct RenameSettings;
 
@@ -221,10 +225,6 @@ public:
     // a volume that may stop answering (written there in turn with the
     // program's other files, while the window answers).
     void SavePref(const fw::FolderItem& file, std::function<void(bool)> saved);
-    // Reads a name list file into the window's list, split by the separator
-    // menu's row; an empty list without a file. False, with an empty list,
-    // when the file cannot be read.
-    bool GetNameList(const fw::FolderItem& file);
     // Whether the name list mode is selected without any names to save: no
     // preset may be saved or renamed then.
     bool NameListModeWithoutNames() const;
@@ -256,8 +256,14 @@ private:
     void storeNameList();
 
     // Whether the default folder shown can receive files; shows the answer
-    // in the path's colour and the copy and move boxes' enabling.
-    bool showDefaultFolderState();
+    // in the path's colour and the copy and move boxes' enabling, once it is
+    // known.
+    void showDefaultFolderState();
+    void showDefaultFolderState(bool usable);
+    // Whether the folder can receive files, told to `then` once known: at
+    // once, or, where its volume may stop answering, once a look aside is
+    // back with the window still open.
+    void lookAtFolder(const QString& folder, std::function<void(bool usable)> then);
     // The twin rules of the copy and move boxes: the one turned on turns
     // the other off, and neither stays on without a usable folder.
     void copyOrMoveChanged(fw::CheckBox& changed, fw::CheckBox& other);
@@ -266,7 +272,21 @@ private:
     // the reload button by whether the file was read.
     void showNames(const QStringList& names);
     void showNameListFound(bool found);
-    void loadNameListFile(const fw::FolderItem& file);
+    // The names read into the list, or an empty list and false without any.
+    bool showNameList(const std::optional<QStringList>& names);
+    // What a look at a name list file found: whether it is there and, where
+    // it was to be read, its names split by the separator menu's row.
+    struct NameListLook {
+        bool exists = false;
+        std::optional<QStringList> names;
+    };
+    // Looks at the file as lookAtFolder() does; of looks that overlap, only
+    // the last one's `then` runs.
+    void lookAtNameList(const QString& path, bool read,
+                        std::function<void(const NameListLook&)> then);
+    // The file read into the list with its path shown, or the path shown as
+    // not found; nothing where it is to be there and is not.
+    void loadNameListFile(const QString& path, bool onlyWhereThere);
     void closeAndQuit();
     // The preset window as this window's drawer: shown, or closed when open.
     void showPresetDrawer();
@@ -278,6 +298,9 @@ private:
 
     // The number format of the index, one "0" per digit of the first number.
     QString TempValueFormat;
+    // The looks at a name list file and the folders chosen, counted.
+    uint64_t nameListLooks_ = 0;
+    uint64_t folderChoices_ = 0;
 
     friend struct PrefWindowSteps;
 };

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cerrno>
 #include <memory>
 
 // The window's commands: saving, the default folder with copy and move, the
@@ -135,20 +136,43 @@ void PrefWindow::CancelButton_Action() {
 // ----------------------------------------------------------------------------
 // Default folder, copy and move
 
-bool PrefWindow::showDefaultFolderState() {
+void PrefWindow::lookAtFolder(const QString& folder, std::function<void(bool usable)> then) {
+    auto usable = std::make_shared<bool>(false);
+    readAt(
+        folder,
+        [folder, usable] { *usable = !folder.isEmpty() && presets::isUsableTargetFolder(folder); },
+        [window = QPointer<PrefWindow>(this), usable, then = std::move(then)] {
+            if (window)
+                then(*usable);
+        });
+}
+
+void PrefWindow::showDefaultFolderState() {
     const QString folder = TargetFolderMonitorFeld().Text();
-    const bool usable = !folder.isEmpty() && presets::isUsableTargetFolder(folder);
+    lookAtFolder(folder, [this, folder](bool usable) {
+        // An answer for a folder no longer shown is no answer.
+        if (TargetFolderMonitorFeld().Text() == folder)
+            showDefaultFolderState(usable);
+    });
+}
+
+// A box is on without a usable folder only just after it was turned on: it
+// goes off again.
+void PrefWindow::showDefaultFolderState(bool usable) {
     TargetFolderMonitorFeld().SetTextColor(usable ? QColor(0, 0, 0) : QColor(220, 0, 0));
     UseCopyFileBox().SetEnabled(usable);
     UseMoveFileBox().SetEnabled(usable);
-    return usable;
+    if (usable)
+        return;
+    for (fw::CheckBox* box : {&UseCopyFileBox(), &UseMoveFileBox()})
+        if (box->Value())
+            box->SetValue(false);
 }
 
 void PrefWindow::copyOrMoveChanged(fw::CheckBox& changed, fw::CheckBox& other) {
     if (changed.Value() && other.Value())
         other.SetValue(false);
-    if (!showDefaultFolderState() && changed.Value())
-        changed.SetValue(false);
+    showDefaultFolderState();
 }
 
 void PrefWindow::UseCopyFileBox_Action() {
@@ -161,14 +185,18 @@ void PrefWindow::UseMoveFileBox_Action() {
 
 // A folder chosen or dropped is the jobs' target at once, before any save;
 // closing without saving loads the preset's own folder again. Only what the
-// loader would take as a target folder is taken.
+// loader would take as a target folder is taken, and of folders chosen one
+// after another whose looks overlap, the last one.
 void PrefWindow::takeDefaultFolder(const QString& path) {
-    MainWindow* main = MainWinIfOpen();
-    if (!main || !presets::isUsableTargetFolder(path))
-        return;
-    main->Settings().DefaultTargetFolder = path;
-    TargetFolderMonitorFeld().SetText(main->Settings().DefaultTargetFolder);
-    showDefaultFolderState();
+    const uint64_t choice = ++folderChoices_;
+    lookAtFolder(path, [this, path, choice](bool usable) {
+        MainWindow* main = MainWinIfOpen();
+        if (!main || !usable || choice != folderChoices_)
+            return;
+        main->Settings().DefaultTargetFolder = path;
+        TargetFolderMonitorFeld().SetText(main->Settings().DefaultTargetFolder);
+        showDefaultFolderState(true);
+    });
 }
 
 void PrefWindow::SetTargetFolderButton_Action() {
@@ -196,11 +224,9 @@ bool PrefWindow::NameListModeWithoutNames() const {
            TempImportNameListArray.isEmpty();
 }
 
-bool PrefWindow::GetNameList(const fw::FolderItem& file) {
+bool PrefWindow::showNameList(const std::optional<QStringList>& names) {
     TempImportNameListArray.clear();
     Listbox1().DeleteAllRows();
-    const std::optional<QStringList> names =
-        naming::GetNameList(file, NameListSepMenu().ListIndex());
     if (!names)
         return false;
     showNames(*names);
@@ -225,17 +251,39 @@ void PrefWindow::showNameListFound(bool found) {
                                               : QColor(217, 0, 0));
 }
 
+void PrefWindow::lookAtNameList(const QString& path, bool read,
+                                std::function<void(const NameListLook&)> then) {
+    const uint64_t number = ++nameListLooks_;
+    auto look = std::make_shared<NameListLook>();
+    readAt(
+        path,
+        [path, read, look, separator = NameListSepMenu().ListIndex()] {
+            look->exists = QDir::isAbsolutePath(path) && fw::FolderItem(path).exists();
+            if (look->exists && read)
+                look->names = naming::GetNameList(fw::FolderItem(path), separator);
+        },
+        [window = QPointer<PrefWindow>(this), number, look, then = std::move(then)] {
+            if (window && window->nameListLooks_ == number)
+                then(*look);
+        });
+}
+
 // A file that cannot be read (a folder, no permission, gone by now) leaves
-// the list empty and shows the path as not found; nothing is asked.
-void PrefWindow::loadNameListFile(const fw::FolderItem& file) {
-    NameListFilePathFeld().SetText(file.path());
-    showNameListFound(GetNameList(file));
+// the list empty and shows the path as not found; nothing is asked. A file
+// chosen in the dialog that is gone by now changes nothing.
+void PrefWindow::loadNameListFile(const QString& path, bool onlyWhereThere) {
+    lookAtNameList(path, true, [this, path, onlyWhereThere](const NameListLook& look) {
+        if (onlyWhereThere && !look.exists)
+            return;
+        NameListFilePathFeld().SetText(path);
+        showNameListFound(showNameList(look.names));
+    });
 }
 
 void PrefWindow::ButtNameListFile_Action() {
     const fw::FolderItem file = fw::Dialogs::GetOpenFile(FileTypes::TextNameListType(), this);
-    if (!file.isNull() && file.exists())
-        loadNameListFile(file);
+    if (!file.isNull())
+        loadNameListFile(file.path(), true);
 }
 
 void PrefWindow::Listbox1_Open() {
@@ -246,14 +294,14 @@ void PrefWindow::Listbox1_DropObject(const QStringList& paths) {
     raise();
     activateWindow();
     if (!paths.isEmpty())
-        loadNameListFile(fw::FolderItem(paths.front()));
+        loadNameListFile(paths.front(), false);
 }
 
 // A file that has gone keeps the names shown, which saving still stores.
 void PrefWindow::ButtNameListFileRL_Action() {
-    const QString path = NameListFilePathFeld().Text();
-    const bool exists = QDir::isAbsolutePath(path) && fw::FolderItem(path).exists();
-    showNameListFound(exists && GetNameList(fw::FolderItem(path)));
+    lookAtNameList(NameListFilePathFeld().Text(), true, [this](const NameListLook& look) {
+        showNameListFound(look.exists && showNameList(look.names));
+    });
 }
 
 bool PrefWindow::Listbox1_CellBackgroundPaint(QPainter& g, QSize cell, int row, int) {

@@ -2,9 +2,6 @@
 #include "settings/settingsforms.h"
 #include "settings/ui/prefwindow.h"
 
-#include "files/folderitem.h"
-
-#include <QDir>
 #include <tuple>
 
 // The window steps that the transfer's rows name where a row cannot say what
@@ -30,26 +27,21 @@ void PrefWindow::fillCopyOrMove() {
 
 void PrefWindow::fillNameList() {
     MainWindow& main = *MainWinIfOpen();
-    const QString path = main.Settings().ImportFileListPath;
-    const QStringList& names = main.Derived().ImportFileListArray;
-    const bool listed =
-        QDir::isAbsolutePath(path) && fw::FolderItem(path).exists() && !names.isEmpty();
-    if (listed)
-        showNames(names);
-    showNameListFound(listed);
+    lookAtNameList(main.Settings().ImportFileListPath, false,
+                   [this, names = main.Derived().ImportFileListArray](const NameListLook& look) {
+                       const bool listed = look.exists && !names.isEmpty();
+                       if (listed)
+                           showNames(names);
+                       showNameListFound(listed);
+                   });
 }
 
 // The list file is read afresh; one that is missing or cannot be read
 // leaves the list empty and its path red.
 void PrefWindow::loadPresetNameList() {
-    const QString path = MainWinIfOpen()->Settings().ImportFileListPath;
-    if (QDir::isAbsolutePath(path) && fw::FolderItem(path).exists()) {
-        showNameListFound(GetNameList(fw::FolderItem(path)));
-        return;
-    }
-    TempImportNameListArray.clear();
-    Listbox1().DeleteAllRows();
-    showNameListFound(false);
+    lookAtNameList(
+        MainWinIfOpen()->Settings().ImportFileListPath, true,
+        [this](const NameListLook& look) { showNameListFound(showNameList(look.names)); });
 }
 
 void PrefWindow::storeNumberFormat() {
