@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <utility>
 
 void CallsInTurn::give(std::function<void()> call, std::function<void()> then) {
@@ -100,9 +101,11 @@ void listPresets(PreferenceFiles::ScanFor purpose, std::function<void(const QStr
         [names, then = std::move(then)] { then(*names); });
 }
 
-void readAt(const QString& path, std::function<void()> call, std::function<void()> then) {
+void readAt(const QStringList& paths, std::function<void()> call, std::function<void()> then) {
     // A path that is not absolute names no item the look reaches.
-    if (!QDir::isAbsolutePath(path) || !FolderWalk::mayStopAnswering(path)) {
+    if (std::none_of(paths.begin(), paths.end(), [](const QString& path) {
+            return QDir::isAbsolutePath(path) && FolderWalk::mayStopAnswering(path);
+        })) {
         call();
         then();
         return;

@@ -71,9 +71,9 @@ CallsInTurn& preferenceCalls();
 // back.
 void listPresets(PreferenceFiles::ScanFor purpose, std::function<void(const QStringList&)> then);
 
-// A call that only reads at that path, on the user's own items a window
+// A call that only reads at those paths, on the user's own items a window
 // looks at (a name list, a folder, an item to show): made here, and `then`
-// after it, where the path's volume answers for sure or the path is not
+// after it, where each path's volume answers for sure or the path is not
 // absolute; elsewhere given to a turn of its own, apart from the Preferences
 // folder's.
-void readAt(const QString& path, std::function<void()> call, std::function<void()> then);
+void readAt(const QStringList& paths, std::function<void()> call, std::function<void()> then);

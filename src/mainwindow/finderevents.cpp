@@ -32,21 +32,31 @@ std::optional<OpenRequest> existing(OpenRequest request) {
 
 std::optional<OpenRequest> cellClickRequest(const FileBatch& batch, const UndoJournal& journal,
                                             int row, int column) {
+    const std::optional<CellClick> click = cellClickOf(batch, journal, row, column);
+    return click ? cellClickRequest(*click) : std::nullopt;
+}
+
+std::optional<CellClick> cellClickOf(const FileBatch& batch, const UndoJournal& journal, int row,
+                                     int column) {
     if (row < 0 || row >= batch.count())
         return std::nullopt;
-    const fw::FolderItem source(batch.DateiPfadListeArray(row));
-    // The source is shown in its folder only while it is there: after a job
-    // that renamed or moved it, its old path names nothing.
-    const OpenRequest sourceFolder{source.parent().path(),
-                                   source.exists() ? source.path() : QString(), CellClickFailure};
-    const bool journalEmpty = journal.isEmpty();
-    if (column == 1 || journalEmpty)
-        return existing(sourceFolder);
+    CellClick click{batch.DateiPfadListeArray(row)};
+    if (column == 1 || journal.isEmpty())
+        return click;
     if (column != 2)
         return std::nullopt;
-    if (const std::optional<QString> renamed = journalPath(journal, row))
-        return existing({*renamed, QString(), CellClickFailure});
-    return existing(sourceFolder);
+    click.renamed = journalPath(journal, row);
+    return click;
+}
+
+std::optional<OpenRequest> cellClickRequest(const CellClick& click) {
+    if (click.renamed)
+        return existing({*click.renamed, QString(), CellClickFailure});
+    const fw::FolderItem source(click.source);
+    // The source is shown in its folder only while it is there: after a job
+    // that renamed or moved it, its old path names nothing.
+    return existing(
+        {source.parent().path(), source.exists() ? source.path() : QString(), CellClickFailure});
 }
 
 std::optional<OpenRequest> doubleClickRequest(const FileBatch& batch, const UndoJournal& journal,

@@ -31,6 +31,18 @@ struct OpenRequest {
 std::optional<OpenRequest> cellClickRequest(const FileBatch& batch, const UndoJournal& journal,
                                             int row, int column);
 
+// What such a click names, taken from the list and the journal; its request
+// is made from it where the items may be looked at, a thread of its own
+// included.
+struct CellClick {
+    QString source;
+    // The renamed item, where column 2 after a job names one.
+    std::optional<QString> renamed;
+};
+std::optional<CellClick> cellClickOf(const FileBatch& batch, const UndoJournal& journal, int row,
+                                     int column);
+std::optional<OpenRequest> cellClickRequest(const CellClick& click);
+
 // Double click on the selected row: the row's source item (column 1, or any
 // column while the journal is empty), or the renamed item (column 2 after a
 // job). Nothing with Command held, for column 0 or no column after a job,

@@ -68,6 +68,9 @@ enum class Site {
     // as the settings window opens by its key once the window shows.
     NameListShownAsTheSettingsOpen,
     TargetFolderShownAsTheSettingsOpen,
+    // The photo the job renamed on the volume, looked at as a command click
+    // (Control and Shift) on its new name asks the file manager to show it.
+    RenamedShownInTheFileManager,
     // The Preferences folder on the volume, stopped once the window shows:
     // the presets folder listed as the settings window, opened and closed by
     // its keys, closes.
@@ -148,6 +151,8 @@ const char* siteName(Site site) {
         return "NameListShownAsTheSettingsOpen";
     case Site::TargetFolderShownAsTheSettingsOpen:
         return "TargetFolderShownAsTheSettingsOpen";
+    case Site::RenamedShownInTheFileManager:
+        return "RenamedShownInTheFileManager";
     }
     return "";
 }
@@ -296,8 +301,9 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         case Site::PreferencesFolderAtStart:
             return quittingHolidayPreset();
         case Site::PreferencesFolder:
+        case Site::RenamedShownInTheFileManager:
             // The program stays after the job, for the end steps to be
-            // seen going on.
+            // seen going on, or for its list to be clicked.
             return quittingHolidayPreset({{"QuitAfterJob", "False"}});
         }
         return {};
@@ -420,13 +426,15 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         }
         if (const QString why = volume.mount(what.volume); !why.isEmpty())
             return why;
-        local = volume.work.filePath("local");
+        local = what.site == Site::RenamedShownInTheFileManager ? volume.folder + "/photos"
+                                                                : volume.work.filePath("local");
         album = volume.folder + "/album";
         if (!QDir().mkpath(local) || !QDir().mkpath(album))
             return "the folders could not be made";
-        const int photos = what.site == Site::PreferencesFolder ? Photos
-                           : askedByKeys(what.site)             ? 0
-                                                                : 1;
+        const int photos = what.site == Site::PreferencesFolder              ? Photos
+                           : what.site == Site::RenamedShownInTheFileManager ? 1
+                           : askedByKeys(what.site)                          ? 0
+                                                                             : 1;
         if (!writePhotos(local, 1, photos))
             return "the photos could not be written";
         QStringList names;
@@ -487,10 +495,20 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
                 return "the program did not start";
             EXPECT_TRUE(listensForLaunches(runtime, quindle));
             EXPECT_TRUE(screen->connect(port, QDeadlineTimer(60000))) << "no screen";
-            if (const QString looked = lookedAtAsTheSettingsOpen(); !looked.isEmpty()) {
-                EXPECT_FALSE(contentOrigin(*screen).isNull()) << "the window did not show";
+            const QPoint window = contentOrigin(*screen);
+            EXPECT_FALSE(window.isNull()) << "the window did not show";
+            if (const QString looked = lookedAtOnTheVolume(); !looked.isEmpty()) {
                 daemon = std::make_unique<volumes::StoppedDaemon>(pid);
                 EXPECT_TRUE(looksWaitAt(looked)) << "the volume's items are still answered";
+                if (what.site == Site::RenamedShownInTheFileManager) {
+                    // The list at 13, 11 in the window's content: its first
+                    // row's new name.
+                    EXPECT_TRUE(screen->click(window + QPoint(13 + 24 + 268 + 60, 11 + 30),
+                                              {RemoteScreen::ControlLeft, RemoteScreen::ShiftLeft},
+                                              QDeadlineTimer(60000)));
+                    EXPECT_TRUE(screen->sync(QDeadlineTimer(60000))) << "the click was not taken";
+                    return {};
+                }
                 screen->chord(RemoteScreen::ControlLeft, ',');
                 EXPECT_TRUE(screen->sync(QDeadlineTimer(60000))) << "the settings did not open";
                 return {};
@@ -521,13 +539,23 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         }
     }
 
-    // The item on the volume that the settings window looks at as it opens;
-    // empty where the case has none.
-    QString lookedAtAsTheSettingsOpen() const {
+    // The item on the volume that the case's keys or click have looked at,
+    // once the job that renames it is done; empty where the case has none.
+    QString lookedAtOnTheVolume() const {
         if (what.site == Site::NameListShownAsTheSettingsOpen)
             return volume.folder + "/names.txt";
         if (what.site == Site::TargetFolderShownAsTheSettingsOpen)
             return album;
+        if (what.site != Site::RenamedShownInTheFileManager)
+            return {};
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            const QStringList renamed = entriesOf(local).filter(QStringLiteral("holiday_"));
+            if (!renamed.isEmpty())
+                return local + '/' + renamed.first();
+            QThread::msleep(20);
+        }
+        ADD_FAILURE() << "the photo was not renamed";
         return {};
     }
 
@@ -549,6 +577,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         case Site::PresetsListedAsTheSettingsClose:
         case Site::NameListShownAsTheSettingsOpen:
         case Site::TargetFolderShownAsTheSettingsOpen:
+        case Site::RenamedShownInTheFileManager:
             break;
         case Site::PresetsListedAsThePresetWindowOpens:
             // The presets show in the list.
@@ -658,6 +687,8 @@ const Case EveryCase[] = {
     {Site::NameListShownAsTheSettingsOpen, Volume::Sshfs},
     {Site::TargetFolderShownAsTheSettingsOpen, Volume::Card},
     {Site::TargetFolderShownAsTheSettingsOpen, Volume::Sshfs},
+    {Site::RenamedShownInTheFileManager, Volume::Card},
+    {Site::RenamedShownInTheFileManager, Volume::Sshfs},
 };
 
 } // namespace
@@ -708,7 +739,8 @@ std::vector<Case> casesThatGoOn() {
     for (const Case& c : EveryCase)
         if (c.site != Site::PresetThroughALink && c.site != Site::PresetsListedAsTheSettingsClose &&
             c.site != Site::NameListShownAsTheSettingsOpen &&
-            c.site != Site::TargetFolderShownAsTheSettingsOpen)
+            c.site != Site::TargetFolderShownAsTheSettingsOpen &&
+            c.site != Site::RenamedShownInTheFileManager)
             cases.push_back(c);
     return cases;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 // The screen of a program started on Qt's VNC platform, as a user at a
 // remote viewer has it: the test presses keys and the mouse through the RFB
@@ -20,7 +21,13 @@
 class RemoteScreen {
 public:
     // Key symbols of the X Window System, which the protocol speaks.
-    enum Key : uint32_t { Return = 0xff0d, Escape = 0xff1b, Down = 0xff54, ControlLeft = 0xffe3 };
+    enum Key : uint32_t {
+        Return = 0xff0d,
+        Escape = 0xff1b,
+        Down = 0xff54,
+        ShiftLeft = 0xffe1,
+        ControlLeft = 0xffe3
+    };
 
     // Connects once the program listens, and introduces the viewer.
     bool connect(quint16 port, QDeadlineTimer deadline) {
@@ -69,6 +76,19 @@ public:
         pointer(at, 0);
         pointer(at, 1);
         pointer(at, 0);
+    }
+
+    // The click made while the keys are held down; false when the program
+    // did not take the keys in time. The program learns of the held keys
+    // before the click, which it reads with what it holds by then.
+    bool click(QPoint at, std::initializer_list<uint32_t> held, QDeadlineTimer deadline) {
+        for (const uint32_t key : held)
+            keyEvent(key, true);
+        const bool taken = sync(deadline);
+        click(at);
+        for (const uint32_t key : held)
+            keyEvent(key, false);
+        return taken;
     }
 
     void press(uint32_t key) {

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/mainwindow.h"
 
+#include "mainwindow/callsinturn.h"
 #include "mainwindow/finderevents.h"
 #include "mainwindow/rowremoval.h"
 #include "mainwindow/ui/deletemessagezeilewindow.h"
@@ -35,6 +36,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -441,15 +444,26 @@ bool MainWindow::FileListeBox_CellClick(int row, int column, int, int) {
     const Qt::KeyboardModifiers modifiers = FileListeBox().EventModifiers();
     if (!modifiers.testFlag(Qt::ControlModifier) || !modifiers.testFlag(Qt::ShiftModifier))
         return false;
-    const std::optional<FinderEvents::OpenRequest> request =
-        FinderEvents::cellClickRequest(batch_, journal_, row, column);
-    if (!request)
+    const std::optional<FinderEvents::CellClick> click =
+        FinderEvents::cellClickOf(batch_, journal_, row, column);
+    if (!click)
         return false;
-    const bool sent = request->revealed.isEmpty()
-                          ? FileManager::Open(request->item)
-                          : FileManager::Reveal(request->revealed, request->item);
-    if (!sent)
-        fw::Dialogs::MsgBox(request->failureText, this);
+    // The items are looked at where they lie, aside on a volume that may
+    // stop answering; the file manager is asked once the look is back.
+    auto request = std::make_shared<std::optional<FinderEvents::OpenRequest>>();
+    readAt(
+        {click->source, click->renamed.value_or(QString())},
+        [click = *click, request] { *request = FinderEvents::cellClickRequest(click); },
+        [window = QPointer<MainWindow>(this), request] {
+            if (!window || !*request)
+                return;
+            const FinderEvents::OpenRequest& asked = **request;
+            const bool sent = asked.revealed.isEmpty()
+                                  ? FileManager::Open(asked.item)
+                                  : FileManager::Reveal(asked.revealed, asked.item);
+            if (!sent)
+                fw::Dialogs::MsgBox(asked.failureText, window);
+        });
     return false;
 }
 

@@ -139,7 +139,7 @@ void PrefWindow::CancelButton_Action() {
 void PrefWindow::lookAtFolder(const QString& folder, std::function<void(bool usable)> then) {
     auto usable = std::make_shared<bool>(false);
     readAt(
-        folder,
+        {folder},
         [folder, usable] { *usable = !folder.isEmpty() && presets::isUsableTargetFolder(folder); },
         [window = QPointer<PrefWindow>(this), usable, then = std::move(then)] {
             if (window)
@@ -256,7 +256,7 @@ void PrefWindow::lookAtNameList(const QString& path, bool read,
     const uint64_t number = ++nameListLooks_;
     auto look = std::make_shared<NameListLook>();
     readAt(
-        path,
+        {path},
         [path, read, look, separator = NameListSepMenu().ListIndex()] {
             look->exists = QDir::isAbsolutePath(path) && fw::FolderItem(path).exists();
             if (look->exists && read)
