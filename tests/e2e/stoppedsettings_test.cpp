@@ -35,8 +35,8 @@
 #include <csignal>
 #include <future>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
