@@ -33,8 +33,17 @@
 
 #include <sys/types.h>
 
-// What the program is given to answer in, or to end in once asked.
+// What the program is given to answer in, or to end in once asked: two
+// seconds as a user counts them. The sanitizers' build starts and runs
+// several times slower (a second launch takes 300 ms there against 80 ms,
+// and seven times that on a busy machine of two cores), so it is given as
+// many more: a program whose window waits on a stopped volume still never
+// answers in it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int AnswerMs = 4 * 2000;
+#else
 inline constexpr int AnswerMs = 2000;
+#endif
 
 // The volumes whose daemon a test can stop; each says why it cannot be had.
 enum class Volume { Card, Sshfs };
