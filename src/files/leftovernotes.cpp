@@ -14,6 +14,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -95,11 +96,16 @@ public:
         return notes;
     }
 
-    NoteId add(Note note) {
-        note.roots[0] = mountRootAt(AT_FDCWD, note.folder.constData());
+    // The folders' descriptors, where the caller holds them: the note's
+    // folder, and the one of its whole path.
+    NoteId add(Note note, std::array<int, 2> folderFds = {-1, -1}) {
+        const auto rootOf = [](int fd, const QByteArray& path) {
+            return fd >= 0 ? mountRootAt(fd, "") : mountRootAt(AT_FDCWD, path.constData());
+        };
+        note.roots[0] = rootOf(folderFds[0], note.folder);
         if (const qsizetype slash = note.ownName.lastIndexOf('/'); slash >= 0)
             note.roots[1] =
-                mountRootAt(AT_FDCWD, slash == 0 ? "/" : note.ownName.first(slash).constData());
+                rootOf(folderFds[1], slash == 0 ? QByteArray("/") : note.ownName.first(slash));
         const std::lock_guard lock(mutex_);
         if (ended_) {
             errno = ECANCELED;
@@ -451,7 +457,7 @@ Steps recoverFileSteps(ItemOps& ops, int notesDir, QByteArray name, std::optiona
 } // namespace
 
 NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name, bool asFolder,
-                       PlaceholderMark& mark) {
+                       PlaceholderMark& mark, int folderFd) {
     mark.notedNs = fileClockNs();
     mark.folder = asFolder;
     mark.made = false;
@@ -459,7 +465,7 @@ NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name, bool asFolder
     note.folder = folder.toByteArray();
     note.name = name.toByteArray();
     note.mark = mark;
-    return ProcessNotes::get().add(std::move(note));
+    return ProcessNotes::get().add(std::move(note), {folderFd, -1});
 }
 
 bool notePlaceholderMade(NoteId note, const MadeState& made) {
@@ -485,9 +491,11 @@ NoteId notePartMade(QByteArrayView folder, QByteArrayView name) {
         {0, Note::PartMade, folder.toByteArray(), name.toByteArray(), {}, {}});
 }
 
-NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path) {
+NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path, int folderFd,
+                int pathFolderFd) {
     return ProcessNotes::get().add(
-        {0, Note::Link, folder.toByteArray(), linkName.toByteArray(), path.toByteArray(), {}});
+        {0, Note::Link, folder.toByteArray(), linkName.toByteArray(), path.toByteArray(), {}},
+        {folderFd, pathFolderFd});
 }
 
 void forgetNote(NoteId note) {

@@ -69,9 +69,11 @@ struct PlaceholderMark {
 // item's name in that folder, both as the file system's bytes.
 using NoteId = quint64;
 // A placeholder about to be made; fills in what the mark holds from now
-// (the time of the note and the kind).
+// (the time of the note and the kind). `folderFd`, where the caller holds
+// the folder open, tells whether it is a mount's root without a walk of its
+// path, which a network volume's daemon may have to answer.
 NoteId notePlaceholder(QByteArrayView folder, QByteArrayView name, bool asFolder,
-                       PlaceholderMark& mark);
+                       PlaceholderMark& mark, int folderFd = -1);
 // The placeholder, once made, as it was made. False (errno says why) where
 // that could not be noted: the placeholder must then go again.
 bool notePlaceholderMade(NoteId note, const MadeState& made);
@@ -80,8 +82,10 @@ NoteId noteSetAside(QByteArrayView folder, QByteArrayView name, QByteArrayView o
 // leftoverName(Leftover::PartMade).
 NoteId notePartMade(QByteArrayView folder, QByteArrayView name);
 // A hard link about to be made under the name linkName in folder, to the
-// item at the whole path `path`, whose name goes once the link stands.
-NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path);
+// item at the whole path `path`, whose name goes once the link stands; the
+// descriptors, where held, of the two folders, as for a placeholder.
+NoteId noteLink(QByteArrayView folder, QByteArrayView linkName, QByteArrayView path,
+                int folderFd = -1, int pathFolderFd = -1);
 // A move of the file at the whole path sourcePath, whose size and
 // modification time were as source says, about to be copied to the name
 // copyName in folder and then removed. Noted before the copy is made.

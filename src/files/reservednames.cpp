@@ -278,6 +278,16 @@ bool isOurPlaceholder(const MadeState& now, const PlaceholderMark& ours) {
            now.modifiedNs == made.modifiedNs && now.changedNs == made.changedNs;
 }
 
+namespace {
+
+// The descriptor of the folder the item lies in, where the item is named
+// in it by its own name; else none.
+int folderOf(const ItemAt& item) {
+    return item.folder >= 0 && !item.name.contains('/') ? item.folder : -1;
+}
+
+} // namespace
+
 int removePlaceholderAt(ItemOps& ops, const ItemAt& item, const PlaceholderMark& ours) {
     MadeState now;
     if (const int error = ops.lookAt(item, now); error != 0)
@@ -293,7 +303,7 @@ Reserved renameThroughPlaceholder(ItemOps& ops, const ItemAt& from, const ItemAt
                                   QByteArrayView folderPath, QByteArrayView name, bool asFolder,
                                   bool numbersMadeUp) {
     PlaceholderMark mark;
-    const NoteId note = notePlaceholder(folderPath, name, asFolder, mark);
+    const NoteId note = notePlaceholder(folderPath, name, asFolder, mark, folderOf(to));
     if (note == 0)
         return {Reserved::Noting, errno ? errno : EIO, false};
     mark.numbersMadeUp = numbersMadeUp;
@@ -349,7 +359,8 @@ Result renameNoReplaceAt(const ItemAt& from, const ItemAt& to, const QString& fr
     QByteArray folder, name, fromFolder, fromName;
     if (!splitPath(toPath, folder, name) || !splitPath(fromPath, fromFolder, fromName))
         return Result::fromErrno(EOPNOTSUPP, toPath);
-    const NoteId note = noteLink(folder, name, joined(fromFolder, fromName));
+    const NoteId note =
+        noteLink(folder, name, joined(fromFolder, fromName), folderOf(to), folderOf(from));
     if (note == 0)
         return Result::fromErrno(errno ? errno : EIO,
                                  toPath + QStringLiteral(": what a kill would leave here could "
