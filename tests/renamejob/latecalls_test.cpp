@@ -105,6 +105,17 @@ protected:
             },
             [&] { move.placer.place(move.r); });
     }
+    // A run renaming src/a to b through a placeholder, killed as the
+    // placeholder is to be made: true once killed there.
+    bool renameKilledAsItsPlaceholderIsMade() {
+        RefusesNoReplace volume(ops);
+        return killedAt(
+            volume,
+            [](const QString& op, const QString& path) {
+                return op == "makeFile" && path.endsWith("/b");
+            },
+            [&] { FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b")); });
+    }
     // A run renames src/a to b through a placeholder, which the volume
     // makes, but whose answer is lost as a card pulled out just then loses
     // it: the row fails, and the run ends cleanly.
@@ -202,13 +213,7 @@ TEST_F(LateCalls, APlaceholderMadeLateAfterACutIsTheProgramsOwn) {
         SCOPED_TRACE(c.what);
         freshFolders();
         put("src/a", "A");
-        RefusesNoReplace volume(ops);
-        ASSERT_TRUE(killedAt(
-            volume,
-            [](const QString& op, const QString& path) {
-                return op == "makeFile" && path.endsWith("/b");
-            },
-            [&] { FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b")); }));
+        ASSERT_TRUE(renameKilledAsItsPlaceholderIsMade());
         ASSERT_EQ(notesFilesIn(prefs.path()).size(), 1u);
         if (c.cut) {
             ASSERT_NO_FATAL_FAILURE(leaveWordOfACut(prefs.path(), *c.cut));
@@ -248,13 +253,7 @@ TEST_F(LateCalls, AUsersFileMadeBeforeTheNoteStaysAfterACut) {
         put("src/b", c.before);
         // Made a tick of the file clock before the note, not within it.
         fw::waitForFileClockTick();
-        RefusesNoReplace volume(ops);
-        ASSERT_TRUE(killedAt(
-            volume,
-            [](const QString& op, const QString& path) {
-                return op == "makeFile" && path.endsWith("/b");
-            },
-            [&] { FilePlacer(volume).place(request(Placement::InPlace, "src/a", "b")); }));
+        ASSERT_TRUE(renameKilledAsItsPlaceholderIsMade());
         ASSERT_NO_FATAL_FAILURE(leaveWordOfACut(prefs.path()));
         c.later(src + "/b");
         fw::recoverNotedLeftovers();
