@@ -1,6 +1,5 @@
 #include "mainwindow/callsinturn.h"
 
-#include "files/mounttable.h"
 #include "files/queuewait.h"
 #include "mainwindow/folderwalk.h"
 
@@ -27,8 +26,12 @@ void CallsInTurn::makeOrGiveRead(const QString& path, std::function<void()> call
     makeOrTake(path, {std::move(call), std::move(then), true});
 }
 
+// A call whose item answers is made at once, even while calls given before
+// wait on a volume that stopped: the item is judged where a link to it
+// leads, so it is not one of theirs, and the window's own files do not
+// wait on a card that holds only a link's target.
 void CallsInTurn::makeOrTake(const QString& path, Call call) {
-    if (fw::MountTable().mayStopAnswering(0, path)) {
+    if (FolderWalk::mayStopAnswering(path)) {
         take(std::move(call));
         return;
     }

@@ -254,13 +254,28 @@ void MainWindow::takePresetLoad(presets::PresetLoad load) {
         if (load.oldPresetNotice)
             fw::Dialogs::MsgBox(*load.oldPresetNotice, this);
         break;
-    case PresetError::OutOfBounds:
+    case PresetError::OutOfBounds: {
         // Only a missing default set is written: a broken preset never
-        // replaces the user's own "Default Set".
-        if (!PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).exists())
-            App().FirstSet();
-        GetPresetList();
+        // replaces the user's own "Default Set". The presets folder may lie
+        // on a volume that stopped answering: the look and the write go in
+        // turn with the other calls there, and the menu is filled anew once
+        // they are back.
+        const fw::FolderItem defaultSet =
+            PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName);
+        auto written = std::make_shared<fw::Result>(fw::Result::success());
+        preferenceCalls().makeOrGive(
+            defaultSet.path(),
+            [defaultSet, written] {
+                if (!defaultSet.exists())
+                    *written = PreferenceFiles::FirstSet();
+            },
+            [window = QPointer<MainWindow>(this), written] {
+                QuindleApp::TellFirstSetFailure(*written);
+                if (window)
+                    window->GetPresetList();
+            });
         break;
+    }
     case PresetError::NilObject:
         PrefWin().Show();
         break;

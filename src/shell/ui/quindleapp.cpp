@@ -244,11 +244,15 @@ int QuindleApp::takeDocuments(const QStringList& paths, const QString& workingFo
 
 bool QuindleApp::FirstSet() {
     const fw::Result result = PreferenceFiles::FirstSet();
+    TellFirstSetFailure(result);
+    return result.ok;
+}
+
+void QuindleApp::TellFirstSetFailure(const fw::Result& result) {
     if (!result)
         tellWriteFailure(QStringLiteral("The Preset ''") + PreferenceFiles::DefaultPresetName +
                              QStringLiteral("''"),
                          result);
-    return result.ok;
 }
 
 bool QuindleApp::FirstStatus(const QString& presetStatus, const QString& winPosLeft,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/result.h"
 #include "framework/core/task.h"
 #include "framework/ui/application.h"
 
@@ -34,6 +35,8 @@ public:
     bool FirstSet();
     bool FirstStatus(const QString& presetStatus, const QString& winPosLeft,
                      const QString& winPosTop);
+    // Says that the Default Set could not be written, where it could not.
+    static void TellFirstSetFailure(const fw::Result& result);
     // Hands the received documents to the main window; while the start
     // puts right what a killed run left, they wait for it.
     void GoWeiter();
