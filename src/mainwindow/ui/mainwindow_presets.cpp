@@ -260,15 +260,10 @@ void MainWindow::takePresetLoad(presets::PresetLoad load) {
         // on a volume that stopped answering: the look and the write go in
         // turn with the other calls there, and the menu is filled anew once
         // they are back.
-        const fw::FolderItem defaultSet =
-            PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName);
         auto written = std::make_shared<fw::Result>(fw::Result::success());
         preferenceCalls().makeOrGive(
-            defaultSet.path(),
-            [defaultSet, written] {
-                if (!defaultSet.exists())
-                    *written = PreferenceFiles::FirstSet();
-            },
+            PreferenceFiles::presetFile(PreferenceFiles::DefaultPresetName).path(),
+            [written] { *written = presets::restoreMissingDefaultSet(); },
             [window = QPointer<MainWindow>(this), written] {
                 QuindleApp::TellFirstSetFailure(*written);
                 if (window)
