@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sessionbus.h"
 #include "support/helperprograms.h"
 
 #include <QDBusArgument>
@@ -175,13 +176,11 @@ public:
     ~ScreenReaderSession() {
         QDBusConnection::disconnectFromBus(AccessibilityName);
         QDBusConnection::disconnectFromBus(SessionName);
-        stop(session_);
     }
 
     // Why this machine cannot have such a session; empty when it can.
     static QString missing() {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() ||
-            !QFileInfo::exists(BusLauncher))
+        if (!SessionBus::missing().isEmpty() || !QFileInfo::exists(BusLauncher))
             return QStringLiteral("needs dbus-daemon and at-spi2-core's bus launcher");
         return {};
     }
@@ -190,18 +189,13 @@ public:
     // accessibility bus's socket, apart from any other session's. Empty when
     // it runs, else what failed.
     QString start(const QProcessEnvironment& env, QDeadlineTimer deadline) {
-        session_.setProcessEnvironment(env);
-        session_.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address=1")});
-        address_ = firstLine(session_, deadline);
-        return address_.isEmpty() ? QStringLiteral("the session bus did not start") : QString();
+        return session_.start(env, deadline);
     }
 
     // What a program needs to join the session with its windows readable.
     QProcessEnvironment environment() const {
         QProcessEnvironment env;
-        env.insert("DBUS_SESSION_BUS_ADDRESS", address_);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", session_.address());
         env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         return env;
     }
@@ -209,7 +203,7 @@ public:
     // The accessibility bus, started on the first asking; nullopt with the
     // launcher's error when it cannot be had.
     std::optional<AccessibilityBus> bus(QString* error) const {
-        QDBusConnection sessionBus = QDBusConnection::connectToBus(address_, SessionName);
+        QDBusConnection sessionBus = QDBusConnection::connectToBus(session_.address(), SessionName);
         QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                 QStringLiteral("org.a11y.Bus"), sessionBus);
         const QDBusReply<QString> busAddress = launcher.call(QStringLiteral("GetAddress"));
@@ -230,8 +224,7 @@ private:
     static inline const QString SessionName = QStringLiteral("quindle-session");
     static inline const QString AccessibilityName = QStringLiteral("quindle-accessibility");
 
-    QProcess session_;
-    QString address_;
+    SessionBus session_;
 };
 
 // Orca, the screen reader, in a session, with a home of its own: started

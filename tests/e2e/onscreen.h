@@ -58,6 +58,15 @@ struct TwoFilesOnScreen {
     }
 };
 
+// The first row's source name and new name in the main window's file list,
+// the window's content standing at `content` (see contentOrigin()).
+inline QPoint firstRowsSourceName(const QPoint& content) {
+    return content + QPoint(13 + 24 + 60, 11 + 30);
+}
+inline QPoint firstRowsNewName(const QPoint& content) {
+    return firstRowsSourceName(content) + QPoint(268, 0);
+}
+
 // Where the window's content stands on the screen: its lowest 220 rows (or
 // as many as given), under the menu bar, the window being the only thing on
 // the black screen at least as wide and as tall as its content (a sliver of

@@ -501,9 +501,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
                 daemon = std::make_unique<volumes::StoppedDaemon>(pid);
                 EXPECT_TRUE(looksWaitAt(looked)) << "the volume's items are still answered";
                 if (what.site == Site::RenamedShownInTheFileManager) {
-                    // The list at 13, 11 in the window's content: its first
-                    // row's new name.
-                    EXPECT_TRUE(screen->click(window + QPoint(13 + 24 + 268 + 60, 11 + 30),
+                    EXPECT_TRUE(screen->click(firstRowsNewName(window),
                                               {RemoteScreen::ControlLeft, RemoteScreen::ShiftLeft},
                                               QDeadlineTimer(60000)));
                     EXPECT_TRUE(screen->sync(QDeadlineTimer(60000))) << "the click was not taken";

@@ -5,8 +5,11 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QStringList>
 #include <QUrl>
+
+#include <utility>
 
 namespace FileManager {
 
@@ -19,17 +22,25 @@ QString fileUrl(const QString& path) {
     return fw::fileUrl(path).toString(QUrl::FullyEncoded);
 }
 
-bool showItemsOverDBus(const QString& item) {
+// Tells `answered` whether a file manager took the call, once it has
+// answered or the time for it is up.
+void showItemsOverDBus(const QString& item, std::function<void(bool)> answered) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
+    if (!bus.isConnected()) {
+        answered(false);
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{fileUrl(item)} << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, ShowItemsTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto* reply = new QDBusPendingCallWatcher(bus.asyncCall(call, ShowItemsTimeoutMs));
+    QObject::connect(reply, &QDBusPendingCallWatcher::finished, reply,
+                     [reply, answered = std::move(answered)] {
+                         reply->deleteLater();
+                         answered(!reply->isError());
+                     });
 }
 
 Revealer& revealer() {
@@ -43,9 +54,12 @@ bool Open(const QString& path) {
     return fw::ShowURL(fileUrl(path));
 }
 
-bool Reveal(const QString& item, const QString& folder) {
-    const bool shown = revealer() ? revealer()(item) : showItemsOverDBus(item);
-    return shown || Open(folder);
+void Reveal(const QString& item, const QString& folder, std::function<void(bool)> done) {
+    auto shownOr = [folder, done = std::move(done)](bool shown) { done(shown || Open(folder)); };
+    if (revealer())
+        shownOr(revealer()(item));
+    else
+        showItemsOverDBus(item, std::move(shownOr));
 }
 
 void SetRevealer(Revealer newRevealer) {

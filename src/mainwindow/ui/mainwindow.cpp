@@ -458,11 +458,16 @@ bool MainWindow::FileListeBox_CellClick(int row, int column, int, int) {
             if (!window || !*request)
                 return;
             const FinderEvents::OpenRequest& asked = **request;
-            const bool sent = asked.revealed.isEmpty()
-                                  ? FileManager::Open(asked.item)
-                                  : FileManager::Reveal(asked.revealed, asked.item);
-            if (!sent)
-                fw::Dialogs::MsgBox(asked.failureText, window);
+            if (asked.revealed.isEmpty()) {
+                if (!FileManager::Open(asked.item))
+                    fw::Dialogs::MsgBox(asked.failureText, window);
+                return;
+            }
+            FileManager::Reveal(asked.revealed, asked.item,
+                                [window, text = asked.failureText](bool sent) {
+                                    if (!sent)
+                                        fw::Dialogs::MsgBox(text, window);
+                                });
         });
     return false;
 }
