@@ -31,9 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,6 +202,32 @@ QPoint drawerOrigin(const QPoint& settings) {
     return {settings.x(), std::min(settings.y() + SettingsHeight, 600 - PresetWindowHeight)};
 }
 
+// The button or row each case clicks, in the settings window or its
+// Preset Window, and what follows once the click is taken.
+enum class Then { Nothing, Return, Name, NameAndSync, WatchTheList };
+struct Press {
+    Site site;
+    bool inDrawer;
+    QPoint at;
+    Then then;
+};
+constexpr Press Presses[] = {
+    {Site::DefaultSetSaved, false, SaveAsDefaultSetButton, Then::Nothing},
+    {Site::FactoryReset, false, FactoryResetButton, Then::Nothing},
+    {Site::PresetsListedAsThePresetWindowOpens, false, PresetWindowButton, Then::WatchTheList},
+    {Site::PresetSavedAs, true, SaveAsPresetButton, Then::Name},
+    {Site::PresetLoadedFromTheList, true, SecondPresetRow, Then::Nothing},
+    {Site::PresetDeleted, true, DeletePresetButton, Then::Return},
+    {Site::PresetRenamed, true, RenamePresetButton, Then::NameAndSync},
+    {Site::AllPresetsDeleted, true, DeleteAllPresetsButton, Then::Return},
+};
+
+const Press* pressOf(Site site) {
+    const auto press = std::find_if(std::begin(Presses), std::end(Presses),
+                                    [site](const Press& p) { return p.site == site; });
+    return press == std::end(Presses) ? nullptr : press;
+}
+
 // Whether the Preset Window lists its two presets by now, its second row
 // painted in its shade, or a minute has passed.
 bool listsPresetsByNow(RemoteScreen& screen, const QPoint& drawer) {
@@ -330,10 +358,7 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         ASSERT_TRUE(screen.sync(QDeadlineTimer(60000))) << "the settings did not open";
         const QPoint settings = contentOrigin(screen, QDeadlineTimer(60000), SettingsHeight);
         ASSERT_FALSE(settings.isNull()) << "the settings window did not show";
-        const bool drawerFirst = what.site != Site::PresetsListedAsTheSettingsClose &&
-                                 what.site != Site::DefaultSetSaved &&
-                                 what.site != Site::FactoryReset &&
-                                 what.site != Site::PresetsListedAsThePresetWindowOpens;
+        const bool drawerFirst = pressOf(what.site) && pressOf(what.site)->inDrawer;
         QPoint drawer;
         if (drawerFirst) {
             screen.click(settings + PresetWindowButton);
@@ -349,46 +374,32 @@ struct SettingsOnAStoppedVolume : ProgramOnAStoppedVolume {
         keyed = &screen;
         if (what.site == Site::PresetLoadedFromTheList)
             watchFrom(QRect(settings, QSize(600, SettingsHeight - 100)));
-        switch (what.site) {
-        case Site::PresetsListedAsTheSettingsClose:
+        if (what.site == Site::PresetsListedAsTheSettingsClose) {
             screen.chord(RemoteScreen::ControlLeft, 'w');
+            return;
+        }
+        const Press* press = pressOf(what.site);
+        if (!press)
+            return;
+        screen.click((press->inDrawer ? drawer : settings) + press->at);
+        if (press->then == Then::Nothing)
+            return;
+        ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+        switch (press->then) {
+        case Then::Return:
+            screen.press(RemoteScreen::Return);
             break;
-        case Site::DefaultSetSaved:
-            screen.click(settings + SaveAsDefaultSetButton);
+        case Then::Name:
+        case Then::NameAndSync:
+            typeAndReturn(screen, "Cols");
+            if (press->then == Then::NameAndSync) {
+                ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+            }
             break;
-        case Site::FactoryReset:
-            screen.click(settings + FactoryResetButton);
-            break;
-        case Site::PresetsListedAsThePresetWindowOpens:
-            screen.click(settings + PresetWindowButton);
-            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
+        case Then::WatchTheList:
             watchFrom(QRect(drawerOrigin(settings) + PresetListTopLeft, PresetListSize));
             break;
-        case Site::PresetSavedAs:
-            screen.click(drawer + SaveAsPresetButton);
-            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-            typeAndReturn(screen, "Cols");
-            break;
-        case Site::PresetLoadedFromTheList:
-            screen.click(drawer + SecondPresetRow);
-            break;
-        case Site::PresetDeleted:
-            screen.click(drawer + DeletePresetButton);
-            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-            screen.press(RemoteScreen::Return);
-            break;
-        case Site::PresetRenamed:
-            screen.click(drawer + RenamePresetButton);
-            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-            typeAndReturn(screen, "Cols");
-            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-            break;
-        case Site::AllPresetsDeleted:
-            screen.click(drawer + DeleteAllPresetsButton);
-            ASSERT_TRUE(screen.sync(QDeadlineTimer(60000)));
-            screen.press(RemoteScreen::Return);
-            break;
-        default:
+        case Then::Nothing:
             break;
         }
     }
